@@ -12,7 +12,7 @@ add_compile_options(-fPIE -fvisibility=hidden -ffunction-sections -fdata-section
 add_link_options(-fuse-ld=lld-19 -pie -pthread LINKER:--gc-sections)
 
 # Everything that a precompiled header and its users must agree on.
-set(ZUVO_CXX_OPTIONS -pthread -ffp-contract=off -DFMT_SHARED)
+set(ZUVO_CXX_OPTIONS -pthread -ffp-contract=off -DFMT_SHARED -DGTEST_HAS_PTHREAD=1)
 if(ZUVO_SANITIZERS)
   list(APPEND ZUVO_CXX_OPTIONS -fsanitize=${ZUVO_SANITIZERS} -fno-sanitize=vptr,function
        -fno-sanitize-recover=all -gline-tables-only -fdebug-compilation-dir=. -D_GLIBCXX_ASSERTIONS)

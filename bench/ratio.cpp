@@ -1,0 +1,53 @@
+#include "ratio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "base/time.h"
+
+namespace zuvo::bench {
+namespace {
+
+constexpr double unmeasured = std::numeric_limits<double>::infinity();
+
+void print_row(std::string_view what, double figure, std::string_view unit, std::string_view target,
+               bool met) {
+  fmt::print("{:<78} {:>10.2f} {:<5} {:<12} {}\n", what, figure, unit, target, met ? "met" : "MISSED");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+double seconds(const std::function<void()>& work, int runs) {
+  double shortest = unmeasured;
+  for (int run = 0; run < runs; ++run) {
+    auto start = Clock::now();
+    work();
+    shortest = std::min(shortest, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return shortest;
+}
+
+void compare(std::string_view what, double at_most, const std::function<void()>& ours,
+             const std::function<void()>& yardstick, int runs) {
+  double our_time = unmeasured;
+  double their_time = unmeasured;
+  for (int run = 0; run < runs; ++run) {
+    their_time = std::min(their_time, seconds(yardstick, 1));
+    our_time = std::min(our_time, seconds(ours, 1));
+  }
+  report_at_most(what, our_time / their_time, at_most);
+}
+
+void report_at_most(std::string_view what, double figure, double target, std::string_view unit) {
+  print_row(what, figure, unit, fmt::format("<= {}", target), figure <= target);
+}
+
+void report_at_least(std::string_view what, double figure, double target, std::string_view unit) {
+  print_row(what, figure, unit, fmt::format(">= {}", target), figure >= target);
+}
+
+}  // namespace zuvo::bench

@@ -1,0 +1,150 @@
+#include "base/regex.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+
+#include "base/log.h"
+#include "base/regex_syntax.h"
+#include "base/text.h"
+#include "base/utf8.h"
+
+namespace zuvo {
+namespace {
+
+constexpr std::int64_t memory_limit = 64 << 20;
+
+bool is_word_boundary(std::string_view text, std::size_t offset) {
+  std::size_t back = offset;
+  bool word_before = back > 0 && text::is_word(utf8::previous(text, back));
+  bool word_after = offset < text.size() && text::is_word(utf8::next(text, offset));
+  return word_before != word_after;
+}
+
+std::size_t after_next_character(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return offset + 1;
+  utf8::next(text, offset);
+  return offset;
+}
+
+}  // namespace
+
+struct Regex::Program {
+  Program(const std::string& widened, const RE2::Options& options) : engine(widened, options) {
+    const auto& names = engine.CapturingGroupNames();
+    for (int group = 0; group <= engine.NumberOfCapturingGroups(); ++group) {
+      auto name = names.find(group);
+      bool marks_boundary = name != names.end() && name->second.starts_with(boundary_group_prefix);
+      (marks_boundary ? boundary_groups : own_groups).push_back(group);
+    }
+  }
+
+  // The number under which a Match holds the group with this name or number.
+  std::optional<std::size_t> group_index(std::string_view name) const {
+    if (auto number = text::parse_number<std::size_t>(name))
+      return *number < own_groups.size() ? number : std::nullopt;
+    auto named = engine.NamedCapturingGroups().find(std::string(name));
+    if (named == engine.NamedCapturingGroups().end()) return std::nullopt;
+    auto own = std::ranges::find(own_groups, named->second);
+    if (own == own_groups.end()) return std::nullopt;
+    return own - own_groups.begin();
+  }
+
+  std::string expand(std::string_view replacement, const Match& match) const {
+    static const Regex reference(R"(\$(?:\$|\{([^}]*)\}|([0-9A-Za-z_]+)))");
+    return reference.replace_all(replacement, [&](const Match& found) -> std::string {
+      if (found[0] == "$$") return "$";
+      auto index = group_index(found.has(1) ? found[1] : found[2]);
+      return index ? std::string(match[*index]) : "";
+    });
+  }
+
+  RE2 engine;
+  std::vector<int> own_groups;
+  std::vector<int> boundary_groups;
+};
+
+Result<Regex> Regex::compile(std::string_view pattern, RegexOptions options) {
+  RE2::Options settings;
+  settings.set_log_errors(false);
+  settings.set_max_mem(memory_limit);
+  settings.set_case_sensitive(!options.ignore_case);
+  settings.set_never_nl(options.never_newline);
+
+  auto widened = widen_to_unicode(pattern);
+  if (options.multi_line) widened.insert(0, "(?m)");
+  auto program = std::make_shared<const Program>(widened, settings);
+  if (program->engine.ok()) return Regex(std::move(program));
+
+  // The message quotes the pattern, so it should be the one that the user wrote.
+  RE2 as_written(re2::StringPiece(pattern.data(), pattern.size()), settings);
+  return fail(utf8::lossy(as_written.ok() ? program->engine.error() : as_written.error()));
+}
+
+Regex::Regex(std::string_view pattern, RegexOptions options) {
+  auto compiled = compile(pattern, options);
+  if (!compiled) fatal(fmt::format("bad pattern {}: {}", pattern, compiled.error().message));
+  program_ = compiled->program_;
+}
+
+std::string Regex::escape(std::string_view text) {
+  return RE2::QuoteMeta({text.data(), text.size()});
+}
+
+bool Regex::matches(std::string_view text) const {
+  if (!program_->boundary_groups.empty()) return find(text).has_value();
+  return RE2::PartialMatch({text.data(), text.size()}, program_->engine);
+}
+
+std::optional<Regex::Match> Regex::find(std::string_view text, std::size_t from) const {
+  if (text.data() == nullptr) text = "";
+  std::vector<re2::StringPiece> pieces(program_->engine.NumberOfCapturingGroups() + 1);
+  auto offset_of = [&](int group) { return static_cast<std::size_t>(pieces[group].data() - text.data()); };
+  auto boundary_holds = [&](int group) {
+    return pieces[group].data() == nullptr || is_word_boundary(text, offset_of(group));
+  };
+
+  while (from <= text.size() &&
+         program_->engine.Match({text.data(), text.size()}, from, text.size(), RE2::UNANCHORED, pieces.data(),
+                                static_cast<int>(pieces.size()))) {
+    if (!std::ranges::all_of(program_->boundary_groups, boundary_holds)) {
+      from = after_next_character(text, offset_of(0));
+      continue;
+    }
+    Match match{offset_of(0), offset_of(0) + pieces[0].size()};
+    for (int group : program_->own_groups)
+      match.groups.emplace_back(pieces[group].data(), pieces[group].size());
+    return match;
+  }
+  return std::nullopt;
+}
+
+std::vector<Regex::Match> Regex::find_all(std::string_view text) const {
+  std::vector<Match> matches;
+  std::size_t from = 0;
+  while (auto match = find(text, from)) {
+    bool empty = match->begin == match->end;
+    from = empty ? after_next_character(text, match->end) : match->end;
+    if (!empty || matches.empty() || matches.back().end != match->begin) matches.push_back(*std::move(match));
+  }
+  return matches;
+}
+
+std::string Regex::replace_all(std::string_view text, std::string_view replacement) const {
+  return replace_all(text, [&](const Match& match) {
+    return replacement.contains('$') ? program_->expand(replacement, match) : std::string(replacement);
+  });
+}
+
+std::string Regex::replace_all(std::string_view text,
+                               const std::function<std::string(const Match&)>& make) const {
+  std::string replaced;
+  std::size_t copied = 0;
+  for (const auto& match : find_all(text)) {
+    replaced.append(text, copied, match.begin - copied).append(make(match));
+    copied = match.end;
+  }
+  return replaced.append(text, copied);
+}
+
+}  // namespace zuvo

@@ -1,0 +1,25 @@
+// Runs a function when a scope ends, by whichever way.
+#pragma once
+
+#include <utility>
+
+namespace zuvo {
+
+template <class Action>
+class [[nodiscard]] ScopeExit {
+ public:
+  explicit ScopeExit(Action action) : action_(std::move(action)) {}
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+  ~ScopeExit() {
+    if (armed_) action_();
+  }
+
+  void dismiss() { armed_ = false; }
+
+ private:
+  Action action_;
+  bool armed_ = true;
+};
+
+}  // namespace zuvo

@@ -1,0 +1,62 @@
+#include "base/task/task_group.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "base/log.h"
+
+namespace zuvo {
+namespace {
+
+// Takes the task by value, so that what it owns is gone before it counts as finished.
+void run_to_end(std::move_only_function<void()> task) {
+  try {
+    task();
+  } catch (const std::exception& error) {
+    log_line("a task failed: {}", error.what());
+  }
+}
+
+}  // namespace
+
+TaskGroup::~TaskGroup() {
+  cancel();
+  join();
+}
+
+void TaskGroup::spawn(std::move_only_function<void()> task) {
+  std::lock_guard lock(mutex_);
+  std::list<std::thread> started(1);
+  started.front() = std::thread([this, self = started.begin(), task = std::move(task)]() mutable {
+    run_to_end(std::move(task));
+    retire(self);
+  });
+  running_.splice(running_.end(), started);
+}
+
+void TaskGroup::retire(std::list<std::thread>::iterator self) {
+  std::lock_guard lock(mutex_);
+  if (retired_.joinable()) retired_.join();
+  retired_ = std::move(*self);
+  running_.erase(self);
+  idle_.notify_all();
+}
+
+bool TaskGroup::join(const Cancel& limit) {
+  std::unique_lock lock(mutex_);
+  if (!limit.wait(idle_, lock, [&] { return running_.empty(); })) return false;
+  if (retired_.joinable()) retired_.join();
+  return true;
+}
+
+void run_in_parallel(std::size_t workers, const std::function<void()>& work) {
+  TaskGroup group;
+  for (std::size_t i = 1; i < workers; ++i) group.spawn(work);
+  work();
+}
+
+std::size_t processor_count() {
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
+}  // namespace zuvo
