@@ -1,0 +1,210 @@
+#include "os/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "base/utf8.h"
+#include "os/system_call.h"
+
+namespace zuvo::os {
+namespace {
+
+constexpr std::size_t chunk_size = 64 * 1024;
+
+Path temporary_beside(const Path& path) {
+  thread_local std::mt19937 generator(std::random_device{}());
+  return path.parent_path() / fmt::format(".tmp.{}.write", generator());
+}
+
+Result<> set_mode(const File& file, unsigned mode) {
+  return system_action([&] { return ::fchmod(file.descriptor().get(), mode); });
+}
+
+// Some file systems have no owners or modes, and only root may give a file away: neither stops a write.
+void inherit_attributes(const File& file, const Path& original) {
+  struct stat status{};
+  if (::stat(original.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  std::ignore = ::fchown(file.descriptor().get(), status.st_uid, status.st_gid);
+  std::ignore = set_mode(file, status.st_mode & ALLPERMS);
+}
+
+Result<> copy_content(File& from, File& to) {
+  std::string buffer(chunk_size, '\0');
+  while (true) {
+    auto count = TRY(from.read(buffer));
+    if (count == 0) return {};
+    TRY(to.write({buffer.data(), count}));
+  }
+}
+
+}  // namespace
+
+Result<File> File::open_regular(const Path& path, int flags, Access access) {
+  auto name = TRY(c_path(path));
+  mode_t mode = access == Access::Private ? 0600 : 0666;
+  // O_NONBLOCK keeps a FIFO from holding up the open, and means nothing to a regular file.
+  Descriptor descriptor(
+      TRY(system_call([&] { return ::open(name, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode); })));
+  auto kind = TRY(file_info(descriptor)).kind;
+  if (kind == FileKind::Folder) return fail(Error::from_errno(EISDIR));
+  if (kind != FileKind::File) return fail(Error{"not a regular file", EINVAL});
+  return File(std::move(descriptor));
+}
+
+Result<File> File::open(const Path& path) {
+  return open_regular(path, O_RDONLY, Access::Ordinary);
+}
+
+Result<File> File::create(const Path& path, Access access) {
+  return open_regular(path, O_WRONLY | O_CREAT | O_TRUNC, access);
+}
+
+Result<File> File::create_new(const Path& path, Access access) {
+  return open_regular(path, O_WRONLY | O_CREAT | O_EXCL, access);
+}
+
+Result<File> File::append(const Path& path, Access access) {
+  return open_regular(path, O_WRONLY | O_CREAT | O_APPEND, access);
+}
+
+Result<std::size_t> File::read(std::span<char> buffer) {
+  return TRY(system_call([&] { return ::read(descriptor_.get(), buffer.data(), buffer.size()); }));
+}
+
+Result<std::string> File::read_all(std::size_t limit) {
+  // The size is only a hint: files grow, and those of /proc report none.
+  std::size_t room = std::max<std::size_t>(TRY(info()).size + 1, 1024);
+  std::string bytes;
+  std::size_t filled = 0;
+  while (filled < limit) {
+    if (filled == bytes.size()) bytes.resize(std::min(limit, std::max(room, filled * 2)));
+    auto count = TRY(read(std::span(bytes).subspan(filled)));
+    if (count == 0) break;
+    filled += count;
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+Result<> File::seek(std::uint64_t position) {
+  return system_action([&] { return ::lseek(descriptor_.get(), static_cast<off_t>(position), SEEK_SET); });
+}
+
+Result<> File::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    auto count = TRY(system_call([&] { return ::write(descriptor_.get(), bytes.data(), bytes.size()); }));
+    if (count == 0) return fail("failed to write whole buffer");
+    bytes.remove_prefix(count);
+  }
+  return {};
+}
+
+Result<> File::sync() {
+  return system_action([&] { return ::fsync(descriptor_.get()); });
+}
+
+Result<std::string> read_bytes(const Path& path, std::size_t limit) {
+  return TRY(File::open(path)).read_all(limit);
+}
+
+Result<std::string> read_text(const Path& path) {
+  auto bytes = TRY(read_bytes(path));
+  if (!utf8::is_valid(bytes)) return fail(Error{"stream did not contain valid UTF-8", EILSEQ});
+  return bytes;
+}
+
+Result<> write_file(const Path& path, std::string_view bytes, Access access) {
+  auto file = TRY(File::create(path, access));
+  if (access == Access::Private) TRY(set_mode(file, 0600));
+  return file.write(bytes);
+}
+
+Result<> write_new_file(const Path& path, std::string_view bytes, Access access) {
+  auto written = TRY(File::create_new(path, access)).write(bytes);
+  if (!written) std::ignore = remove_file(path);
+  return written;
+}
+
+Result<> replace_file(const Path& path, std::string_view bytes, Access access) {
+  TRY(c_path(path));
+  auto temporary = temporary_beside(path);
+  auto file = TRY(File::create_new(temporary, access));
+  if (access == Access::Ordinary) inherit_attributes(file, path);
+
+  auto replaced = [&]() -> Result<> {
+    TRY(file.write(bytes));
+    TRY(file.sync());
+    return os::rename(temporary, path);
+  }();
+  if (!replaced) std::ignore = remove_file(temporary);
+  return replaced;
+}
+
+Result<> append_line(const Path& path, std::string_view line, Access access) {
+  return TRY(File::append(path, access)).write(fmt::format("{}\n", line));
+}
+
+Result<> copy_file(const Path& from, const Path& to) {
+  auto source = TRY(File::open(from));
+  auto mode = TRY(source.info()).mode;
+  auto copy = TRY(File::create_new(to, Access::Private));
+  std::ignore = set_mode(copy, mode & ACCESSPERMS);
+  auto copied = copy_content(source, copy);
+  if (!copied) std::ignore = remove_file(to);
+  return copied;
+}
+
+Result<> remove_file(const Path& path) {
+  auto name = TRY(c_path(path));
+  return system_action([&] { return ::unlink(name); });
+}
+
+Result<> rename(const Path& from, const Path& to) {
+  auto old_name = TRY(c_path(from));
+  auto new_name = TRY(c_path(to));
+  return system_action([&] { return ::rename(old_name, new_name); });
+}
+
+Result<> rename_new(const Path& from, const Path& to) {
+  auto old_name = TRY(c_path(from));
+  auto new_name = TRY(c_path(to));
+  auto renamed =
+      system_action([&] { return ::renameat2(AT_FDCWD, old_name, AT_FDCWD, new_name, RENAME_NOREPLACE); });
+  if (renamed || renamed.error().os_code != EINVAL) return renamed;
+  // Network file systems do not know the flag.
+  if (name_is_taken(to)) return fail(Error::from_errno(EEXIST));
+  return os::rename(from, to);
+}
+
+Result<> create_link(const Path& link, const Path& target) {
+  auto link_name = TRY(c_path(link));
+  auto target_name = TRY(c_path(target));
+  return system_action([&] { return ::symlink(target_name, link_name); });
+}
+
+Result<> set_mode(const Path& path, unsigned mode) {
+  auto name = TRY(c_path(path));
+  return system_action([&] { return ::chmod(name, mode); });
+}
+
+Result<> set_modified(const Path& path, std::chrono::system_clock::time_point time) {
+  auto name = TRY(c_path(path));
+  auto seconds = std::chrono::floor<std::chrono::seconds>(time);
+  timespec times[] = {{0, UTIME_OMIT}, {seconds.time_since_epoch().count(), (time - seconds).count()}};
+  return system_action([&] { return ::utimensat(AT_FDCWD, name, times, 0); });
+}
+
+Result<std::optional<FileLock>> FileLock::try_acquire(const Path& path) {
+  auto file = TRY(File::append(path, Access::Private));
+  auto locked = system_action([&] { return ::flock(file.descriptor().get(), LOCK_EX | LOCK_NB); });
+  if (locked) return FileLock(std::move(file));
+  if (locked.error().os_code == EWOULDBLOCK) return std::nullopt;
+  return fail(locked.error());
+}
+
+}  // namespace zuvo::os
