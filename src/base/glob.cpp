@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/glob_parser.h"
+#include "base/utf8.h"
 
 namespace zuvo {
 namespace {
@@ -31,9 +32,9 @@ void pass_literal(const GlobToken& token, std::string_view text, const Offsets& 
 
 void pass_character(const GlobToken& token, std::string_view text, const Offsets& from, Offsets& to) {
   for (size_t at = 0; at < text.size();) {
-    auto [value, bytes] = detail::first_glob_character(text.substr(at));
-    if (from[at] && accepts(token, value)) to[at + bytes.size()] = true;
-    at += bytes.size();
+    bool reached = from[at];
+    char32_t character = utf8::next(text, at);
+    if (reached && accepts(token, character)) to[at] = true;
   }
 }
 

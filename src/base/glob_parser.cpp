@@ -1,13 +1,19 @@
 #include "base/glob_parser.h"
 
 #include <array>
-#include <bit>
+
+#include "base/utf8.h"
 
 namespace zuvo::detail {
 namespace {
 
 using Kind = GlobToken::Kind;
 using Tokens = std::vector<GlobToken>;
+
+struct Character {
+  char32_t value;
+  std::string_view bytes;
+};
 
 struct NamedClass {
   std::string_view name;
@@ -71,10 +77,11 @@ class Parser {
     return true;
   }
 
-  Result<GlobCharacter> character() {
+  Result<Character> character() {
     if (git_ && take("\\") && rest_.empty()) return fail("dangling '\\'");
-    auto next = first_glob_character(rest_);
-    rest_.remove_prefix(next.bytes.size());
+    size_t length = 0;
+    Character next{utf8::next(rest_, length), rest_.substr(0, length)};
+    rest_.remove_prefix(length);
     return next;
   }
 
@@ -141,20 +148,6 @@ class Parser {
 
 Result<Tokens> parse_glob(std::string_view pattern, GlobSyntax syntax) {
   return Parser(pattern, syntax).sequence();
-}
-
-GlobCharacter first_glob_character(std::string_view text) {
-  auto lead = static_cast<unsigned char>(text.front());
-  GlobCharacter single{lead, text.substr(0, 1)};
-  size_t length = std::countl_one(lead);
-  if (length < 2 || length > 4 || length > text.size()) return single;
-
-  char32_t value = lead & (0x7F >> length);
-  for (unsigned char byte : text.substr(1, length - 1)) {
-    if ((byte & 0xC0) != 0x80) return single;
-    value = (value << 6) | (byte & 0x3F);
-  }
-  return {value, text.substr(0, length)};
 }
 
 }  // namespace zuvo::detail

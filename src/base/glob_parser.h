@@ -30,13 +30,4 @@ struct GlobToken {
 // The error is the bare reason.
 Result<std::vector<GlobToken>> parse_glob(std::string_view pattern, GlobSyntax syntax);
 
-struct GlobCharacter {
-  char32_t value;
-  std::string_view bytes;
-};
-
-// The first character of a text that is not empty. File names are bytes, so a byte that starts no UTF-8
-// sequence is a character of its own.
-GlobCharacter first_glob_character(std::string_view text);
-
 }  // namespace zuvo::detail
