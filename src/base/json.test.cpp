@@ -1,0 +1,180 @@
+#include "support/json.h"
+
+#include <cmath>
+
+#include "base/record.h"
+
+namespace zuvo::json {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using zuvo::testing::HasJson;
+using zuvo::testing::IsJson;
+
+template <class T>
+std::string error_of(const Result<T>& result) {
+  return result ? "no error" : result.error().message;
+}
+
+TEST(JsonParse, RefusesBadInputWithAnError) {
+  for (const std::string& text : std::vector<std::string>{
+           "", " ", std::string(100'000, '['), "\"\xff\"", "\"\xed\xa0\x80\"", R"("\ud800")", R"("\udc00x")",
+           "1e999", "-1e99999999999", "[1,]", "{} {}", "01", "NaN", "\"a\nb\"", "// no\n1", R"({"a":)"}) {
+    EXPECT_THAT(error_of(parse(text)), HasSubstr(" at line ")) << text.substr(0, 20);
+  }
+  EXPECT_EQ(error_of(parse("{}\n x")), "trailing characters at line 2 column 2");
+}
+
+TEST(JsonParse, NumbersSurviveATripThroughText) {
+  for (std::string_view text :
+       {"0", "0.0", "-0.0", "5.0", "0.7", "0.00001", "1e-6", "1e16", "1000000000000000.0", "1.2345e25",
+        "0.30000000000000004", "2.2250738585072014e-308", "5e-324", "1.7976931348623157e308",
+        "18446744073709551615", "-9223372036854775808"}) {
+    EXPECT_EQ(write(parse(text).value()), text);
+  }
+  EXPECT_EQ(write(parse("[1e-999,1E2]").value()), "[0.0,100.0]");
+  EXPECT_EQ(write(array({0.7f, 1.0f, NAN, HUGE_VAL})), "[0.7,1.0,null,null]");
+}
+
+TEST(JsonParse, FirstValueStopsBeforeWhatFollows) {
+  auto first = parse_first(R"( {"a":"}"} and more)").value();
+  EXPECT_THAT(first.value, IsJson(R"({"a":"}"})"));
+  EXPECT_EQ(first.length, 11u);
+}
+
+TEST(JsonWrite, SortsKeysByByteAndEscapesOnlyWhatItMust) {
+  auto value =
+      R"({"é":"\u00e9\ud83d\ude00/\u007f", "b":1, "b":{"z":[],"a":{}}, "B":"\"\\\n\u0000\u001f"})"_json;
+  EXPECT_EQ(write(value), R"({"B":"\"\\\n\u0000\u001f","b":{"a":{},"z":[]},"é":"é😀/)"
+                          "\x7f\"}");
+  EXPECT_EQ(write_pretty(R"({"b":[1,{}],"a":[]})"_json),
+            "{\n  \"a\": [],\n  \"b\": [\n    1,\n    {}\n  ]\n}");
+}
+
+TEST(JsonWrite, NeverEmitsInvalidUtf8) {
+  std::filesystem::path path = "/a\xff";
+  EXPECT_EQ(write(path), "\"/a\uFFFD\"");
+  EXPECT_EQ(error_of(try_write(path)), "path contains invalid UTF-8 characters");
+  EXPECT_EQ(error_of(try_to_value(path)), "path contains invalid UTF-8 characters");
+}
+
+TEST(JsonBuild, LiteralsNeverGuessTheirKind) {
+  std::string name = "n";
+  const char* pointer = "p";
+  Value inner = array({"a", "b"});
+  EXPECT_THAT(object({{"a", "b"}}), IsJson(R"({"a":"b"})"));
+  EXPECT_THAT(array({inner}), IsJson(R"([["a","b"]])"));
+  EXPECT_THAT(
+      object({{name, name},
+              {"p", pointer},
+              {"none", std::optional<int>()},
+              {"null", nullptr},
+              {"list", std::vector<std::string>{"x"}},
+              {"view", View(inner)[1]},
+              {"nested", object({{"ok", true}})}}),
+      IsJson(R"({"n":"n","p":"p","none":null,"null":null,"list":["x"],"view":"b","nested":{"ok":true}})"));
+}
+
+TEST(JsonView, AnyPathIsSafeAndKindsAreExact) {
+  auto value = R"({"list":[{"n":5,"f":5.0,"minus":-1},"x"],"nothing":null})"_json;
+  View view = value;
+  EXPECT_EQ(view["list"][0]["n"].u32(), 5u);
+  EXPECT_EQ(view["list"][0]["f"].u64(), std::nullopt);
+  EXPECT_EQ(view["list"][0]["minus"].u64(), std::nullopt);
+  EXPECT_EQ(view["list"][0]["n"].f64(), 5.0);
+  EXPECT_EQ(view["list"]["n"][7]["deeper"].text_or("fallback"), "fallback");
+  EXPECT_TRUE(view["nothing"].exists());
+  EXPECT_THAT(view["nothing"].or_else(view["list"]).strings(), ElementsAre("x"));
+}
+
+enum class Speed { Normal, Fast };
+JSON_ENUM(Speed, {Normal, "normal"}, {Fast, "fast"}, {Normal, "default"});
+
+struct Node {
+  std::string name;
+  Speed speed = Speed::Fast;
+  std::optional<std::uint8_t> max_steps;
+  std::vector<Node> children;
+  std::int32_t offset = 0;
+  JSON_RECORD(Node);
+};
+
+void Node::describe(Fields& fields) {
+  fields.required("name", &Self::name);
+  fields.optional("speed", &Self::speed);
+  fields.optional("maxSteps", &Self::max_steps).alias("max_steps");
+  fields.optional("children", &Self::children).omit_empty();
+  fields.optional("offset", &Self::offset).omit_empty();
+}
+
+TEST(JsonRecord, ReadsDefaultsAliasesAndArraysAndWritesInDeclaredOrder) {
+  auto node = read<Node>(R"({"x":1,"x":2,"children":[["b",{"fast":null}]],"max_steps":255,"speed":"default",
+                             "name":"a","offset":-2147483648})")
+                  .value();
+  EXPECT_EQ(write(node), R"({"name":"a","speed":"normal","maxSteps":255,)"
+                         R"("children":[{"name":"b","speed":"fast","maxSteps":null}],"offset":-2147483648})");
+  EXPECT_EQ(from_value<Node>(to_value(node)), node);
+  EXPECT_THAT(node, HasJson(R"({"children":[{"name":"b"}]})"));
+}
+
+TEST(JsonRecord, SaysWhatIsWrong) {
+  std::pair<std::string_view, std::string_view> cases[] = {
+      {"{}", "missing field `name`"},
+      {"7", "invalid type: integer `7`, expected struct Node"},
+      {"[]", "invalid length 0, expected struct Node with 5 elements"},
+      {R"(["a","fast",1,[],0,0])", "invalid length 6, expected struct Node with 5 elements"},
+      {R"({"name":"a","name":"a"})", "duplicate field `name`"},
+      {R"({"max_steps":1,"maxSteps":1})", "duplicate field `maxSteps`"},
+      {R"({"maxSteps":256})", "invalid value: integer `256`, expected u8"},
+      {R"({"maxSteps":5.0})", "invalid type: floating point `5.0`, expected u8"},
+      {R"({"offset":2147483648})", "invalid value: integer `2147483648`, expected i32"},
+      {R"({"children":null})", "invalid type: null, expected a sequence"},
+      {R"({"speed":"Fast"})", "unknown variant `Fast`, expected one of `normal`, `fast`, `default`"},
+      {R"({"speed":3})", "invalid type: integer `3`, expected string or map"},
+      {R"({"speed":{}})", "invalid value: map, expected map with a single key"},
+  };
+  for (auto [text, error] : cases) EXPECT_EQ(error_of(read<Node>(text)), error);
+}
+
+struct Idle {
+  static constexpr Tag tag{"type", "idle"};
+  bool operator==(const Idle&) const = default;
+};
+
+struct Busy {
+  static constexpr Tag tag{"type", "busy", "payload"};
+  std::map<std::string, double> load;
+  Object others;
+  JSON_RECORD(Busy);
+};
+
+void Busy::describe(Fields& fields) {
+  fields.required("load", &Self::load);
+  fields.rest(&Self::others);
+}
+
+struct Worker {
+  std::filesystem::path folder;
+  std::variant<Idle, Busy> state;
+  JSON_RECORD(Worker);
+};
+
+void Worker::describe(Fields& fields) {
+  fields.required("folder", &Self::folder);
+  fields.flatten(&Self::state);
+}
+
+TEST(JsonRecord, TaggedFlattenedAndKeptKeysReadBackAsWritten) {
+  for (std::string_view text :
+       {R"({"folder":"/a","type":"idle"})",
+        R"({"folder":"/a","type":"busy","payload":{"load":{"x":1.0},"a":[1],"b":2}})"}) {
+    EXPECT_EQ(write(read<Worker>(text).value()), text);
+  }
+  EXPECT_EQ(error_of(read<Worker>(R"({"folder":"","type":"x"})")),
+            "unknown variant `x`, expected `idle` or `busy`");
+  EXPECT_EQ(error_of(read<Worker>(R"({"folder":"","type":"busy"})")), "missing field `payload`");
+}
+
+}  // namespace
+}  // namespace zuvo::json

@@ -1,0 +1,32 @@
+// Strict JSON text to values. Bad input of any kind is an error that ends in "at line L column C".
+// Of two members with the same key the later one counts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json/value.h"
+#include "base/result.h"
+
+namespace zuvo::json {
+
+// Deeper nesting is refused, so code may walk a parsed value recursively.
+inline constexpr std::size_t max_depth = 128;
+
+// One value, with nothing but white space around it.
+Result<Value> parse(std::string_view text);
+
+// As parse(), and names each key that the outermost object holds more than once.
+Result<Value> parse(std::string_view text, std::vector<std::string>& repeated_keys);
+
+struct FirstValue {
+  Value value;
+  std::size_t length = 0;  // bytes used, with the white space around the value
+};
+
+// The value that the text starts with, whatever follows it.
+Result<FirstValue> parse_first(std::string_view text);
+
+}  // namespace zuvo::json

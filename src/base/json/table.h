@@ -1,0 +1,202 @@
+// The field table of a record. Include "base/record.h" to use it.
+//
+// A table knows its members only as offsets and function pointers, so reading and writing are compiled
+// once and a record costs the compiler little more than its list of fields.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json/form.h"
+
+namespace zuvo::json {
+
+// A Form with its type erased. A direction that the form lacks is null.
+struct Codec {
+  Result<> (*read)(const Value& value, void* member) = nullptr;
+  void (*write)(const void* member, Writer& writer) = nullptr;
+  bool (*is_empty)(const void* member) = nullptr;
+};
+
+class Field {
+ public:
+  // A second key that is read as this field. Giving both is an error.
+  Field& alias(std::string_view key) {
+    alias_ = key;
+    return *this;
+  }
+
+  // Leaves the key out when the member is absent, null, false, zero or empty.
+  Field& omit_empty() {
+    omit_empty_ = true;
+    return *this;
+  }
+
+ private:
+  friend class Table;
+
+  enum class Kind { Required, Optional, Flattened, Rest };
+
+  bool is_keyed() const { return kind_ == Kind::Required || kind_ == Kind::Optional; }
+  Result<> read(const Value& value, void* record) const;
+  void write(const void* record, Writer& writer) const;
+
+  Kind kind_ = Kind::Required;
+  std::string_view key_;
+  std::string_view alias_;
+  bool omit_empty_ = false;
+  std::ptrdiff_t offset_ = 0;
+  const Codec* codec_ = nullptr;
+};
+
+class Table {
+ public:
+  // The name in errors, when it is not that of the struct.
+  void named(std::string_view name) { name_ = name; }
+
+  // Refuses the other form that a record is read from: an array of its fields in declared order.
+  void object_only() { object_only_ = true; }
+
+  Result<> read(const Value& value, void* record) const;
+  void write_members(const void* record, Writer& writer) const;
+  Result<> refuse_repeated(std::span<const std::string> repeated_keys) const;
+
+ protected:
+  using Kind = Field::Kind;
+
+  // `signature` ends in "[T = the record's type]".
+  explicit Table(std::string_view signature);
+
+  Field& add(Kind kind, std::string_view key, std::ptrdiff_t offset, const Codec& codec);
+
+ private:
+  const Field* find(std::string_view key) const;
+  Result<> read_object(const Value& value, void* record) const;
+  Result<> read_array(const Array& array, void* record) const;
+  Object unknown_members(const Object& object) const;
+
+  std::string_view name_;
+  bool object_only_ = false;
+  std::vector<Field> fields_;
+};
+
+namespace detail {
+
+template <class T>
+bool is_empty(const T& value) {
+  if constexpr (requires { value.has_value(); }) {
+    return !value.has_value();
+  } else if constexpr (requires { value.empty(); }) {
+    return value.empty();
+  } else if constexpr (std::same_as<T, Value>) {
+    return value.is_null();
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return value == T();
+  } else {
+    return false;
+  }
+}
+
+template <class T, class F>
+consteval Codec make_codec() {
+  constexpr bool reads = requires(const Value& value) { F::read(value); };
+  constexpr bool writes = requires(const T& member, Writer& writer) { F::write(member, writer); };
+  static_assert(reads || writes, "this member's type has no JSON form");
+  Codec codec;
+  if constexpr (reads) {
+    codec.read = [](const Value& value, void* member) -> Result<> {
+      *static_cast<T*>(member) = TRY(F::read(value));
+      return {};
+    };
+  }
+  if constexpr (writes) {
+    codec.write = [](const void* member, Writer& writer) {
+      F::write(*static_cast<const T*>(member), writer);
+    };
+    codec.is_empty = [](const void* member) { return detail::is_empty(*static_cast<const T*>(member)); };
+  }
+  return codec;
+}
+
+template <class T, class Custom>
+inline constexpr Codec codec_of =
+    make_codec<T, std::conditional_t<std::is_void_v<Custom>, Form<T>, Custom>>();
+
+template <class T>
+struct FlatForm {
+  static Result<T> read(const Value& value) { return Form<T>::read(value); }
+  static void write(const T& value, Writer& writer) { Form<T>::write_members(value, writer); }
+};
+
+struct RestForm : Form<Object> {
+  static void write(const Object& object, Writer& writer) { writer.members(object); }
+};
+
+}  // namespace detail
+
+// What a record's describe() fills in. A field with a form of its own names it, as in
+// `fields.optional<LenientVersion>("version", &Self::version)`; see Form for what that type needs.
+template <class T>
+class Fields : public Table {
+ public:
+  Fields() : Table(__PRETTY_FUNCTION__) { T::describe(*this); }
+
+  template <class Custom = void, class M, class Owner>
+  Field& required(std::string_view key, M Owner::* member) {
+    return add(Kind::Required, key, offset_of(&(sample_.*member)), detail::codec_of<M, Custom>);
+  }
+
+  template <class Custom = void, class M, class Owner>
+  Field& optional(std::string_view key, M Owner::* member) {
+    return add(Kind::Optional, key, offset_of(&(sample_.*member)), detail::codec_of<M, Custom>);
+  }
+
+  // A record or tagged variant whose keys stand among this record's own. It is read after them.
+  template <class M>
+  void flatten(M T::* member) {
+    add(Kind::Flattened, {}, offset_of(&(sample_.*member)), detail::codec_of<M, detail::FlatForm<M>>);
+  }
+
+  // Keeps the keys that no field names, and writes them back in byte order.
+  void rest(Object T::* member) {
+    add(Kind::Rest, {}, offset_of(&(sample_.*member)), detail::codec_of<Object, detail::RestForm>);
+  }
+
+ private:
+  std::ptrdiff_t offset_of(const void* member) const {
+    return static_cast<const char*>(member) - reinterpret_cast<const char*>(&sample_);
+  }
+
+  T sample_ = T();
+};
+
+template <class T>
+concept Record = requires(Fields<T>& fields) { T::describe(fields); };
+
+template <Record T>
+const Table& table_of() {
+  // Never destroyed, so that a thread may still write a record while the process exits.
+  [[clang::no_destroy]] static const Fields<T> table;
+  return table;
+}
+
+template <Record T>
+struct Form<T> {
+  static Result<T> read(const Value& value) {
+    T record = T();
+    TRY(table_of<T>().read(value, &record));
+    return record;
+  }
+
+  static void write_members(const T& record, Writer& writer) { table_of<T>().write_members(&record, writer); }
+
+  static void write(const T& record, Writer& writer) {
+    writer.begin_object();
+    write_members(record, writer);
+    writer.end_object();
+  }
+};
+
+}  // namespace zuvo::json

@@ -1,0 +1,62 @@
+// Picks at JSON whose shape is not guaranteed. Include "base/json.h" to use it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/json/value.h"
+
+namespace zuvo::json {
+
+// A place in a value, or nowhere. Stepping to a member or element that is not there, or asking for a kind
+// that the value does not have, gives nothing. Pass it by value; like a string_view it owns nothing.
+class View {
+ public:
+  View() = default;
+  View(const Value* value) : value_(value), object_(value ? value->if_object() : nullptr) {}
+  View(const Value& value [[clang::lifetimebound]]) : View(&value) {}
+  View(const Object& object [[clang::lifetimebound]]) : object_(&object) {}
+  View(const Array&) = delete;  // would view a temporary copy
+
+  View operator[](std::string_view key) const;
+  View operator[](std::size_t index) const;
+
+  bool exists() const { return value_ || object_; }                             // also when it is null
+  bool has_value() const { return object_ || (value_ && !value_->is_null()); }  // there, and not null
+  bool is_true() const { return boolean() == true; }
+
+  // This view when it has a value, else the other one.
+  View or_else(View other) const { return has_value() ? *this : other; }
+
+  std::optional<bool> boolean() const;
+  std::optional<std::string_view> text() const;
+  std::optional<std::string> string() const;  // an owned text()
+  std::string text_or(std::string_view fallback = {}) const { return std::string(text().value_or(fallback)); }
+
+  // Numbers written as integers and within range; 5.0 is none of these.
+  std::optional<std::uint32_t> u32() const;
+  std::optional<std::uint64_t> u64() const;
+  std::optional<std::int64_t> i64() const;
+  std::optional<double> f64() const;  // any number
+
+  const Object* object() const { return object_; }
+  const Array* array() const { return value_ ? value_->if_array() : nullptr; }
+  const Value* get() const { return value_; }  // null also for a view made from an Object
+  Value copy() const;                          // JSON null when nothing is there
+
+  // Each is empty for a value of another kind.
+  std::span<const Value> items() const;
+  std::vector<std::string> strings() const;                        // the items that are strings
+  std::vector<std::pair<std::string_view, View>> members() const;  // in byte order of their keys
+
+ private:
+  const Value* value_ = nullptr;
+  const Object* object_ = nullptr;
+};
+
+}  // namespace zuvo::json
