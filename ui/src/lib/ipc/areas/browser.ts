@@ -1,0 +1,51 @@
+import { call } from "../call";
+
+export interface BrowserTab {
+  id: string;
+  url: string;
+  title: string;
+  loading: boolean;
+}
+
+export interface BrowserPanelState {
+  tabs: BrowserTab[];
+  active: string | null;
+}
+
+export interface BrowserTabResult {
+  tab: BrowserTab | null;
+  error: string | null;
+}
+
+export interface BrowserBounds {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** What a run is doing in the user's own Chrome. `status` is shown as it stands. */
+export interface BrowserActivity {
+  runId: string;
+  conversationId: string;
+  deviceId: string;
+  status: "Working" | "Waiting for approval" | "Stopped" | "Disconnected" | "Finished";
+}
+
+export type BrowserStep = "back" | "forward" | "reload";
+
+export const browser = {
+  state: (): Promise<BrowserPanelState> => call("browser_state"),
+  open: (url: string | undefined, newTab: boolean): Promise<BrowserTabResult> =>
+    call("browser_open", { url, newTab }),
+  navigate: (id: string, url: string): Promise<BrowserTabResult> => call("browser_navigate", { id, url }),
+  go: (id: string, step: BrowserStep): Promise<void> => call("browser_go", { id, step }),
+  close: (id: string): Promise<void> => call("browser_close", { id }),
+  activate: (id: string): Promise<void> => call("browser_activate", { id }),
+  setBounds: (bounds: BrowserBounds, visible: boolean): Promise<void> =>
+    call("browser_set_bounds", { bounds, visible }),
+};
+
+export const browserUse = {
+  setAllowedSites: (sites: string[]): Promise<void> => call("browser_set_allowed_sites", { sites }),
+};

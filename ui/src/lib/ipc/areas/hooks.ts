@@ -1,0 +1,29 @@
+import { callOr } from "../call";
+import { HOOKS_CHANGED_EVENT, listen } from "../events";
+import type { HookEvent } from "../run-event";
+import type { ProjectRoot } from "./instructions";
+
+export type HookSource = "user" | "project" | "plugin";
+
+export interface HookEntry {
+  id: string;
+  source: HookSource;
+  file: string;
+  event: HookEvent;
+  matcher: string;
+  command: string;
+  timeoutSec: number;
+  status: "active" | "needs_trust" | "untrusted_workspace" | "invalid";
+  changed: boolean;
+  fingerprint: string;
+  error?: string;
+}
+
+export const hooks = {
+  list: (projectRoot: ProjectRoot): Promise<HookEntry[]> => callOr([], "hooks_list", { projectRoot }),
+  setTrust: (file: string, projectRoot: ProjectRoot, approve: boolean): Promise<HookEntry[]> =>
+    callOr([], "hooks_set_trust", { file, projectRoot, approve }),
+  readFile: (source: HookSource, projectRoot: ProjectRoot): Promise<{ path: string; content: string }> =>
+    callOr({ path: "", content: "" }, "hooks_read_file", { source, projectRoot }),
+  onChanged: (handler: () => void) => listen(HOOKS_CHANGED_EVENT, () => handler()),
+};

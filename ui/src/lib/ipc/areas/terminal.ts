@@ -1,0 +1,94 @@
+import type { BridgeChannel } from "../bridge";
+import { call } from "../call";
+import { transport } from "../transport";
+
+export type TerminalStatus =
+  { state: "running" } | { state: "exited"; code: number | null } | { state: "killed" };
+
+export interface TerminalInfo {
+  terminalId: string;
+  workspaceId: string;
+  title: string;
+  cwd: string;
+  shell: string;
+  cols: number;
+  rows: number;
+  pid: number | null;
+  status: TerminalStatus;
+  createdAt: number;
+  degraded: string | null;
+  owner: { kind: "user" } | { kind: "agent"; runId: string };
+  label: string;
+  command: string | null;
+  startedAt: number;
+  exitCode: number | null;
+  endedAt: number | null;
+}
+
+export type TerminalFrame =
+  | { type: "data"; payload: { seq: number; dropped_before: number; bytes: number[] } }
+  | { type: "exited"; payload: { code: number | null } }
+  | { type: "killed" }
+  | { type: "degraded"; payload: { reason: string; detail: string } };
+
+export interface TerminalLifecycle {
+  phase: "started" | "exited" | "closed";
+  terminalId: string;
+  label: string;
+  command?: string | null;
+  runId?: string | null;
+  workspaceId: string;
+  workspaceRoot?: string | null;
+  status: string;
+  exitCode?: number | null;
+  startedAt?: number | null;
+  endedAt?: number | null;
+  tail?: string | null;
+  /** The agent opened the terminal as a tab of the terminal panel. */
+  inPanel?: boolean;
+}
+
+type OnFrame = (frame: TerminalFrame) => void;
+
+/** A command's answer, with the function that stops its frames from reaching the handler. */
+type Streaming<Answer> = Answer & { detach(): void };
+
+async function streaming<Answer>(
+  onFrame: OnFrame,
+  start: (channel: BridgeChannel) => Promise<Answer>,
+): Promise<Streaming<Answer>> {
+  const channel = transport.openChannel(onFrame);
+  try {
+    return { ...(await start(channel)), detach: () => channel.close() };
+  } catch (error) {
+    channel.close();
+    throw error;
+  }
+}
+
+export const terminal = {
+  create: (
+    cwd: string | undefined,
+    shell: string | undefined,
+    cols: number,
+    rows: number,
+    onFrame: OnFrame,
+  ) =>
+    streaming<{ terminalId: string; degraded: string | null }>(onFrame, (channel) =>
+      call("terminal_create", { cwd, shell, cols, rows, onFrame: channel }),
+    ),
+  attach: (terminalId: string, onFrame: OnFrame) =>
+    streaming<{ info: TerminalInfo }>(onFrame, (channel) =>
+      call("terminal_attach", { terminalId, onFrame: channel }),
+    ),
+  write: (terminalId: string, data: string): Promise<void> => call("terminal_write", { terminalId, data }),
+  resize: (terminalId: string, cols: number, rows: number): Promise<void> =>
+    call("terminal_resize", { terminalId, cols, rows }),
+  close: (terminalId: string): Promise<void> => call("terminal_close", { terminalId }),
+  stop: (terminalId: string): Promise<{ info: TerminalInfo; treeKillNote: string | null }> =>
+    call("terminal_stop", { terminalId }),
+  setCaps: (user: number, agent: number): Promise<void> => call("terminal_set_caps", { user, agent }),
+  list: (): Promise<TerminalInfo[]> => call("terminal_list"),
+  capture: (terminalId: string, lines?: number): Promise<{ text: string }> =>
+    call("terminal_capture", { terminalId, lines }),
+};

@@ -1,0 +1,4 @@
+export * from "./deferred";
+export * from "./fake-bridge";
+export * from "./memory-storage";
+export * from "./scripted-service";
