@@ -1,0 +1,188 @@
+// The client and the server, against each other and against a bare socket.
+#include "base/task/one_shot.h"
+#include "base/task/task_group.h"
+#include "net/http_client.h"
+#include "net/http_server.h"
+#include "net/socket.h"
+
+namespace zuvo::net {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using Kind = HttpError::Kind;
+
+Cancel patience() {
+  return Cancel().with_timeout(60s);
+}
+
+HttpServer serve(HttpHandler handler) {
+  return HttpServer::start(std::move(handler)).value();
+}
+
+void echo(HttpExchange& exchange) {
+  auto body = exchange.read_body(1024);
+  if (!body) return exchange.respond(body.error() == BodyError::TooLarge ? 413 : 400);
+  exchange.respond(200, exchange.headers(), exchange.method() + " " + exchange.target() + " " + *body);
+}
+
+Result<std::string, HttpError> fetch(const HttpClient& client, HttpRequest request) {
+  auto response = TRY(client.send(std::move(request), patience()));
+  return response.read_all(1 << 20, patience());
+}
+
+std::optional<Kind> failure_of(const auto& result) {
+  return result ? std::nullopt : std::optional(result.error().kind);
+}
+
+// All that the server answers to these bytes before it closes the connection.
+std::string converse(const HttpServer& server, std::string_view bytes) {
+  auto socket = Socket::connect(server.port()).value();
+  socket.send(bytes, patience());
+  std::string answer;
+  while (socket.receive(answer, patience())) continue;
+  return answer;
+}
+
+TEST(Http, KeepsRepeatedHeadersAndEncodedBodiesOnOneConnection) {
+  auto server = serve(echo);
+  HttpClient client;
+  Headers headers{{"X-Twice", "1"}, {"x-twice", "2"}, {"x-empty", ""}, {"content-encoding", "gzip"}};
+  for (int round = 0; round < 3; ++round) {
+    auto response = client.send({"PUT", server.origin() + "/a?b", headers, "body"}, patience()).value();
+    EXPECT_THAT(response.headers(), ::testing::IsSupersetOf({Header{"x-twice", "1"}, Header{"x-twice", "2"},
+                                                             Header{"x-empty", ""}}));
+    EXPECT_EQ(response.read_all(100, patience()), "PUT /a?b body");
+  }
+  EXPECT_EQ(server.connections_accepted(), 1);
+}
+
+TEST(Http, APieceArrivesBeforeTheReplyEndsAndABrokenReplyIsAnError) {
+  OneShot<bool> seen;
+  auto server = serve([&](HttpExchange& exchange) {
+    exchange.begin(200, {});
+    exchange.write("first");
+    seen.receive(exchange.cancel());
+  });
+  auto response = HttpClient().send({.url = server.origin()}, patience()).value();
+  EXPECT_EQ(response.read(patience()).value(), "first");
+  seen.send(true);
+  EXPECT_EQ(failure_of(response.read(patience())), Kind::Transport);
+}
+
+TEST(Http, ACancelWakesASilentReadAndTheHandlerLearnsOfTheHangUp) {
+  OneShot<bool> hung_up;
+  auto server = serve([&](HttpExchange& exchange) {
+    exchange.begin(200, {});
+    exchange.cancel().wait();
+    hung_up.send(true);
+  });
+  HttpClient client;
+  {
+    auto response = client.send({.url = server.origin()}, patience()).value();
+    EXPECT_EQ(failure_of(response.read(Cancel().with_timeout(20ms))), Kind::Cancelled);
+  }
+  EXPECT_TRUE(hung_up.receive(patience()));
+}
+
+TEST(Http, EachTimeOutEndsItsWait) {
+  auto server = serve([](HttpExchange& exchange) {
+    if (exchange.path() != "/mute") exchange.begin(200, {});
+    while (exchange.path() == "/drip" && exchange.write(".") && exchange.cancel().sleep_for(1ms)) continue;
+    exchange.cancel().wait();
+  });
+  const std::pair<const char*, HttpTimeouts> cases[] = {
+      {"/mute", {.head = 30ms}}, {"/silent", {.idle = 30ms}}, {"/drip", {.total = 30ms}}};
+  for (auto [path, timeouts] : cases) {
+    EXPECT_EQ(failure_of(fetch(HttpClient(), {.url = server.origin() + path, .timeouts = timeouts})),
+              Kind::Timeout);
+  }
+}
+
+TEST(Http, AnEndlessBodyStopsAtTheCapAndAStalledWriterEndsWithTheServer) {
+  auto server = std::optional(serve([](HttpExchange& exchange) {
+    exchange.begin(200, {});
+    while (exchange.write(std::string(65536, 'x'))) continue;
+  }));
+  EXPECT_EQ(failure_of(fetch(HttpClient(), {.url = server->origin()})), Kind::TooLarge);
+  auto unread = HttpClient().send({.url = server->origin()}, patience());
+  auto origin = server->origin();
+  server.reset();
+  EXPECT_EQ(failure_of(fetch(HttpClient(), {.url = origin})), Kind::Connect);
+}
+
+TEST(HttpClient, CredentialsFollowARedirectOnlyWithinTheOrigin) {
+  auto other = serve(echo);
+  auto server = serve([&](HttpExchange& exchange) {
+    if (exchange.path() == "/echo") return echo(exchange);
+    exchange.respond(exchange.path() == "/see" ? 303 : 307,
+                     {{"location", std::string(exchange.query().value_or(""))}});
+  });
+  auto follow = [&](std::string target, HttpClientOptions options = {}) {
+    Headers headers{{"authorization", "secret"}, {"x-any-key", "secret"}, {"accept", "a/b"}};
+    return HttpClient(options).send({"POST", server.origin() + target, headers, "body"}, patience());
+  };
+
+  auto within = follow("/?/echo").value();
+  EXPECT_EQ(within.headers().get("authorization"), "secret");
+  EXPECT_EQ(within.read_all(100, patience()), "POST /echo body");
+  EXPECT_EQ(follow("/see?/echo")->read_all(100, patience()), "GET /echo ");
+
+  auto across = follow("/?" + other.origin()).value();
+  EXPECT_EQ(across.headers().get("accept"), "a/b");
+  for (const auto& header : across.headers()) EXPECT_NE(header.value, "secret");
+
+  EXPECT_EQ(failure_of(follow("/?")), Kind::Redirect);
+  EXPECT_EQ(failure_of(follow("/?file:///etc/passwd")), Kind::Redirect);
+  EXPECT_EQ(failure_of(follow("/?/echo", {.allow_redirect = [](const Url&) { return false; }})),
+            Kind::Redirect);
+  EXPECT_EQ(follow("/?/echo", {.max_redirects = 0})->status(), 307);
+}
+
+TEST(HttpClient, RefusesMalformedRequestsAndBypassesTheProxyForThisMachine) {
+  auto server = serve(echo);
+  for (HttpRequest request :
+       {HttpRequest{.url = "file:///etc/passwd"}, HttpRequest{.url = "nowhere"},
+        HttpRequest{"GET /x", server.origin()}, HttpRequest{"GET", server.origin(), {{"a", "b\r\nc: d"}}}}) {
+    EXPECT_EQ(failure_of(fetch(HttpClient(), request)), Kind::InvalidRequest);
+  }
+  auto proxy = serve([](HttpExchange& exchange) { exchange.respond(200, {}, "proxied"); });
+  setenv("http_proxy", proxy.origin().c_str(), 1);
+  EXPECT_EQ(fetch(HttpClient(), {.url = server.origin()}), "GET / ");
+  EXPECT_EQ(fetch(HttpClient(), {.url = "http://far.invalid/"}), "proxied");
+  unsetenv("http_proxy");
+}
+
+TEST(HttpServer, AnswersMalformedAndOversizedRequestsAndLivesOn) {
+  auto server = serve(echo);
+  const std::string post = "POST / HTTP/1.1\r\nconnection: close\r\n";
+  const std::string chunked = post + "transfer-encoding: chunked\r\n\r\n";
+  const std::pair<std::string, const char*> cases[] = {
+      {"\x01\x02 nonsense\r\n\r\n", "400"},
+      {post + "content-length: 1\r\ncontent-length: 2\r\n\r\nab", "400"},
+      {post + "a: " + std::string(200'000, 'x'), "431"},
+      {post + "content-length: 1025\r\n\r\n", "413"},
+      {chunked + "401\r\n" + std::string(1025, 'x') + "\r\n0\r\n\r\n", "413"},
+      {chunked + "zz\r\n", "400"},
+      {chunked + "400\r\n" + std::string(1024, 'x') + "\r\n0\r\n\r\n", "200"},
+      {post + "expect: 100-continue\r\ncontent-length: 1\r\n\r\nx", "100"},
+  };
+  for (const auto& [request, status] : cases) {
+    EXPECT_THAT(converse(server, request), StartsWith(std::string("HTTP/1.1 ") + status))
+        << request.substr(0, 90);
+  }
+  auto refused = HttpClient().send({"POST", server.origin(), {}, std::string(8 << 20, 'x')}, patience());
+  EXPECT_EQ(refused.value().status(), 413);
+}
+
+TEST(HttpServer, AnswersPipelinedRequestsInOrder) {
+  auto answer = converse(serve(echo),
+                         "POST /1 HTTP/1.1\r\ncontent-length: 1\r\n\r\naHEAD /2 HTTP/1.1\r\n\r\n"
+                         "GET /3 HTTP/1.1\r\nconnection: close\r\n\r\n");
+  EXPECT_THAT(answer, HasSubstr("POST /1 aHTTP/1.1 200 OK\r\ncontent-length: 8\r\n\r\nHTTP/1.1 200"));
+  EXPECT_THAT(answer, EndsWith("GET /3 "));
+}
+
+}  // namespace
+}  // namespace zuvo::net
