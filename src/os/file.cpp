@@ -1,8 +1,10 @@
 #include "os/file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +17,9 @@ namespace zuvo::os {
 namespace {
 
 constexpr std::size_t chunk_size = 64 * 1024;
+
+// O_NONBLOCK keeps a FIFO from holding up the open, and means nothing to a regular file.
+constexpr int open_flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 Path temporary_beside(const Path& path) {
   thread_local std::mt19937 generator(std::random_device{}());
@@ -47,9 +52,17 @@ Result<> copy_content(File& from, File& to) {
 Result<File> File::open_regular(const Path& path, int flags, Access access) {
   auto name = TRY(c_path(path));
   mode_t mode = access == Access::Private ? 0600 : 0666;
-  // O_NONBLOCK keeps a FIFO from holding up the open, and means nothing to a regular file.
-  Descriptor descriptor(
-      TRY(system_call([&] { return ::open(name, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode); })));
+  return if_regular(Descriptor(TRY(system_call([&] { return ::open(name, flags | open_flags, mode); }))));
+}
+
+Result<File> File::open_without_links(const Path& path) {
+  auto name = TRY(c_path(path));
+  open_how how{.flags = O_RDONLY | open_flags, .resolve = RESOLVE_NO_SYMLINKS};
+  auto open = [&] { return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, name, &how, sizeof how)); };
+  return if_regular(Descriptor(TRY(system_call(open))));
+}
+
+Result<File> File::if_regular(Descriptor descriptor) {
   auto kind = TRY(file_info(descriptor)).kind;
   if (kind == FileKind::Folder) return fail(Error::from_errno(EISDIR));
   if (kind != FileKind::File) return fail(Error{"not a regular file", EINVAL});

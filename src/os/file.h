@@ -23,6 +23,9 @@ enum class Access { Ordinary, Private };
 class File {
  public:
   static Result<File> open(const Path& path);
+  // Fails when any component is a link, and on kernels before 5.6. Success shows, in one system call, that
+  // the path leads where it says.
+  static Result<File> open_without_links(const Path& path);
   static Result<File> create(const Path& path, Access access = Access::Ordinary);      // or truncate
   static Result<File> create_new(const Path& path, Access access = Access::Ordinary);  // or fail with EEXIST
   static Result<File> append(const Path& path, Access access = Access::Ordinary);
@@ -42,6 +45,7 @@ class File {
  private:
   explicit File(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
   static Result<File> open_regular(const Path& path, int flags, Access access);
+  static Result<File> if_regular(Descriptor descriptor);
 
   Descriptor descriptor_;
 };
