@@ -1,0 +1,39 @@
+// Credentials that are fetched anew for each request, so that a refreshed token is picked up.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "base/result.h"
+#include "base/task/cancel.h"
+#include "model/engine_error.h"
+#include "net/headers.h"
+
+namespace zuvo::model {
+
+// Gives the signed-in session's current access token, or a text to show. Called from any thread.
+using TokenSource = std::function<Result<std::string>(const Cancel&)>;
+
+class AuthHeaderSource {
+ public:
+  virtual ~AuthHeaderSource() = default;
+  virtual Result<net::Header, EngineError> auth_header(const Cancel& cancel) const = 0;
+};
+
+enum class AuthHeaderKind { XApiKey, GoogApiKey, Bearer };
+
+net::Header auth_header_of(AuthHeaderKind kind, const std::string& token);
+
+// The session's token, in the header that a vendor's wire format expects.
+class SessionAuth final : public AuthHeaderSource {
+ public:
+  SessionAuth(TokenSource tokens, AuthHeaderKind kind) : tokens_(std::move(tokens)), kind_(kind) {}
+
+  Result<net::Header, EngineError> auth_header(const Cancel& cancel) const override;
+
+ private:
+  TokenSource tokens_;
+  AuthHeaderKind kind_;
+};
+
+}  // namespace zuvo::model

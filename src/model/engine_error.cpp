@@ -1,0 +1,55 @@
+#include "model/engine_error.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/text.h"
+
+namespace zuvo::model {
+
+std::string EngineError::message() const {
+  switch (kind) {
+    case Kind::Provider:
+      return "Provider error: " + detail;
+    case Kind::ProviderStatus:
+      return fmt::format("Provider error {}: {}", status, detail);
+    case Kind::Authentication:
+      return "Authentication error: " + detail;
+    case Kind::Tool:
+      return "Tool error: " + detail;
+    case Kind::PermissionDenied:
+      return "Permission denied: " + detail;
+    case Kind::RateLimited:
+      return "Rate limit exceeded";
+    case Kind::ContextOverflow:
+      return fmt::format("Context overflow: {}/{} tokens", used, limit);
+    case Kind::Cancelled:
+      return "Cancelled";
+    case Kind::Configuration:
+      return "Configuration error: " + detail;
+    case Kind::Mcp:
+      return "MCP error: " + detail;
+    case Kind::Io:
+      return "IO error: " + detail;
+    case Kind::Json:
+      return "JSON error: " + detail;
+    case Kind::Http:
+      return "HTTP error: " + detail;
+    case Kind::Other:
+      return detail;
+  }
+  std::unreachable();
+}
+
+std::string http_failure_text(int status, std::string_view body) {
+  return fmt::format("HTTP {}: {}", status, body);
+}
+
+std::optional<std::uint16_t> http_status_of(std::string_view text) {
+  auto rest = text::strip_prefix(text, "HTTP ");
+  if (!rest) return std::nullopt;
+  return text::parse_number<std::uint16_t>(text::trim(rest->substr(0, rest->find(':'))));
+}
+
+}  // namespace zuvo::model
