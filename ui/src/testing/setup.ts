@@ -4,3 +4,20 @@ import { afterEach } from "vitest";
 
 configure({ asyncUtilTimeout: 20_000 });
 afterEach(cleanup);
+
+// What a real page has and the test page lacks. Nothing is laid out here, so none of it has work to do.
+class IdleObserver {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+}
+
+Object.assign(globalThis, { ResizeObserver: IdleObserver, IntersectionObserver: IdleObserver });
+Object.assign(window, { matchMedia: () => Object.assign(new EventTarget(), { matches: false }) });
+Object.assign(Element.prototype, {
+  scrollIntoView() {},
+  scrollTo() {},
+  setPointerCapture() {},
+  releasePointerCapture() {},
+  hasPointerCapture: () => false,
+});

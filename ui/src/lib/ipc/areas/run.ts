@@ -10,7 +10,7 @@ import type {
   RunStartRequest,
 } from "../run-request";
 
-export type ApprovalScope = "allow_once" | "allow_run" | "allow_session" | "allow_always" | "denied";
+export type ApprovalScope = "allow_once" | "allow_session" | "denied";
 
 export interface RunAttachStatus {
   runId: string;

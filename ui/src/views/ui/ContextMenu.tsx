@@ -1,0 +1,34 @@
+import { ContextMenu as Primitive } from "radix-ui";
+import type { ReactElement, ReactNode } from "react";
+import { MenuParts } from "./menu-parts";
+import "./floating.css";
+import "./Menu.css";
+
+interface ContextMenuProps {
+  items: ReactNode;
+  /** The element that opens the menu on a right click. */
+  children: ReactElement;
+  disabled?: boolean;
+  onOpenChange?(open: boolean): void;
+  onCloseAutoFocus?(event: Event): void;
+}
+
+export function ContextMenu({ items, children, disabled, onOpenChange, onCloseAutoFocus }: ContextMenuProps) {
+  return (
+    <Primitive.Root onOpenChange={onOpenChange} modal={false}>
+      <Primitive.Trigger asChild disabled={disabled}>
+        {children}
+      </Primitive.Trigger>
+      <Primitive.Portal>
+        <Primitive.Content
+          className="ui-floating ui-menu"
+          collisionPadding={8}
+          loop
+          onCloseAutoFocus={onCloseAutoFocus}
+        >
+          <MenuParts value={Primitive}>{items}</MenuParts>
+        </Primitive.Content>
+      </Primitive.Portal>
+    </Primitive.Root>
+  );
+}

@@ -1,0 +1,6 @@
+import type { ReactNode } from "react";
+import "./Kbd.css";
+
+export function Kbd({ children }: { children: ReactNode }) {
+  return <kbd className="ui-kbd">{children}</kbd>;
+}
