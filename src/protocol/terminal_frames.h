@@ -1,0 +1,41 @@
+// What a terminal's channel carries to the interface: output, and then how the process ended.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "base/record.h"
+
+namespace zuvo::protocol {
+
+struct DataFrame {
+  static constexpr json::Tag tag{"type", "data", "payload"};
+  std::uint64_t seq = 0;             // the position of the first byte in the session's output
+  std::uint64_t dropped_before = 0;  // bytes that this viewer missed just before
+  std::string bytes;                 // raw, and may end inside a character
+  JSON_RECORD(DataFrame);
+};
+
+struct ExitedFrame {
+  static constexpr json::Tag tag{"type", "exited", "payload"};
+  std::optional<std::int32_t> code;
+  JSON_RECORD(ExitedFrame);
+};
+
+struct KilledFrame {
+  static constexpr json::Tag tag{"type", "killed"};
+  bool operator==(const KilledFrame&) const = default;
+};
+
+struct DegradedFrame {
+  static constexpr json::Tag tag{"type", "degraded", "payload"};
+  std::string reason;
+  std::string detail;
+  JSON_RECORD(DegradedFrame);
+};
+
+using ChannelFrame = std::variant<DataFrame, ExitedFrame, KilledFrame, DegradedFrame>;
+
+}  // namespace zuvo::protocol
