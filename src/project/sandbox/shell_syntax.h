@@ -1,0 +1,25 @@
+// The little that command analysis needs to know of POSIX shell syntax: quoting, separators and command
+// substitutions. These functions only recognise; command_analysis.h judges.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuvo::sandbox {
+
+// The words of a text, with their quoting removed. Operators mean nothing here. Nothing when a quote is
+// left open or the text ends in a backslash.
+std::optional<std::vector<std::string>> command_split_words(std::string_view text);
+
+// The pieces between unquoted line feeds, ";", "&", "|", "&&" and "||", with their white space and quotes.
+std::vector<std::string> command_split_segments(std::string_view text);
+
+// Whether only a shell can run the text: it has an operator, a second line or a command substitution.
+bool has_shell_metacharacter(std::string_view text);
+
+// The texts of the outermost $(...) and `...`, up to the first that is not closed.
+std::vector<std::string_view> command_substitutions(std::string_view text);
+
+}  // namespace zuvo::sandbox
