@@ -11,10 +11,7 @@
 #include "agent/policy/audit_log.h"
 #include "agent/policy/grant_store.h"
 #include "agent/policy/workspace_policy.h"
-
-namespace zuvo::sandbox {
-class PathGuard;
-}
+#include "project/sandbox/path_guard.h"
 
 namespace zuvo::policy {
 
