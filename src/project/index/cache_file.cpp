@@ -1,0 +1,61 @@
+#include "project/index/cache_file.h"
+
+#include "base/crypto.h"
+#include "base/utf8.h"
+#include "os/environment.h"
+#include "os/folder.h"
+#include "os/user_folders.h"
+
+namespace zuvo::index {
+namespace {
+
+constexpr uint32_t format_version = 1;
+constexpr size_t name_digits = 16;
+
+// `Files` is a span when writing, which spares copying the whole index.
+template <class Files>
+struct CacheFile {
+  uint32_t version = 0;
+  std::string root;
+  Files files;
+
+  static void describe(json::Fields<CacheFile>& fields) {
+    fields.required("version", &CacheFile::version);
+    fields.required("root", &CacheFile::root);
+    fields.required("files", &CacheFile::files);
+  }
+};
+
+std::string root_text(const Path& root) { return utf8::lossy(root.native()); }
+
+}  // namespace
+
+Path index_cache_dir() {
+  if (auto chosen = os::env("ZUVO_INDEX_CACHE_DIR"); chosen && !chosen->empty()) return *chosen;
+  auto base = os::cache_folder();
+  return base ? *base / "zuvo" / "index" : Path();
+}
+
+Path cache_file_path(const Path& cache_dir, const Path& root) {
+  if (cache_dir.empty()) return {};
+  return cache_dir / (sha256_hex(root_text(root)).substr(0, name_digits) + ".json");
+}
+
+FileEntries cache_load(const Path& cache_file, const Path& root) {
+  auto text = os::read_bytes(cache_file);
+  if (!text) return {};
+  auto cache = json::read<CacheFile<FileEntries>>(*text);
+  if (!cache || cache->version != format_version || cache->root != root_text(root)) return {};
+  sort_by_path(cache->files);
+  return std::move(cache->files);
+}
+
+bool cache_save(const Path& cache_file, const Path& root, const FileEntries& files) {
+  Path folder = cache_file.parent_path();
+  // A folder that the user chose and that exists keeps its mode.
+  if (folder.empty() || (!os::is_folder(folder) && !os::create_folders(folder, os::Access::Private))) return false;
+  auto text = json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), files});
+  return os::replace_file(cache_file, text, os::Access::Private).has_value();
+}
+
+}  // namespace zuvo::index
