@@ -26,7 +26,7 @@ function(zuvo_embed_resources target)
   file(CONFIGURE OUTPUT resources.cpp CONTENT "#include \"resources.h\"\n${scope} {\n${definitions}}\n")
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/resources.cpp)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/resources.cpp PROPERTIES
-                              COMPILE_OPTIONS -Wno-c23-extensions)
+                              COMPILE_OPTIONS "-Wno-c23-extensions;-Wno-c++11-narrowing;-Wno-constant-conversion")
 endfunction()
 
 # zuvo_tests(<name> SOURCES <files> [LINKS <targets>]): a GoogleTest program that ctest runs.

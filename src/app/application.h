@@ -1,0 +1,46 @@
+// The whole back end, started and stopped in the right order, with a window or without one.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "commands/dispatcher.h"
+#include "host/desktop.h"
+
+namespace zuvo::app {
+
+// Begins the line for standard error when the process cannot start.
+inline constexpr std::string_view start_failure = "Zuvo AI failed to start: ";
+
+// What is settled before any thread or window exists.
+struct Startup {
+  // Loads ".env", finds the data folder and ignores SIGPIPE. A failure's message is a whole line.
+  static Result<Startup> prepare();
+
+  Path data_folder;
+  std::set<std::string> env_file_names;  // the variables that came from ".env"
+  std::string page_origin;
+};
+
+class Application {
+ public:
+  // A failure's message is the whole line for standard error. `desktop` must outlive the application.
+  static Result<std::unique_ptr<Application>> start(const Startup& startup, host::Desktop& desktop);
+
+  // Shuts down: ends what is running and saves what is pending.
+  ~Application();
+
+  commands::Dispatcher& dispatcher() { return dispatcher_; }
+
+  // The base address of the online service, or of its local stand-in.
+  const std::string& service_url() const { return service_url_; }
+
+ private:
+  explicit Application(host::Desktop& desktop);
+
+  std::string service_url_;
+  commands::Dispatcher dispatcher_;
+};
+
+}  // namespace zuvo::app

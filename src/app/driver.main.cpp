@@ -1,0 +1,5 @@
+#include "app/driver.h"
+
+int main() {
+  return zuvo::app::run_driver();
+}

@@ -1,0 +1,41 @@
+#include "app/data_folder.h"
+#include "app/env_file.h"
+#include "support/temp_dir.h"
+
+namespace zuvo::app {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::TempDir;
+
+TEST(EnvFile, ReadsValuesAsAShellWould) {
+  auto variables = parse_env_file(
+      "# comment\r\nPLAIN=a#b  # note\r\nexport SPACED = two words\nEMPTY=\n"
+      "SINGLE='$PLAIN\\n'\nDOUBLE=\"${HOME}/$PLAIN\\n\\$x\nmore\"\nnonsense\nOPEN='never closed\nPLAIN=again",
+      {{"HOME", "/home/me"}});
+  EXPECT_EQ(variables, (os::Environment{{"PLAIN", "a#b"},
+                                        {"SPACED", "two words"},
+                                        {"EMPTY", ""},
+                                        {"SINGLE", "$PLAIN\\n"},
+                                        {"DOUBLE", "/home/me/a#b\n$x\nmore"}}));
+}
+
+TEST(Reset, EmptiesTheFolderOnceAndFollowsNoLink) {
+  auto outside = TempDir().file("precious");
+  auto data = TempDir().file("reset-app-data").file("a/b.db").link("out", outside.path());
+  EXPECT_TRUE(app_data_reset_if_requested(data.path()));
+  EXPECT_THAT(outside.files(), ElementsAre("precious"));
+
+  data.file("new.db");
+  EXPECT_FALSE(app_data_reset_if_requested(data.path()));
+  EXPECT_THAT(data.files(), ElementsAre("new.db"));
+}
+
+TEST(Reset, ErasesNothingWhileTheMarkerCannotBeRemoved) {
+  auto data = TempDir().folder("reset-app-data").file("store.db");
+  EXPECT_FALSE(app_data_reset_if_requested(data.path()));
+  EXPECT_TRUE(data.has("store.db"));
+}
+
+}  // namespace
+}  // namespace zuvo::app

@@ -1,0 +1,25 @@
+#include "commands/dispatcher.h"
+
+namespace zuvo::commands {
+
+void Dispatcher::dispatch(Invocation invocation) {
+  tasks_.spawn([this, invocation = std::move(invocation)] { invocation.answer(run(invocation)); });
+}
+
+Reply Dispatcher::run(const Invocation& invocation) const {
+  auto row = table_.rows().find(invocation.command);
+  if (row == table_.rows().end()) return refusal(fmt::format("Command {} not found", invocation.command));
+
+  auto values = json::parse(invocation.arguments_json);
+  if (!values)
+    return refusal(fmt::format("invalid args for command `{}`: {}", row->first, values.error().message));
+
+  try {
+    return row->second.run({services_, tasks_.token(), invocation.send_frame}, {row->first, *values});
+  } catch (const std::exception& error) {
+    // Our code does not throw, but the standard library does when memory or threads run out.
+    return to_reply(Outcome<>(fail(Error{error.what()})));
+  }
+}
+
+}  // namespace zuvo::commands

@@ -1,0 +1,55 @@
+// The machine and the process.
+#include <cmath>
+
+#include "base/task/task_group.h"
+#include "commands/areas.h"
+#include "os/system_figures.h"
+#include "protocol/application.h"
+#include "protocol/manifest.h"
+
+namespace zuvo::commands {
+namespace {
+
+constexpr Duration processor_sample = 200ms;
+
+double two_decimals(double value) {
+  return std::round(value * 100) / 100;
+}
+
+double mebibytes(std::uint64_t bytes) {
+  return two_decimals(static_cast<double>(bytes) / 1024 / 1024);
+}
+
+protocol::SystemSnapshot system_snapshot(const Call& call) {
+  auto [total, available] = os::memory_figures();
+  auto used = total - available;
+  return {
+      .memory_total_mb = mebibytes(total),
+      .memory_free_mb = mebibytes(available),
+      .memory_used_mb = mebibytes(used),
+      .memory_used_percent =
+          total == 0 ? 0 : std::round(static_cast<double>(used) / static_cast<double>(total) * 10000) / 100,
+      .cpu_count = processor_count(),
+      .cpu_usage_percent = two_decimals(os::processor_use(processor_sample, call.cancel)),
+      .platform = {std::string(protocol::manifest::platform), os::processor_architecture(),
+                   os::kernel_release()},
+  };
+}
+
+std::string_view app_get_platform(const Call&) {
+  return protocol::manifest::platform;
+}
+
+Outcome<> update_restart(const Call& call) {
+  return call.desktop.restart();
+}
+
+}  // namespace
+
+void add_system_commands(CommandTable& table) {
+  table.add("app_get_platform", {}, app_get_platform);
+  table.add("get_system_snapshot", {}, system_snapshot);
+  table.add("update_restart", {}, update_restart);
+}
+
+}  // namespace zuvo::commands

@@ -1,0 +1,27 @@
+#include "support/driver.h"
+#include "support/json.h"
+
+namespace zuvo::testing {
+namespace {
+
+TEST(Dispatch, RefusesUnknownNamesAndBadArgumentsInPlainText) {
+  Driver driver;
+  EXPECT_EQ(driver.error("Window_close"), "Command Window_close not found");
+  EXPECT_EQ(driver.error("attachment_pick"), "command attachment_pick missing required key extensions");
+  EXPECT_THAT(json::write(driver.error("attachment_pick", {{"extensions", "md"}})),
+              ::testing::StartsWith("\"invalid args `extensions` for command `attachment_pick`: "));
+  EXPECT_EQ(driver.ok("window_state_save", {{"unknown", 1}}), nullptr);
+}
+
+TEST(Dispatch, TheSystemSnapshotAddsUp) {
+  Driver driver;
+  auto answer = driver.ok("get_system_snapshot");
+  json::View snapshot(answer);
+  EXPECT_GT(snapshot["memoryTotalMb"].f64(), 0);
+  EXPECT_NEAR(*snapshot["memoryFreeMb"].f64() + *snapshot["memoryUsedMb"].f64(),
+              *snapshot["memoryTotalMb"].f64(), 0.02);
+  EXPECT_EQ(snapshot["os"].text(), "linux");
+}
+
+}  // namespace
+}  // namespace zuvo::testing
