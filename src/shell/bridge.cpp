@@ -1,0 +1,109 @@
+#include "shell/bridge.h"
+
+#include "base/crypto.h"
+#include "base/json.h"
+#include "shell/main_thread.h"
+#include "shell/resources.h"
+
+namespace zuvo::shell {
+namespace {
+
+enum MessageField : unsigned { Secret, Kind, Id, Command, Arguments };
+
+std::string text_at(JSCValue* message, MessageField field) {
+  Owned<JSCValue> value(jsc_value_object_get_property_at_index(message, field));
+  return jsc_value_is_string(value.get()) != FALSE ? take_text(jsc_value_to_string(value.get())) : "";
+}
+
+std::uint64_t id_of(JSCValue* message) {
+  Owned<JSCValue> value(jsc_value_object_get_property_at_index(message, Id));
+  return static_cast<std::uint32_t>(jsc_value_to_int32(value.get()));
+}
+
+void reply_with(WebKitScriptMessageReply* reply, JSCValue* value) {
+  webkit_script_message_reply_return_value(reply, Owned<JSCValue>(value).get());
+}
+
+}  // namespace
+
+void Bridge::install(WebKitWebView* view, std::string_view origin, std::string_view service_url,
+                     Dispatch dispatch) {
+  secret_ = random_hex(32);
+  dispatch_ = std::move(dispatch);
+
+  auto* content = webkit_web_view_get_user_content_manager(view);
+  connect(content, "script-message-with-reply-received::zuvo",
+          [this](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply) -> gboolean {
+            handle(message, reply);
+            return TRUE;
+          });
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "zuvo", nullptr);
+
+  auto settings = json::object({{"secret", secret_}, {"origin", origin}, {"serviceUrl", service_url}});
+  auto source =
+      fmt::format("(() => {{\n{}\ninstall({});\n}})();", resources::bridge_js, json::write(settings));
+  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  connect(view, "web-process-terminated",
+          [this](WebKitWebView*, WebKitWebProcessTerminationReason) { disconnect(); });
+}
+
+void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
+  if (jsc_value_is_array(message) == FALSE || !secrets_equal(text_at(message, Secret), secret_))
+    return webkit_script_message_reply_return_error_message(reply,
+                                                            "This frame may not call the application.");
+
+  auto* context = jsc_value_get_context(message);
+  auto kind = text_at(message, Kind);
+  if (kind == "receive") {
+    receiver_context_.reset(g_object_ref(context));
+    receiver_.reset(webkit_script_message_reply_ref(reply));
+    return deliver();
+  }
+
+  reply_with(reply, jsc_value_new_undefined(context));
+  if (kind == "open") open_link();
+  if (!link_) return;
+  if (kind == "invoke") invoke(id_of(message), text_at(message, Command), text_at(message, Arguments));
+  if (kind == "close-channel") link_->close_channel(id_of(message));
+}
+
+void Bridge::open_link() {
+  disconnect();
+  std::lock_guard lock(link_mutex_);
+  link_ = std::make_shared<PageLink>([this] { post_to_main([this] { deliver(); }); });
+}
+
+void Bridge::disconnect() {
+  receiver_.reset();
+  std::lock_guard lock(link_mutex_);
+  if (auto link = std::exchange(link_, nullptr)) link->close();
+}
+
+void Bridge::invoke(std::uint64_t call, std::string command, std::string arguments_json) {
+  dispatch_({
+      .command = std::move(command),
+      .arguments_json = std::move(arguments_json),
+      .send_frame = [link = link_](std::uint64_t channel,
+                                   std::string_view frame) { return link->send_frame(channel, frame); },
+      .answer = [link = link_, call](const commands::Reply& reply) { link->answer(call, reply); },
+  });
+}
+
+void Bridge::deliver() {
+  if (!link_ || !receiver_) return;
+  auto batch = link_->take_batch();
+  if (batch.empty()) return;
+  reply_with(receiver_.get(), jsc_value_new_string(receiver_context_.get(), batch.c_str()));
+  receiver_.reset();
+}
+
+void Bridge::emit(std::string_view event, std::string_view payload_json) {
+  std::lock_guard lock(link_mutex_);
+  if (link_) link_->emit(event, payload_json);
+}
+
+}  // namespace zuvo::shell

@@ -1,0 +1,53 @@
+// The main view's end of the command bridge; resources/bridge.js is the page's. `emit` is safe from any
+// thread, the rest belongs to the main thread.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "commands/invocation.h"
+#include "shell/glib.h"
+#include "shell/page_link.h"
+
+namespace zuvo::shell {
+
+class Bridge {
+ public:
+  using Dispatch = std::function<void(commands::Invocation)>;
+
+  Bridge() = default;
+  ~Bridge() { disconnect(); }
+
+  // Gives the bridge to each page of `origin` that the view loads from now on.
+  void install(WebKitWebView* view, std::string_view origin, std::string_view service_url, Dispatch dispatch);
+
+  // Dropped while no page is listening; a page that loads later asks for the state that it needs.
+  void emit(std::string_view event, std::string_view payload_json);
+
+  // The page is gone: its channels close, and what was on its way to it is dropped.
+  void disconnect();
+
+ private:
+  void handle(JSCValue* message, WebKitScriptMessageReply* reply);
+  void open_link();
+  void invoke(std::uint64_t call, std::string command, std::string arguments_json);
+  void deliver();
+
+  std::string secret_;
+  Dispatch dispatch_;
+
+  // The page's open request for its next batch.
+  Owned<JSCContext> receiver_context_;
+  std::unique_ptr<WebKitScriptMessageReply, decltype(&webkit_script_message_reply_unref)> receiver_{
+      nullptr, webkit_script_message_reply_unref};
+
+  std::mutex link_mutex_;  // taken to change `link_`, and to read it off the main thread
+  std::shared_ptr<PageLink> link_;
+};
+
+}  // namespace zuvo::shell

@@ -1,0 +1,150 @@
+#include "shell/desktop_shell.h"
+
+#include <glib-unix.h>
+
+#include "base/log.h"
+#include "base/text.h"
+#include "os/user_folders.h"
+#include "protocol/manifest.h"
+#include "shell/file_chooser.h"
+#include "shell/file_drop.h"
+#include "shell/main_thread.h"
+#include "shell/permissions.h"
+#include "shell/system_handlers.h"
+
+namespace zuvo::shell {
+namespace {
+
+// Beside the application's own folders, so that a reset never pulls files from under the web view.
+Path web_view_folder(const Path& parent) {
+  return parent / fmt::format("{}.webview", protocol::manifest::identifier);
+}
+
+void quit_on_signals() {
+  auto quit = [](gpointer) -> gboolean {
+    gtk_main_quit();
+    return G_SOURCE_CONTINUE;
+  };
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) g_unix_signal_add(signal, quit, nullptr);
+}
+
+}  // namespace
+
+DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::string_view service_hosts,
+                           Automation automation)
+    : origin_(startup.page_origin),
+      view_({
+          .origin = origin_,
+          .data_folder = web_view_folder(startup.data_folder.parent_path()),
+          .cache_folder = web_view_folder(os::cache_folder().value_or(startup.data_folder)),
+          .automation = automation,
+          .open_link = [this](std::string url) { shell_commands_.follow_link(std::move(url)); },
+      }),
+      page_server_(view_.context(), std::move(assets), asset_scope_, origin_, service_hosts),
+      window_(GTK_WIDGET(view_.view()), {
+                                            .close_requested = [this] { on_close_request(); },
+                                            .resized = [this] { emit("shell://resize", "null"); },
+                                        }),
+      shell_commands_(window_) {
+  report_file_drops(GTK_WIDGET(view_.view()), *this);
+}
+
+Ending DesktopShell::run(app::Application& application, PageData page_data) {
+  application_ = &application;
+  bridge_.install(view_.view(), origin_, application.service_url(),
+                  [this](commands::Invocation invocation) { dispatch(std::move(invocation)); });
+  page_data == PageData::Clear ? view_.clear_data_and_load() : view_.load();
+  window_.show();
+
+  quit_on_signals();
+  gtk_main();
+
+  // Shutting down can take seconds, and nothing may wait for the page meanwhile.
+  window_.hide();
+  gdk_display_flush(gdk_display_get_default());
+  bridge_.disconnect();
+  application_ = nullptr;
+  return ending_;
+}
+
+void DesktopShell::dispatch(commands::Invocation invocation) {
+  if (is_shell_command(invocation.command)) return shell_commands_.dispatch(invocation);
+  application_->dispatcher().dispatch(std::move(invocation));
+}
+
+void DesktopShell::on_close_request() {
+  gtk_main_quit();
+}
+
+void DesktopShell::accept_deep_link(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return;
+  auto parts = text::split_once(arguments[0], ":");
+  if (!parts || !text::equal_ignoring_ascii_case(parts->first, protocol::manifest::deep_link_scheme)) return;
+  shell_commands_.set_deep_link(arguments[0]);
+  emit("deep-link://new-url", json::write(arguments));
+}
+
+void DesktopShell::on_second_launch(const std::vector<std::string>& arguments) {
+  accept_deep_link(arguments);
+  window_.show();
+  window_.unminimize();
+  window_.focus();
+}
+
+void DesktopShell::emit(std::string_view event, std::string_view payload_json) {
+  bridge_.emit(event, payload_json);
+}
+
+void DesktopShell::notify(std::string title, std::string body) {
+  notifications_.spawn([title = std::move(title), body = std::move(body)] {
+    if (auto shown = show_notification(title, body); !shown)
+      log_line("failed to show a notification: {}", shown.error().message);
+  });
+}
+
+void DesktopShell::allow_asset(const Path& file) {
+  asset_scope_.allow(file);
+}
+
+Result<std::vector<Path>> DesktopShell::choose_files(const host::FileDialog& dialog, const Cancel& cancel) {
+  OneShot<std::vector<Path>> choice;
+  post_to_main([this, dialog, choice] {
+    show_file_chooser(window_.window(), dialog,
+                      [choice](std::vector<Path> files) { choice.send(std::move(files)); });
+  });
+  return choice.receive(cancel).value_or(std::vector<Path>());
+}
+
+Result<> DesktopShell::open_with_default_handler(const Path& file) {
+  return open_file(file);
+}
+
+Result<> DesktopShell::change_window(host::WindowAction action) {
+  post_to_main([this, action] {
+    switch (action) {
+      case host::WindowAction::Close:
+        return window_.request_close();
+      case host::WindowAction::Minimize:
+        return window_.minimize();
+      case host::WindowAction::ToggleMaximize:
+        return window_.toggle_maximize();
+      case host::WindowAction::ToggleFullscreen:
+        return window_.set_fullscreen(!window_.is_fullscreen());
+    }
+  });
+  return {};
+}
+
+bool DesktopShell::window_is_maximized(const Cancel& cancel) {
+  return ask_main([this] { return window_.is_maximized(); }, cancel).value_or(false);
+}
+
+Result<> DesktopShell::restart() {
+  post_to_main([this] {
+    ending_ = Ending::Restart;
+    gtk_main_quit();
+  });
+  return {};
+}
+
+}  // namespace zuvo::shell

@@ -1,0 +1,58 @@
+// The window with all that belongs to it, and the back end's way to them. Made, run and destroyed on the
+// main thread.
+#pragma once
+
+#include "app/application.h"
+#include "host/desktop.h"
+#include "shell/asset_scope.h"
+#include "shell/bridge.h"
+#include "shell/main_view.h"
+#include "shell/main_window.h"
+#include "shell/page_server.h"
+#include "shell/shell_commands.h"
+
+namespace zuvo::shell {
+
+enum class Ending { Quit, Restart };
+
+class DesktopShell : public host::Desktop {
+ public:
+  DesktopShell(const app::Startup& startup, PageAssets assets, std::string_view service_hosts,
+               Automation automation);
+
+  enum class PageData { Keep, Clear };
+
+  // Shows the window and runs the main loop until the application is to end.
+  Ending run(app::Application& application, PageData page_data);
+
+  // Takes the link of a launch whose one argument is a link of our scheme.
+  void accept_deep_link(const std::vector<std::string>& arguments);
+  void on_second_launch(const std::vector<std::string>& arguments);
+
+  void emit(std::string_view event, std::string_view payload_json) override;
+  void notify(std::string title, std::string body) override;
+  void allow_asset(const Path& file) override;
+  Result<std::vector<Path>> choose_files(const host::FileDialog& dialog, const Cancel& cancel) override;
+  Result<> open_with_default_handler(const Path& file) override;
+  Result<> change_window(host::WindowAction action) override;
+  bool window_is_maximized(const Cancel& cancel) override;
+  Result<> restart() override;
+
+ private:
+  void on_close_request();
+  void dispatch(commands::Invocation invocation);
+
+  std::string origin_;
+  app::Application* application_ = nullptr;  // while the main loop runs
+  Ending ending_ = Ending::Quit;
+
+  AssetScope asset_scope_;
+  Bridge bridge_;
+  MainView view_;
+  PageServer page_server_;
+  MainWindow window_;
+  ShellCommands shell_commands_;
+  TaskGroup notifications_;
+};
+
+}  // namespace zuvo::shell

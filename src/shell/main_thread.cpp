@@ -1,0 +1,18 @@
+#include "shell/main_thread.h"
+
+#include <glib.h>
+
+namespace zuvo::shell {
+
+void post_to_main(std::move_only_function<void()> task) {
+  using Task = std::move_only_function<void()>;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer stored) -> gboolean {
+        (*static_cast<Task*>(stored))();
+        return G_SOURCE_REMOVE;
+      },
+      new Task(std::move(task)), [](gpointer stored) { delete static_cast<Task*>(stored); });
+}
+
+}  // namespace zuvo::shell

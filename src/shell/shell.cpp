@@ -1,0 +1,65 @@
+#include "shell/shell.h"
+
+#include "app/data_folder.h"
+#include "base/log.h"
+#include "os/process.h"
+#include "os/user_folders.h"
+#include "protocol/manifest.h"
+#include "shell/desktop_shell.h"
+#include "shell/single_instance.h"
+
+namespace zuvo::shell {
+namespace {
+
+constexpr std::string_view development_server = ZUVO_DEVELOPMENT_SERVER;
+constexpr int damaged_program_status = 101;
+
+Result<> open_display() {
+  // The desktop matches the window to its launcher by this name.
+  g_set_prgname(std::string(protocol::manifest::identifier).c_str());
+  g_set_application_name(std::string(protocol::manifest::product_name).c_str());
+
+  if (gtk_init_check(nullptr, nullptr) == FALSE)
+    return fail("{}there is no display to open the window on.", app::start_failure);
+  return {};
+}
+
+// Holds the instance, the window and the back end. They end in the reverse order, before any restart.
+Result<Ending> run_instance(const Launch& launch, const app::Startup& startup, PageAssets assets) {
+  auto instance = SingleInstance::claim(startup.data_folder, launch.arguments);
+  if (!instance) return Ending::Quit;
+  TRY(open_display());
+  bool was_reset = app::app_data_reset_if_requested(startup.data_folder);
+
+  DesktopShell shell(startup, std::move(assets), ZUVO_SERVICE_HOSTS, launch.automation);
+  shell.accept_deep_link(launch.arguments);
+  instance->on_second_launch([&](const auto& arguments) { shell.on_second_launch(arguments); });
+
+  auto application = TRY(app::Application::start(startup, shell));
+  return shell.run(*application, was_reset ? DesktopShell::PageData::Clear : DesktopShell::PageData::Keep);
+}
+
+Result<> run_and_restart(const Launch& launch, PageAssets assets) {
+  // Taken now: an update replaces the program's file, and ".env" adds to the environment.
+  os::Command same_launch{os::current_program().value_or(""), launch.arguments, os::current_environment()};
+
+  auto startup = TRY(app::Startup::prepare());
+  if (!development_server.empty()) startup.page_origin = development_server;
+  if (TRY(run_instance(launch, startup, std::move(assets))) == Ending::Quit) return {};
+  return with_prefix("failed to restart: ", os::spawn_detached(same_launch));
+}
+
+}  // namespace
+
+int run(const Launch& launch) {
+  auto assets = PageAssets::read(launch.interface_archive);
+  if (!assets) {
+    log_line("the application context failed while it was being created: {}", assets.error().message);
+    return damaged_program_status;
+  }
+  auto ran = run_and_restart(launch, *std::move(assets));
+  if (!ran) log_line(ran.error().message);
+  return ran ? 0 : 1;
+}
+
+}  // namespace zuvo::shell

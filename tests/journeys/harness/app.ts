@@ -1,0 +1,91 @@
+import path from "node:path";
+import { test } from "node:test";
+import { freePort, type Child, type Environment } from "./child.ts";
+import { Desktop } from "./desktop.ts";
+import { eventually } from "./eventually.ts";
+import { Page } from "./page.ts";
+import { connect } from "node:net";
+import { once } from "node:events";
+
+export const ROOT = path.resolve(import.meta.dirname, "../../..");
+export const PROGRAMS = path.join(ROOT, "build/release/bin");
+
+async function accepts(port: number): Promise<boolean> {
+  const socket = connect(port, "127.0.0.1");
+  await once(socket, "connect");
+  socket.destroy();
+  return true;
+}
+
+/** The application on a desktop of its own. */
+export class App extends Page {
+  readonly desktop: Desktop;
+  /** Added to the application's environment at its next start. */
+  readonly env: Environment = {};
+  process!: Child;
+  private driver?: Child;
+  private readonly cleanups: (() => unknown)[] = [];
+
+  constructor(desktop: Desktop) {
+    super();
+    this.desktop = desktop;
+  }
+
+  async start(...args: string[]): Promise<void> {
+    const [inspector, port] = [await freePort(), await freePort()];
+    this.process = this.desktop.spawn(path.join(PROGRAMS, "zuvo-automated"), args, {
+      ...this.env,
+      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}`,
+    });
+    await eventually("the window", () => this.desktop.windowTitled("^Zuvo AI$"));
+    await eventually("the inspector", () => accepts(inspector));
+    this.driver = this.desktop.spawn("WebKitWebDriver", [
+      `--port=${port}`,
+      `--target=127.0.0.1:${inspector}`,
+    ]);
+    await this.connect(`http://127.0.0.1:${port}`);
+  }
+
+  /** Ends the application, in good order unless the signal is SIGKILL, and gives its exit status. */
+  async stop(signal: NodeJS.Signals = "SIGTERM"): Promise<number | null> {
+    const status = await this.process.stop(signal);
+    await this.driver?.stop("SIGKILL");
+    return status;
+  }
+
+  async restart(signal?: NodeJS.Signals): Promise<void> {
+    await this.stop(signal);
+    await this.start();
+  }
+
+  /** Registers something to end with the journey, such as a server. */
+  onEnd(cleanup: () => unknown): void {
+    this.cleanups.push(cleanup);
+  }
+
+  async dispose(): Promise<void> {
+    await this.desktop.stop();
+    for (const cleanup of this.cleanups) await cleanup();
+  }
+}
+
+/** A test with an application that is not started yet. A failure leaves a screenshot in build/journeys/. */
+export function journey(name: string, steps: (app: App) => Promise<void>): void {
+  test(name, async (context) => {
+    const app = new App(await Desktop.start());
+    try {
+      await steps(app);
+    } catch (error) {
+      const picture = path.join(ROOT, "build/journeys", `${name.replace(/\W+/g, "-").slice(0, 80)}.png`);
+      await app.screenshot(picture).then(
+        () => context.diagnostic(`screenshot: ${picture}`),
+        () => undefined,
+      );
+      context.diagnostic(`the page showed: ${(await app.text().catch(() => "nothing")).slice(-1500)}`);
+      context.diagnostic(`standard error: ${app.process?.errors.slice(-1500)}`);
+      throw error;
+    } finally {
+      await app.dispose();
+    }
+  });
+}

@@ -1,0 +1,60 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { once } from "node:events";
+import { createServer, type AddressInfo } from "node:net";
+import { createInterface } from "node:readline";
+
+export type Environment = Record<string, string>;
+
+/** A program in a process group of its own, with what it wrote to standard error. */
+export class Child {
+  readonly process: ChildProcess;
+  /** The exit status, or null after a signal. */
+  readonly exited: Promise<number | null>;
+  errors = "";
+
+  constructor(program: string, args: string[], env: Environment, cwd?: string) {
+    this.process = spawn(program, args, { env, cwd, detached: true, stdio: ["ignore", "pipe", "pipe"] });
+    this.process.stderr!.on("data", (bytes) => (this.errors += bytes));
+    this.exited = once(this.process, "exit").then(([status]) => status);
+  }
+
+  async firstLine(): Promise<string> {
+    for await (const line of createInterface(this.process.stdout!)) return line;
+    throw new Error(`${this.process.spawnfile} ended without a word: ${this.errors}`);
+  }
+
+  /** Signals the program, waits for it, and then ends whatever is left of its group. */
+  async stop(signal: NodeJS.Signals = "SIGTERM"): Promise<number | null> {
+    this.process.kill(signal);
+    const overdue = setTimeout(() => this.process.kill("SIGKILL"), 30_000);
+    const status = await this.exited;
+    clearTimeout(overdue);
+    try {
+      process.kill(-this.process.pid!, "SIGKILL");
+    } catch {
+      // The group had no other member.
+    }
+    this.process.stdout!.destroy();
+    this.process.stderr!.destroy();
+    return status;
+  }
+}
+
+const portsGiven = new Set<number>();
+
+/**
+ * For programs that cannot pick a port and say which. It lies below the range that the system hands out, so
+ * no connection takes it before the program does.
+ */
+export async function freePort(): Promise<number> {
+  for (;;) {
+    const server = createServer().listen(10_000 + Math.floor(Math.random() * 20_000), "127.0.0.1");
+    const listening = await once(server, "listening").catch(() => undefined);
+    if (!listening) continue;
+    const { port } = server.address() as AddressInfo;
+    await once(server.close(), "close");
+    if (portsGiven.has(port)) continue;
+    portsGiven.add(port);
+    return port;
+  }
+}

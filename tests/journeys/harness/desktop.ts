@@ -1,0 +1,135 @@
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { Child, type Environment } from "./child.ts";
+import { eventually } from "./eventually.ts";
+
+// No service can be activated on this bus, so nothing installed on the machine takes part.
+const BUS_CONFIGURATION = `<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
+</busconfig>`;
+
+/** A user's desktop session: a scratch HOME, a display, a window manager, a bus and a recording browser. */
+export class Desktop {
+  readonly home = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), "zuvo-journey-")));
+  readonly env: Environment = {
+    HOME: this.home,
+    PATH: process.env.PATH ?? "/usr/bin:/bin",
+    SHELL: "/bin/bash",
+    LANG: "C.UTF-8",
+    XDG_RUNTIME_DIR: path.join(this.home, ".run"),
+    NO_AT_BRIDGE: "1",
+    GTK_USE_PORTAL: "0",
+    GSETTINGS_BACKEND: "memory",
+  };
+  private readonly children: Child[] = [];
+
+  static async start(): Promise<Desktop> {
+    const desktop = new Desktop();
+    fs.mkdirSync(desktop.env.XDG_RUNTIME_DIR, { mode: 0o700 });
+    desktop.write(".env", "");
+    desktop.installBrowser();
+
+    const display = desktop.spawn("Xvfb", [
+      "-displayfd",
+      "1",
+      "-screen",
+      "0",
+      "1600x1000x24",
+      "-nolisten",
+      "tcp",
+      "-noreset",
+    ]);
+    const bus = desktop.spawn("dbus-daemon", [
+      "--print-address",
+      `--config-file=${desktop.write(".bus.conf", BUS_CONFIGURATION)}`,
+    ]);
+    desktop.env.DISPLAY = `:${await display.firstLine()}`;
+    desktop.env.DBUS_SESSION_BUS_ADDRESS = await bus.firstLine();
+    await desktop.spawn("openbox", ["--sm-disable", "--startup", "echo ready"]).firstLine();
+    return desktop;
+  }
+
+  /** Starts a program in this session. It is ended with the session. */
+  spawn(program: string, args: string[] = [], env: Environment = {}): Child {
+    const child = new Child(program, args, { ...this.env, ...env }, this.home);
+    this.children.push(child);
+    return child;
+  }
+
+  async run(program: string, ...args: string[]): Promise<string> {
+    const { stdout } = await promisify(execFile)(program, args, { env: this.env, cwd: this.home });
+    return stdout.trim();
+  }
+
+  /** Writes a file under HOME and gives its full path. */
+  write(relative: string, content: string | Uint8Array, mode?: number): string {
+    const file = path.join(this.home, relative);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, content, { mode });
+    return file;
+  }
+
+  read(relative: string): string {
+    return fs.readFileSync(path.resolve(this.home, relative), "utf8");
+  }
+
+  /** The addresses that were handed to the system's browser, oldest first. */
+  openedLinks(): string[] {
+    return this.read(".links").split("\n").filter(Boolean);
+  }
+
+  /** The id of the visible window whose title matches, or "". */
+  windowTitled(pattern: string): Promise<string> {
+    return this.run("xdotool", "search", "--onlyvisible", "--name", pattern).catch(() => "");
+  }
+
+  /** Answers the system's file dialog, as a user who pastes a path would. */
+  async chooseInFileDialog(file: string): Promise<void> {
+    const title = "^(Open File|Select Folder|Save File)$";
+    const dialog = await eventually("a file dialog", () => this.windowTitled(title));
+    await this.run("xdotool", "windowactivate", "--sync", dialog);
+    // Typed keys race with the dialog's own completion; a paste arrives whole.
+    const clipboard = this.spawn("xclip", [
+      "-quiet",
+      "-selection",
+      "clipboard",
+      this.write(".clipboard", file),
+    ]);
+    await eventually(
+      "the clipboard",
+      async () => (await this.run("xclip", "-o", "-selection", "clipboard")) === file,
+    );
+    await this.run("xdotool", "key", "ctrl+l", "ctrl+a", "ctrl+v", "sleep", "0.3");
+    await eventually("the file dialog to close", async () => {
+      if ((await this.run("xdotool", "getactivewindow")) === dialog)
+        await this.run("xdotool", "key", "Return", "sleep", "0.3");
+      return !(await this.windowTitled(title));
+    });
+    await clipboard.stop();
+  }
+
+  async stop(): Promise<void> {
+    for (const child of this.children.reverse()) await child.stop();
+    fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 5 });
+  }
+
+  private installBrowser(): void {
+    const recorder = this.write(".browser", `#!/bin/sh\necho "$1" >> "${this.write(".links", "")}"\n`, 0o755);
+    const types = ["http", "https", "mailto"]
+      .map((scheme) => `x-scheme-handler/${scheme}`)
+      .concat("inode/directory");
+    this.write(
+      ".local/share/applications/browser.desktop",
+      `[Desktop Entry]\nType=Application\nName=Browser\nExec=${recorder} %u\n`,
+    );
+    this.write(
+      ".config/mimeapps.list",
+      ["[Default Applications]", ...types.map((type) => `${type}=browser.desktop`), ""].join("\n"),
+    );
+  }
+}

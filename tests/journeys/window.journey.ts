@@ -1,0 +1,113 @@
+import assert from "node:assert/strict";
+import path from "node:path";
+import { journey, PROGRAMS } from "./harness/app.ts";
+import { eventually } from "./harness/eventually.ts";
+import { serve } from "./harness/serve.ts";
+
+const zuvo = path.join(PROGRAMS, "zuvo");
+
+journey("only our own page, and only its own scripts, reach the back end", async (app) => {
+  const frame = await serve(app, (_request, _body, response) => {
+    response.setHeader("Content-Type", "text/html");
+    response.end(`<script>
+      const report = (outcome) => parent.postMessage([typeof __ZUVO__, outcome], "*");
+      webkit.messageHandlers.zuvo.postMessage(["guess", "invoke", 1, "window_close", "{}"])
+        .then(() => report("answered"), () => report("refused"));
+    </script>`);
+  });
+  await app.start();
+  assert.equal(await app.invoke("app_get_platform"), "linux");
+
+  const fromFrame = await app.evaluate(
+    (src) =>
+      new Promise((resolve) => {
+        addEventListener("message", (event) => resolve(event.data));
+        document.body.append(Object.assign(document.createElement("iframe"), { src }));
+      }),
+    frame,
+  );
+  assert.deepEqual(fromFrame, ["undefined", "refused"]);
+
+  const violations = await app.evaluate(
+    (foreign) =>
+      new Promise((resolve) => {
+        const seen: string[] = [];
+        addEventListener(
+          "securitypolicyviolation",
+          (event) => seen.push(event.effectiveDirective) === 3 && resolve(seen.sort()),
+        );
+        document.body.append(
+          Object.assign(document.createElement("script"), { text: "document.title = 'taken'" }),
+        );
+        document.body.append(Object.assign(document.createElement("script"), { src: foreign }));
+        fetch("https://unlisted.invalid/").catch(() => undefined);
+      }),
+    frame,
+  );
+  assert.deepEqual(violations, ["connect-src", "script-src-elem", "script-src-elem"]);
+
+  await assert.rejects(app.invoke("plugin:window|set_title", { value: "x" }), /not allowed/);
+  await assert.rejects(app.invoke("plugin:opener|open_url", { url: "file:///etc/passwd" }), /Not allowed/);
+});
+
+journey("a link goes to the system's browser and the page stays", async (app) => {
+  await app.start();
+  await app.evaluate(() => {
+    document.body.insertAdjacentHTML(
+      "beforeend",
+      `<a href="https://example.invalid/a" style="position:fixed;inset:40px;z-index:99999">Away</a>`,
+    );
+  });
+  await app.click("Away");
+  await eventually("the link", () => app.desktop.openedLinks().includes("https://example.invalid/a"));
+  assert.equal(await app.evaluate(() => location.href), "zuvo://app/");
+});
+
+journey("a second launch hands over its one link and ends", async (app) => {
+  await app.start("zuvo-agent://first");
+  assert.deepEqual(await app.invoke("plugin:deep-link|get_current"), ["zuvo-agent://first"]);
+  await app.evaluate(
+    () => void window.__ZUVO__!.listen("deep-link://new-url", (links) => (document.title += `|${links}`)),
+  );
+
+  assert.equal(await app.desktop.spawn(zuvo, ["zuvo-agent://ignored", "extra"]).exited, 0);
+  assert.equal(await app.desktop.spawn(zuvo, ["zuvo-agent://second"]).exited, 0);
+  await eventually(
+    "the event",
+    async () => (await app.evaluate(() => document.title)) === "Zuvo AI|zuvo-agent://second",
+  );
+});
+
+journey("the window's commands work, and closing it ends the process", async (app) => {
+  await app.start();
+  await app.invoke("window_toggle_maximize");
+  await eventually("a maximized window", () => app.invoke("window_is_maximized"));
+
+  const folder = path.dirname(app.desktop.write("some project/README.md", ""));
+  const picked = app.invoke("workspace_pick_folder");
+  await app.desktop.chooseInFileDialog(folder);
+  assert.equal(await picked, folder);
+
+  await app.evaluate(() => void setTimeout(() => window.__ZUVO__!.invoke("window_close"), 100));
+  assert.equal(await app.process.exited, 0);
+});
+
+journey("what the page stores survives a restart, but not a reset", async (app) => {
+  const stored = () => app.evaluate(() => localStorage.getItem("kept"));
+  await app.start();
+  await app.evaluate(() => localStorage.setItem("kept", "yes"));
+  await app.restart();
+  assert.equal(await stored(), "yes");
+
+  app.desktop.write(".local/share/com.zuvo.agent/reset-app-data", "");
+  await app.restart();
+  assert.equal(await stored(), null);
+});
+
+journey("without a display it says so and fails", async (app) => {
+  const launch = app.desktop.spawn(zuvo, [], { DISPLAY: "" });
+  assert.equal(await launch.exited, 1);
+  await eventually("the reason", () =>
+    launch.errors.includes("Zuvo AI failed to start: there is no display"),
+  );
+});
