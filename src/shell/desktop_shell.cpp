@@ -22,7 +22,7 @@ Path web_view_folder(const Path& parent) {
 
 void quit_on_signals() {
   auto quit = [](gpointer) -> gboolean {
-    gtk_main_quit();
+    if (gtk_main_level() > 0) gtk_main_quit();
     return G_SOURCE_CONTINUE;
   };
   for (int signal : {SIGHUP, SIGINT, SIGTERM}) g_unix_signal_add(signal, quit, nullptr);
@@ -61,6 +61,7 @@ Ending DesktopShell::run(app::Application& application, PageData page_data) {
 
   // Shutting down can take seconds, and nothing may wait for the page meanwhile.
   window_.hide();
+  view_.unload();
   gdk_display_flush(gdk_display_get_default());
   bridge_.disconnect();
   application_ = nullptr;

@@ -62,7 +62,8 @@ void show_file_chooser(GtkWindow* parent, const host::FileDialog& dialog,
   auto* chooser = GTK_FILE_CHOOSER(native);
   gtk_file_chooser_set_select_multiple(chooser, static_cast<gboolean>(dialog.kind == Kind::OpenFiles));
   if (dialog.filter) gtk_file_chooser_add_filter(chooser, make_filter(*dialog.filter));
-  if (dialog.start_folder) gtk_file_chooser_set_current_folder(chooser, dialog.start_folder->c_str());
+  // Without a folder the dialog opens on "Recent", where it accepts no typed path.
+  gtk_file_chooser_set_current_folder(chooser, dialog.start_folder.value_or(g_get_home_dir()).c_str());
   if (dialog.kind == Kind::SaveFile) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_current_name(chooser, dialog.suggested_name.c_str());

@@ -8,6 +8,7 @@ namespace {
 
 // Keeps a page that dies as it loads from taking a whole processor.
 constexpr unsigned reload_delay_millis = 250;
+constexpr unsigned unload_limit_millis = 3000;
 
 WebKitWebContext* make_context(const MainView::Options& options) {
   Owned<WebKitWebsiteDataManager> storage(
@@ -83,6 +84,15 @@ void MainView::clear_data_and_load() {
   };
   webkit_website_data_manager_clear(webkit_web_context_get_website_data_manager(context()),
                                     WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, cleared, this);
+}
+
+void MainView::unload() const {
+  bool overdue = false;
+  auto limit = g_timeout_add_once(
+      unload_limit_millis, [](gpointer flag) { *static_cast<bool*>(flag) = true; }, &overdue);
+  webkit_web_view_load_uri(view(), "about:blank");
+  while (webkit_web_view_is_loading(view()) != FALSE && !overdue) g_main_context_iteration(nullptr, TRUE);
+  if (!overdue) g_source_remove(limit);
 }
 
 void MainView::keep_to_origin() {

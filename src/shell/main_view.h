@@ -33,6 +33,9 @@ class MainView {
   // Erases all that the page has stored, then loads it.
   void clear_data_and_load();
 
+  // Lets the page save what it holds, as it does when it is left, and waits a moment for that.
+  void unload() const;
+
  private:
   void keep_to_origin();
   void allow_automation();

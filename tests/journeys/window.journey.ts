@@ -92,10 +92,10 @@ journey("the window's commands work, and closing it ends the process", async (ap
   assert.equal(await app.process.exited, 0);
 });
 
-journey("what the page stores survives a restart, but not a reset", async (app) => {
+journey("what the page stores as it closes survives a restart, but not a reset", async (app) => {
   const stored = () => app.evaluate(() => localStorage.getItem("kept"));
   await app.start();
-  await app.evaluate(() => localStorage.setItem("kept", "yes"));
+  await app.evaluate(() => addEventListener("pagehide", () => localStorage.setItem("kept", "yes")));
   await app.restart();
   assert.equal(await stored(), "yes");
 

@@ -2,6 +2,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { once } from "node:events";
 import { createServer, type AddressInfo } from "node:net";
 import { createInterface } from "node:readline";
+import { setTimeout as sleep } from "node:timers/promises";
 
 export type Environment = Record<string, string>;
 
@@ -11,10 +12,13 @@ export class Child {
   /** The exit status, or null after a signal. */
   readonly exited: Promise<number | null>;
   errors = "";
+  private stopped?: Promise<number | null>;
+  private readonly closed: Promise<unknown>;
 
   constructor(program: string, args: string[], env: Environment, cwd?: string) {
     this.process = spawn(program, args, { env, cwd, detached: true, stdio: ["ignore", "pipe", "pipe"] });
     this.process.stderr!.on("data", (bytes) => (this.errors += bytes));
+    this.closed = once(this.process.stderr!, "close");
     this.exited = once(this.process, "exit").then(([status]) => status);
   }
 
@@ -24,11 +28,17 @@ export class Child {
   }
 
   /** Signals the program, waits for it, and then ends whatever is left of its group. */
-  async stop(signal: NodeJS.Signals = "SIGTERM"): Promise<number | null> {
+  stop(signal: NodeJS.Signals = "SIGTERM"): Promise<number | null> {
+    return (this.stopped ??= this.end(signal));
+  }
+
+  private async end(signal: NodeJS.Signals): Promise<number | null> {
     this.process.kill(signal);
     const overdue = setTimeout(() => this.process.kill("SIGKILL"), 30_000);
     const status = await this.exited;
     clearTimeout(overdue);
+    // WebKit's own processes outlive the application by a moment, to write out what the page stored.
+    if (status === 0) await Promise.race([this.closed, sleep(5000, null, { ref: false })]);
     try {
       process.kill(-this.process.pid!, "SIGKILL");
     } catch {
