@@ -1,0 +1,83 @@
+// Links: terminal
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "project/sandbox/process_run.h"
+#include "project/terminal/pty_manager.h"
+#include "ratio.h"
+
+using namespace zuvo;
+
+namespace {
+
+constexpr std::size_t mebibyte = 1024 * 1024;
+const sandbox::ProcessRunOptions run_options{.timeout = 600s, .output_limit = 2 * mebibyte};
+
+double peak_mebibytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void measure_capture() {
+  auto before = peak_mebibytes();
+  bench::keep(
+      sandbox::sandbox_process_output(sandbox::shell_command("yes | head -c 1G"), run_options, {}).value());
+  bench::report_at_most("peak memory added by capturing 1 GiB", peak_mebibytes() - before, 32, " MiB");
+}
+
+void spawn_bare() {
+  char program[] = "/bin/true";
+  char* arguments[] = {program, nullptr};
+  pid_t pid = 0;
+  ::posix_spawn(&pid, program, nullptr, nullptr, arguments, environ);
+  ::waitpid(pid, nullptr, 0);
+}
+
+void measure_start() {
+  auto run = [] {
+    bench::keep(sandbox::sandbox_process_output({.program = "true"}, run_options, {}).value());
+  };
+  bench::compare("run `true` / posix_spawn and wait", 2, run, spawn_bare, 300);
+}
+
+void read_bare(const sandbox::ShellSpec& shell) {
+  auto terminal = os::PseudoTerminal::open({}).value();
+  auto process = terminal.spawn({.program = shell.path, .args = shell.args}).value();
+  Cancel never;
+  char buffer[32 * 1024];
+  while (terminal.stream().read(buffer, never).value() > 0) continue;
+}
+
+// Gives the share of the output that arrived, as a flood is cut to its newest bytes.
+double view(const sandbox::ShellSpec& shell) {
+  terminal::PtyManager manager;
+  terminal::PtyViewer viewer;
+  auto session = manager.create({.shell = shell, .env = os::current_environment()}, &viewer).value();
+  std::size_t arrived = 0;
+  while (auto frame = viewer.next({})) {
+    if (auto* data = std::get_if<protocol::DataFrame>(&*frame)) arrived += data->bytes.size();
+  }
+  return static_cast<double>(arrived) / static_cast<double>(session->output().read({}, 0).end);
+}
+
+void measure_terminal() {
+  auto shell =
+      sandbox::pty_shell_command("/bin/sh", "yes 'a line of the length that a build prints' | head -c 32M")
+          .value();
+  double share = 0;
+  auto bare = bench::seconds([&] { read_bare(shell); });
+  auto ours = bench::seconds([&] { share = view(shell); });
+  bench::report_at_least("terminal read with a viewer / bare read loop", bare / ours, 0.7);
+  bench::report_at_least("bytes reaching the viewer / bare read loop", share * bare / ours, 0.7);
+}
+
+}  // namespace
+
+int main() {
+  measure_capture();
+  measure_start();
+  measure_terminal();
+}

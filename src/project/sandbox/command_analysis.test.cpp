@@ -1,0 +1,118 @@
+#include "project/sandbox/command_analysis.h"
+
+#include "base/text.h"
+#include "project/sandbox/approved_commands.h"
+#include "support/result.h"
+
+namespace zuvo::sandbox {
+namespace {
+
+using namespace zuvo::testing;
+using Texts = std::vector<std::string>;
+
+TEST(ShellSyntax, SplitsWordsAsAPosixShellWould) {
+  std::pair<const char*, std::optional<Texts>> cases[] = {
+      {"x'a b'y  z", Texts{"xa by", "z"}},
+      {R"(grep 'a\.b' "c\.d" e\.f)", Texts{"grep", R"(a\.b)", R"(c\.d)", "e.f"}},
+      {R"("a\"b\\c\$" 'd\')", Texts{R"(a"b\c$)", R"(d\)"}},
+      {R"(commit -m "" '')", Texts{"commit", "-m", "", ""}},
+      {"a\\\nb \\\n c", Texts{"ab", "c"}},
+      {"é\u3000ü", Texts{"é", "ü"}},
+      {"echo 'abc", std::nullopt},
+      {"echo \\", std::nullopt},
+  };
+  for (const auto& [text, words] : cases) EXPECT_EQ(command_split_words(text), words) << text;
+}
+
+TEST(ShellSyntax, SplitsSegmentsOnlyAtBareSeparators) {
+  std::pair<const char*, Texts> cases[] = {
+      {"a && b || c; d & e | f\ng", {"a ", " b ", " c", " d ", " e ", " f", "g"}},
+      {"a|&b;", {"a", "", "b", ""}},
+      {R"(echo 'x;y' a\;b)", {R"(echo 'x;y' a\;b)"}},
+      {R"(echo \"; b "\";")", {R"(echo \")", R"( b "\";")"}},
+  };
+  for (const auto& [text, segments] : cases) EXPECT_EQ(command_split_segments(text), segments) << text;
+}
+
+TEST(CommandParse, UsesAShellOnlyWhereOneIsNeeded) {
+  EXPECT_EQ(must(command_parse("git status")), (ParsedCommand{"git", {"status"}}));
+  EXPECT_EQ(must(command_parse(R"(echo 'a;b' c\;d '$(e)')")),
+            (ParsedCommand{"echo", {"a;b", "c;d", "$(e)"}}));
+  EXPECT_EQ(must(command_parse("bash -c")), (ParsedCommand{"bash", {"-c"}, false, true}));
+  for (auto text : {" ls > x", "echo '|'", "echo a\necho b", "echo `id`", R"x(echo "$(id)")x"})
+    EXPECT_EQ(must(command_parse(text)), (ParsedCommand{"sh", {"-c", text}, false, true})) << text;
+}
+
+TEST(CommandParse, FindsForbiddenProgramsBehindEveryWrapper) {
+  std::pair<const char*, std::string> cases[] = {
+      {"/usr/bin/sudo ls", "/usr/bin/sudo"},
+      {"mkfs.ext4 disk.img", "mkfs.ext4"},
+      {"ls; su", "su"},
+      {"ls\nsudo id", "sudo"},
+      {"env -u HOME FOO=1 sudo ls", "sudo"},
+      {"echo $(echo $(sudo id))", "sudo"},
+      {R"x(echo "it's `sudo id`")x", "sudo"},
+      {"echo $(echo ')'; sudo id)", "sudo"},
+      {R"(echo \"; sudo id \")", "sudo"},
+      {"sh x; dd of=y", "dd"},
+      {"bash -lc 'rm -rf ~'", "rm"},
+      {"bash -c -o pipefail -- 'sudo ls'", "sudo"},
+  };
+  for (const auto& [text, program] : cases)
+    EXPECT_THAT(command_parse(text), FailsWith("Command is forbidden: " + program)) << text;
+  for (auto text : {"SUDO ls", "env", "env -u", "echo sudo", "bash script.sh sudo", "echo '`sudo`' | cat"})
+    EXPECT_TRUE(command_parse(text)) << text;
+}
+
+TEST(CommandParse, RefusesOnlyDestructiveRemovals) {
+  for (auto text : {"rm -rf /", "rm -rf /*", "rm /*/x", "rm -rf ~/tmp", "rm a/../../b", "rm /PROC/1",
+                    "rm -r -f", "rm --recursive --force", "rm -rf ''"}) {
+    EXPECT_THAT(command_parse(text), FailsWith("Command is forbidden: rm")) << text;
+    EXPECT_TRUE(command_has_destructive_rm(fmt::format("ls && {}", text))) << text;
+  }
+  for (auto text : {"rm -rf build", "rm -r", "rm", "rm /devices/a..b"})
+    EXPECT_TRUE(command_parse(text)) << text;
+  EXPECT_TRUE(command_has_rm_recursive_force("xargs /bin/rm -R x --force"));
+  EXPECT_FALSE(command_has_rm_recursive_force("rm --force x"));
+}
+
+TEST(CommandParse, SaysWhyItCannotReadAText) {
+  auto nested = [](std::string_view opening, std::string_view closing, std::size_t levels) {
+    return text::join(std::vector(levels, opening), "") + "ls" + text::join(std::vector(levels, closing), "");
+  };
+  std::pair<std::string, std::string> cases[] = {
+      {"   ", "Empty command"},
+      {"''", "Empty command after shlex"},
+      {"echo 'abc", "Unclosed quotes"},
+      {R"(sh -c "echo 'abc")", "Unclosed quotes in shell payload"},
+      {nested("env ", "", 9), "Command nesting exceeds the maximum allowed depth"},
+      {nested("echo $(", ")", 9), "Shell nesting exceeds the maximum allowed depth"},
+  };
+  for (const auto& [text, reason] : cases)
+    EXPECT_THAT(command_parse(text), FailsWith("Command parsing failed: " + reason)) << text;
+  EXPECT_TRUE(command_parse(nested("env ", "", 8)));
+  EXPECT_TRUE(command_parse(nested("echo $(", ")", 8)));
+}
+
+TEST(CommandParse, GuessesAtTheUseOfTheNetwork) {
+  for (auto text : {"/bin/curl", "Yarn add x", "cd a && npm test"})
+    EXPECT_TRUE(must(command_parse(text)).needs_network) << text;
+  for (auto text : {"yarn", "pip install x", "echo x | curl"})
+    EXPECT_FALSE(must(command_parse(text)).needs_network) << text;
+}
+
+TEST(ApprovedCommands, EachApprovalServesOnceInItsWorkspaceForFiveMinutes) {
+  ApprovedCommands approved;
+  Instant now;
+  approved.remember("/a", "ls", now);
+  approved.remember("/a", "ls", now);
+  approved.remember("/a", "id", now);
+  EXPECT_FALSE(approved.take("/b", "ls", now));
+  EXPECT_TRUE(approved.take("/a", "ls", now));
+  EXPECT_TRUE(approved.take("/a", "ls", now + 299s));
+  EXPECT_FALSE(approved.take("/a", "ls", now + 299s));
+  EXPECT_FALSE(approved.take("/a", "id", now + 300s));
+}
+
+}  // namespace
+}  // namespace zuvo::sandbox

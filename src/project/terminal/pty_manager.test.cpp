@@ -1,0 +1,174 @@
+#include "project/terminal/pty_manager.h"
+
+#include <csignal>
+
+#include "base/text.h"
+#include "base/uuid.h"
+#include "os/process_table.h"
+#include "project/sandbox/child_environment.h"
+#include "project/terminal/output_read.h"
+#include "support/result.h"
+#include "support/temp_dir.h"
+
+namespace zuvo::terminal {
+namespace {
+
+using namespace protocol;
+using namespace zuvo::testing;
+using ::testing::IsEmpty;
+
+constexpr auto workspace = "11111111-1111-4111-8111-111111111111";
+
+PtySpawnSpec running(std::string_view script) {
+  return {.workspace_id = workspace,
+          .cwd = "/",
+          .shell = must(sandbox::pty_shell_command("/bin/bash", script)),
+          .env = sandbox::pty_child_env("/", "1.0")};
+}
+
+std::string await_text(const PtySession& session, std::string pattern) {
+  auto read = must(read_output(session, {.until_regex = pattern, .wait_ms = 30'000, .strip_ansi = true}, {}));
+  EXPECT_EQ(read.matched, true) << pattern << " in " << read.bytes;
+  return read.bytes;
+}
+
+[[noreturn]] void crash_with_a_terminal_open(const Path& registry) {
+  PtyManager manager;
+  manager.attach_registry(registry);
+  await_text(*must(manager.create(running("trap '' HUP; echo ready; sleep 1000"))), "ready");
+  std::raise(SIGKILL);
+  std::unreachable();
+}
+
+TEST(TerminalRegistryDeathTest, TheNextStartEndsASurvivingShellAndSparesAReusedId) {
+  TempDir data;
+  auto file = data / "pty-registry";
+  ASSERT_EXIT(crash_with_a_terminal_open(file), ::testing::KilledBySignal(SIGKILL), "");
+  auto survivor = registry_file_read(file).at(0).pid;
+  ASSERT_TRUE(os::process_is_running(survivor));
+
+  auto stranger = must(os::Process::spawn({.program = "sleep", .args = {"1000"}}));
+  std::uint32_t reused = stranger.pid();
+  auto line = [](auto pid, std::int64_t started_at) {
+    return fmt::format("{0}\t{0}\t{1}\t{1}\t{2}\t", workspace, pid, started_at);
+  };
+  for (const auto& entry :
+       {line("junk", 0), line(reused, *os::process_start_time(reused) - 11'000), line(99999999, 0)})
+    must(os::append_line(file, entry));
+
+  EXPECT_EQ(terminal_orphans_reap(file),
+            (PtySweepReport{.ended = {survivor}, .gone = {99999999}, .reused = {reused}}));
+  EXPECT_FALSE(os::process_is_running(survivor));
+  EXPECT_TRUE(os::process_is_running(reused));
+  EXPECT_EQ(data.read("pty-registry"), "");
+}
+
+TEST(PtyManager, AViewerAttachingMidStreamGetsEachByteOnceAndThenTheEnd) {
+  PtyManager manager;
+  PtyViewer from_start, mid_stream;
+  auto session =
+      must(manager.create(running("stty -echo; seq 20000; read go; seq 20001 40000; exit 7"), &from_start));
+  session->output().wait_beyond(0, {});
+  auto scrollback = session->attach(mid_stream).bytes;
+  must(session->write("\n", {}));
+
+  std::string expected;
+  for (int number = 1; number <= 40000; ++number) expected += fmt::format("{}\r\n", number);
+  for (auto [viewer, seen] : {std::pair(&from_start, std::string()), std::pair(&mid_stream, scrollback)}) {
+    auto frame = viewer->next({}).value();
+    for (; std::holds_alternative<DataFrame>(frame); frame = viewer->next({}).value())
+      seen += std::get<DataFrame>(frame).bytes;
+    EXPECT_TRUE(seen == expected);
+    EXPECT_EQ(frame, ChannelFrame(ExitedFrame{7}));
+    EXPECT_EQ(viewer->next({}), std::nullopt);
+  }
+  EXPECT_EQ(session->output().capture(1), "40000\r\n");
+  EXPECT_THAT(session->write("x", {}), FailsWith("the process has ended; the session is read-only"));
+}
+
+TEST(PtyManager, TheShellHasARealTerminal) {
+  PtyManager manager;
+  auto session = must(manager.create(running("stty size; read go; stty size </dev/tty; exec sleep 1000")));
+  await_text(*session, "24 80");
+  EXPECT_THAT(session->resize({0, 1}), FailsWith("invalid size: cols and rows must both be non-zero"));
+  must(session->resize({132, 43}));
+  must(session->write("\n", {}));
+  await_text(*session, "43 132");
+
+  auto waiting = must(manager.create(running("exec cat")));
+  must(waiting->write("\003", {}));
+  waiting->wait({});
+  EXPECT_EQ(waiting->info().status, PtySessionStatus(PtyExited{}));
+}
+
+TEST(PtyManager, StoppingEndsEveryJobAndLeavesTheSessionReadable) {
+  TempDir data;
+  PtyManager manager;
+  manager.attach_registry(data / "pty-registry");
+  auto session = must(manager.create(running("trap '' HUP; set -m; sleep 1000 & echo $!; wait")));
+  auto job = text::parse_number<int>(text::trim(await_text(*session, "\n"))).value();
+  EXPECT_EQ(registry_file_read(data / "pty-registry").size(), 1U);
+
+  EXPECT_EQ(must(manager.stop(session->id())).status, PtySessionStatus(PtyKilled{}));
+  EXPECT_FALSE(os::process_is_running(job));
+  EXPECT_THAT(registry_file_read(data / "pty-registry"), IsEmpty());
+  EXPECT_TRUE(session->resize({10, 10}));
+  EXPECT_EQ(manager.list().size(), 1U);
+  must(manager.close(session->id()));
+  EXPECT_THAT(manager.close(session->id()), FailsWith("session not found"));
+}
+
+TEST(PtyManager, CapsCountRunningSessionsOfOneKindInOneWorkspace) {
+  PtyManager manager;
+  EXPECT_EQ(manager.set_caps({0, 100}), (PtyCaps{1, 64}));
+  auto user = running("sleep 1000");
+  auto agent = user;
+  agent.owner = "run";
+  auto elsewhere = user;
+  elsewhere.workspace_id = uuid_v4();
+
+  auto first = must(manager.create(user));
+  EXPECT_THAT(manager.create(user),
+              FailsWith("workspace already has the maximum of 1 running user terminal sessions"));
+  EXPECT_TRUE(manager.create(agent));
+  EXPECT_TRUE(manager.create(elsewhere));
+  must(manager.stop(first->id()));
+  auto second = must(manager.create(user));
+
+  manager.shutdown();
+  EXPECT_FALSE(os::process_is_running(*second->info().pid));
+  EXPECT_FALSE(manager.create(user));
+}
+
+TEST(PtyManager, ForgetsTheOldestEndedSessions) {
+  PtyManager manager;
+  std::vector<std::string> ids;
+  while (ids.size() < 66) {
+    auto session = must(manager.create(running("true")));
+    session->wait({});
+    ids.push_back(session->id());
+  }
+  auto listed = manager.list(workspace);
+  ASSERT_EQ(listed.size(), 64U);
+  EXPECT_EQ(listed.front().terminal_id, ids[2]);
+  EXPECT_EQ(listed.front().title, "bash");
+}
+
+TEST(ReadOutput, WaitsForNewsAPatternOrTheEnd) {
+  PtyManager manager;
+  auto session = must(manager.create(running(R"(stty -echo; printf 're\033[1mady'; read go; printf done)")));
+  EXPECT_EQ(await_text(*session, "ready"), "ready");
+  auto head = must(read_output(*session, {.since = 0, .max_bytes = 6, .strip_ansi = true}, {}));
+  EXPECT_EQ(std::tuple(head.bytes, head.next_cursor, head.end_cursor), std::tuple("re", 6, 9));
+  EXPECT_TRUE(must(read_output(*session, {.since = 9, .wait_ms = 10}, {})).timed_out);
+  EXPECT_THAT(read_output(*session, {.until_regex = "("}, {}),
+              FailsWith(::testing::StartsWith("invalid regex: ")));
+
+  must(session->write("\n", {}));
+  auto rest = must(read_output(*session, {.since = 9, .until_regex = "never", .wait_ms = 30'000}, {}));
+  EXPECT_EQ(std::tuple(rest.bytes, rest.matched, rest.timed_out), std::tuple("done", false, false));
+  EXPECT_EQ(rest.status, PtySessionStatus(PtyExited{0}));
+}
+
+}  // namespace
+}  // namespace zuvo::terminal

@@ -1,0 +1,87 @@
+#include "project/terminal/terminal_output.h"
+
+#include "project/terminal/strip_ansi.h"
+
+namespace zuvo::terminal {
+namespace {
+
+using namespace protocol;
+using Frames = std::vector<ChannelFrame>;
+
+Frames drain(PtyViewer& viewer) {
+  Frames frames;
+  while (auto frame = viewer.next({})) frames.push_back(*frame);
+  return frames;
+}
+
+TEST(ScrollbackRing, KeepsTheNewestBytesAtTheirPositions) {
+  ScrollbackRing ring(8);
+  ring.push("abc");
+  ring.push("defghij");
+  EXPECT_EQ(ring.read_since(0), (OutputSlice{2, "cdefghij"}));
+  EXPECT_EQ(ring.read_since(6, 3), (OutputSlice{6, "ghi"}));
+  EXPECT_EQ(ring.read_since(99), (OutputSlice{10, ""}));
+  ring.push("a block longer than the ring");
+  EXPECT_EQ(ring.read_newest(), (OutputSlice{30, "the ring"}));
+}
+
+TEST(ScrollbackRing, GivesItsLastLines) {
+  std::tuple<const char*, std::size_t, const char*> cases[] = {
+      {"a\nb\n", 1, "b\n"}, {"a\nb", 1, "b"}, {"a\r\nb", 5, "a\r\nb"}, {"a\n\n", 1, "\n"},
+      {"\n", 1, "\n"},      {"", 1, ""},      {"a\n", 0, ""},
+  };
+  for (const auto& [content, count, tail] : cases) {
+    ScrollbackRing ring(8);
+    ring.push(content);
+    EXPECT_EQ(ring.tail_lines(count), tail) << content;
+  }
+}
+
+TEST(StripAnsi, LeavesOnlyText) {
+  std::pair<const char*, const char*> cases[] = {
+      {"\033[31mred\033[0m", "red"},
+      {"\033]0;title\007a\033]0;x\033y\033\033\\b", "ab"},
+      {"a\033(Bb\033=c", "abc"},
+      {"a\t\b\007\177\r\n", "a\t\r\n"},
+      {"é\033é", "éé"},
+      {"a\033[12", "a"},
+  };
+  for (const auto& [output, text] : cases) EXPECT_EQ(strip_ansi(output), text);
+}
+
+TEST(TerminalOutput, EachViewerGetsWhatItLacksOrLearnsThatItWasDropped) {
+  TerminalOutput output(64, 4);
+  PtyViewer first, middle, last, late;
+  output.attach(first);
+  output.append("abcdefgh");
+  EXPECT_EQ(output.attach(middle), (OutputSlice{0, "abcdefgh"}));
+  output.append("ij");
+  output.attach(last);
+  output.finish(ExitedFrame{0});
+  output.deliver({});
+  output.attach(late);
+
+  EXPECT_EQ(drain(first), (Frames{DataFrame{1, 6, "ghij"}, ExitedFrame{0}}));
+  EXPECT_EQ(drain(middle), (Frames{DataFrame{1, 0, "ij"}, ExitedFrame{0}}));
+  EXPECT_EQ(drain(last), Frames{ExitedFrame{0}});
+  EXPECT_EQ(drain(late), Frames{ExitedFrame{0}});
+}
+
+TEST(TerminalOutput, AStalledViewerMakesNothingGrowAndItsLeavingFreesTheOthers) {
+  TerminalOutput output(64, 4);
+  PtyViewer reading;
+  std::optional<PtyViewer> stalled(std::in_place, 0);
+  output.attach(reading);
+  output.attach(*stalled);
+  std::jthread delivery([&] { output.deliver({}); });
+  output.append("a");
+  EXPECT_EQ(reading.next({}), ChannelFrame(DataFrame{1, 0, "a"}));
+
+  for (int round = 0; round < 1000; ++round) output.append("0123456789");
+  output.finish(KilledFrame{});
+  stalled.reset();
+  EXPECT_EQ(drain(reading), (Frames{DataFrame{2, 9996, "6789"}, KilledFrame{}}));
+}
+
+}  // namespace
+}  // namespace zuvo::terminal
