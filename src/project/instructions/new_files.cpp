@@ -1,0 +1,96 @@
+#include "project/instructions/new_files.h"
+
+#include <cerrno>
+
+#include "base/text.h"
+#include "project/instructions/names.h"
+#include "project/instructions/skills/skill_folder.h"
+#include "project/instructions/text_file.h"
+
+namespace zuvo::instructions {
+namespace {
+
+using Kind = SkillFileError::Kind;
+
+// The folder that holds the "rules" and "skills" of a RuleScope or a SkillScope.
+template <class Scope>
+Result<Path, SkillFileError> writable_folder(const InstructionSources& sources, Scope scope) {
+  if (scope == Scope::User) {
+    if (!sources.zuvo_home) return fail(Kind::NoHome);
+    return *sources.zuvo_home;
+  }
+  if (scope != Scope::Project) return fail(Kind::ScopeNotWritable);
+  if (!sources.project_root) return fail(Kind::NoProject);
+  if (!sources.project_trusted) return fail(Kind::ProjectNotTrusted);
+  return *sources.project_root / ".zuvo";
+}
+
+Result<Path, SkillFileError> file_write_new(const Path& path, std::string_view content) {
+  TRY(os::create_folders(path.parent_path()));
+  auto written = os::write_new_file(path, content);
+  if (written) return path;
+  if (written.error().os_code == EEXIST) return fail(SkillFileError(Kind::AlreadyExists, path_text(path)));
+  return fail(written.error());
+}
+
+std::string skill_template(std::string_view name, std::string_view description) {
+  if (text::is_blank(description)) description = "Describe when Agent should use this skill.";
+  return fmt::format(
+      "---\nname: {0}\ndescription: >-\n  {1}\n---\n\n"
+      "# {0}\n\nDescribe the workflow and knowledge this skill provides.\n",
+      name, text::collapse_whitespace(description));
+}
+
+std::string rule_template(std::string_view title) {
+  return fmt::format("# {}\n\nDescribe the instructions Agent should follow.\n", title);
+}
+
+}  // namespace
+
+std::string SkillFileError::message() const {
+  switch (kind) {
+    case Kind::InvalidName:
+      return "A skill name uses lowercase letters, digits, `-` and `_`, and starts with a letter or digit.";
+    case Kind::ScopeNotWritable:
+      return "Choose user or project.";
+    case Kind::NoProject:
+      return "Open a project first.";
+    case Kind::ProjectNotTrusted:
+      return "Trust this project before adding files to it.";
+    case Kind::NoHome:
+      return "The home folder could not be found.";
+    case Kind::AlreadyExists:
+      return detail + " already exists.";
+    case Kind::WriteFailed:
+      return "Could not write the file: " + detail;
+  }
+  std::unreachable();
+}
+
+Result<Path, SkillFileError> skills_dir_for_scope(const InstructionSources& sources,
+                                                  protocol::SkillScope scope) {
+  return TRY(writable_folder(sources, scope)) / "skills";
+}
+
+Result<Path, SkillFileError> skill_file_create(const InstructionSources& sources, protocol::SkillScope scope,
+                                               std::string_view name, std::string_view description) {
+  name = text::trim(name);
+  if (!is_valid_slug(name)) return fail(Kind::InvalidName);
+  auto skills = TRY(skills_dir_for_scope(sources, scope));
+  return file_write_new(skills / name / skill_file_name, skill_template(name, description));
+}
+
+Result<Path, SkillFileError> rule_file_create(const InstructionSources& sources, protocol::RuleScope scope,
+                                              std::string_view name) {
+  name = text::trim(name);
+  bool is_agents_file = text::equal_ignoring_ascii_case(name, "agents");
+  if (!is_agents_file && !is_valid_slug(name)) return fail(Kind::InvalidName);
+  auto folder = TRY(writable_folder(sources, scope));
+  if (!is_agents_file)
+    return file_write_new(folder / "rules" / fmt::format("{}.md", name), rule_template(name));
+
+  auto top = scope == protocol::RuleScope::Project ? *sources.project_root : folder;
+  return file_write_new(top / "AGENTS.md", rule_template("AGENTS"));
+}
+
+}  // namespace zuvo::instructions
