@@ -1,0 +1,290 @@
+#include <latch>
+
+#include "agent/loop/carried_sections.h"
+#include "agent/loop/run.h"
+#include "agent/loop/tool_results.h"
+#include "support/result.h"
+
+namespace zuvo::loop {
+namespace {
+
+using namespace model;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+using Events = std::vector<StreamEvent>;
+
+Events say(std::string text, StopReason reason = StopReason::EndTurn) {
+  return {BlockStart{0, "text"}, BlockTextDelta{0, std::move(text)}, BlockStop{0}, MessageDelta{reason},
+          MessageStop{}};
+}
+
+Events call(std::initializer_list<std::string> tools, std::uint64_t input_tokens = 0) {
+  Events events;
+  for (const auto& tool : tools) {
+    std::uint64_t index = events.size();
+    events.insert(events.end(),
+                  {BlockStart{index, "tool_use", fmt::format("call-{}", index), tool}, BlockStop{index}});
+  }
+  events.insert(events.end(),
+                {MessageDelta{StopReason::ToolUse, Usage{.input_tokens = input_tokens}}, MessageStop{}});
+  return events;
+}
+
+const Events busy = {StreamError{"HTTP 503: busy"}};
+const Events silence;
+
+// Plays its replies in order, and repeats the last. A reply without an ending falls silent.
+class ScriptedProvider : public ModelProvider {
+ public:
+  explicit ScriptedProvider(std::vector<Events> replies) : replies_(std::move(replies)) {}
+
+  std::string_view name() const override { return "scripted"; }
+  std::uint32_t context_window(std::string_view) const override { return 0; }
+  StreamResult stream(const CompletionRequest& request, const Cancel&) const override {
+    requests.push_back(request);
+    return std::make_unique<Reply>(replies_[std::min(requests.size(), replies_.size()) - 1]);
+  }
+
+  mutable std::vector<CompletionRequest> requests;
+
+ private:
+  struct Reply : EventStream {
+    explicit Reply(Events events) : events(std::move(events)) {}
+
+    std::optional<StreamEvent> next(const Cancel& cancel) override {
+      if (played < events.size()) return events[played++];
+      if (played > 0 && std::holds_alternative<MessageStop>(events.back())) return std::nullopt;
+      cancel.wait();
+      return StreamError{"cancelled"};
+    }
+
+    Events events;
+    std::size_t played = 0;
+  };
+
+  std::vector<Events> replies_;
+};
+
+struct TestTool : EngineTool {
+  TestTool(std::string tool, std::function<ToolResult()> body)
+      : tool(std::move(tool)), body(std::move(body)) {}
+
+  std::string name() const override { return tool; }
+  std::string description() const override { return ""; }
+  json::Value input_schema() const override { return json::object(); }
+  PermissionLevel permission_level() const override { return PermissionLevel::Safe; }
+  ToolCategory category() const override { return ToolCategory::Shell; }
+  ToolResult execute(const json::Value&, const ToolContext&) override { return body(); }
+
+  std::string tool;
+  std::function<ToolResult()> body;
+};
+
+class Loop : public ::testing::Test {
+ protected:
+  void add_tool(std::string name, std::function<ToolResult()> body) {
+    builder.tools.push_back(std::make_shared<TestTool>(std::move(name), std::move(body)));
+  }
+
+  // Reads the whole stream, showing each event to `react`.
+  void run(std::vector<Events> replies, const std::function<void(const EngineEvent&)>& react = {}) {
+    provider = std::make_shared<ScriptedProvider>(std::move(replies));
+    builder.provider = provider;
+    auto stream = agent_run_stream(testing::must(agent_builder_build(builder)), prompt);
+    while (auto event = stream->next({})) {
+      if (react) react(*event);
+      events.push_back(*std::move(event));
+    }
+  }
+
+  template <class Event, class Member>
+  std::vector<Member> all(Member Event::* member) const {
+    std::vector<Member> found;
+    for (const auto& event : events)
+      if (const auto* wanted = std::get_if<Event>(&event)) found.push_back(wanted->*member);
+    return found;
+  }
+
+  // The answer of the run, or its error.
+  std::string outcome() const {
+    if (const auto* error = std::get_if<event::Error>(&events.back())) return error->message;
+    return message_text(std::get<event::Complete>(events.back()).output.message.content);
+  }
+
+  const std::vector<Message>& last_request() const { return provider->requests.back().messages; }
+
+  AgentBuilder builder{.max_turns = 50, .patience = {.first_retry_delay = 1ms}};
+  std::string prompt = "go";
+  std::shared_ptr<ScriptedProvider> provider;
+  std::vector<EngineEvent> events;
+};
+
+TEST_F(Loop, RetriesABusyVendorWithoutRunningAToolTwice) {
+  int runs = 0;
+  add_tool("a", [&] { return ToolResult{std::to_string(++runs)}; });
+  Events call_then_busy = {BlockStart{0, "tool_use", "lost", "a"}, BlockStop{0}, busy[0]};
+  run({busy, call_then_busy, call({"a"}), say("done")});
+  EXPECT_THAT(all(&event::Status::text), ElementsAre("Provider busy. Retrying in 0.0s... (1/3)",
+                                                     "Provider busy. Retrying in 0.0s... (2/3)"));
+  EXPECT_EQ(outcome(), "done");
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Loop, NeverRetriesOnceTextWasShown) {
+  run({{BlockTextDelta{0, "half"}, busy[0]}, say("again")});
+  EXPECT_EQ(outcome(), "Provider error: HTTP 503: busy");
+}
+
+TEST_F(Loop, StallsAndFailuresShareThreeRetries) {
+  builder.patience.stall_limit = 500ms;
+  run({silence, busy, busy, silence, say("too late")});
+  EXPECT_THAT(outcome(), HasSubstr("The model stopped responding"));
+}
+
+TEST_F(Loop, CallsRunTogetherAndAnswerInOrder) {
+  std::latch third_done(1);
+  std::latch second_done(1);
+  add_tool("first", [&] { return second_done.wait(), ToolResult{"1"}; });
+  add_tool("second", [&] { return third_done.wait(), second_done.count_down(), ToolResult{"2"}; });
+  add_tool("third", [&] { return third_done.count_down(), ToolResult{"3"}; });
+  run({call({"first", "second", "third", "First"}), say("done")});
+
+  std::vector<std::string> results;
+  for (const auto* result : blocks_of<ToolResultBlock>(last_request().back().content))
+    results.push_back(message_text(result->content));
+  EXPECT_THAT(results,
+              ElementsAre("1", "2", "3",
+                          StartsWith("Unknown tool: First\n\n[Tool 'First' failed 1 time(s). 2 attempts")));
+  EXPECT_EQ(all(&event::ToolCallEnd::content), results);
+}
+
+TEST_F(Loop, ARefusalReachesTheModelAndTheToolDoesNotRun) {
+  struct Refuser : PermissionPolicy {
+    PendingDecision check(PermissionRequest request) override {
+      return [request](const Cancel&) { return PermissionDecision::deny(request.description); };
+    }
+  };
+  builder.permission_policy = std::make_shared<Refuser>();
+  add_tool("a", []() -> ToolResult { std::abort(); });
+  run({call({"a"}), say("done")});
+  EXPECT_THAT(all(&event::ToolCallEnd::content),
+              ElementsAre(StartsWith("Permission denied: Execute tool 'a'")));
+}
+
+class FullContext : public Loop {
+ protected:
+  // Six calls of one tool bring the loop warning, which puts the cut at ten messages on a tool result.
+  void run_until_full(const Events& summary, const std::function<void(const EngineEvent&)>& react = {}) {
+    builder.context_window = 1000;
+    add_tool("a", [] { return ToolResult{"result"}; });
+    std::vector<Events> replies(6, call({"a"}));
+    replies.insert(replies.end(), {call({"a"}, 900), summary, say("done")});
+    run(replies, react);
+  }
+
+  void expect_every_result_to_have_its_call() const {
+    const auto& messages = last_request();
+    for (std::size_t at = 0; at < messages.size(); ++at) {
+      auto calls = at > 0 ? blocks_of<ToolUseBlock>(messages[at - 1].content).size() : 0;
+      EXPECT_EQ(blocks_of<ToolResultBlock>(messages[at].content).size(), calls) << at;
+    }
+  }
+};
+
+TEST_F(FullContext, IsSummarisedWithoutOrphaningAResult) {
+  run_until_full(say(" so far\n"));
+  EXPECT_EQ(message_text(last_request()[0].content),
+            "<context_summary>\nThe following is a summary of the conversation so far:\n\nso "
+            "far\n</context_summary>");
+  EXPECT_EQ(last_request().size(), 12);
+  expect_every_result_to_have_its_call();
+}
+
+TEST_F(FullContext, IsSnippedWhenTheSummaryIsBlank) {
+  run_until_full(say(" \n"));
+  EXPECT_THAT(all(&event::CompactionEnd::summary), ElementsAre(std::nullopt));
+  EXPECT_EQ(last_request().size(), 11);
+  expect_every_result_to_have_its_call();
+}
+
+TEST_F(FullContext, ACancelDuringTheSummaryEndsTheRun) {
+  run_until_full(silence, [&](const EngineEvent& event) {
+    if (std::holds_alternative<event::CompactionStart>(event)) builder.cancel_token.cancel();
+  });
+  EXPECT_EQ(outcome(), "Cancelled");
+}
+
+TEST_F(Loop, DroppingTheStreamEndsASilentRun) {
+  auto stream =
+      agent_run_stream(testing::must(agent_builder_build(
+                           {.provider = std::make_shared<ScriptedProvider>(std::vector<Events>{silence})})),
+                       "go");
+  while (!std::holds_alternative<event::ModelStreamStart>(*stream->next({}))) {
+  }
+}
+
+TEST_F(Loop, ARunThatNobodyReadsIsNeverHeldBack) {
+  Events long_reply(600, BlockTextDelta{0, "x"});
+  long_reply.insert(long_reply.end(), {BlockStop{0}, MessageStop{}});
+  int seen = 0;
+  auto agent = testing::must(
+      agent_builder_build({.provider = std::make_shared<ScriptedProvider>(std::vector<Events>{long_reply}),
+                           .event_callback = [&](const EngineEvent&) { ++seen; }}));
+  EXPECT_TRUE(agent_run(*agent, "go"));
+  EXPECT_GT(seen, 600);
+}
+
+TEST_F(Loop, ACutOffReplyIsContinuedThreeTimes) {
+  run({say("more", StopReason::MaxTokens)});
+  EXPECT_EQ(provider->requests.size(), 4);
+  EXPECT_EQ(message_text(last_request().back().content), "Continue from exactly where you stopped.");
+}
+
+TEST_F(Loop, NudgesTowardsVerifyingAndRemindsOfOpenTasks) {
+  builder.verify_before_finish = true;
+  builder.system_prompt = "rules";
+  builder.task_lists.lists["default"] = {{.status = TaskStatus::Completed}, {}};
+  prompt = "make pytest pass";
+  add_tool("a", [] { return ToolResult{}; });
+  run({call({"a"}), call({"a"}), say("done")});
+  EXPECT_THAT(all(&event::Status::text), ElementsAre("Nudging agent to verify before completion",
+                                                     "Benchmark: nudge to run instruction's test command"));
+  EXPECT_EQ(provider->requests[1].system, "rules");
+  EXPECT_THAT(*provider->requests[2].system,
+              StartsWith("rules\n\n[system reminder: You have 1 incomplete task in"));
+}
+
+TEST(ToolResults, OldOnesBecomeStubsThatKeepTheirSavedPath) {
+  auto result = [](std::string text) {
+    return Message::user(Blocks{ToolResultBlock{"id", text + std::string(300, '.')}});
+  };
+  std::vector<Message> conversation(9, result(""));
+  conversation[0] = result("full output: /tmp/x; read it with");
+  drop_old_tool_results(conversation, 7 * 300);
+
+  auto text_of = [&](std::size_t at) {
+    return message_text(blocks_of<ToolResultBlock>(conversation[at].content)[0]->content);
+  };
+  EXPECT_THAT(text_of(0), HasSubstr("read_file path=/tmp/x offset=1"));
+  EXPECT_EQ(text_of(1), "[truncated — re-read file if needed]");
+  EXPECT_EQ(text_of(2).size(), 300);
+  EXPECT_EQ(truncate_middle("aaaaaaéééééé", 10), "aaaaaa\n\n[... 10 chars omitted ...]\n\né");
+}
+
+TEST(CarriedSections, ShedFinishedStepsFirstAndTheOldestNotes) {
+  std::vector<protocol::LivePlanStep> steps(20, {"", std::string(250, 'x'), "pending"});
+  steps[1].status = "done";
+  auto plan = carry_live_plan_section(steps);
+  EXPECT_THAT(
+      plan, HasSubstr("\n\n- (1 earlier finished steps not shown)\n- [ ] " + std::string(199, 'x') + "…\n"));
+  EXPECT_TRUE(plan.ends_with("…\n- (2 later steps not shown)\n\n"));
+
+  std::vector<std::string> notes{"small", std::string(3000, 'a'), std::string(3000, 'b'), " ",
+                                 std::string(3000, 'c')};
+  EXPECT_THAT(carry_progress_notes_section(notes), HasSubstr("\n\n- (2 older notes not shown)\n- bbb"));
+}
+
+}  // namespace
+}  // namespace zuvo::loop
