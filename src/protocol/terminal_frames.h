@@ -12,7 +12,7 @@ namespace zuvo::protocol {
 
 struct DataFrame {
   static constexpr json::Tag tag{"type", "data", "payload"};
-  std::uint64_t seq = 0;             // the position of the first byte in the session's output
+  std::uint64_t seq = 0;  // live: the frame's number, from 1; replayed: the position of its first byte
   std::uint64_t dropped_before = 0;  // bytes that this viewer missed just before
   std::string bytes;                 // raw, and may end inside a character
   JSON_RECORD(DataFrame);
