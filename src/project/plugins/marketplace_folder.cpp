@@ -1,0 +1,61 @@
+#include "project/plugins/marketplace_folder.h"
+
+#include "base/text.h"
+#include "base/utf8.h"
+#include "os/file.h"
+#include "project/instructions/names.h"
+#include "project/plugins/plugin_folder.h"
+
+namespace zuvo::plugins {
+namespace {
+
+constexpr size_t max_entries = 500;
+
+std::string folder_name(const Path& root) {
+  auto name = root.filename().string();
+  return !name.empty() && utf8::is_valid(name) ? name : "marketplace";
+}
+
+std::optional<protocol::PluginDetail> read_entry(const Path& root, json::View entry) {
+  auto relative = instructions::safe_relative_path(entry["source"].text_or());
+  if (!relative) return std::nullopt;
+  auto folder = os::canonical(root / *relative);
+  if (!folder || !os::is_within(*folder, root)) return std::nullopt;
+  return plugin_read_manifest(*folder, entry);
+}
+
+MarketplaceResult<MarketplaceListing> read_single_plugin(const Path& root) {
+  if (!os::is_file(root / plugin_manifest_path)) {
+    return refuse("No .claude-plugin/marketplace.json was found in that folder.");
+  }
+  auto plugin = plugin_read_manifest(root);
+  if (!plugin) return refuse("That plugin has no skills, rules or other contents.");
+  return MarketplaceListing{.name = plugin->name, .plugins = {*plugin}};
+}
+
+}  // namespace
+
+MarketplaceResult<MarketplaceListing> marketplace_read_folder(
+    const Path& folder, const std::optional<std::string>& default_name) {
+  auto root = os::canonical(folder);
+  if (!root) return refuse("That folder could not be opened.");
+  auto content = os::read_text(*root / marketplace_manifest_path);
+  if (!content) return read_single_plugin(*root);
+  auto document = json::parse(*content);
+  if (!document) return refuse("marketplace.json is not valid JSON.");
+
+  json::View manifest = *document;
+  MarketplaceListing listing{.name = std::string(text::trim(manifest["name"].text_or()))};
+  if (listing.name.empty()) listing.name = default_name.value_or(folder_name(*root));
+  auto entries = manifest["plugins"].items();
+  for (json::View entry : entries.first(std::min(entries.size(), max_entries))) {
+    if (auto plugin = read_entry(*root, entry)) {
+      listing.plugins.push_back(*std::move(plugin));
+    } else {
+      listing.skipped.push_back(entry["name"].text_or("(unnamed)"));
+    }
+  }
+  return listing;
+}
+
+}  // namespace zuvo::plugins

@@ -1,0 +1,37 @@
+// The two lists in the marketplace folder of the zuvo home: installed.json and sources.json.
+#pragma once
+
+#include <cerrno>
+
+#include "base/record.h"
+#include "base/text.h"
+#include "os/folder.h"
+#include "project/instructions/sources.h"
+#include "project/plugins/marketplace_error.h"
+
+namespace zuvo::plugins {
+
+using instructions::InstructionSources;
+
+inline MarketplaceResult<Path> marketplace_dir(const InstructionSources& sources) {
+  if (!sources.zuvo_home) return refuse(MarketplaceError::Kind::NoHome);
+  return *sources.zuvo_home / "marketplace";
+}
+
+// A missing or blank file is an empty list. Any other failure means that the file holds something that a
+// save would destroy.
+template <class List>
+Result<List> read_stored_list(const Path& path) {
+  auto content = os::read_text(path);
+  if (content ? text::is_blank(*content) : content.error().os_code == ENOENT) return List();
+  return json::read<List>(TRY(std::move(content)));
+}
+
+template <class List>
+MarketplaceResult<> write_stored_list(const Path& path, const List& list) {
+  TRY(os::create_folders(path.parent_path()));
+  TRY(os::replace_file(path, json::write_pretty(list)));
+  return {};
+}
+
+}  // namespace zuvo::plugins
