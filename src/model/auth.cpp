@@ -4,22 +4,22 @@
 
 namespace zuvo::model {
 
-net::Header auth_header_of(AuthHeaderKind kind, const std::string& token) {
-  switch (kind) {
+Result<net::Header, EngineError> SessionAuth::auth_header(const Cancel& cancel) const {
+  auto token = tokens_(cancel);
+  if (!token) return fail(EngineError::authentication(token.error().message));
+  switch (kind_) {
     case AuthHeaderKind::XApiKey:
-      return {"x-api-key", token};
+      return net::Header{"x-api-key", *token};
     case AuthHeaderKind::GoogApiKey:
-      return {"x-goog-api-key", token};
+      return net::Header{"x-goog-api-key", *token};
     case AuthHeaderKind::Bearer:
-      return {"authorization", "Bearer " + token};
+      return net::Header{"authorization", "Bearer " + *token};
   }
   std::unreachable();
 }
 
-Result<net::Header, EngineError> SessionAuth::auth_header(const Cancel& cancel) const {
-  auto token = tokens_(cancel);
-  if (!token) return fail(EngineError::authentication(token.error().message));
-  return auth_header_of(kind_, *token);
+std::shared_ptr<const AuthHeaderSource> fixed_auth(AuthHeaderKind kind, std::string token) {
+  return std::make_shared<SessionAuth>([token = std::move(token)](const Cancel&) { return token; }, kind);
 }
 
 }  // namespace zuvo::model

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/result.h"
@@ -22,8 +23,6 @@ class AuthHeaderSource {
 
 enum class AuthHeaderKind { XApiKey, GoogApiKey, Bearer };
 
-net::Header auth_header_of(AuthHeaderKind kind, const std::string& token);
-
 // The session's token, in the header that a vendor's wire format expects.
 class SessionAuth final : public AuthHeaderSource {
  public:
@@ -35,5 +34,8 @@ class SessionAuth final : public AuthHeaderSource {
   TokenSource tokens_;
   AuthHeaderKind kind_;
 };
+
+// A credential that never changes, such as an API key.
+std::shared_ptr<const AuthHeaderSource> fixed_auth(AuthHeaderKind kind, std::string token);
 
 }  // namespace zuvo::model

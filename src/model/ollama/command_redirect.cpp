@@ -1,0 +1,42 @@
+#include "model/ollama/command_redirect.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace zuvo::model {
+namespace {
+
+constexpr std::string_view file_endings[] = {".rs", ".ts", ".js", ".tsx", ".json", ".md", ".html", ".css"};
+constexpr std::string_view shell_marks[] = {"--", "|", ">", "&&"};
+constexpr std::string_view programs_with_arguments[] = {
+    "node ",   "npm ", "pnpm ", "yarn ", "npx ",   "pip ",   "ruby ", "go ",  "rustc ",  "cargo ",
+    "docker ", "git ", "find ", "echo ", "which ", "uname ", "java ", "mvn ", "gradle ",
+};
+constexpr std::string_view programs_that_run_alone[] = {"env", "printenv", "python", "python3"};
+
+std::optional<std::string_view> command_in(json::View arguments) {
+  if (auto command = arguments["command"].text()) return text::trim(*command);
+  auto path = text::trim((arguments.object() ? arguments["path"] : arguments).text().value_or(""));
+  return text_looks_like_command(path) ? std::optional(path) : std::nullopt;
+}
+
+}  // namespace
+
+TextToolCall text_tool_call_redirect(TextToolCall call) {
+  auto command = call.name == "read_file" ? command_in(call.arguments) : std::nullopt;
+  if (!command) return call;
+  return {"run_command", json::object({{"command", *command}})};
+}
+
+bool text_looks_like_command(std::string_view text) {
+  if (text.contains('/') && !text::contains_any(text, {" ", "--"})) return false;
+  if (std::ranges::any_of(file_endings, [&](auto ending) { return text.ends_with(ending); })) return false;
+  if (text::contains_any(text, shell_marks)) return true;
+  auto lower = text::ascii_lower(text);
+  auto words = text::split_whitespace(lower);
+  return text::starts_with_any(lower, programs_with_arguments) ||
+         (!words.empty() && text::is_one_of(words.front(), programs_that_run_alone));
+}
+
+}  // namespace zuvo::model
