@@ -1,0 +1,68 @@
+#include "project/instructions/front_matter.h"
+
+#include "project/instructions/names.h"
+#include "project/instructions/text_file.h"
+#include "support/result.h"
+#include "support/temp_dir.h"
+
+namespace zuvo::instructions {
+namespace {
+
+using Fields = decltype(FrontMatter::fields);
+using List = std::vector<std::string>;
+
+TEST(FrontMatter, ReadsEveryFormOfValueAndPassesOverTheRest) {
+  auto parsed = frontmatter_parse(
+      "---\r\ntime: old\n# note: x\n  indented: x\nno colon\ntime: 10:30\nquoted: 'it''s'\nnone:\n"
+      "items:\n  - a\n\n  other\n  - 'b'\n- c\ninline: [a, \"b\", , 'c,d']\n"
+      "folded: >-\n  one\n\n  two\nliteral: |\n  one\n\n  two\n---  \r\nbody\r\n");
+  EXPECT_EQ(parsed.fields, (Fields{{"time", "10:30"},
+                                   {"quoted", "it''s"},
+                                   {"none", List{}},
+                                   {"items", List{"a", "b", "c"}},
+                                   {"inline", List{"a", "b", "'c", "d'"}},
+                                   {"folded", "one two"},
+                                   {"literal", "one\n\ntwo"}}));
+  EXPECT_EQ(parsed.body, "body\n");
+  EXPECT_EQ(frontmatter_parse("---\na: b\n---").body, "");
+}
+
+TEST(FrontMatter, IsAllBodyUnlessTheBlockOpensAndClosesExactly) {
+  for (auto text :
+       {"---\na: b\n", "--- \na: b\n---\n", "\xEF\xBB\xBF---\na: b\n---\n", "---\na: b\n ---\n"}) {
+    auto parsed = frontmatter_parse(text);
+    EXPECT_EQ(parsed.fields, Fields()) << text;
+    EXPECT_EQ(parsed.body, text);
+  }
+}
+
+TEST(FrontMatter, ClipsTheDescriptionByCharacters) {
+  std::string accents;
+  for (int i = 0; i < 199; ++i) accents += "é";
+  EXPECT_EQ(listed_description(frontmatter_parse("###\n## " + accents + "x")), accents + "x");
+  EXPECT_EQ(listed_description(frontmatter_parse(accents + "xy")), accents + "…");
+}
+
+TEST(TextFile, StaysInsideItsRootAndWithinItsLimit) {
+  auto project =
+      testing::TempProject().file("../project-secrets/key", "k").file("big", std::string(300'000, 'x'));
+  project.file("bad", "a\xFF").link("in", project / "bad").link("out", "../project-secrets").folder("folder");
+  for (auto path : {"out/key", "../project-secrets/key", "folder", "missing"}) {
+    EXPECT_FALSE(read_text_file_within(project / path, project.path())) << path;
+  }
+  EXPECT_EQ(read_text_file_within(project / "in", project.path())->text, "a\uFFFD");
+  auto big = read_text_file_within(project / "big", project.path());
+  EXPECT_EQ(big->text.size(), 262'144u);
+  EXPECT_EQ(big->size, 300'000u);
+}
+
+TEST(Names, OnlyPlainRelativePathsAreSafe) {
+  EXPECT_EQ(safe_relative_path("./a//./b/"), Path("a/b"));
+  EXPECT_FALSE(org_safe_relative_path("./a"));
+  for (auto path : {"", ".", "../a", "a/../b", "/a", "C:a", "C:/a", "a\\b"}) {
+    EXPECT_FALSE(safe_relative_path(path)) << path;
+  }
+}
+
+}  // namespace
+}  // namespace zuvo::instructions
