@@ -29,8 +29,8 @@ void InstalledPlugin::describe(Fields& fields) {
   fields.required("version", &Self::version);
   fields.required("scope", &Self::scope);
   fields.optional("projectRoot", &Self::project_root);
-  fields.optional("skills", &Self::skills);
-  fields.optional("rules", &Self::rules);
+  fields.required("skills", &Self::skills);
+  fields.required("rules", &Self::rules);
   fields.optional("commands", &Self::commands);
   fields.optional("hooks", &Self::hooks);
   fields.optional("hookCount", &Self::hook_count);
