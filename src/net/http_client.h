@@ -108,7 +108,8 @@ struct HttpClientOptions {
 // environment are used, but never for this machine.
 class HttpClient {
  public:
-  explicit HttpClient(HttpClientOptions options = {});
+  HttpClient() : HttpClient(HttpClientOptions()) {}
+  explicit HttpClient(HttpClientOptions options);
 
   // Returns once the status and headers are there. A status of any class is a success here.
   Result<HttpResponse, HttpError> send(HttpRequest request, const Cancel& cancel) const;
