@@ -1,9 +1,10 @@
 // The client and the server, against each other and against a bare socket.
 #include "base/task/one_shot.h"
-#include "base/task/task_group.h"
 #include "net/http_client.h"
 #include "net/http_server.h"
 #include "net/socket.h"
+#include "support/scoped_env.h"
+#include "support/tls_server.h"
 
 namespace zuvo::net {
 namespace {
@@ -148,10 +149,19 @@ TEST(HttpClient, RefusesMalformedRequestsAndBypassesTheProxyForThisMachine) {
     EXPECT_EQ(failure_of(fetch(HttpClient(), request)), Kind::InvalidRequest);
   }
   auto proxy = serve([](HttpExchange& exchange) { exchange.respond(200, {}, "proxied"); });
-  setenv("http_proxy", proxy.origin().c_str(), 1);
+  testing::ScopedEnv variable("http_proxy", proxy.origin());
   EXPECT_EQ(fetch(HttpClient(), {.url = server.origin()}), "GET / ");
   EXPECT_EQ(fetch(HttpClient(), {.url = "http://far.invalid/"}), "proxied");
-  unsetenv("http_proxy");
+}
+
+TEST(HttpClient, VerifiesTheCertificateAndTheHostName) {
+  auto server = serve(echo);
+  testing::TlsServer right(server.port());
+  testing::TlsServer misnamed(server.port(), "DNS:elsewhere.test");
+  auto trusting = [](const auto& front) { return HttpClient({.authority_file = front.authority_file()}); };
+  EXPECT_EQ(fetch(trusting(right), {.url = right.origin()}), "GET / ");
+  EXPECT_EQ(failure_of(fetch(HttpClient(), {.url = right.origin()})), Kind::Connect);
+  EXPECT_EQ(failure_of(fetch(trusting(misnamed), {.url = misnamed.origin()})), Kind::Connect);
 }
 
 TEST(HttpServer, AnswersMalformedAndOversizedRequestsAndLivesOn) {

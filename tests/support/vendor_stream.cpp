@@ -118,13 +118,13 @@ VendorStream anthropic_stream(const Script& script) {
   return stream;
 }
 
-// Gemini sends its thinking only when asked to, and the client does not ask.
 VendorStream gemini_stream(const Script& script) {
   VendorStream stream;
   auto send = [&](json::Object part) {
     auto content = object({{"role", "model"}, {"parts", array({std::move(part)})}});
     stream.content.push_back(data_line(object({{"candidates", array({object({{"content", content}})})}})));
   };
+  if (!script.thinking.empty()) send(object({{"text", script.thinking}, {"thought", true}}));
   for (const auto& text : script.texts) send(object({{"text", text}}));
   for (const auto& call : script.calls) {
     send(object(

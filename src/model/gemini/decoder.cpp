@@ -39,7 +39,9 @@ class GeminiDecoder final : public DataLineDecoder {
   }
 
   void apply_part(json::View part, StreamEvents& events) {
-    if (auto text = part["text"].string()) {
+    if (auto text = part["text"].string(); text && part["thought"].is_true()) {
+      events.emplace_back(BlockThinkingDelta{next_index_, *std::move(text)});
+    } else if (text) {
       events.emplace_back(BlockStart{next_index_, "text"});
       events.emplace_back(BlockTextDelta{next_index_, *std::move(text)});
       events.emplace_back(BlockStop{next_index_++});

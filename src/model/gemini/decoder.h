@@ -1,4 +1,4 @@
-// Reads a Gemini stream. Each part of each chunk is a whole block of its own.
+// Reads a Gemini stream. Each text or call in a chunk is a whole block of its own; thoughts make no block.
 #pragma once
 
 #include <atomic>

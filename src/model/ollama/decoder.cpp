@@ -88,12 +88,17 @@ class OllamaDecoder final : public ReplyDecoder {
       events.emplace_back(StreamError{*std::move(error)});
       return;
     }
-    if (auto piece = line["message"]["content"].text_or(); !piece.empty()) {
+    auto message = line["message"];
+    if (auto thinking = message["thinking"].or_else(message["reasoning_content"]).text_or();
+        !thinking.empty()) {
+      events.emplace_back(BlockThinkingDelta{0, std::move(thinking)});
+    }
+    if (auto piece = message["content"].text_or(); !piece.empty()) {
       if (reply_.text.empty()) events.emplace_back(BlockStart{0, "text"});
       reply_.text += piece;
       events.emplace_back(BlockTextDelta{0, std::move(piece)});
     }
-    for (json::View call : line["message"]["tool_calls"].items()) gather_native_call(call);
+    for (json::View call : message["tool_calls"].items()) gather_native_call(call);
     if (line["done"].is_true()) {
       reply_.done = true;
       reply_.hit_limit = line["done_reason"].text() == "length";
