@@ -1,0 +1,123 @@
+#include "agent/tools/commands/long_running.h"
+#include "agent/tools/processes/process_tools.h"
+#include "agent/tools/tool_fixture.h"
+#include "base/task/task_group.h"
+#include "base/text.h"
+#include "net/http_client.h"
+#include "os/run.h"
+#include "support/scoped_env.h"
+
+namespace zuvo::tools {
+namespace {
+
+using namespace testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+using CommandTools = ToolTest;
+
+TEST_F(CommandTools, AFailingCommandIsAResultAndSeesNoKey) {
+  ScopedEnv key("OPENAI_API_KEY", "secret");
+  ScopedEnv other("OWN_SETTING", "kept");
+  EXPECT_THAT(
+      use("run_command", {{"command", "echo $OPENAI_API_KEY $OWN_SETTING $GIT_PAGER; echo bad >&2; exit 3"}}),
+      IsJson(R"({"exit_code": 3, "stdout": "kept cat\n", "stderr": "bad\n", "truncated": false})"));
+  EXPECT_THAT(use("run_command", {{"command", "head -c 2097152 /dev/zero"}}),
+              HasJson(R"({"truncated": false})"));
+}
+
+TEST_F(CommandTools, AnApprovalLetsALinePastTheAnalysisOnce) {
+  std::string line = "echo fine # it's a comment";
+  services->approved_commands.remember(project.path(), line);
+  EXPECT_EQ(text_of("stdout", "run_command", {{"command", line}}), "fine\n");
+  EXPECT_FALSE(services->approved_commands.take(project.path().native(), line));
+  EXPECT_THAT(attempt("run_command", {{"command", "sudo true"}}),
+              FailsWith(HasSubstr("Command validation failed: Command is forbidden")));
+}
+
+TEST_F(CommandTools, ACancelledCommandLeavesNoDescendant) {
+  must(os::run({.program = "mkfifo", .args = {project / "started"}}));
+  std::string pid;
+  TaskGroup tasks;
+  tasks.spawn([&] {
+    pid = text::trim(must(os::run({.program = "cat", .args = {project / "started"}})).output);
+    cancel.cancel();
+  });
+  EXPECT_FALSE(attempt("run_command", {{"command", "sleep 600 & echo $! > started; wait"}}));
+  tasks.join();
+  EXPECT_THAT(os::read_bytes("/proc/" + pid + "/cmdline").value_or(""), Not(HasSubstr("sleep")));
+}
+
+TEST_F(CommandTools, TheTestCommandIsTheFirstThatTheProjectReallyHas) {
+  project.file("package.json", R"({"scripts": {"test": "echo no test specified"}})")
+      .file("makefile", "tests:\n");
+  EXPECT_THAT(text_of("error", "run_tests", {}), HasSubstr("No test command detected"));
+  project.file("makefile", "test: ; @echo fine\n");
+  EXPECT_THAT(use("run_tests"), HasJson(R"({"command": "make test", "passed": true, "stdout": "fine\n"})"));
+}
+
+TEST(LongRunning, TellsServersFromCommandsThatEnd) {
+  for (auto line : {"npm run dev", "cd web && npm start", "PORT=3000 pnpm dev", "npx --yes vite",
+                    "python -m http.server 8000", "(next dev)", "nohup node a.js", "cmd > out.log 2>&1 & ",
+                    "'C:\\tools\\vite.exe'"})
+    EXPECT_TRUE(command_keeps_running(line)) << line;
+  for (auto line : {"", "npm test", "vite build", "node a.js & echo started", "echo 'npm start'",
+                    "sudo -E npm start", "cmd &> log", "npm run '' dev", "npx", "a \\&"})
+    EXPECT_FALSE(command_keeps_running(line)) << line;
+  EXPECT_THAT(
+      local_urls("http://localhost:5173/ http://0.0.0.0:5173/app <HTTPS://LOCALHOST:8443> http://localhost/"),
+      ElementsAre("http://localhost:5173/", "https://localhost:8443"));
+}
+
+class ProcessTools : public ToolTest {
+ protected:
+  ProcessTools() {
+    process_tools_register(tools, std::make_shared<PtyProcessHost>(std::make_shared<terminal::PtyManager>()),
+                           "run", services);
+  }
+
+  std::string start(std::string_view command) const {
+    return text_of("id", "process_start", {{"command", command}});
+  }
+};
+
+TEST_F(ProcessTools, AServerIsAwaitedReportedAndStopped) {
+  project.file("server.js",
+               "const s = require('http').createServer((_, r) => r.end()).listen(0, '127.0.0.1', () => "
+               "console.log(`http://127.0.0.1:${s.address().port}/ up`))");
+  auto id = start("node server.js");
+  auto output =
+      use("process_output", {{"id", id}, {"since", 0}, {"until_regex", " up"}, {"wait_ms", 30'000}});
+  net::HttpRequest request{.url = json::View(output)["urls"][0].text_or()};
+  EXPECT_TRUE(net::HttpClient().send(request, {}));
+
+  EXPECT_EQ(text_of("status", "process_stop", {{"id", id}}), "killed");
+  EXPECT_FALSE(net::HttpClient().send(request, {}));
+  EXPECT_THAT(attempt("process_write", {{"id", id}, {"input", "q"}}),
+              FailsWith(HasSubstr("has already ended")));
+  use("process_close", {{"id", id}});
+  EXPECT_THAT(use("process_list"), IsJson(R"({"processes": [], "total": 0})"));
+}
+
+TEST_F(ProcessTools, PagingColouredOutputRepeatsNothing) {
+  auto id = start(R"(read x; printf '\033[31mred\033[0m%s' "$x"; read y)");
+  use("process_write", {{"id", id}, {"input", "typed"}, {"press_enter", true}});
+  auto first =
+      use("process_output", {{"id", id}, {"since", 0}, {"until_regex", "redtyped"}, {"wait_ms", 30'000}});
+  EXPECT_THAT(first, HasJson(R"({"text": "typed\r\nredtyped", "matched": true})"));
+  EXPECT_EQ(text_of("text", "process_output", {{"id", id}, {"since", first.at("next_cursor")}}), "");
+}
+
+TEST_F(ProcessTools, ASixthProcessAndAnotherWorkspacesAreRefused) {
+  std::string id;
+  for (int count = 0; count < 5; ++count) id = start("echo up; sleep 600");
+  EXPECT_THAT(attempt("process_start", {{"command", "true"}}),
+              FailsWith(HasSubstr("This run already has 5 processes running.")));
+  guard.workspace_id = "another";
+  EXPECT_THAT(attempt("process_stop", {{"id", id}}),
+              FailsWith(HasSubstr("No process " + id + " in this workspace.")));
+}
+
+}  // namespace
+}  // namespace zuvo::tools

@@ -1,0 +1,215 @@
+#include <sys/resource.h>
+
+#include "agent/tools/files/generate_image.h"
+#include "agent/tools/tool_fixture.h"
+#include "base/text.h"
+#include "os/run.h"
+
+namespace zuvo::tools {
+namespace {
+
+using namespace testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+using FileTools = ToolTest;
+
+TEST_F(FileTools, ArgumentsOfAnyWrongShapeAreRefusedAndChangeNothing) {
+  project.file("a.txt", "one");
+  for (const auto& tool : tools.all())
+    for (const auto& arguments :
+         {"null"_json, "[1]"_json, R"("a.txt")"_json,
+          R"({"path": 1, "command": {}, "pattern": [], "steps": "", "text": 0})"_json})
+      std::ignore = tool->execute({arguments, &guard});
+  EXPECT_THAT(attempt("write_file", {{"path", "a.txt"}}),
+              FailsWith("Validation failed: content must be a string"));
+  EXPECT_THAT(attempt("edit_file", {{"path", "a.txt"}, {"oldString", "one"}, {"newString", nullptr}}),
+              FailsWith("Validation failed: newString must be a string"));
+  EXPECT_THAT(project.files(), ElementsAre("a.txt"));
+  EXPECT_EQ(project.read("a.txt"), "one");
+}
+
+TEST_F(FileTools, PatchAppliesTheDiffOfAWrite) {
+  std::string before = "keep\r\n-- gone\n3\n4\n5\n6\n7\n8\n9\n10\nlast";
+  std::string after = "keep\r\n++ new\n3\n4\n5\n6\n7\n8\n9\n10\nlast\n";
+  project.file("a.txt", before).file("copy", before);
+  auto diff = text_of("diff", "write_file", {{"file_path", "a.txt"}, {"content", after}});
+  EXPECT_THAT(diff, StartsWith("--- a.txt\n+++ a.txt\n@@ -1,5 +1,5 @@\n"));
+  must(os::run({.program = "patch", .args = {"--binary", "copy"}, .cwd = project.path()}, {},
+               {.input = diff}));
+  EXPECT_EQ(project.read("copy"), after);
+  EXPECT_THAT(use("write_file", {{"path", "a.txt"}, {"content", after}}),
+              IsJson(R"({"success": true, "diff": ""})"));
+}
+
+TEST_F(FileTools, OnlyADiffOfManyHunksAndLinesIsCut) {
+  auto add_lines = [&](int count) {
+    std::string before;
+    std::string after;
+    for (int hunk = 0; hunk < 4; ++hunk) {
+      for (int line = 0; line < 10; ++line)
+        before += fmt::format("{} {}\n", hunk, line), after += fmt::format("{} {}\n", hunk, line);
+      for (int line = 0; line < (hunk == 0 ? count - 3 : 1); ++line) after += "new\n";
+    }
+    project.file("a", before);
+    return use("write_file", {{"path", "a"}, {"content", after}});
+  };
+  EXPECT_FALSE(add_lines(200).as_object().contains("diffTruncated"));
+  EXPECT_THAT(add_lines(201),
+              HasJson(R"({"diffTruncated": true, "diffStats": {"added": 201, "removed": 0, "hunks": 4}})"));
+}
+
+TEST_F(FileTools, AnEditNeedsOnePlaceAndATrustedLiveRun) {
+  project.file("a", "x aaa x\r\n");
+  auto edit = [&](std::string_view path, std::string_view from) {
+    return attempt("edit_file", {{"path", path}, {"oldString", from}, {"newString", ""}});
+  };
+  EXPECT_THAT(
+      edit("a", "x"),
+      FailsWith("Execution failed: ZUVO_TOOL_EDIT_AMBIGUOUS: oldString found multiple times, not unique"));
+  EXPECT_THAT(edit("a", "x\n"), FailsWith(HasSubstr("oldString not found in file")));
+  EXPECT_THAT(edit("b", "x"), FailsWith(HasSubstr("ZUVO_TOOL_NOT_FOUND: b does not exist")));
+  EXPECT_TRUE(edit("a", "aa"));
+
+  guard.read_only = true;
+  EXPECT_THAT(edit("a", "a"), FailsWith(HasSubstr("Write failed: Workspace is untrusted")));
+  guard.read_only = false;
+  cancel.cancel();
+  EXPECT_FALSE(edit("a", "a"));
+  EXPECT_EQ(project.read("a"), "x a x\r\n");
+}
+
+TEST_F(FileTools, ReadsWindowsOfLines) {
+  project.file("a", "one\r\ntwo\n" + std::string(100, 'x') + "\nlast\r")
+      .file("binary", std::string("a\0b", 3))
+      .folder("folder");
+  EXPECT_THAT(
+      use("read_file", {{"path", "a"}, {"limit", 2}, {"lineNumbers", true}}),
+      IsJson(
+          R"({"content": "1\tone\n2\ttwo", "startLine": 1, "endLine": 2, "totalLines": 4, "truncated": true, "sizeBytes": 115, "hint": "continue with offset=3"})"));
+  EXPECT_THAT(
+      use("read_file", {{"path", "a"}, {"startLine", 3}, {"endLine", 9}, {"maxLineChars", 5}}),
+      HasJson(
+          R"({"content": "xxxxxxxxxxxxxxxxxxxx… [+80 bytes clipped; slice with byteOffset/byteLimit]\nlast\r", "truncatedLines": [3], "truncated": false})"));
+  EXPECT_EQ(text_of("hint", "read_file", {{"path", "a"}, {"offset", 6}}),
+            "offset 6 is beyond the end of the file (4 lines)");
+  EXPECT_THAT(attempt("read_file", {{"path", "binary"}}),
+              FailsWith(HasSubstr("ZUVO_TOOL_BINARY_FILE: binary looks like")));
+  EXPECT_THAT(attempt("read_file", {{"path", "folder"}}),
+              FailsWith(HasSubstr("folder is a directory; use list_dir")));
+  EXPECT_THAT(attempt("read_file", {{"path", "a"}, {"limit", 1.0}}),
+              FailsWith(HasSubstr("`limit` must be a non-negative integer")));
+}
+
+TEST_F(FileTools, ByteWindowsRejoinExactly) {
+  std::string whole = "aé€😀bé€😀😀c";
+  project.file("a", whole);
+  for (int limit = 4; limit < 9; ++limit) {
+    std::string joined;
+    while (joined.size() < whole.size())
+      joined += text_of("content", "read_file",
+                        {{"path", "a"}, {"byteOffset", joined.size()}, {"byteLimit", limit}});
+    EXPECT_EQ(joined, whole) << limit;
+  }
+}
+
+TEST_F(FileTools, AHugeFilePagesInFlatMemory) {
+  auto peak_kib = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  project.file("huge", "first\n" + std::string(9000, 'x'));
+  std::filesystem::resize_file(project / "huge", 1 << 30);
+  auto before = peak_kib();
+  EXPECT_THAT(use("read_file", {{"path", "huge"}, {"limit", 1}}),
+              HasJson(R"({"content": "first", "totalLines": null})"));
+  EXPECT_THAT(use("read_file", {{"path", "huge"}, {"offset", 2}}),
+              HasJson(R"({"lineTruncated": true, "totalLines": 2})"));
+  EXPECT_LT(peak_kib() - before, 128 * 1024);
+}
+
+TEST_F(FileTools, AnImageIsSavedUnderANameThatFitsIt) {
+  tools.add(generate_image_tool([](const auto&...) { return model::GeneratedImage{"bytes", "IMAGE/WEBP"}; }));
+  EXPECT_EQ(text_of("path", "generate_image", {{"prompt", " A friendly robot, waving! "}}),
+            "generated/a-friendly-robot-waving.webp");
+  EXPECT_EQ(text_of("path", "generate_image", {{"prompt", "x"}, {"path", ".env"}}), ".env.webp");
+  EXPECT_EQ(text_of("path", "generate_image", {{"prompt", "x"}, {"path", "a/b.png"}}), "a/b.png");
+  EXPECT_THAT(attempt("generate_image", {{"prompt", "x"}, {"path", "../out"}}),
+              FailsWith(HasSubstr("Could not save the image: Path escaped")));
+  EXPECT_THAT(attempt("generate_image", {{"prompt", "x"}, {"size", "1024X1024"}}),
+              FailsWith(HasSubstr("size must be one of")));
+}
+
+using SearchTools = ToolTest;
+
+TEST_F(SearchTools, ListingsLeaveOutWhatIsIgnoredHiddenOrNeverEntered) {
+  project.file(".gitignore", "*.log\n!keep.log\n")
+      .file("B.rs")
+      .file("a.log")
+      .file("keep.log")
+      .file("dist")
+      .file("node_modules/x.rs")
+      .file("src/.gitignore", "/gen.rs\n")
+      .file("src/gen.rs")
+      .file("src/deep/gen.rs");
+  EXPECT_THAT(
+      use("list_dir"),
+      IsJson(
+          R"({"files": ["B.rs", "dist", "keep.log", "src"], "totalFound": 4, "omitted": 0, "truncated": false})"));
+  EXPECT_THAT(use("glob", {{"pattern", "*.{rs,log}"}}),
+              HasJson(R"({"matches": ["B.rs", "keep.log", "src/deep/gen.rs"]})"));
+  EXPECT_THAT(use("glob", {{"pattern", "*"}, {"dir", "src"}}),
+              HasJson(R"({"matches": ["src", "src/deep", "src/deep/gen.rs"]})"));
+  EXPECT_THAT(attempt("list_dir", {{"path", ".."}}),
+              FailsWith("Execution failed: Path escaped workspace root"));
+}
+
+TEST_F(SearchTools, GrepGivesEachContextLineOnceAndTheSameOrderEveryTime) {
+  project.file("b.rs", "0\n  hit 1\nhit 2\r\n3\n4\n5\nhit 6")
+      .file("a.rs", "hit\n")
+      .file("late-nul.rs", std::string("hit\n\0", 5))
+      .file("c.md", std::string("\xFF\xFEh\0i\0t\0", 8));
+  for (int round = 0; round < 10; ++round)
+    EXPECT_THAT(use("grep", {{"pattern", "hit( \\d)?$"}, {"context", 2}, {"type", "rs"}}),
+                IsJson(R"({"filesMatched": 2, "totalMatches": 4, "truncated": false, "matches": [
+      {"file": "a.rs", "line": 1, "content": "hit"},
+      {"file": "b.rs", "line": 2, "content": "hit 1", "before": ["0"]},
+      {"file": "b.rs", "line": 3, "content": "hit 2", "after": ["3", "4"]},
+      {"file": "b.rs", "line": 7, "content": "hit 6", "before": ["5"]}]})"));
+  EXPECT_THAT(
+      use("grep",
+          {{"pattern", "HIT"}, {"case_insensitive", true}, {"output_mode", "count"}, {"glob", "!a.*"}}),
+      IsJson(
+          R"({"counts": [{"file": "b.rs", "count": 3}, {"file": "c.md", "count": 1}], "totalFiles": 2, "totalMatches": 4, "truncated": false})"));
+}
+
+TEST_F(SearchTools, GrepIsBounded) {
+  project
+      .file("a",
+            std::string(1000, ' ') + std::string(1000, 'a') + "needle" + std::string(1000, 'b') + "\nnext\n")
+      .file("big", "needle" + std::string(5 << 20, 'x'));
+  auto excerpt = fmt::format("…{}needle{}…", std::string(80, 'a'), std::string(214, 'b'));
+  EXPECT_THAT(
+      use("grep", {{"pattern", "needle"}}),
+      HasJson(fmt::format(R"({{"matches": [{{"file": "a", "line": 1, "content": "{}"}}]}})", excerpt)));
+  EXPECT_THAT(use("grep", {{"pattern", "(a+)+$"}}), HasJson(R"({"totalMatches": 0})"));
+  EXPECT_THAT(use("grep", {{"pattern", "a"}, {"timeoutMs", 0}}),
+              HasJson(R"({"timedOut": true, "totalIsLowerBound": true, "truncated": true})"));
+  EXPECT_THAT(attempt("grep", {{"pattern", "b\\nnext"}}), FailsWith(HasSubstr("\nhint: set multiline=true")));
+  EXPECT_THAT(use("grep", {{"pattern", "b\\nnext"}, {"multiline", true}, {"output_mode", "files"}}),
+              HasJson(R"({"files": ["a"]})"));
+}
+
+TEST_F(SearchTools, TheIndexAnswersThroughTheGuard) {
+  project.file("shapes.py", "class Circle:\n    def area(self):\n        pass\n");
+  EXPECT_THAT(use("symbol_search", {{"name", " area "}}), HasJson(R"({"count": 1, "index": {"complete": true, "parsed": 1, "total": 1},
+    "results": [{"file": "shapes.py", "kind": "method", "line": 2, "name": "area", "parent": "Circle", "signature": "def area(self)"
+}]
+})"));
+  EXPECT_THAT(text_of("map", "repo_map", {}), HasSubstr("class Circle"));
+}
+
+}  // namespace
+}  // namespace zuvo::tools
