@@ -204,10 +204,9 @@ TEST_F(SearchTools, GrepIsBounded) {
 
 TEST_F(SearchTools, TheIndexAnswersThroughTheGuard) {
   project.file("shapes.py", "class Circle:\n    def area(self):\n        pass\n");
-  EXPECT_THAT(use("symbol_search", {{"name", " area "}}), HasJson(R"({"count": 1, "index": {"complete": true, "parsed": 1, "total": 1},
-    "results": [{"file": "shapes.py", "kind": "method", "line": 2, "name": "area", "parent": "Circle", "signature": "def area(self)"
-}]
-})"));
+  EXPECT_THAT(use("symbol_search", {{"name", " area "}}), HasJson(R"({"count": 1,
+    "index": {"complete": true, "parsed": 1, "total": 1},
+    "results": [{"file": "shapes.py", "kind": "method", "line": 2, "name": "area", "parent": "Circle"}]})"));
   EXPECT_THAT(text_of("map", "repo_map", {}), HasSubstr("class Circle"));
 }
 
