@@ -1,0 +1,121 @@
+// Reads unified diffs, of one file or of several in a row.
+
+export interface DiffLine {
+  kind: "add" | "remove" | "context";
+  text: string;
+  oldNumber?: number;
+  newNumber?: number;
+  /** The file ends with this line, and no line break follows it. */
+  noNewline?: boolean;
+}
+
+export interface DiffHunk {
+  /** Empty for the lines of an added or deleted file that came without a hunk header. */
+  header: string;
+  oldStart: number;
+  newStart: number;
+  lines: DiffLine[];
+}
+
+export interface FileDiff {
+  path?: string;
+  /** The header names no old file, or the old range is empty. */
+  created: boolean;
+  /** The header names no new file, or the new range is empty. */
+  deleted: boolean;
+  hunks: DiffHunk[];
+}
+
+const HUNK_HEADER = /^@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@/;
+const CUT_SUMMARY = /^… \+\d+ −\d+ lines in \d+ hunks; \d+ hunks omitted/m;
+const NO_FILE = "/dev/null";
+
+/** Whether the back end left hunks out of this diff to keep it short. */
+export const isCutDiff = (diff: string) => CUT_SUMMARY.test(diff);
+
+class DiffReader {
+  readonly files: FileDiff[] = [];
+  private hunk: DiffHunk | undefined;
+  private oldNumber = 1;
+  private newNumber = 1;
+  /** Lines that the hunk's header promised and that are still to come. While any are, nothing is a header. */
+  private oldLeft = 0;
+  private newLeft = 0;
+
+  read(lines: string[]): void {
+    for (let at = 0; at < lines.length; at++) {
+      const line = lines[at] ?? "";
+      const next = lines[at + 1] ?? "";
+      const inHunk = this.oldLeft > 0 || this.newLeft > 0;
+      const range = HUNK_HEADER.exec(line);
+      if (range) this.startHunk(line, range);
+      else if (line.startsWith("\\")) this.markNoNewline();
+      else if (line.startsWith("diff ")) this.endHunk();
+      else if (!inHunk && line.startsWith("--- ") && next.startsWith("+++ ")) {
+        this.startFile(line.slice(4), next.slice(4));
+        at++;
+      } else if (/^[+-]/.test(line) || (this.hunk && (line.startsWith(" ") || inHunk))) this.addLine(line);
+    }
+  }
+
+  private get file(): FileDiff {
+    if (this.files.length === 0) this.files.push({ created: false, deleted: false, hunks: [] });
+    return this.files.at(-1) as FileDiff;
+  }
+
+  private endHunk(): void {
+    this.hunk = undefined;
+    this.oldLeft = this.newLeft = 0;
+    this.oldNumber = this.newNumber = 1;
+  }
+
+  private startFile(oldName: string, newName: string): void {
+    this.endHunk();
+    const deleted = newName.startsWith(NO_FILE);
+    const path = (deleted ? oldName : newName).replace(/\t.*$/, "").replace(/^[ab]\//, "");
+    this.files.push({ path, created: oldName.startsWith(NO_FILE), deleted, hunks: [] });
+  }
+
+  private startHunk(header: string, [, oldStart, oldCount = "1", newStart, newCount = "1"]: string[]): void {
+    this.oldNumber = Number(oldStart);
+    this.newNumber = Number(newStart);
+    this.oldLeft = Number(oldCount);
+    this.newLeft = Number(newCount);
+    if (this.oldNumber === 0 && this.oldLeft === 0) this.file.created = true;
+    if (this.newNumber === 0 && this.newLeft === 0) this.file.deleted = true;
+    this.hunk = { header, oldStart: this.oldNumber, newStart: this.newNumber, lines: [] };
+    this.file.hunks.push(this.hunk);
+  }
+
+  private addLine(raw: string): void {
+    if (!this.hunk) this.file.hunks.push((this.hunk = { header: "", oldStart: 1, newStart: 1, lines: [] }));
+    const kind = raw.startsWith("+") ? "add" : raw.startsWith("-") ? "remove" : "context";
+    const line: DiffLine = { kind, text: raw.replace(/^[ +-]/, "") };
+    if (kind !== "add") {
+      line.oldNumber = this.oldNumber++;
+      this.oldLeft--;
+    }
+    if (kind !== "remove") {
+      line.newNumber = this.newNumber++;
+      this.newLeft--;
+    }
+    this.hunk.lines.push(line);
+  }
+
+  private markNoNewline(): void {
+    const last = this.hunk?.lines.at(-1);
+    if (last) last.noNewline = true;
+  }
+}
+
+export function parseDiff(diff: string): FileDiff[] {
+  const reader = new DiffReader();
+  reader.read(diff.replace(/\r?\n$/, "").split(/\r?\n/));
+  return reader.files;
+}
+
+export function countDiffLines(diff: string): { plus: number; minus: number } {
+  const lines = parseDiff(diff).flatMap((file) => file.hunks.flatMap((hunk) => hunk.lines));
+  const count = (kind: DiffLine["kind"]) => lines.filter((line) => line.kind === kind).length;
+  return { plus: count("add"), minus: count("remove") };
+}

@@ -1,0 +1,15 @@
+export { approvalCallId } from "./activities";
+export { activeCompaction, conversationCompaction, isCompactedTurn } from "./compaction";
+export { drainEventsForRun, reattachRuns, replayEvents, startSessionEventBridge } from "./events";
+export { sessionGrants } from "./grants";
+export { helpersOf } from "./helper-agents";
+export { type HistoryStorage, setHistoryStorage } from "./history-storage";
+export * from "./model-history";
+export { notesAsText, restoreNotes, restoreRuleProposals } from "./notes";
+export { isProcessFinished } from "./processes";
+export { settleRunFromOutcome, settleStaleRuns } from "./runs";
+export * from "./selectors";
+export { EMPTY_STATE } from "./state";
+export { sessionStore } from "./store";
+export type * from "./types";
+export * from "./use-session";
