@@ -22,8 +22,7 @@ constexpr std::size_t chunk_size = 64 * 1024;
 constexpr int open_flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 Path temporary_beside(const Path& path) {
-  thread_local std::mt19937 generator(std::random_device{}());
-  return path.parent_path() / fmt::format(".tmp.{}.write", generator());
+  return path.parent_path() / fmt::format(".tmp.{}.write", std::random_device()());
 }
 
 Result<> set_mode(const File& file, unsigned mode) {
