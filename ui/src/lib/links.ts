@@ -1,0 +1,29 @@
+// Where links open. The browser panel is a view, so it registers itself here.
+import { openExternalUrl } from "./ipc";
+
+export interface BrowserPane {
+  /** Whether the user wants ordinary links in the pane. */
+  takesLinks(): boolean;
+  /** Answers whether the pane accepted the address. */
+  open(url: string): boolean | Promise<boolean>;
+}
+
+let pane: BrowserPane | undefined;
+
+export function registerBrowserPane(next: BrowserPane | undefined): void {
+  pane = next;
+}
+
+async function open(url: string, preferred: BrowserPane | undefined): Promise<void> {
+  try {
+    if (!(/^https?:/i.test(url) && (await preferred?.open(url)))) await openExternalUrl(url);
+  } catch (error) {
+    console.error("Failed to open link:", error);
+  }
+}
+
+/** Opens a web or mail link where the user prefers. Any other address is refused. */
+export const openLink = (url: string) => open(url, pane?.takesLinks() ? pane : undefined);
+
+/** For addresses that belong beside the conversation, such as a development server's. */
+export const openInBrowserPane = (url: string) => open(url, pane);

@@ -1,0 +1,11 @@
+export { AssistantMessage, type AssistantMessageProps } from "./AssistantMessage";
+export { ImageGrid } from "./images/ImageGrid";
+export { ImageViewer } from "./images/ImageViewer";
+export { useImageViewer } from "./images/use-image-viewer";
+export { isComposing } from "./is-composing";
+export { type MessageActions, MessageActionsContext } from "./markdown/actions";
+export { CodeBlock } from "./markdown/CodeBlock";
+export { Markdown } from "./markdown/Markdown";
+export { MessageMeta, type MessageUsage } from "./MessageMeta";
+export { useNow } from "./use-now";
+export { UserMessage, type UserMessageProps } from "./UserMessage";

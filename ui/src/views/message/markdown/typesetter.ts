@@ -1,0 +1,2 @@
+export { render } from "katex";
+import "katex/dist/katex.min.css";
