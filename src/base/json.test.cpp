@@ -1,29 +1,27 @@
-#include "support/json.h"
+#include "base/json.h"
 
 #include <cmath>
 
 #include "base/record.h"
+#include "support/json.h"
+#include "support/result.h"
 
 namespace zuvo::json {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using zuvo::testing::FailsWith;
 using zuvo::testing::HasJson;
 using zuvo::testing::IsJson;
-
-template <class T>
-std::string error_of(const Result<T>& result) {
-  return result ? "no error" : result.error().message;
-}
 
 TEST(JsonParse, RefusesBadInputWithAnError) {
   for (const std::string& text : std::vector<std::string>{
            "", " ", std::string(100'000, '['), "\"\xff\"", "\"\xed\xa0\x80\"", R"("\ud800")", R"("\udc00x")",
            "1e999", "-1e99999999999", "[1,]", "{} {}", "01", "NaN", "\"a\nb\"", "// no\n1", R"({"a":)"}) {
-    EXPECT_THAT(error_of(parse(text)), HasSubstr(" at line ")) << text.substr(0, 20);
+    EXPECT_THAT(parse(text), FailsWith(HasSubstr(" at line "))) << text.substr(0, 20);
   }
-  EXPECT_EQ(error_of(parse("{}\n x")), "trailing characters at line 2 column 2");
+  EXPECT_THAT(parse("{}\n x"), FailsWith("trailing characters at line 2 column 2"));
 }
 
 TEST(JsonParse, NumbersSurviveATripThroughText) {
@@ -55,8 +53,8 @@ TEST(JsonWrite, SortsKeysByByteAndEscapesOnlyWhatItMust) {
 TEST(JsonWrite, NeverEmitsInvalidUtf8) {
   std::filesystem::path path = "/a\xff";
   EXPECT_EQ(write(path), "\"/a\uFFFD\"");
-  EXPECT_EQ(error_of(try_write(path)), "path contains invalid UTF-8 characters");
-  EXPECT_EQ(error_of(try_to_value(path)), "path contains invalid UTF-8 characters");
+  EXPECT_THAT(try_write(path), FailsWith("path contains invalid UTF-8 characters"));
+  EXPECT_THAT(try_to_value(path), FailsWith("path contains invalid UTF-8 characters"));
 }
 
 TEST(JsonBuild, LiteralsNeverGuessTheirKind) {
@@ -134,7 +132,7 @@ TEST(JsonRecord, SaysWhatIsWrong) {
       {R"({"speed":3})", "invalid type: integer `3`, expected string or map"},
       {R"({"speed":{}})", "invalid value: map, expected map with a single key"},
   };
-  for (auto [text, error] : cases) EXPECT_EQ(error_of(read<Node>(text)), error);
+  for (auto [text, error] : cases) EXPECT_THAT(read<Node>(text), FailsWith(error));
 }
 
 struct Idle {
@@ -171,9 +169,9 @@ TEST(JsonRecord, TaggedFlattenedAndKeptKeysReadBackAsWritten) {
         R"({"folder":"/a","type":"busy","payload":{"load":{"x":1.0},"a":[1],"b":2}})"}) {
     EXPECT_EQ(write(read<Worker>(text).value()), text);
   }
-  EXPECT_EQ(error_of(read<Worker>(R"({"folder":"","type":"x"})")),
-            "unknown variant `x`, expected `idle` or `busy`");
-  EXPECT_EQ(error_of(read<Worker>(R"({"folder":"","type":"busy"})")), "missing field `payload`");
+  EXPECT_THAT(read<Worker>(R"({"folder":"","type":"x"})"),
+              FailsWith("unknown variant `x`, expected `idle` or `busy`"));
+  EXPECT_THAT(read<Worker>(R"({"folder":"","type":"busy"})"), FailsWith("missing field `payload`"));
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+// The records that the back end reads.
+#include "protocol/account.h"
+#include "protocol/application.h"
+#include "protocol/bg_agent.h"
+#include "protocol/browser.h"
+#include "protocol/compaction.h"
+#include "protocol/event_line.h"
+#include "protocol/organization.h"
+#include "protocol/run_request.h"
+#include "protocol/search.h"
+#include "protocol/tool_servers.h"
+#include "support/json.h"
+#include "support/result.h"
+
+namespace zuvo::protocol {
+namespace {
+
+using testing::FailsWith;
+using testing::HasJson;
+using ::testing::HasSubstr;
+using testing::IsJson;
+
+constexpr std::string_view id = "0a1b2c3d-0000-4000-8000-00000000000f";
+
+// Reads `base` with the members of `changes` put over it.
+template <class T>
+Result<T> read_changed(json::Object base, std::string_view changes) {
+  json::Value parsed = testing::parse_json(changes);
+  for (const auto& member : parsed.get_object()) base[member.key()] = member.value();
+  return json::from_value<T>(base);
+}
+
+Result<RunRequest> run_request(std::string_view changes = "{}") {
+  return read_changed<RunRequest>(
+      json::object({{"runId", id},
+                    {"conversationId", id},
+                    {"mode", "agent"},
+                    {"prompt", ""},
+                    {"model", R"({"provider":"p","model":"m","temperature":0.7})"_json}}),
+      changes);
+}
+
+TEST(RunRequest, FiveFieldsAreEnough) {
+  auto request = run_request(R"({"browserDeviceId":1,"compression_ratio":0.5,"permissions":null})").value();
+  EXPECT_EQ(request, (RunRequest{.run_id = std::string(id),
+                                 .conversation_id = std::string(id),
+                                 .mode = RunMode::Agent,
+                                 .model = {"p", "m", 0.7f},
+                                 .engine = EngineId::Brisel,
+                                 .auto_compact = true,
+                                 .auto_compact_threshold_pct = 90}));
+}
+
+TEST(RunRequest, EmptyPermissionsAreTheCautiousDefaults) {
+  EXPECT_THAT(run_request(R"({"permissions":{}})").value().permissions, IsJson(R"({
+    "approvalLevel":"manual", "autoApproveReads":true, "requireDiffApproval":true, "allowNetwork":false,
+    "sessionAllowCommonShell":true, "standingGrants":[], "sessionGrants":{"execute":false,"writePaths":[]}})"));
+}
+
+TEST(RunRequest, KeepsEveryOptionThatTheInterfaceSends) {
+  constexpr std::string_view options = R"({
+    "history":[{"role":"user","content":""}],
+    "attachments":[{"id":"a","name":"n","contentType":"text/plain","dataBase64":"","extractedText":"t"}],
+    "workspaceId":"w", "workspaceRoot":"/p", "planContext":{"planId":"p","stepId":"1","summary":"s"},
+    "engine":"claude-code", "proxyBaseUrl":"u", "compressionRatio":0.3,
+    "localRuntime":{"baseUrl":"b","numCtx":1,"maxOutputTokens":2,"maxTurns":3,"keepAlive":"5m","compactPrompt":true},
+    "permissions":{"approvalLevel":"auto","standingGrants":[{"id":"g","command":"ls","scope":""}]},
+    "thoroughReasoning":true, "reasoningEffort":"low", "speed":"fast", "enableSubagents":true,
+    "directRouting":true, "helperLimits":{"maxHelpers":255},
+    "instructions":{"notices":["n"],
+      "rules":[{"id":"r","scope":"org","label":"l","text":"t","truncated":true,"codexNative":true}],
+      "skills":[{"name":"s","description":"d","scope":"imported","dir":"/s","allowedTools":["x"]}],
+      "scopedRules":[{"id":"r","scope":"user","label":"l","globs":["*.c"],"text":"t"}]},
+    "instructionsDisabled":["r"], "importExternalSkills":true, "invokedSkill":"s",
+    "invokedCommand":{"name":"c","args":"a"}, "contextWindow":4294967295, "contextWindowConfigured":true,
+    "autoCompact":false, "autoCompactThresholdPct":150, "livePlan":[{"id":"s1","title":"t","status":"blocked"}],
+    "progressNotes":["n"], "allowUserQuestions":true,
+    "limits":{"maxUsdMicros":1,"maxSteps":50,"maxSecs":4294967296}})";
+  EXPECT_THAT(run_request(options).value(), HasJson(options));
+}
+
+TEST(RunRequest, ReadsOtherSpellingsAsTheUsualOnes) {
+  auto usual = run_request(R"({"contextWindow":9,"contextWindowConfigured":true,"autoCompact":false,
+                               "autoCompactThresholdPct":5})")
+                   .value();
+  EXPECT_EQ(run_request(R"({"context_window":9,"context_window_configured":true,"auto_compact":false,
+                            "auto_compact_threshold_pct":5,"engine":"default"})"),
+            usual);
+  for (std::string_view form : {"0A1B2C3D00004000800000000000000F", "{0a1b2c3d-0000-4000-8000-00000000000f}",
+                                "urn:uuid:0a1b2c3d-0000-4000-8000-00000000000f"}) {
+    EXPECT_EQ(run_request(json::write(json::object({{"runId", form}}))).value().run_id, id);
+  }
+}
+
+TEST(RunRequest, OneBadValueRefusesTheWhole) {
+  std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"history":null})", "invalid type: null"},
+      {R"({"engine":"Codex"})", "unknown variant `Codex`"},
+      {R"({"runId":"abc"})", "UUID"},
+      {R"({"contextWindow":200000.0})", "floating point `200000.0`"},
+      {R"({"contextWindow":4294967296})", "expected u32"},
+      {R"({"autoCompactThresholdPct":256})", "expected u8"},
+      {R"({"autoCompact":true,"auto_compact":true})", "duplicate field `autoCompact`"},
+      {R"({"model":{"provider":"p"}})", "missing field `model`"},
+      {R"({"permissions":{"allowNetwork":"true"}})", "expected a boolean"},
+      {R"({"helperLimits":[]})", "invalid length 0, expected struct HelperLimits with 1 element"},
+      {R"({"instructions":{"rules":[{"scope":"imported"}]}})", "unknown variant `imported`"},
+  };
+  for (auto [change, error] : cases) EXPECT_THAT(run_request(change), FailsWith(HasSubstr(error)));
+}
+
+TEST(CompactSessionRequest, AcceptsKeysWithUnderscores) {
+  EXPECT_THAT(read_changed<CompactSessionRequest>(json::object({{"conversation_id", id}}), R"({
+      "provider":"p", "model":"m", "context_window":1, "proxy_base_url":"u", "compression_ratio":1,
+      "local_runtime":["b",1,2,3], "live_plan":[], "progress_notes":["n"]})")
+                  .value(),
+              HasJson(R"({"contextWindow":1, "proxyBaseUrl":"u", "compressionRatio":1.0,
+                          "localRuntime":{"maxTurns":3}, "livePlan":[], "progressNotes":["n"]})"));
+}
+
+TEST(AttachRequest, ReadsTheLargestSequenceNumberExactly) {
+  auto request =
+      read_changed<AttachRequest>(json::object({{"runId", id}}), R"({"afterSeq":18446744073709551615})");
+  EXPECT_EQ(request.value().after_seq, UINT64_MAX);
+}
+
+TEST(Requests, ErrorsNameTheRecordThatWasExpected) {
+  EXPECT_THAT(json::read<std::vector<AttachRequest>>("[42]"),
+              FailsWith(HasSubstr(", expected struct AttachRequest")));
+  EXPECT_THAT(json::read<Bounds>("[1,2,3]"),
+              FailsWith("invalid length 3, expected struct Bounds with 4 elements"));
+  EXPECT_THAT(json::read<SearchOptions>("[]"), FailsWith(HasSubstr("struct SearchOptions with 6 elements")));
+  EXPECT_THAT(json::read<RunRequest>("[]"), FailsWith(HasSubstr("struct RunRequest with 34 elements")));
+  EXPECT_THAT(json::read<McpServerInput>(R"({"name":"n"})"), FailsWith("missing field `transport`"));
+}
+
+Result<PluginDetail> plugin(std::string_view changes) {
+  return read_changed<PluginDetail>(json::object({{"slug", "s"}, {"name", "n"}}), changes);
+}
+
+TEST(PluginDetail, IsWrittenInOneFormThatReadsBackEqual) {
+  auto detail = plugin(R"({"version":1.5, "unknown":1,
+      "skills":[{"name":"k","files":{"b.md":"B","a.md":"A"}}], "rules":[{"name":"r","text":"T"}],
+      "mcpServers":[{"name":"m","transport":"http","url":"u"}],
+      "hooks":{"RunStart":[{"z":1,"a":2}],"PreToolUse":[]}})")
+                    .value();
+  EXPECT_EQ(json::write(detail),
+            R"({"slug":"s","name":"n","description":"","category":"","author":null,"version":"1.5",)"
+            R"("homepageUrl":null,"iconUrl":null,"isFeatured":false,"skills":[{"name":"k","description":"",)"
+            R"("files":[{"path":"a.md","content":"A"},{"path":"b.md","content":"B"}]}],)"
+            R"("rules":[{"name":"r","content":"T"}],"commands":[],"mcpServers":[{"name":"m",)"
+            R"("transport":"http","command":null,"args":[],"url":"u","env":{},"headerNames":[]}],)"
+            R"("hooks":{"PreToolUse":[],"RunStart":[{"a":2,"z":1}]},)"
+            R"("extras":{"mcps":[],"subagents":[],"commands":[],"hooks":[]}})");
+  EXPECT_EQ(json::read<PluginDetail>(json::write(detail)), detail);
+}
+
+TEST(PluginDetail, SaysWhyItIsRefused) {
+  std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"version":[1]})", "version must be text or a number, not [1]"},
+      {R"({"skills":[{"name":"k"}]})", "missing field `files`"},
+      {R"({"skills":[{"name":"k","files":"a"}]})", "data did not match any variant of untagged enum Wire"},
+      {R"({"skills":[{"name":"k","files":[["a.md",""],{"path":"a.md","content":""}]}]})",
+       "file `a.md` is listed twice"},
+      {R"({"rules":[{"name":"r","content":"","text":""}]})", "duplicate field `content`"},
+      {R"({"commands":[["c"]]})", "invalid length 1, expected struct PluginCommand with 2 elements"},
+  };
+  for (auto [change, error] : cases) EXPECT_THAT(plugin(change), FailsWith(error));
+}
+
+TEST(PluginSummary, FillsOnlyTheEmptyInventoryLists) {
+  auto detail =
+      plugin(R"({"rules":[["r","T"]], "commands":[["c",""]], "hooks":{"RunStart":[],"PreToolUse":[]},
+      "mcpServers":[["local","stdio","run",[],"u"],["remote","http",null,[],"u"]],
+      "extras":{"commands":[["listed"]]}})")
+          .value();
+  EXPECT_THAT(plugin_summary(detail),
+              HasJson(R"({"category":"General", "rules":[{"name":"r","description":""}],
+      "extras":{"mcps":[{"description":"run"},{"description":"u"}], "commands":[{"name":"listed"}],
+                "hooks":[{"name":"PreToolUse"},{"name":"RunStart"}]}})"));
+}
+
+TEST(OrgPlugin, SharesOneObjectWithItsPluginAndIsCheckedFirst) {
+  auto read =
+      json::read<OrgPlugin>(R"({"id":"i","required":true,"slug":"s","name":"n","version":3})").value();
+  EXPECT_EQ(read,
+            (OrgPlugin{.id = "i", .required = true, .detail = {.slug = "s", .name = "n", .version = "3"}}));
+  EXPECT_EQ(json::read<OrgPlugin>(json::write(read)), read);
+  EXPECT_THAT(json::read<OrgPlugin>(R"({"version":true})"), FailsWith("missing field `id`"));
+  EXPECT_THAT(json::read<OrgPlugin>(R"({"id":"i"})"), FailsWith("missing field `slug`"));
+}
+
+TEST(AppSettings, UnknownSettingsSurviveAfterTheNamedOnes) {
+  auto settings =
+      json::read<AppSettings>(R"({"z":1,"z":1.10,"density":"d","theme":"t","accent":"a","b":[null]})");
+  EXPECT_EQ(json::write(settings.value()), R"({"theme":"t","accent":"a","density":"d","b":[null],"z":1.1})");
+  EXPECT_FALSE(json::read<AppSettings>(R"(["t","a","d"])"));
+}
+
+TEST(AuthTokens, AbsentMembersAreLeftOutAndRepeatedOnesRefused) {
+  EXPECT_EQ(json::write(json::read<AuthTokens>(R"(["a","r",null,null])").value()),
+            R"({"access_token":"a","refresh_token":"r"})");
+  EXPECT_THAT(json::read<AuthTokens>(R"({"access_token":"a","access_token":"b","refresh_token":"r"})"),
+              FailsWith("duplicate field `access_token`"));
+}
+
+TEST(BgAgentRecord, AnOldStoredRecordLoadsAndIsWrittenWithEveryKey) {
+  auto stored = json::object({{"id", id}, {"conversationId", id}, {"runId", id}});
+  auto record = read_changed<BgAgentRecord>(stored, R"({"projectRoot":"/p", "title":"t", "prompt":"p",
+      "limits":{}, "state":"merged", "createdAt":-1, "branch":[]})")
+                    .value();
+  EXPECT_EQ(json::write(record),
+            fmt::format(R"({{"id":"{0}","projectRoot":"/p","conversationId":"{0}","runId":"{0}","title":"t",)"
+                        R"("prompt":"p","context":null,"model":null,"limits":{{"maxUsdMicros":null,)"
+                        R"("maxSteps":null,"maxSecs":null}},"state":"done","origin":"user","kind":null,)"
+                        R"("parentRunId":null,"createdAt":-1,"startedAt":null,"finishedAt":null,)"
+                        R"("costUsdMicros":0,"steps":0,"lastNote":null,"error":null,"limitKind":null}})",
+                        id));
+  EXPECT_FALSE(json::read<BgAgentRecord>(json::write(record) + "{}"));
+
+  record.project_root = "/\xff";
+  EXPECT_THAT(json::try_write(record), FailsWith("path contains invalid UTF-8 characters"));
+}
+
+}  // namespace
+}  // namespace zuvo::protocol
