@@ -30,6 +30,7 @@ class SandboxChild {
 
   // Nothing if the token ended first.
   std::optional<os::ExitStatus> wait(const Cancel& cancel) const { return process_.wait(cancel); }
+  bool has_exited() const { return process_.try_wait().has_value(); }
   void kill() const { process_.kill_tree(); }
 
  private:
