@@ -1,0 +1,86 @@
+// Makes attachments small enough to send.
+import { base64ToBytes, dataUrlToBlob } from "@/lib/base64";
+import { drawScaled, loadImage } from "@/lib/images";
+import type { RunAttachment } from "@/lib/ipc";
+import { downsampleAudio } from "./audio";
+import { capText } from "./document-text";
+import { type Attachment, base64Of, dataUrlOf, isTextFile, kindOf } from "./kinds";
+
+const PICTURE_QUALITY = 0.67;
+const PICTURE_SIDE = 607;
+const LARGE_PICTURE_SIDE = 512;
+const LARGE_PICTURE_PIXELS = 6_000_000;
+const MAX_DIRECT_BYTES = 3_670_016;
+const AUDIO_RATIO = 0.78;
+
+export interface PrepareOptions {
+  local: boolean;
+  /** The request goes straight to the provider, which takes common pictures at full size. */
+  directRouting: boolean;
+}
+
+/** A small JPEG of the picture; the picture itself when it cannot be read. */
+export async function compressPicture(dataUrl: string): Promise<string> {
+  try {
+    const image = await loadImage(dataUrlToBlob(dataUrl));
+    const side = image.width * image.height > LARGE_PICTURE_PIXELS ? LARGE_PICTURE_SIDE : PICTURE_SIDE;
+    return drawScaled(image, image.width, image.height, side, "white").toDataURL(
+      "image/jpeg",
+      PICTURE_QUALITY,
+    );
+  } catch {
+    return dataUrl;
+  }
+}
+
+/** A small WAV of the sound; the sound itself when it cannot be read. */
+export async function compressAudio(dataUrl: string): Promise<string> {
+  return downsampleAudio(base64ToBytes(base64Of(dataUrl)).buffer, AUDIO_RATIO).then(
+    (sound) => sound.dataUrl,
+    () => dataUrl,
+  );
+}
+
+/** The text of a document, extracted earlier or decoded now. */
+export function attachmentText(file: Attachment): string | undefined {
+  if (file.extractedText || !isTextFile(file)) return file.extractedText;
+  return capText(new TextDecoder().decode(base64ToBytes(file.dataBase64)));
+}
+
+function fromDataUrl(id: string, name: string, dataUrl: string): RunAttachment {
+  return {
+    id,
+    name,
+    contentType: dataUrl.slice("data:".length, dataUrl.indexOf(";")),
+    dataBase64: base64Of(dataUrl),
+  };
+}
+
+async function prepare(file: Attachment, { local, directRouting }: PrepareOptions): Promise<RunAttachment[]> {
+  const { id, name, contentType, dataBase64, video } = file;
+  if (video) {
+    const extractedText = `This is a video. The ${video.frames.length} attached pictures are its frames, in order. Its sound is not included.`;
+    const frames = await Promise.all(video.frames.map(compressPicture));
+    return [
+      { id, name, contentType: "text/plain", dataBase64: "", extractedText },
+      ...frames.map((frame, index) => fromDataUrl(`${id}-${index}`, `${name} frame ${index + 1}`, frame)),
+    ];
+  }
+  if (kindOf(file) === "image") {
+    const fitsAsItIs =
+      /^image\/(png|jpeg|webp|gif)$/.test(contentType) && (dataBase64.length * 3) / 4 <= MAX_DIRECT_BYTES;
+    const picture =
+      directRouting && !local && fitsAsItIs ? dataUrlOf(file) : await compressPicture(dataUrlOf(file));
+    return [fromDataUrl(id, name, picture)];
+  }
+  const extractedText = attachmentText(file);
+  return extractedText ? [{ id, name, contentType, dataBase64: "", extractedText }] : [];
+}
+
+/** A run takes pictures and text. Anything else, sound included, is left out. */
+export async function prepareRunAttachments(
+  files: readonly Attachment[],
+  options: PrepareOptions,
+): Promise<RunAttachment[]> {
+  return (await Promise.all(files.map((file) => prepare(file, options)))).flat();
+}

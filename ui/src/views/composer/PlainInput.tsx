@@ -1,0 +1,75 @@
+import { type ClipboardEvent, type ReactNode, useImperativeHandle, useRef } from "react";
+import { pastedMarkdown } from "@/lib/composer/paste";
+import { INPUT_LABEL, type InputProps, pastedPictures } from "./input";
+
+/** A text box over a mirror of its text. The mirror gives it its height, its highlights and its ghost. */
+export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
+  const box = useRef<HTMLTextAreaElement>(null);
+  const tokens = props.tokensOf(value, true);
+
+  function report({ value: text, selectionStart, selectionEnd }: HTMLTextAreaElement) {
+    const before = selectionStart === selectionEnd ? text.slice(0, selectionStart) : "";
+    props.onCaret({ before, inFirstBlock: true, atEnd: selectionStart === text.length });
+  }
+
+  function replaceBeforeCaret(count: number, text: string) {
+    const field = box.current;
+    if (!field) return;
+    field.setRangeText(text, field.selectionStart - count, field.selectionEnd, "end");
+    field.focus();
+    props.onChange(field.value);
+    report(field);
+  }
+
+  useImperativeHandle(ref, () => ({ focus: () => box.current?.focus(), replaceBeforeCaret }));
+
+  function onPaste(event: ClipboardEvent) {
+    const pictures = props.onFiles ? pastedPictures(event.clipboardData) : [];
+    const html = event.clipboardData.getData("text/html");
+    if (pictures.length > 0) props.onFiles?.(pictures);
+    else if (html) replaceBeforeCaret(0, pastedMarkdown(html, event.clipboardData.getData("text/plain")));
+    else return;
+    event.preventDefault();
+  }
+
+  function openMentionAtCaret({ selectionStart: at, selectionEnd }: HTMLTextAreaElement) {
+    const path = tokens.find((token) => token.start < at && at < token.end)?.path;
+    if (path && at === selectionEnd) props.onOpenMention?.(path);
+  }
+
+  const mirror: ReactNode[] = tokens.flatMap((token, index) => [
+    value.slice(tokens[index - 1]?.end ?? 0, token.start),
+    <span key={token.start} className="composer-token" data-kind={token.kind}>
+      {value.slice(token.start, token.end)}
+    </span>,
+  ]);
+
+  return (
+    <div className="composer-plain">
+      <div aria-hidden>
+        {mirror}
+        {value.slice(tokens.at(-1)?.end ?? 0)}
+        {ghost && <span className="composer-ghost">{ghost}</span>}{" "}
+      </div>
+      <textarea
+        ref={box}
+        rows={1}
+        aria-label={INPUT_LABEL}
+        value={value}
+        placeholder={ghost ? "" : props.placeholder}
+        disabled={props.disabled}
+        autoFocus={props.autoFocus}
+        onChange={({ target }) => {
+          props.onChange(target.value);
+          report(target);
+        }}
+        onSelect={(event) => report(event.currentTarget)}
+        onClick={(event) => openMentionAtCaret(event.currentTarget)}
+        onKeyDown={(event) => props.onKeyDown(event.nativeEvent) && event.preventDefault()}
+        onCompositionStart={() => props.onComposing(true)}
+        onCompositionEnd={() => props.onComposing(false)}
+        onPaste={onPaste}
+      />
+    </div>
+  );
+}

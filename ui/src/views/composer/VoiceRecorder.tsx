@@ -1,0 +1,68 @@
+import { useEffect, useEffectEvent, useState } from "react";
+import { type Recording, startRecording } from "@/lib/attachments/recorder";
+import { IconButton } from "@/views/ui";
+
+interface VoiceRecorderProps {
+  /** Without a file when the recording was cancelled or empty. */
+  onDone(file?: File): void;
+  onProblem(message: string): void;
+}
+
+/** Records for as long as it is shown. */
+export function VoiceRecorder({ onDone, onProblem }: VoiceRecorderProps) {
+  const [recording, setRecording] = useState<Recording>();
+  const [meter, setMeter] = useState({ levels: [] as number[], seconds: 0 });
+
+  function fail(error: Error) {
+    onProblem(error.message);
+    onDone();
+  }
+  const failToStart = useEffectEvent(fail);
+
+  useEffect(() => {
+    const starting = startRecording();
+    starting.then(setRecording, (error: Error) => failToStart(error));
+    return () =>
+      void starting.then(
+        (started) => started.cancel(),
+        () => {},
+      );
+  }, []);
+
+  useEffect(() => {
+    if (!recording) return;
+    let frame = requestAnimationFrame(function draw() {
+      setMeter({
+        levels: recording.levels(),
+        seconds: Math.floor((Date.now() - recording.startedAt) / 1000),
+      });
+      frame = requestAnimationFrame(draw);
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [recording]);
+
+  return (
+    <div className="composer-recorder" role="group" aria-label="Recording">
+      <i className="live-status" />
+      <div aria-hidden>
+        {meter.levels.map((level, bar) => (
+          <span
+            key={bar}
+            style={{ height: Math.max(3, Math.round(level * 30)), opacity: 0.35 + 0.65 * level }}
+          />
+        ))}
+      </div>
+      <time>
+        {Math.floor(meter.seconds / 60)}:{String(meter.seconds % 60).padStart(2, "0")}
+      </time>
+      <IconButton icon="x" label="Cancel recording" onClick={() => onDone()} />
+      <IconButton
+        icon="check"
+        label="Use this recording"
+        className="composer-send"
+        disabled={!recording}
+        onClick={() => recording?.finish().then(onDone, fail)}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,124 @@
+// Sets up the rich text editor behind the composer.
+import { Editor, type JSONContent } from "@tiptap/core";
+import { Markdown } from "@tiptap/markdown";
+import type { EditorState } from "@tiptap/pm/state";
+import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import StarterKit from "@tiptap/starter-kit";
+import { looksLikeMarkdown } from "@/lib/composer/paste";
+import { documentText, literalContent } from "@/lib/composer/rich-text";
+import { type Caret, INPUT_LABEL, type InputProps, pastedPictures } from "./input";
+
+/** Bold and italic are left out: typing "a*b*c" or "__init__" must not change what is sent. */
+const INPUT_RULES = ["bulletList", "orderedList", "heading", "codeBlock", "blockquote", "code"];
+
+function caretOf({ selection, doc }: EditorState): Caret {
+  const { $from, empty } = selection;
+  const inText = empty && !$from.parent.type.spec.code;
+  return {
+    before: inText ? $from.parent.textBetween(0, $from.parentOffset, undefined, "\n") : "",
+    inFirstBlock: $from.parent === doc.firstChild,
+    atEnd: empty && $from.pos + $from.depth === doc.content.size,
+  };
+}
+
+function decorations(
+  { doc }: EditorState,
+  { tokensOf, ghost, placeholder, value }: InputProps,
+): DecorationSet {
+  const found: Decoration[] = [];
+  let end = 0;
+  doc.descendants((node, position) => {
+    if (!node.isTextblock) return true;
+    end = position + node.nodeSize - 1;
+    const text = node.type.spec.code ? "" : node.textBetween(0, node.content.size, undefined, "\n");
+    for (const token of tokensOf(text, position === 0)) {
+      const attributes = { class: "composer-token", "data-kind": token.kind, "data-path": token.path };
+      found.push(Decoration.inline(position + 1 + token.start, position + 1 + token.end, attributes));
+    }
+    return false;
+  });
+  if (ghost) {
+    const draw = () =>
+      Object.assign(document.createElement("span"), { className: "composer-ghost", textContent: ghost });
+    found.push(Decoration.widget(end, draw, { side: 1, key: ghost }));
+  } else if (!value)
+    found.push(Decoration.node(0, doc.firstChild?.nodeSize ?? 0, { "data-placeholder": placeholder }));
+  return DecorationSet.create(doc, found);
+}
+
+/** Formatted when that loses nothing, and otherwise letter for letter. */
+export function documentFor(editor: Editor, text: string): JSONContent {
+  const parsed = text ? editor.markdown?.parse(text) : undefined;
+  if (parsed && documentText(parsed) === text.trimEnd()) return parsed;
+  return { type: "doc", content: [{ type: "paragraph", content: literalContent(text) }] };
+}
+
+function paste(editor: Editor, clipboard: DataTransfer, { onFiles }: InputProps): boolean {
+  const pictures = pastedPictures(clipboard);
+  if (onFiles && pictures.length > 0) {
+    onFiles(pictures);
+    return true;
+  }
+  const text = clipboard.getData("text/plain");
+  const fromCodeEditor = clipboard.types.some((type) => type.startsWith("vscode-"));
+  if (!text || editor.isActive("codeBlock") || (clipboard.getData("text/html") && !fromCodeEditor))
+    return false;
+  const formatted =
+    !fromCodeEditor && looksLikeMarkdown(text) ? documentFor(editor, text).content : undefined;
+  return editor.commands.insertContent(formatted ?? literalContent(text));
+}
+
+/** Enter sends, so Shift+Enter takes over its work: the next item, line of code or paragraph. */
+function breakLine(editor: Editor): boolean {
+  const { $from } = editor.state.selection;
+  const language = /^```(\w*)$/.exec($from.parent.textContent)?.[1];
+  if (language !== undefined && editor.isActive("paragraph"))
+    return editor
+      .chain()
+      .deleteRange({ from: $from.start(), to: $from.end() })
+      .setCodeBlock({ language })
+      .run();
+  return editor.commands.first(({ commands }) => [
+    () => commands.newlineInCode(),
+    () => commands.splitListItem("listItem"),
+    () => $from.depth > 1 && commands.liftEmptyBlock(),
+    () => editor.isActive("heading") && commands.splitBlock(),
+  ]);
+}
+
+/** `props` is asked on every event, so the editor outlives the renders of its owner. */
+export function createEditor(element: HTMLElement, props: () => InputProps): Editor {
+  const editor: Editor = new Editor({
+    element,
+    injectCSS: false,
+    extensions: [
+      StarterKit.configure({
+        link: { openOnClick: false },
+        underline: false,
+        trailingNode: false,
+        dropcursor: false,
+        gapcursor: false,
+      }),
+      Markdown.configure({ markedOptions: { breaks: true } }),
+    ],
+    enableInputRules: INPUT_RULES,
+    enablePasteRules: false,
+    editorProps: {
+      attributes: { role: "textbox", "aria-multiline": "true", "aria-label": INPUT_LABEL },
+      decorations: (state) => decorations(state, props()),
+      handleKeyDown: (_, event) =>
+        props().onKeyDown(event) || (event.key === "Enter" && event.shiftKey && breakLine(editor)),
+      handlePaste: (_, event) => event.clipboardData !== null && paste(editor, event.clipboardData, props()),
+      handleClick: (_view, _position, { target }) => {
+        const path =
+          target instanceof HTMLElement && target.closest<HTMLElement>("[data-path]")?.dataset.path;
+        if (path) props().onOpenMention?.(path);
+      },
+    },
+    onUpdate: () => props().onChange(documentText(editor.getJSON())),
+    onTransaction: ({ transaction }) => {
+      if (transaction.docChanged || transaction.selectionSet) props().onCaret(caretOf(editor.state));
+    },
+  });
+  return editor;
+}
