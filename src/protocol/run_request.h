@@ -111,6 +111,7 @@ struct RunRequest {
   std::vector<std::string> progress_notes;
   bool allow_user_questions = false;
   std::optional<RunLimits> limits;
+  bool read_only_tools = false;  // set for background agents that only explore or plan; never sent
   JSON_RECORD(RunRequest);
 };
 
