@@ -23,6 +23,8 @@ class EventSink {
   // For what may be missed, such as live output: dropped when the queue is full.
   void offer(protocol::AgentEvent event) const { queue_->try_send(std::move(event)); }
 
+  bool closed() const { return queue_->closed(); }
+
  private:
   std::shared_ptr<EventQueue> queue_;
 };

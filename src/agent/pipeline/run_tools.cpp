@@ -13,10 +13,11 @@ namespace {
 
 using protocol::RunMode;
 
-constexpr std::string_view command_tools[] = {"run_command",  "process_start", "process_write",
-                                              "process_output", "process_list", "process_stop",
+constexpr std::string_view command_tools[] = {"run_command",    "process_start", "process_write",
+                                              "process_output", "process_list",  "process_stop",
                                               "process_close"};
-constexpr std::string_view other_mutating_tools[] = {"edit_file", "write_file", "run_tests", "generate_image"};
+constexpr std::string_view other_mutating_tools[] = {"edit_file", "write_file", "run_tests",
+                                                     "generate_image"};
 constexpr std::string_view read_only_tools[] = {"read_file", "list_dir", "glob",
                                                 "grep",      "repo_map", "symbol_search"};
 
@@ -31,6 +32,14 @@ std::vector<std::string> rule_texts(const protocol::ResolvedInstructions& instru
   return texts;
 }
 
+tools::ToolSet read_only_part(const tools::ToolSet& whole) {
+  auto kept = whole.all();
+  tools_keep_read_only(kept);
+  tools::ToolSet part;
+  for (auto& tool : kept) part.add(std::move(tool));
+  return part;
+}
+
 tools::SharedTool image_tool(std::shared_ptr<const model::ImageClient> client) {
   return tools::generate_image_tool(
       [client = std::move(client)](const std::string& prompt, const std::optional<std::string>& size,
@@ -39,8 +48,8 @@ tools::SharedTool image_tool(std::shared_ptr<const model::ImageClient> client) {
 
 }  // namespace
 
-ToolList connected_tools(RunServices& services, const protocol::RunRequest& request,
-                         const Workspace&, const EventSink&, const Cancel&) {
+ToolList connected_tools(RunServices& services, const protocol::RunRequest& request, const Workspace&,
+                         const EventSink&, const Cancel&) {
   ToolList tools;
   if (auto client = model::image_client_start(request, services.access_token))
     tools.push_back(image_tool(std::move(client)));
@@ -61,7 +70,7 @@ tools::ToolSet run_tools_build(const RunServices& services, const protocol::RunR
   if (request.allow_user_questions && (acts || request.mode == RunMode::Plan))
     set.add(tools::ask_user_tool());
   for (const auto& tool : connected) set.add(tool);
-  return set;
+  return request.read_only_tools ? read_only_part(set) : set;
 }
 
 ToolList tools_offered(const tools::ToolSet& tools, RunMode mode, const Workspace& workspace) {

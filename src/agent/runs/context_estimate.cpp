@@ -42,7 +42,8 @@ struct ContentTokens {
                    [&](const model::ImageBlock&) { messages += media_tokens; },
                    [&](const model::DocumentBlock&) { messages += media_tokens; },
                    [&](const model::ToolUseBlock& call) {
-                     messages += estimate_text_tokens(call.name) + estimate_text_tokens(json::write(call.input));
+                     messages +=
+                         estimate_text_tokens(call.name) + estimate_text_tokens(json::write(call.input));
                    },
                    [&](const model::ToolResultBlock& result) {
                      ContentTokens inner;
@@ -71,7 +72,9 @@ std::uint64_t sum_of(std::span<const ContextCategory> categories) {
 
 void scale_to(std::span<ContextCategory> categories, std::uint32_t used) {
   std::uint64_t estimated = sum_of(categories);
-  auto scale = [&](std::uint32_t& tokens) { tokens = saturate_u32(std::uint64_t{tokens} * used / estimated); };
+  auto scale = [&](std::uint32_t& tokens) {
+    tokens = saturate_u32(std::uint64_t{tokens} * used / estimated);
+  };
   ContextCategory* largest = &categories.front();
   for (auto& one : categories) {
     scale(one.tokens);
@@ -112,7 +115,8 @@ ContextEstimate::ContextEstimate(const protocol::RunRequest& request, std::strin
       window_estimated_(!window_is_known(request)),
       compaction_percent_(compaction_percent_of(request)) {
   if (request.instructions) measure_instructions(*request.instructions, offers_tool(offered, "use_skill"));
-  for (const auto& tool : offered) tools_.tokens += tools_.items.emplace_back(item_of(tool.name, json::write(tool))).tokens;
+  for (const auto& tool : offered)
+    tools_.tokens += tools_.items.emplace_back(item_of(tool.name, json::write(tool))).tokens;
   auto whole_prompt = estimate_text_tokens(system_prompt);
   system_prompt_tokens_ = whole_prompt - std::min(whole_prompt, rules_.tokens + skills_.tokens);
 }
@@ -121,8 +125,8 @@ void ContextEstimate::measure_instructions(const protocol::ResolvedInstructions&
                                            bool offers_skills) {
   using instructions::NativeRules;
   bool is_codex = engine_ == EngineId::Codex;
-  rules_.tokens = estimate_text_tokens(
-      instructions::rules_prompt_section(instructions, is_codex ? NativeRules::LeaveOut : NativeRules::Include));
+  rules_.tokens = estimate_text_tokens(instructions::rules_prompt_section(
+      instructions, is_codex ? NativeRules::LeaveOut : NativeRules::Include));
   for (const auto& rule : instructions.rules) {
     if (!is_codex || !rule.codex_native) rules_.items.push_back(item_of(rule.label, rule.text));
   }

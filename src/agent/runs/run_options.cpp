@@ -55,8 +55,9 @@ bool is_catalogue_id(const ModelChoice& choice) {
 protocol::EngineCapabilities engine_capability(EngineId engine, const ModelChoice& choice) {
   auto effort = effort_rule(engine, choice);
   auto fast = fast_tier_rule(engine, choice);
-  protocol::EngineCapabilities answer{
-      .effort = effort.has_value(), .fast = fast.has_value(), .background_agents = engine == EngineId::Brisel};
+  protocol::EngineCapabilities answer{.effort = effort.has_value(),
+                                      .fast = fast.has_value(),
+                                      .background_agents = engine == EngineId::Brisel};
   if (effort) answer.effort_ceiling = json::name_of(*effort);
   if (!effort) answer.effort_reason = effort.error().message;
   if (!fast) answer.fast_reason = fast.error().message;

@@ -1,4 +1,5 @@
-// Counts what one run spends against its limits, and keeps enough of it to ask for a wrap-up. Not thread-safe.
+// Counts what one run spends against its limits, and keeps enough of it to ask for a wrap-up. Not
+// thread-safe.
 #pragma once
 
 #include <optional>

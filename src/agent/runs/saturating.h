@@ -14,7 +14,8 @@ void add_saturating(Number& total, std::type_identity_t<Number> amount) {
 }
 
 inline std::uint32_t saturate_u32(std::uint64_t number) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(number, std::numeric_limits<std::uint32_t>::max()));
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(number, std::numeric_limits<std::uint32_t>::max()));
 }
 
 }  // namespace zuvo::runs

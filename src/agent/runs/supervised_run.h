@@ -1,5 +1,5 @@
-// Holds a run to its limits. At a limit the engine is stopped, gets one short turn to say where it stands, and
-// the run ends with limit_reached and a single run_complete.
+// Holds a run to its limits. At a limit the engine is stopped, gets one short turn to say where it stands,
+// and the run ends with limit_reached and a single run_complete.
 #pragma once
 
 #include "agent/runs/engine_adapter.h"

@@ -128,10 +128,11 @@ class PromptBuilder {
     if (offers("ask_user")) add_section("Asking the user", asking_text());
     if (offers("generate_image")) add_section("Images", images_text());
     if (!offered_.empty() && request_.local_runtime && request_.local_runtime->compact_prompt) {
-      add_block("## Critical (local model)\n"
-                "- Never invent file or folder names. Only mention paths that appear in tool results.\n"
-                "- If the user asks what is in a folder, call `list_dir` — do not guess or make up example "
-                "names.");
+      add_block(
+          "## Critical (local model)\n"
+          "- Never invent file or folder names. Only mention paths that appear in tool results.\n"
+          "- If the user asks what is in a folder, call `list_dir` — do not guess or make up example "
+          "names.");
     }
     if (offers("use_skill") && request_.instructions)
       prompt_ += instructions::skills_prompt_section(request_.instructions->skills);
@@ -154,11 +155,14 @@ class PromptBuilder {
     std::string item = "Find things out yourself with the tools you have.";
     if (offers("list_dir")) item += " To see what is in a folder call `list_dir`.";
     if (offers("run_command"))
-      item += " To answer a question about the environment call `run_command` (for example `node --version`).";
-    add_item(item + " Never ask the user to paste a path, upload files, or run a command themselves while a "
-                    "tool can do it.");
-    add_item("Call tools through the tool-calling interface only. Never write a tool call out as text or a "
-             "code fence — that runs nothing.");
+      item +=
+          " To answer a question about the environment call `run_command` (for example `node --version`).";
+    add_item(item +
+             " Never ask the user to paste a path, upload files, or run a command themselves while a "
+             "tool can do it.");
+    add_item(
+        "Call tools through the tool-calling interface only. Never write a tool call out as text or a "
+        "code fence — that runs nothing.");
   }
 
   void add_acting_items() {
@@ -168,18 +172,21 @@ class PromptBuilder {
       if (offers("edit_file")) item += " `edit_file` only replaces text inside a file that already exists.";
       add_item(item);
     }
-    add_item("Never say you created, changed or ran something before the tool result comes back. Wait for "
-             "the result, then report what it actually says — including a refusal.");
+    add_item(
+        "Never say you created, changed or ran something before the tool result comes back. Wait for "
+        "the result, then report what it actually says — including a refusal.");
     if (offers("process_start")) add_item(processes_text());
     if (offers("run_command")) {
-      add_item("When a command fails, read its output, diagnose it, and try again with a fix rather than "
-               "telling the user to do it manually. Before starting a dev server, install dependencies if "
-               "`node_modules` is missing.");
+      add_item(
+          "When a command fails, read its output, diagnose it, and try again with a fix rather than "
+          "telling the user to do it manually. Before starting a dev server, install dependencies if "
+          "`node_modules` is missing.");
     }
     if (can_write() || offers("run_command")) {
-      add_item("For action requests (run, start, create, install, build), keep going until the task is "
-               "actually done, and verify with a command when one is available (tests, build, linter). Then "
-               "summarize what you did and what happened.");
+      add_item(
+          "For action requests (run, start, create, install, build), keep going until the task is "
+          "actually done, and verify with a command when one is available (tests, build, linter). Then "
+          "summarize what you did and what happened.");
     }
   }
 
@@ -192,7 +199,8 @@ class PromptBuilder {
 }  // namespace
 
 std::string system_prompt_build(const protocol::RunRequest& request, const sandbox::PathGuard* workspace,
-                                std::span<const tools::ToolDefinition> offered, index::SummaryCache& overviews) {
+                                std::span<const tools::ToolDefinition> offered,
+                                index::SummaryCache& overviews) {
   return PromptBuilder(request, workspace, offered).build(overviews);
 }
 

@@ -14,7 +14,8 @@ namespace zuvo::runs {
 
 // `workspace` is null when no project is open.
 std::string system_prompt_build(const protocol::RunRequest& request, const sandbox::PathGuard* workspace,
-                                std::span<const tools::ToolDefinition> offered, index::SummaryCache& overviews);
+                                std::span<const tools::ToolDefinition> offered,
+                                index::SummaryCache& overviews);
 
 // Whether the run may hand work to helpers and background agents.
 bool helpers_allowed(const protocol::RunRequest& request, const sandbox::PathGuard* workspace);

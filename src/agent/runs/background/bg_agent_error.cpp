@@ -6,11 +6,16 @@ namespace {
 std::string_view label_of(protocol::BgAgentState state) {
   using enum protocol::BgAgentState;
   switch (state) {
-    case AwaitingApproval: return "waiting for approval";
-    case AwaitingInput: return "waiting for an answer";
-    case LimitReached: return "stopped at its limit";
-    case Cancelled: return "stopped";
-    default: return json::name_of(state);
+    case AwaitingApproval:
+      return "waiting for approval";
+    case AwaitingInput:
+      return "waiting for an answer";
+    case LimitReached:
+      return "stopped at its limit";
+    case Cancelled:
+      return "stopped";
+    default:
+      return json::name_of(state);
   }
 }
 

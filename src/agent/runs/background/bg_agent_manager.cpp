@@ -200,7 +200,8 @@ void BgAgentManager::follow(const std::string& agent_id, const protocol::AgentEv
   if (!change || !change->anything_changed) return;
   if (change->state_changed) {
     save(change->record);
-    if (change->record.state != BgAgentState::Running) sink_.forward(BgAgentNoticeKind::NeedsYou, change->record);
+    if (change->record.state != BgAgentState::Running)
+      sink_.forward(BgAgentNoticeKind::NeedsYou, change->record);
     announced_at = Clock::now();
   } else if (Clock::now() - announced_at >= announcement_interval) {
     sink_.bg_agent_changed(change->record);

@@ -17,24 +17,25 @@ void follow_event(protocol::BgAgentRecord& record, const protocol::AgentEvent& e
   auto resume = [&] {
     if (record.state == AwaitingApproval || record.state == AwaitingInput) record.state = Running;
   };
-  std::visit(
-      Overloaded{
-          [&](const protocol::TextDelta&) { resume(); },
-          [&](const protocol::ToolEnd&) { resume(); },
-          [&](const protocol::UserInputResolved&) { resume(); },
-          [&](const protocol::ToolStart&) {
-            resume();
-            add_saturating(record.steps, 1);
-          },
-          [&](const protocol::ApprovalRequired&) { record.state = AwaitingApproval; },
-          [&](const protocol::UserInputRequired&) { record.state = AwaitingInput; },
-          [&](const protocol::ProgressNote& note) { record.last_note = note.text; },
-          [&](const protocol::CostUpdate& cost) { add_saturating(record.cost_usd_micros, cost.cost_usd_micros); },
-          [&](const protocol::LimitReached& limit) { record.limit_kind = limit.kind; },
-          [&](const protocol::RunError& error) { record.error = error.message; },
-          [](const auto&) {},
-      },
-      event);
+  std::visit(Overloaded{
+                 [&](const protocol::TextDelta&) { resume(); },
+                 [&](const protocol::ToolEnd&) { resume(); },
+                 [&](const protocol::UserInputResolved&) { resume(); },
+                 [&](const protocol::ToolStart&) {
+                   resume();
+                   add_saturating(record.steps, 1);
+                 },
+                 [&](const protocol::ApprovalRequired&) { record.state = AwaitingApproval; },
+                 [&](const protocol::UserInputRequired&) { record.state = AwaitingInput; },
+                 [&](const protocol::ProgressNote& note) { record.last_note = note.text; },
+                 [&](const protocol::CostUpdate& cost) {
+                   add_saturating(record.cost_usd_micros, cost.cost_usd_micros);
+                 },
+                 [&](const protocol::LimitReached& limit) { record.limit_kind = limit.kind; },
+                 [&](const protocol::RunError& error) { record.error = error.message; },
+                 [](const auto&) {},
+             },
+             event);
 }
 
 void mark_running(protocol::BgAgentRecord& record) {

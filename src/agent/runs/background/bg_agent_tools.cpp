@@ -55,8 +55,7 @@ json::Object bg_agent_view(const BgAgentRecord& record) {
 
 class StatusTool final : public loop::EngineTool {
  public:
-  StatusTool(BgAgentManager& agents, std::string run_id)
-      : agents_(agents), run_id_(std::move(run_id)) {}
+  StatusTool(BgAgentManager& agents, std::string run_id) : agents_(agents), run_id_(std::move(run_id)) {}
 
   std::string name() const override { return definition_.name; }
   std::string description() const override { return definition_.description; }
@@ -86,7 +85,8 @@ class StatusTool final : public loop::EngineTool {
  private:
   BgAgentManager& agents_;
   std::string run_id_;
-  tools::ToolDefinition definition_ = json::read<tools::ToolDefinition>(resources::bg_agent_status_json).value();
+  tools::ToolDefinition definition_ =
+      json::read<tools::ToolDefinition>(resources::bg_agent_status_json).value();
 };
 
 }  // namespace
