@@ -2,10 +2,13 @@
 // then on any thread may use it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "agent/mcp/manager.h"
 #include "agent/pipeline/budget/result_budget.h"
 #include "agent/pipeline/permissions/approval_levels.h"
 #include "agent/pipeline/permissions/pending_approvals.h"
@@ -22,14 +25,15 @@ namespace zuvo::tools {
 class AgentProcessHost;
 }
 
-namespace zuvo::mcp {
-class McpManager;
-}
-
 namespace zuvo::pipeline {
 
 // The project of a run; read-only when the user does not trust it. Absent in a run without one.
 using Workspace = std::optional<sandbox::PathGuard>;
+
+struct ConfiguredServer {
+  mcp::McpResolvedConfig server;
+  mcp::McpTrustState trust;
+};
 
 struct RunServices {
   Workspace workspace_of(const protocol::RunRequest& request) const;
@@ -43,6 +47,7 @@ struct RunServices {
   // Runs go without what is left empty here.
   std::shared_ptr<tools::AgentProcessHost> process_host;
   std::shared_ptr<mcp::McpManager> tool_servers;
+  std::function<std::vector<ConfiguredServer>(const Workspace&)> configured_servers;  // with their secrets
   instructions::HookApprovals hook_approvals;
 
   // Through these the user's commands reach a run.

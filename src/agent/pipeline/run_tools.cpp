@@ -1,5 +1,6 @@
 #include "agent/pipeline/run_tools.h"
 
+#include "agent/pipeline/tool_servers.h"
 #include "agent/tools/browser/browser_tools.h"
 #include "agent/tools/conversation/ask_user.h"
 #include "agent/tools/conversation/remember.h"
@@ -48,9 +49,9 @@ tools::SharedTool image_tool(std::shared_ptr<const model::ImageClient> client) {
 
 }  // namespace
 
-ToolList connected_tools(RunServices& services, const protocol::RunRequest& request, const Workspace&,
-                         const EventSink&, const Cancel&) {
-  ToolList tools;
+ToolList connected_tools(RunServices& services, const protocol::RunRequest& request,
+                         const Workspace& workspace, const EventSink& events, const Cancel& cancel) {
+  auto tools = mcp_connect_run_servers(services, request, workspace, events, cancel);
   if (auto client = model::image_client_start(request, services.access_token))
     tools.push_back(image_tool(std::move(client)));
   return tools;

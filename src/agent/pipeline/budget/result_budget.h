@@ -44,15 +44,11 @@ class ResultBudget {
   // Nothing in a run that saves no files.
   std::optional<sandbox::SpillTarget> spill_target(std::string_view call_name) const;
 
-  // For a call that has no id of its own.
-  std::string next_call_name();
-
  private:
   const std::optional<Path> spill_folder_;
   const std::uint64_t context_window_;
   const bool condense_;
   std::atomic<std::uint64_t> delivered_tokens_ = 0;
-  std::atomic<std::uint64_t> call_counter_ = 0;
 };
 
 }  // namespace zuvo::pipeline

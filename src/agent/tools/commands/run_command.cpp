@@ -56,10 +56,13 @@ Checked<json::Object> run_to_end(const os::Command& command, const sandbox::Proc
                                  const Cancel& cancel) {
   auto [exit_code, output, errors] = TRY(or_failed(sandbox::sandbox_process_output(command, options, cancel),
                                                    AgentToolError::ExecutionFailed, "Execution failed: "));
-  return json::object({{"exit_code", exit_code},
+  auto result = json::object({{"exit_code", exit_code},
                        {"stdout", output.text},
                        {"stderr", errors.text},
                        {"truncated", output.truncated || errors.truncated}});
+  if (output.saved_to) result["stdout_saved_to"] = json::to_value(output.saved_to->string());
+  if (errors.saved_to) result["stderr_saved_to"] = json::to_value(errors.saved_to->string());
+  return result;
 }
 
 ToolResult run_command(const ToolCall& call, sandbox::ApprovedCommands& approved) {

@@ -24,7 +24,8 @@ Checked<sandbox::ParsedCommand> command_prepare(std::string_view line, const san
 Checked<os::Command> run_command_build(std::string_view line, const sandbox::PathGuard& guard,
                                        sandbox::ApprovedCommands& approved);
 
-// Gives "exit_code", "stdout", "stderr" and "truncated". A non-zero exit is no failure.
+// Gives "exit_code", "stdout", "stderr" and "truncated", and "stdout_saved_to" or "stderr_saved_to" for a
+// stream that was spilled. A non-zero exit is no failure.
 Checked<json::Object> run_to_end(const os::Command& command, const sandbox::ProcessRunOptions& options,
                                  const Cancel& cancel);
 
