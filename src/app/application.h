@@ -34,12 +34,16 @@ class Application {
   commands::Dispatcher& dispatcher() { return dispatcher_; }
 
   // The base address of the online service, or of its local stand-in.
-  const std::string& service_url() const { return service_url_; }
+  const std::string& service_url() const;
+
+  // Whether a run, a background agent or a process of the agent is still going. Neither call waits.
+  bool has_active_work() const;
+  std::size_t tracked_process_count() const;
 
  private:
-  explicit Application(host::Desktop& desktop);
+  explicit Application(std::unique_ptr<host::Host> host);
 
-  std::string service_url_;
+  std::unique_ptr<host::Host> host_;
   commands::Dispatcher dispatcher_;
 };
 

@@ -5,9 +5,13 @@ namespace zuvo::commands {
 const CommandTable& all_commands() {
   static const CommandTable commands = [] {
     CommandTable table;
+    add_account_commands(table);
+    add_engine_commands(table);
     add_picker_commands(table);
+    add_settings_commands(table);
     add_system_commands(table);
     add_window_commands(table);
+    add_workspace_commands(table);
     return table;
   }();
   return commands;

@@ -9,11 +9,16 @@
 #include "host/desktop.h"
 #include "protocol/ipc_error.h"
 
+namespace zuvo::host {
+class Host;
+}
+
 namespace zuvo::commands {
 
 // What every command may use. It all outlives the dispatcher.
 struct Services {
   host::Desktop& desktop;
+  host::Host& host;
 };
 
 struct Call : Services {

@@ -1,0 +1,25 @@
+// Which engines there are, and what runs may do without asking.
+#include "commands/areas.h"
+#include "host/host.h"
+
+namespace zuvo::commands {
+namespace {
+
+template <protocol::EngineKind engine>
+protocol::EngineStatusResult engine_status(const Call& call) {
+  return {.available = call.host.engine_programs.path(engine).has_value()};
+}
+
+void browser_set_allowed_sites(const Call& call, std::vector<std::string> sites) {
+  call.host.browsers.allowed_sites_set(std::move(sites));
+}
+
+}  // namespace
+
+void add_engine_commands(CommandTable& table) {
+  table.add("browser_set_allowed_sites", {"sites"}, browser_set_allowed_sites);
+  table.add("claude_agent_status", {}, engine_status<protocol::EngineKind::ClaudeCode>);
+  table.add("codex_status", {}, engine_status<protocol::EngineKind::Codex>);
+}
+
+}  // namespace zuvo::commands

@@ -1,0 +1,101 @@
+#include "host/events/run_event_hub.h"
+
+#include <algorithm>
+
+#include "base/uuid.h"
+
+namespace zuvo::host {
+namespace {
+
+using State = protocol::RunBufferState;
+
+constexpr std::string_view run_events = "agent://app";
+
+}  // namespace
+
+RunEventHub::RunEventHub(const Path& journal_folder, Desktop& desktop, Observer observer)
+    : desktop_(desktop), observer_(std::move(observer)), journal_(journal_folder) {
+  for (auto& loaded : run_journal_load(journal_folder)) {
+    auto run = std::make_shared<Run>(std::move(loaded.run_id), std::move(loaded.conversation_id));
+    run->state = loaded.finished ? State::Finished : State::Interrupted;
+    run->next_seq = loaded.next_seq;
+    run->events = std::move(loaded.events);
+    add(std::move(run));
+  }
+}
+
+void RunEventHub::open(const std::string& run_id, const std::string& conversation_id) {
+  journal_.start(run_id, conversation_id);
+  add(std::make_shared<Run>(run_id, conversation_id));
+}
+
+void RunEventHub::publish(const std::string& run_id, const protocol::AgentEvent& event) {
+  auto run = find(run_id);
+  if (!run) return desktop_.emit(run_events, json::write(protocol::event_line(event, run_id, std::nullopt)));
+
+  std::lock_guard lock(run->mutex);
+  auto line = protocol::event_line(event, run_id, run->next_seq++);
+  auto text = json::write(line);
+  if (observer_) observer_(run_id, line);
+  run->events.add(std::move(line));
+  journal_.append(run_id, text);
+  if (protocol::is_terminal(event)) mark_finished(*run);
+  desktop_.emit(run_events, text);
+}
+
+void RunEventHub::finish(const std::string& run_id) {
+  auto run = find(run_id);
+  if (!run) return;
+  std::lock_guard lock(run->mutex);
+  mark_finished(*run);
+}
+
+void RunEventHub::publish_process(const protocol::TerminalLifecycle& notice) {
+  desktop_.emit("terminal://lifecycle", json::write(notice));
+  auto event = protocol::terminal_lifecycle_run_event(notice);
+  auto run_id = parse_uuid(notice.run_id.value_or(""));
+  if (!event || !run_id) return;
+  if (auto run = find(*run_id); run && run->state == State::Running) return publish(*run_id, *event);
+  desktop_.emit(run_events, json::write(protocol::event_to_value(*event)));
+}
+
+protocol::RunAttachStatus RunEventHub::replay(const protocol::AttachRequest& request) const {
+  auto run = find(request.run_id);
+  if (!run) return {.run_id = request.run_id};
+  std::lock_guard lock(run->mutex);
+  return {
+      .run_id = run->id,
+      .known = true,
+      .state = run->state.load(),
+      .conversation_id = run->conversation_id,
+      .events = run->events.after(request.after_seq),
+  };
+}
+
+bool RunEventHub::any_open() const {
+  std::lock_guard lock(mutex_);
+  return std::ranges::any_of(runs_, [](const auto& run) { return run->state == State::Running; });
+}
+
+std::shared_ptr<RunEventHub::Run> RunEventHub::find(const std::string& run_id) const {
+  std::lock_guard lock(mutex_);
+  auto found = std::ranges::find(runs_.rbegin(), runs_.rend(), run_id, &Run::id);
+  return found == runs_.rend() ? nullptr : *found;
+}
+
+void RunEventHub::add(std::shared_ptr<Run> run) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(runs_, [&](const auto& earlier) { return earlier->id == run->id; });
+  runs_.push_back(std::move(run));
+  while (runs_.size() > max_remembered_runs) {
+    auto ended = std::ranges::find_if(runs_, [](const auto& kept) { return kept->state != State::Running; });
+    if (ended == runs_.end()) break;
+    runs_.erase(ended);
+  }
+}
+
+void RunEventHub::mark_finished(Run& run) {
+  if (run.state.exchange(State::Finished) == State::Running) journal_.finish(run.id);
+}
+
+}  // namespace zuvo::host

@@ -1,0 +1,58 @@
+// The long-lived services of the back end, which commands share. Each may be called from any thread. They are
+// declared in the order in which they depend on each other.
+#pragma once
+
+#include "agent/tools/browser/browsers.h"
+#include "host/account/session.h"
+#include "host/background/transcript_store.h"
+#include "host/engines/engine_programs.h"
+#include "host/events/run_event_hub.h"
+#include "host/instructions/instruction_services.h"
+#include "host/options.h"
+#include "host/processes/process_host.h"
+#include "host/processes/terminal_budget.h"
+#include "host/tool_servers/tool_servers.h"
+#include "host/workspace/workspace_files.h"
+
+namespace zuvo::host {
+
+class Host {
+  // Declared first, so that it closes after everything that writes to it.
+  const std::unique_ptr<store::Store> owned_store_;
+
+ public:
+  // Opens the store, restores what the last session left and ends the terminals that it orphaned. The data
+  // folder must exist, and `desktop` must outlive the host.
+  static store::StoreResult<std::unique_ptr<Host>> open(HostOptions options, Desktop& desktop);
+
+  // Ends what is running and saves what is pending.
+  ~Host();
+
+  // Whether closing the window would cut something short.
+  bool has_active_work() const;
+
+  const HostOptions options;
+  Desktop& desktop;
+  store::Store& store;
+
+  SignInSession session;
+  Workspace workspace;
+  WorkspaceFiles files{workspace};
+  InstructionServices instructions;
+  ToolServers tool_servers;
+  EnginePrograms engine_programs;
+  tools::Browsers browsers;
+
+  TranscriptStore transcripts;
+  RunEventHub events;
+
+  const std::shared_ptr<terminal::PtyManager> terminals = std::make_shared<terminal::PtyManager>();
+  TerminalBudget terminal_budget;
+  const std::shared_ptr<ProcessHost> processes;
+
+ private:
+  Host(HostOptions options, Desktop& desktop, std::unique_ptr<store::Store> store);
+  void report_process(const protocol::TerminalLifecycle& notice);
+};
+
+}  // namespace zuvo::host

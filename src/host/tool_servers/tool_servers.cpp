@@ -1,0 +1,166 @@
+#include "host/tool_servers/tool_servers.h"
+
+namespace zuvo::host {
+namespace {
+
+mcp::McpEntries entries_of(const store::StoredEntries& stored) {
+  mcp::McpEntries entries;
+  for (const auto& [name, entry] : stored) entries.emplace(name, entry.value);
+  return entries;
+}
+
+std::optional<mcp::McpSecret> secret_from_row(const store::Row& row) {
+  mcp::McpSecret secret;
+  if (!row.read_into(secret.kind, secret.name, secret.value)) return std::nullopt;
+  return secret;
+}
+
+std::optional<mcp::McpTrustRecord> trust_from_row(const store::Row& row) {
+  auto stored = store::mcp_trust_row_read(row);
+  if (!stored) return std::nullopt;
+  auto decision = json::enum_named<protocol::McpTrustDecision>(stored->decision);
+  if (!decision || decision == protocol::McpTrustDecision::Untrusted) return std::nullopt;
+  mcp::McpTrustRecord record{
+      .fingerprint = stored->fingerprint, .decision = *decision, .trusted_at = stored->trusted_at};
+  for (const auto& [tool, name] : stored->tool_overrides)
+    if (auto exception = json::enum_named<protocol::ToolOverride>(name))
+      record.tool_overrides[tool] = *exception;
+  return record;
+}
+
+void show_entries(const mcp::McpEntries& entries, std::vector<std::string>& names,
+                  std::vector<std::string>& secret_names, mcp::NamedValues& plain_values) {
+  for (const auto& [name, value] : entries) {
+    names.push_back(name);
+    if (value) {
+      plain_values.emplace(name, *value);
+    } else {
+      secret_names.push_back(name);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<mcp::McpServerConfig> mcp_server_from_row(const store::McpServerRow& row) {
+  auto transport = json::enum_named<mcp::McpTransport>(row.transport);
+  auto scope = json::enum_named<mcp::McpScope>(row.scope);
+  if (!transport || !scope) return std::nullopt;
+  return mcp::McpServerConfig{
+      .id = row.id,
+      .name = row.name,
+      .transport = *transport,
+      .command = row.command,
+      .args = row.args,
+      .url = row.url,
+      .env = entries_of(row.env),
+      .headers = entries_of(row.headers),
+      .scope = *scope,
+  };
+}
+
+ToolServers::ToolServers(store::Store& store, const Workspace& workspace, Desktop& desktop)
+    : store_(store),
+      workspace_(workspace),
+      desktop_(desktop),
+      manager_([this](const std::string& id, const std::string& fingerprint) {
+        return mcp::mcp_trust_state(fingerprint, trust_record_of(id)).decision;
+      }) {
+  manager_.subscribe([this](const std::string& id) {
+    if (auto server = find(id, project_scope())) announce(*server);
+  });
+}
+
+ToolServers::Scope ToolServers::project_scope(const std::optional<std::string>& named_root) const {
+  auto root = workspace_.project_root(named_root);
+  if (!root) return std::nullopt;
+  return mcp::McpProjectScope{*root, workspace_id(*root), !workspace_.is_trusted(*root)};
+}
+
+store::StoreResult<std::optional<store::McpServerRow>> ToolServers::stored_row(const std::string& id) const {
+  auto rows = TRY(
+      store_.query(fmt::format("SELECT {} FROM mcp_servers WHERE id = ?1", store::mcp_server_columns), {id}));
+  return store::read_first_row(rows, store::mcp_server_row_read);
+}
+
+store::StoreResult<std::vector<mcp::McpServerConfig>> ToolServers::stored_configs() const {
+  auto rows = TRY(store_.query(
+      fmt::format("SELECT {} FROM mcp_servers ORDER BY created_at, id", store::mcp_server_columns)));
+  return store::read_rows(rows, [](const store::Row& row) {
+    return store::mcp_server_row_read(row).and_then(mcp_server_from_row);
+  });
+}
+
+std::vector<ToolServer> ToolServers::load_all(const Scope& scope) const {
+  std::vector<ToolServer> servers;
+  if (auto stored = stored_configs())
+    for (auto& config : *stored) servers.push_back(with_secrets_and_trust(std::move(config)));
+  if (scope) {
+    auto project = mcp::mcp_project_config_read(*scope);
+    for (auto& config : project.servers) servers.push_back(with_secrets_and_trust(std::move(config)));
+  }
+  return servers;
+}
+
+HostResult<ToolServer> ToolServers::find(const std::string& id, const Scope& scope) const {
+  auto config = find_config(id, scope);
+  if (!config) return fail(IpcError::not_found("That MCP server no longer exists."));
+  return with_secrets_and_trust(*std::move(config));
+}
+
+ToolServer ToolServers::with_secrets_and_trust(mcp::McpServerConfig config) const {
+  auto trust = mcp::mcp_trust_state(mcp::mcp_server_fingerprint(config), trust_record_of(config.id));
+  auto secrets = secrets_of(config.id);
+  return {mcp::mcp_config_apply_secrets(std::move(config), secrets), std::move(trust)};
+}
+
+protocol::McpServerView ToolServers::view(const ToolServer& server) const {
+  const auto& config = server.resolved.config;
+  auto status = manager_.status(config.id);
+  protocol::McpServerView shown{
+      .id = config.id,
+      .name = config.name,
+      .transport = std::string(json::name_of(config.transport)),
+      .command = config.command,
+      .args = config.args,
+      .url = config.url,
+      .scope = std::string(json::name_of(config.scope)),
+      .status = status.state,
+      .error = std::move(status.error),
+      .tools = std::move(status.tools),
+      .trust = server.trust,
+  };
+  show_entries(config.env, shown.env_names, shown.secret_env_names, shown.env_values);
+  show_entries(config.headers, shown.header_names, shown.secret_header_names, shown.header_values);
+  return shown;
+}
+
+protocol::McpServerView ToolServers::announce(const ToolServer& server) {
+  std::lock_guard lock(announcing_);
+  auto shown = view(server);
+  desktop_.emit("mcp://changed", json::write(shown));
+  return shown;
+}
+
+std::optional<mcp::McpServerConfig> ToolServers::find_config(const std::string& id,
+                                                             const Scope& scope) const {
+  if (auto row = stored_row(id).value_or(std::nullopt)) return mcp_server_from_row(*row);
+  if (!scope) return std::nullopt;
+  auto project = mcp::mcp_project_config_read(*scope);
+  for (auto& config : project.servers)
+    if (config.id == id) return std::move(config);
+  return std::nullopt;
+}
+
+std::vector<mcp::McpSecret> ToolServers::secrets_of(const std::string& id) const {
+  auto rows = store_.query("SELECT kind, name, value FROM mcp_secrets WHERE server_id = ?1", {id});
+  return store::read_rows(rows.value_or(store::Rows()), secret_from_row);
+}
+
+std::optional<mcp::McpTrustRecord> ToolServers::trust_record_of(const std::string& id) const {
+  auto rows = store_.query(
+      fmt::format("SELECT {} FROM mcp_trust WHERE server_id = ?1", store::mcp_trust_columns), {id});
+  return store::read_first_row(rows.value_or(store::Rows()), trust_from_row);
+}
+
+}  // namespace zuvo::host
