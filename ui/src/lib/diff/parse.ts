@@ -7,6 +7,8 @@ export interface DiffLine {
   newNumber?: number;
   /** The file ends with this line, and no line break follows it. */
   noNewline?: boolean;
+  /** The diff shows a carriage return at the end of this line. */
+  crlf?: boolean;
 }
 
 export interface DiffHunk {
@@ -72,7 +74,7 @@ class DiffReader {
   private startFile(oldName: string, newName: string): void {
     this.endHunk();
     const deleted = newName.startsWith(NO_FILE);
-    const path = (deleted ? oldName : newName).replace(/\t.*$/, "").replace(/^[ab]\//, "");
+    const path = (deleted ? oldName : newName).replace(/[\t\r][^]*/, "").replace(/^[ab]\//, "");
     this.files.push({ path, created: oldName.startsWith(NO_FILE), deleted, hunks: [] });
   }
 
@@ -90,7 +92,8 @@ class DiffReader {
   private addLine(raw: string): void {
     if (!this.hunk) this.file.hunks.push((this.hunk = { header: "", oldStart: 1, newStart: 1, lines: [] }));
     const kind = raw.startsWith("+") ? "add" : raw.startsWith("-") ? "remove" : "context";
-    const line: DiffLine = { kind, text: raw.replace(/^[ +-]/, "") };
+    const line: DiffLine = { kind, text: raw.replace(/^[ +-]|\r$/g, "") };
+    if (raw.endsWith("\r")) line.crlf = true;
     if (kind !== "add") {
       line.oldNumber = this.oldNumber++;
       this.oldLeft--;
@@ -110,7 +113,7 @@ class DiffReader {
 
 export function parseDiff(diff: string): FileDiff[] {
   const reader = new DiffReader();
-  reader.read(diff.replace(/\r?\n$/, "").split(/\r?\n/));
+  reader.read(diff.replace(/\n$/, "").split("\n"));
   return reader.files;
 }
 

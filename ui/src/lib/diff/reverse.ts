@@ -14,6 +14,9 @@ const linesAfter = (hunk: DiffHunk) => hunk.lines.filter((line) => line.kind !==
 const splitLines = (content: string): string[] => content.match(/[^\n]*\n|[^\n]+/g) ?? [];
 const withoutEnding = (line: string) => line.replace(/\r?\n$/, "");
 
+const restoredLine = (line: DiffLine, ending: string) =>
+  line.text + (line.noNewline ? "" : line.crlf ? "\r\n" : ending);
+
 function matchesAt(current: readonly string[], wanted: readonly DiffLine[], at: number): boolean {
   return wanted.every((line, offset) => current[at + offset] === line.text);
 }
@@ -31,7 +34,7 @@ function restoreHunk(hunk: DiffHunk, replaced: readonly string[], ending: string
   const restored: string[] = [];
   let at = 0;
   for (const line of hunk.lines) {
-    if (line.kind === "remove") restored.push(line.text + (line.noNewline ? "" : ending));
+    if (line.kind === "remove") restored.push(restoredLine(line, ending));
     else if (line.kind === "context") restored.push(replaced[at++] ?? "");
     else at++;
   }
@@ -66,13 +69,10 @@ function reverseHunks(hunks: readonly DiffHunk[], content: string, ending: strin
   return { kind: "write", content: keepsOpenEnd ? withoutEnding(joined.join("")) : joined.join("") };
 }
 
-/**
- * `content` is undefined when the file does not exist. `fallbackEnding` ends restored lines when the
- * file has no line break of its own to go by.
- */
-export function planUndo(diff: FileDiff, content: string | undefined, fallbackEnding = "\n"): UndoPlan {
+/** `content` is undefined when the file does not exist. */
+export function planUndo(diff: FileDiff, content: string | undefined): UndoPlan {
   if (diff.hunks.length === 0) return conflict("This edit has no diff to undo.");
-  const ending = content?.includes("\r\n") ? "\r\n" : content?.includes("\n") ? "\n" : fallbackEnding;
+  const ending = content?.includes("\r\n") ? "\r\n" : "\n";
 
   if (diff.deleted) {
     // An edit that emptied a file looks the same as one that deleted it.
@@ -80,7 +80,7 @@ export function planUndo(diff: FileDiff, content: string | undefined, fallbackEn
     const lines = diff.hunks.flatMap(linesBefore);
     return {
       kind: "write",
-      content: lines.map((line) => line.text + (line.noNewline ? "" : ending)).join(""),
+      content: lines.map((line) => restoredLine(line, ending)).join(""),
     };
   }
   if (content === undefined) return conflict("The file is gone, so there is nothing to undo.");
