@@ -1,9 +1,16 @@
+import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
 
+// The application has one version, and the build of the back end holds it.
+const version = /project\([^)]*VERSION ([\d.]+)/.exec(
+  readFileSync(new URL("../CMakeLists.txt", import.meta.url), "utf8"),
+)?.[1];
+
 export default defineConfig({
   plugins: [react()],
+  define: { "import.meta.env.VITE_ZUVO_VERSION": JSON.stringify(version) },
   cacheDir: "../build/vite",
   resolve: { alias: { "@": fileURLToPath(new URL("src", import.meta.url)) } },
   server: { host: "127.0.0.1", port: 1420 },

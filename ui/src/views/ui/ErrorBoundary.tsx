@@ -1,4 +1,5 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
+import { reportCaughtError } from "@/lib/errors";
 import { ErrorState } from "./ErrorState";
 
 const UNEXPLAINED = "An unexpected error occurred in the application shell.";
@@ -16,7 +17,8 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, ErrorBound
   }
 
   override componentDidCatch(error: unknown, { componentStack }: ErrorInfo): void {
-    console.error(error, componentStack);
+    const location = componentStack?.trim().split("\n")[0] || undefined;
+    reportCaughtError(error, { type: "ReactErrorBoundary", subType: "render", location, source: "boundary" });
   }
 
   override render(): ReactNode {
