@@ -31,7 +31,7 @@ ToolPipeline::ToolPipeline(const protocol::RunRequest& request, PipelineSetup se
       path_rules_(request, setup_.workspace) {}
 
 PipelineCall ToolPipeline::begin(std::string id, std::string name, json::Value arguments) {
-  PipelineCall call{.id = std::move(id), .name = std::move(name)};
+  PipelineCall call{.id = std::move(id), .name = std::move(name), .cancel = setup_.cancel};
   call.arguments = std::move(arguments);
   call.tool = setup_.tools.find(call.name);
   if (call.tool && call.tool->spec().tool_class != policy::ToolClass::Read) call.turn = tool_lock_.join_line();
@@ -69,7 +69,7 @@ Result<void, Refusal> ToolPipeline::authorize(const PipelineCall& call) {
   using enum Refusal::Kind;
   if (!call.tool || call.asks_user()) return {};
   if (would_keep_running(call)) return fail(Refusal{Blocked, std::string(tools::keeps_running_refusal)});
-  if (call.turn && (!call.turn->wait(setup_.cancel) || setup_.cancel.cancelled()))
+  if (call.turn && (!call.turn->wait(call.cancel) || call.cancel.cancelled()))
     return fail(Refusal{Cancelled, "the run was cancelled"});
 
   auto decision = policy_.check(*call.tool, call.arguments);
@@ -77,7 +77,7 @@ Result<void, Refusal> ToolPipeline::authorize(const PipelineCall& call) {
   if (decision == PolicyDecision::Deny) return fail(Refusal{Blocked, policy_.block_message(*call.tool)});
 
   protocol::ApprovalRequired card{call.id, call.name, call.arguments, approval_justification(*call.tool)};
-  auto answer = setup_.services->approvals.ask(run_id_, std::move(card), setup_.events, setup_.cancel);
+  auto answer = setup_.services->approvals.ask(run_id_, std::move(card), setup_.events, call.cancel);
   if (answer == ApprovalDecision::Deny) return fail(Refusal{Declined, "denied by user"});
   policy_.record({call.tool->spec().tool_class, call.name, call.arguments}, answer);
   return {};
@@ -105,7 +105,7 @@ json::Value ToolPipeline::execute(const PipelineCall& call) {
                                       .spill = budget_.spill_target(call.id),
                                       .events = setup_.events,
                                       .max_runtime_seconds = policy_.max_runtime_seconds()},
-                                     setup_.cancel);
+                                     call.cancel);
   lift_screenshot(call, result);  // before the budget, which would cut into the picture
   return budget_.apply(*call.tool, call.id, std::move(result));
 }

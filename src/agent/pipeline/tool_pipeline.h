@@ -30,6 +30,7 @@ struct PipelineCall {
   json::Value arguments;   // as the hooks have left them
   tools::SharedTool tool;  // null for a tool that the engine serves itself
   HookNotes notes;
+  Cancel cancel;  // the run's, unless the caller puts a child of it here
   // Calls that may change something run one at a time, in the order in which they began. The next one's turn
   // comes when this is reset or the call is destroyed.
   std::optional<Semaphore::Permit> turn;

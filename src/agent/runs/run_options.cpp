@@ -114,6 +114,15 @@ std::optional<Effort> effort_for_run(const protocol::RunRequest& request) {
   return ceiling ? effort_clamp(*ceiling, request.reasoning_effort) : std::nullopt;
 }
 
+std::optional<std::string_view> builtin_effort_parameter(const protocol::RunRequest& request) {
+  auto choice = ModelChoice::of(request);
+  bool reasons = openai_generation(choice) >= 5 || (request.reasoning_effort && is_catalogue_id(choice));
+  if (choice.local || !reasons) return std::nullopt;
+  if (auto effort = json::enum_named<Effort>(request.reasoning_effort.value_or("")))
+    return json::name_of(*effort);
+  return request.thorough_reasoning ? "high" : "none";
+}
+
 protocol::EngineCapabilitiesResult run_options_validate(const ModelChoice& choice) {
   return {.brisel = engine_capability(EngineId::Brisel, choice),
           .claude_agent = engine_capability(EngineId::ClaudeCode, choice),

@@ -36,6 +36,9 @@ Result<> fast_tier_rule(protocol::EngineId engine, const ModelChoice& choice);
 // The effort that the request's engine is given.
 std::optional<Effort> effort_for_run(const protocol::RunRequest& request);
 
+// The "reasoning_effort" that the built-in engine sends beside its tools. Nothing for a model without one.
+std::optional<std::string_view> builtin_effort_parameter(const protocol::RunRequest& request);
+
 // The answer of the engine_capabilities command.
 protocol::EngineCapabilitiesResult run_options_validate(const ModelChoice& choice);
 
