@@ -56,7 +56,7 @@ class ModelCall {
       Duration delay = patience_.first_retry_delay;
       if (broken.cause == BrokenReply::Cause::Failed) delay = backoff(delay, retry);
       run_.deliver(event::Status{fmt::format("Provider busy. Retrying in {}... ({}/{})", seconds_text(delay),
-                                          retry, most_stream_retries)});
+                                             retry, most_stream_retries)});
       TRY(wait(delay));
     }
   }

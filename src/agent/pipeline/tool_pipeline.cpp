@@ -34,7 +34,8 @@ PipelineCall ToolPipeline::begin(std::string id, std::string name, json::Value a
   PipelineCall call{.id = std::move(id), .name = std::move(name), .cancel = setup_.cancel};
   call.arguments = std::move(arguments);
   call.tool = setup_.tools.find(call.name);
-  if (call.tool && call.tool->spec().tool_class != policy::ToolClass::Read) call.turn = tool_lock_.join_line();
+  if (call.tool && call.tool->spec().tool_class != policy::ToolClass::Read)
+    call.turn = tool_lock_.join_line();
   return call;
 }
 
@@ -113,7 +114,8 @@ json::Value ToolPipeline::execute(const PipelineCall& call) {
 void ToolPipeline::lift_screenshot(const PipelineCall& call, json::Value& result) const {
   json::View view = result;
   if (call.name != "browser_screenshot" || !view["image_data_url"].text()) return;
-  setup_.events.offer(protocol::ToolMedia{call.id, view["image_data_url"].text_or(), view["caption"].string()});
+  setup_.events.offer(
+      protocol::ToolMedia{call.id, view["image_data_url"].text_or(), view["caption"].string()});
   result.get_object().erase("image_data_url");
   result.get_object()["image_in_chat"] = true;
 }

@@ -33,7 +33,8 @@ loop::AgentBuilder agent_settings(const protocol::RunRequest& request, bool offe
   settings.extra_params = extra_parameters(request, offers_tools);
   settings.working_dir = request.workspace_root.value_or(Path());
   settings.max_turns = local ? local->max_turns : cloud_max_turns;
-  settings.max_tokens = local ? local->max_output_tokens : request.model.max_tokens.value_or(settings.max_tokens);
+  settings.max_tokens =
+      local ? local->max_output_tokens : request.model.max_tokens.value_or(settings.max_tokens);
 
   settings.context_window = window;
   settings.tool_results_budget = std::max(settings.tool_results_budget, window * 120 / 100);

@@ -88,8 +88,9 @@ runs::RunResult BriselAdapter::drive(const runs::RunContext& run) {
   if (briefing.helpers_allowed) {
     if (background) settings.tools.push_back(runs::bg_agent_status_tool(*background, request.run_id));
     pipeline::tools_keep_read_only(briefing.offered);
-    auto helpers = std::make_shared<HelperContext>(
-        request, *calls, provider, bridge->engine_tools(briefing.offered, Caller::Helper), helpers_, background);
+    auto helpers = std::make_shared<HelperContext>(request, *calls, provider,
+                                                   bridge->engine_tools(briefing.offered, Caller::Helper),
+                                                   helpers_, background);
     settings.tools.push_back(delegate_tool(helpers));
     settings.tools.push_back(agent_tool(helpers));
   }

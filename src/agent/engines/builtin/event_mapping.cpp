@@ -77,7 +77,8 @@ protocol::CostUpdate EventMapping::cost_since_last(const event::UsageUpdate& tot
       .tokens_cache_read = increment(totals.cache_read_tokens, before.cache_read_tokens),
       .tokens_cache_write = increment(totals.cache_write_tokens, before.cache_write_tokens),
       .cost_usd_micros = usd_to_micros(totals.total_cost - before.total_cost),
-      .tokens_before = totals.tokens_before != 0 ? std::optional(saturate_u32(totals.tokens_before)) : std::nullopt,
+      .tokens_before =
+          totals.tokens_before != 0 ? std::optional(saturate_u32(totals.tokens_before)) : std::nullopt,
   };
 }
 

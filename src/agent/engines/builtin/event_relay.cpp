@@ -35,10 +35,11 @@ runs::RunResult EventRelay::conclude(const loop::EngineResult<loop::AgentOutput>
                             runs::saturate_u32(tokens_used(ended->usage))};
   }
   if (failures_in_a_row_ >= max_local_failures) {
-    return fail(AgentError(AgentError::Kind::LocalToolsMisused,
-                           run_.request.model.model +
-                               " couldn't use the coding tools correctly, so the run was stopped. Small models "
-                               "often can't — try a larger one, such as Qwen2.5 Coder 7B."));
+    return fail(
+        AgentError(AgentError::Kind::LocalToolsMisused,
+                   run_.request.model.model +
+                       " couldn't use the coding tools correctly, so the run was stopped. Small models "
+                       "often can't — try a larger one, such as Qwen2.5 Coder 7B."));
   }
   if (ended || engine_.cancelled()) return fail(AgentError::cancelled());
   return fail(runs::engine_error_classify(ended.error().message()));

@@ -4,7 +4,8 @@
 
 namespace zuvo::builtin {
 
-std::vector<model::Message> conversation_to_engine_messages(std::span<const protocol::HistoryMessage> history) {
+std::vector<model::Message> conversation_to_engine_messages(
+    std::span<const protocol::HistoryMessage> history) {
   std::vector<model::Message> messages;
   for (const auto& [role, content] : history) {
     if (text::is_blank(content)) continue;

@@ -10,6 +10,7 @@
 namespace zuvo::builtin {
 
 // It starts at the user's first words. Blank messages and those of other roles are left out.
-std::vector<model::Message> conversation_to_engine_messages(std::span<const protocol::HistoryMessage> history);
+std::vector<model::Message> conversation_to_engine_messages(
+    std::span<const protocol::HistoryMessage> history);
 
 }  // namespace zuvo::builtin

@@ -29,7 +29,8 @@ struct Vendor {
 constexpr Vendor vendors[] = {
     {VendorFamily::Anthropic, "Anthropic", "/anthropic", AuthHeaderKind::XApiKey,
      [](model::ProviderOptions options) { return model::anthropic_provider_build(std::move(options)); }},
-    {VendorFamily::Google, "Gemini", "/google/v1beta", AuthHeaderKind::GoogApiKey, model::gemini_provider_build},
+    {VendorFamily::Google, "Gemini", "/google/v1beta", AuthHeaderKind::GoogApiKey,
+     model::gemini_provider_build},
     {VendorFamily::Xai, "xAI", "/xai/v1", AuthHeaderKind::Bearer, model::openai_provider_build},
     {VendorFamily::Other, "OpenAI", "/openai/v1", AuthHeaderKind::Bearer, model::openai_provider_build},
 };
@@ -44,7 +45,8 @@ std::string ratio_text(float ratio) {
 }  // namespace
 
 ProviderResult provider_build_for_run(const pipeline::RunServices& services, const ProxyRoute& route) {
-  const Vendor& vendor = *std::ranges::find(vendors, runs::vendor_family_from_name(route.vendor), &Vendor::family);
+  const Vendor& vendor =
+      *std::ranges::find(vendors, runs::vendor_family_from_name(route.vendor), &Vendor::family);
   model::ProviderOptions options{
       .header_source = std::make_shared<model::SessionAuth>(services.access_token, vendor.header),
       .base_url = fmt::format("{}{}", text::trim_end(route.proxy_url, "/"), vendor.path),
@@ -56,7 +58,8 @@ ProviderResult provider_build_for_run(const pipeline::RunServices& services, con
     options.extra_headers.add("X-Zuvo-Compression-Ratio", ratio_text(*route.compression_ratio));
 
   return map_error(vendor.build(std::move(options)), [&](const model::EngineError& error) {
-    return AgentError::provider(fmt::format("could not build the {} provider: {}", vendor.name, error.message()));
+    return AgentError::provider(
+        fmt::format("could not build the {} provider: {}", vendor.name, error.message()));
   });
 }
 

@@ -65,7 +65,8 @@ ToolBridge::ToolBridge(std::shared_ptr<pipeline::ToolPipeline> pipeline, runs::B
 
 EngineTools ToolBridge::engine_tools(const pipeline::ToolList& tools, Caller caller) {
   EngineTools wrapped;
-  for (const auto& tool : tools) wrapped.push_back(std::make_shared<BridgeTool>(shared_from_this(), tool, caller));
+  for (const auto& tool : tools)
+    wrapped.push_back(std::make_shared<BridgeTool>(shared_from_this(), tool, caller));
   return wrapped;
 }
 

@@ -28,8 +28,8 @@ class ToolBridge final : public loop::PermissionPolicy, public std::enable_share
   EngineTools engine_tools(const pipeline::ToolList& tools, Caller caller);
 
   loop::PendingDecision check(loop::PermissionRequest request) override;
-  loop::ToolResult execute(const std::string& name, const json::Value& input, const loop::ToolContext& context,
-                           Caller caller);
+  loop::ToolResult execute(const std::string& name, const json::Value& input,
+                           const loop::ToolContext& context, Caller caller);
 
  private:
   Result<pipeline::PipelineCall> admitted_call(const std::string& name, const json::Value& input,

@@ -73,7 +73,8 @@ Helper::Helper(HelperContext& context, HelperTask task, const loop::ToolContext&
                                  .started_at = unix_millis(),
                                  .tool_call_id = call.tool_call_id};
   if (!text::is_blank(context_.request.model.model)) card.model = context_.request.model.model;
-  if (!text::is_blank(task_.context)) card.context = text::truncate_chars(task_.context, max_shown_context_chars);
+  if (!text::is_blank(task_.context))
+    card.context = text::truncate_chars(task_.context, max_shown_context_chars);
   context_.pipeline.events().send(std::move(card));
 }
 
@@ -127,20 +128,23 @@ loop::EngineResult<loop::AgentOutput> Helper::run_agent(const std::string& promp
       .cancel_token = cancel_,
       .max_turns = max_turns,
   };
-  if (!settings.tools.empty()) settings.event_callback = [this](const auto& event) { steps_.on_event(event); };
+  if (!settings.tools.empty())
+    settings.event_callback = [this](const auto& event) { steps_.on_event(event); };
 
   auto agent = TRY(loop::agent_builder_build(std::move(settings)));
   auto output = loop::agent_run(*agent, prompt);
-  report_cost(agent->usage);  // also of a helper that failed or was stopped: it counts against the run's limit
+  report_cost(
+      agent->usage);  // also of a helper that failed or was stopped: it counts against the run's limit
   return output;
 }
 
 void Helper::report_cost(const model::Usage& usage) {
   tokens_ += tokens_used(usage);
   if (usage.input_tokens + usage.output_tokens == 0) return;
-  context_.pipeline.events().send(protocol::CostUpdate{.tokens_prompt = runs::saturate_u32(usage.input_tokens),
-                                                       .tokens_completion = runs::saturate_u32(usage.output_tokens),
-                                                       .cost_usd_micros = usd_to_micros(usage.cost_usd.value_or(0))});
+  context_.pipeline.events().send(
+      protocol::CostUpdate{.tokens_prompt = runs::saturate_u32(usage.input_tokens),
+                           .tokens_completion = runs::saturate_u32(usage.output_tokens),
+                           .cost_usd_micros = usd_to_micros(usage.cost_usd.value_or(0))});
 }
 
 void Helper::complete_card() const {

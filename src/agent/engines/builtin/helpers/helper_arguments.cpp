@@ -34,7 +34,8 @@ Result<std::vector<HelperTask>> helper_tasks_of(const AgentToolArgs& arguments, 
   std::erase_if(tasks, [](const HelperTask& task) { return text::is_blank(task.prompt); });
   if (tasks.empty()) return fail("every task needs a non-empty prompt");
   for (auto& task : tasks)
-    task.label = text::truncate_chars(text::is_blank(task.label) ? task.prompt : task.label, max_helper_label_chars);
+    task.label =
+        text::truncate_chars(text::is_blank(task.label) ? task.prompt : task.label, max_helper_label_chars);
   return tasks;
 }
 

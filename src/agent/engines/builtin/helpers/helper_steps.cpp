@@ -69,7 +69,8 @@ std::string step_text(const protocol::SubagentStep& step, std::size_t output_cha
 
 std::string tool_args_summary(std::string_view tool, json::View input) {
   auto summary = describe_arguments(tool, input);
-  std::ranges::replace_if(summary, [](char byte) { return byte == '\t' || byte == '\n' || byte == '\r'; }, ' ');
+  std::ranges::replace_if(
+      summary, [](char byte) { return byte == '\t' || byte == '\n' || byte == '\r'; }, ' ');
   return text::truncate_chars(summary, max_summary_chars);
 }
 
@@ -113,7 +114,8 @@ std::string HelperSteps::wrapup_prompt(std::string_view question, std::string_vi
 }
 
 std::string HelperSteps::summary(std::string_view what_happened) const {
-  auto summary = fmt::format("The helper {}. This is what it looked at, from its own tool calls:\n", what_happened);
+  auto summary =
+      fmt::format("The helper {}. This is what it looked at, from its own tool calls:\n", what_happened);
   auto listed = std::min(steps_.size(), max_steps_listed);
   for (std::size_t i = 0; i < listed; ++i)
     summary += fmt::format("\n{}. {}", i + 1, step_text(steps_[i], listed_output_chars));

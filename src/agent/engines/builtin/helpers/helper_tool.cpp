@@ -20,10 +20,12 @@ std::string answer_section(const Helper& helper, std::size_t position, std::size
   std::string_view remark = outcome.ok() ? "" : "   FAILED: ";
   if (outcome.status == HelperOutcome::Status::Partial) {
     remark =
-        "   NOTE: the helper ran out of steps; this summary was built from its tool calls, not written by it.\n";
+        "   NOTE: the helper ran out of steps; this summary was built from its tool calls, not written by "
+        "it.\n";
   }
   return fmt::format("── Helper {}/{}: {}\n{}{}\n\n", position, count,
-                     text::truncate_chars(helper.label(), max_heading_chars), remark, text::trim(outcome.answer));
+                     text::truncate_chars(helper.label(), max_heading_chars), remark,
+                     text::trim(outcome.answer));
 }
 
 class HelperTool final : public loop::EngineTool {
@@ -40,7 +42,8 @@ class HelperTool final : public loop::EngineTool {
   ToolResult execute(const json::Value& input, const loop::ToolContext& call) override {
     auto result = serve(input, call);
     if (!result) return ToolResult::error(result.error().message);
-    if (context_->background) context_->background->notices().append(context_->request.run_id, result->content);
+    if (context_->background)
+      context_->background->notices().append(context_->request.run_id, result->content);
     return *std::move(result);
   }
 
@@ -113,7 +116,8 @@ class HelperTool final : public loop::EngineTool {
     }
     if (skipped > 0) {
       content += fmt::format(
-          "helper limit reached: {} task(s) were not started (at most {} helpers per run). Do those yourself.\n",
+          "helper limit reached: {} task(s) were not started (at most {} helpers per run). Do those "
+          "yourself.\n",
           skipped, context_->max_per_run());
     }
     return ToolResult{content, failures == granted,
