@@ -1,0 +1,10 @@
+export * from "./avatars";
+export { startChats } from "./lifecycle";
+export * from "./list";
+export * from "./messages";
+export * from "./open-chat";
+export * from "./places";
+export * from "./projects";
+export { type ChatsState, findChat, isOpenChat, useChats } from "./state";
+export { completeTurn, setTitleModel, type TitleModel } from "./titles";
+export * from "./use-project-page";

@@ -1,0 +1,62 @@
+import { type ConversationEvent, subscribeToConversations } from "@/lib/cloud/conversation-socket";
+import { useNavigation } from "@/lib/navigation";
+import { readStored, writeStored } from "@/lib/storage";
+import { refreshAvatars } from "./avatars";
+import { dropFromList, refreshList } from "./list";
+import { selectConversation } from "./open-chat";
+import { chatProjects } from "./projects";
+import { findChat, patchChat, useChats } from "./state";
+import { dropPendingWrite, flushPendingWrite } from "./write-back";
+
+const OPEN_CHAT_KEY = "zuvo_chat_active_v1";
+const LEGACY_OPEN_CHAT_KEY = "zuvo_home_active_chat_v1";
+
+function applyLiveEvent({ type, conversationId, title }: ConversationEvent): void {
+  if (type === "conversation-deleted") dropFromList(conversationId);
+  else if (!findChat(conversationId)) void refreshList();
+  else if (title) patchChat(conversationId, { title });
+}
+
+function reopenLastChat(): void {
+  const { active, conversations, listError } = useChats.getState();
+  if (active || listError) return;
+  const storedId = readStored(OPEN_CHAT_KEY) ?? readStored(LEGACY_OPEN_CHAT_KEY);
+  const chat = conversations.find(({ id }) => id === storedId);
+  writeStored(LEGACY_OPEN_CHAT_KEY, undefined);
+  writeStored(OPEN_CHAT_KEY, chat?.id);
+  if (chat) void selectConversation(chat);
+}
+
+/** While signed out, each of these empties its store. */
+const refreshAll = () => Promise.all([refreshList(), chatProjects.refresh(), refreshAvatars()]);
+
+function retryWhenOffline(): void {
+  if (useChats.getState().listError) void refreshAll();
+}
+
+/** Loads the chat area and keeps it up to date. Call it at sign-in, and what it returns at sign-out. */
+export function startChats(): () => void {
+  void refreshAll().then(reopenLastChat);
+  const stopLiveUpdates = subscribeToConversations(applyLiveEvent);
+  const stopRemembering = useChats.subscribe(({ active }, before) => {
+    if (active?.id !== before.active?.id) writeStored(OPEN_CHAT_KEY, active?.id);
+  });
+  const listening = new AbortController();
+  window.addEventListener("focus", retryWhenOffline, { signal: listening.signal });
+  window.addEventListener("online", retryWhenOffline, { signal: listening.signal });
+  window.addEventListener("pagehide", flushPendingWrite, { signal: listening.signal });
+
+  return () => {
+    listening.abort();
+    stopLiveUpdates();
+    stopRemembering();
+    dropPendingWrite();
+    useNavigation.setState({
+      chatProjectId: undefined,
+      avatarSelection: undefined,
+      newChatProjectDialogOpen: false,
+      shareChatId: undefined,
+    });
+    void refreshAll();
+  };
+}
