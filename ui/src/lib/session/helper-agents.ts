@@ -45,7 +45,7 @@ export function withHelperComplete(helpers: Helper[], event: RunEventOf<"subagen
 }
 
 /** A helper cannot outlive its run, even when its last event never came. */
-export function helpersOf(run: Run): Helper[] {
+export function helpersOf(run: Partial<Pick<Run, "helpers" | "status" | "endedAt">>): Helper[] {
   return (run.helpers ?? []).map((helper) =>
     helper.status === "running" && run.status !== "running"
       ? { ...helper, status: "stopped", endedAt: run.endedAt, steps: withStepsEnded(helper.steps) }

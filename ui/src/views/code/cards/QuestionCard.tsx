@@ -1,0 +1,163 @@
+import { type KeyboardEvent, useEffect, useRef, useState } from "react";
+import { ASK_USER_LIMITS, askUser, type AskUserReply, type AskUserState } from "@/lib/ipc";
+import { sendAnswer } from "@/lib/run/decisions";
+import type { PendingQuestion } from "@/lib/session";
+import { addToast } from "@/lib/toasts";
+import { isComposing } from "@/views/message";
+import { Badge, Button, IconButton, Input, Kbd } from "@/views/ui";
+import "./cards.css";
+import "./prompts.css";
+
+/** Give it a `key` for each request. `onLeave` is called on Escape. */
+export function QuestionCard({ request, onLeave }: { request: PendingQuestion; onLeave?(): void }) {
+  const card = useRef<HTMLDivElement>(null);
+  const [state, setState] = useState(() => askUser.start(request.questions));
+  const [moved, setMoved] = useState<number>();
+  const [busy, setBusy] = useState(false);
+  const [problem, setProblem] = useState<string>();
+  const { index, questions } = state;
+  useEffect(() => card.current?.focus({ preventScroll: true }), [index]);
+
+  const question = questions[index];
+  if (!question) return null;
+  const { options, multiSelect } = question;
+  const otherIndex = options.length;
+  const highlighted = moved ?? askUser.defaultOption(question);
+  const otherActive = state.otherActive[index] ?? false;
+  const isLast = askUser.isLast(state);
+  const canProceed = !busy && (isLast ? askUser.allAnswered(state) : askUser.answered(state, index));
+
+  function turnPage(next: AskUserState) {
+    setState(next);
+    setMoved(undefined);
+  }
+
+  function choose(at: number) {
+    const label = options[at]?.label;
+    setMoved(at);
+    setState(
+      label === undefined
+        ? askUser.setOtherActive(state, !multiSelect || !otherActive)
+        : askUser.toggle(state, label),
+    );
+  }
+
+  async function send(reply: AskUserReply) {
+    setBusy(true);
+    const outcome = await sendAnswer(request, reply);
+    if (outcome.status === "expired") addToast({ title: "This question has expired", type: "warning" });
+    if (outcome.status !== "invalid") return;
+    setProblem(outcome.message);
+    setBusy(false);
+  }
+
+  function proceed() {
+    if (canProceed && isLast) void send(askUser.answers(state));
+    else if (canProceed) turnPage(askUser.next(state));
+  }
+
+  function keyAction({ key, target, metaKey, ctrlKey }: KeyboardEvent): (() => void) | undefined {
+    const onButton = target instanceof HTMLButtonElement;
+    if (key === "Escape") return onLeave;
+    if (key === "Enter") return onButton && !metaKey && !ctrlKey ? undefined : proceed;
+    if (key === "ArrowUp" || key === "ArrowDown")
+      return () => setMoved((highlighted + (key === "ArrowUp" ? otherIndex : 1)) % (otherIndex + 1));
+    if (target instanceof HTMLInputElement || busy) return undefined;
+    if (key === " " && !onButton) return () => choose(highlighted);
+    return options[Number(key) - 1] && (() => choose(Number(key) - 1));
+  }
+
+  function onKeyDown(event: KeyboardEvent) {
+    const action = isComposing(event.nativeEvent) ? undefined : keyAction(event);
+    if (!action) return;
+    event.preventDefault();
+    action();
+  }
+
+  const choice = (at: number, checked: boolean) => ({
+    className: "question-option",
+    role: multiSelect ? "checkbox" : "radio",
+    "aria-checked": checked,
+    "data-highlighted": at === highlighted,
+    onClick: () => busy || choose(at),
+  });
+
+  return (
+    <div
+      ref={card}
+      className="prompt-card"
+      data-tone="accent"
+      role="group"
+      aria-label="Question from Zuvo"
+      aria-busy={busy}
+      tabIndex={0}
+      onKeyDown={onKeyDown}
+    >
+      <header>
+        <Badge tone="accent">{question.header}</Badge>
+        <b className="question-text">{question.question}</b>
+        {questions.length > 1 && (
+          <>
+            <IconButton
+              size="sm"
+              icon="chev-l"
+              label="Previous question"
+              disabled={index === 0}
+              onClick={() => turnPage(askUser.previous(state))}
+            />
+            <small>
+              {index + 1} of {questions.length}
+            </small>
+            <IconButton
+              size="sm"
+              icon="chev-r"
+              label="Next question"
+              disabled={isLast || !canProceed}
+              onClick={proceed}
+            />
+          </>
+        )}
+      </header>
+      <div role={multiSelect ? "group" : "radiogroup"} aria-label={question.question}>
+        {options.map(({ label, description, recommended }, at) => (
+          <div key={label} {...choice(at, state.selections[index]?.includes(label) ?? false)}>
+            <span>
+              {label} {recommended && <Badge tone="success">Recommended</Badge>}
+              <small>{description}</small>
+            </span>
+            <Kbd>{at + 1}</Kbd>
+          </div>
+        ))}
+        <div {...choice(otherIndex, otherActive)}>
+          <span>Other</span>
+        </div>
+      </div>
+      {otherActive && (
+        <Input
+          autoFocus
+          aria-label="Your own answer"
+          placeholder="Type your answer"
+          maxLength={ASK_USER_LIMITS.maxOther}
+          value={state.others[index] ?? ""}
+          onChange={(event) => setState(askUser.setOther(state, event.target.value))}
+        />
+      )}
+      <footer>
+        {problem && (
+          <span className="step-error" role="alert">
+            {problem}
+          </span>
+        )}
+        <Button className="step-end" variant="ghost" disabled={busy} onClick={() => send(askUser.skip())}>
+          Skip
+        </Button>
+        <Button variant="primary" disabled={!canProceed} onClick={proceed}>
+          {isLast ? "Submit" : "Next"}{" "}
+          <span className="prompt-key" aria-hidden>
+            ⌘↵
+          </span>
+        </Button>
+      </footer>
+    </div>
+  );
+}

@@ -1,0 +1,41 @@
+import { asList } from "@/lib/json";
+import type { Activity } from "@/lib/session";
+import { counted } from "@/lib/wording";
+import { Icon } from "@/views/ui";
+import { Disclosure } from "./Disclosure";
+
+const OUTCOMES = {
+  answered: "",
+  skipped: "Skipped",
+  timed_out: "No answer (timed out)",
+  refused: "Not asked",
+  cancelled: "Cancelled",
+};
+
+export function QuestionSummary({ activity: { payload, ask, status } }: { activity: Activity }) {
+  const answers = ask?.answers ?? [];
+  const count = asList(payload?.questions).length || answers.length;
+  const outcome = ask ? OUTCOMES[ask.outcome] : status === "running" && "Waiting for an answer…";
+  return (
+    <Disclosure
+      head={
+        <>
+          <Icon name="help" />
+          Asked {count > 0 ? counted(count, "question") : "a question"}
+          <small>{outcome}</small>
+        </>
+      }
+    >
+      {answers.length > 0 && (
+        <dl className="step-facts">
+          {answers.map(({ header, selected, other }, index) => (
+            <div key={index}>
+              <dt>{header}</dt>
+              <dd>{[...selected, other].filter(Boolean).join(", ") || "—"}</dd>
+            </div>
+          ))}
+        </dl>
+      )}
+    </Disclosure>
+  );
+}

@@ -1,0 +1,144 @@
+import { type CSSProperties, use, useMemo, useState } from "react";
+import { editOf } from "@/lib/edits/rewind";
+import type { Activity } from "@/lib/session";
+import { isWriteTool, toolTitle } from "@/lib/tools/names";
+import { callDuration, errorText, failureNote, foundNoTests, trimNote } from "@/lib/tools/summary";
+import { activityTarget } from "@/lib/tools/target";
+import { fileName } from "@/lib/wording";
+import { Badge, Button, Icon, type IconName, Spinner } from "@/views/ui";
+import { ConversationActionsContext } from "../actions";
+import { DiffLines, wholeText } from "./DiffLines";
+import { EditReview } from "./EditReview";
+import { InlineDiff } from "./InlineDiff";
+import { Output } from "./Output";
+import "./cards.css";
+
+const MAX_OUTPUT_LINES = 400;
+
+const ICONS: [RegExp, IconName][] = [
+  [/^mcp__/, "plug"],
+  [/^(run_command|terminal|process_.*)$/, "terminal"],
+  [/^(list_dir|glob)$/, "folder"],
+  [/^(grep|symbol_search)$/, "search"],
+  [/^read_file$/, "file"],
+  [/^remember$/, "pencil"],
+  [/^repo_map$/, "network"],
+  [/^run_tests$/, "activity"],
+  [/^(delegate|agent)$/, "branch"],
+  [/^(browser|chrome)_/, "globe"],
+];
+
+const iconOf = (name: string) =>
+  isWriteTool(name) ? "pencil" : (ICONS.find(([pattern]) => pattern.test(name))?.[1] ?? "box");
+
+function fileBadge(path: string) {
+  const extension = /\.([^./]+)$/.exec(path)?.[1] ?? "";
+  const hue = [...extension].reduce((hash, character) => (hash * 31 + character.charCodeAt(0)) % 360, 0);
+  return (
+    <span className="file-badge" style={{ "--hue": hue } as CSSProperties}>
+      {extension.slice(0, 3) || "fil"}
+    </span>
+  );
+}
+
+function lastLines(text: string): string {
+  const lines = text.trimEnd().split("\n");
+  const hidden = lines.length - MAX_OUTPUT_LINES;
+  return (hidden > 0 ? [`… ${hidden} earlier lines not shown …`, ...lines.slice(hidden)] : lines).join("\n");
+}
+
+function body(activity: Activity) {
+  const { name, status, diff, stdout, stderr, inputPreview, previewImage } = activity;
+  const running = status === "running";
+  const edit = editOf(activity);
+  const preview = !diff && !stdout && inputPreview;
+  // Beside output only the error stream says something new.
+  const error = diff ? undefined : stdout ? stderr : errorText(activity);
+  return (
+    <div className="tool-card-body">
+      {diff && <InlineDiff diff={diff} />}
+      {edit && <EditReview edit={edit} />}
+      {preview &&
+        (isWriteTool(name) ? (
+          <Output following className="tool-preview">
+            <DiffLines lines={wholeText(preview, "add")} />
+          </Output>
+        ) : (
+          <Output following>{preview}</Output>
+        ))}
+      {stdout && !diff && <Output following={running}>{lastLines(stdout)}</Output>}
+      {error && <Output following={running}>{lastLines(error)}</Output>}
+      {running && name === "run_command" && !stdout && !error && <Output>Waiting for output…</Output>}
+      {previewImage && <img src={previewImage} alt="Browser screenshot" />}
+    </div>
+  );
+}
+
+/** The card of any call that has no card of its own. */
+export function ToolCard({ activity }: { activity: Activity }) {
+  const { viewDiff } = use(ConversationActionsContext);
+  const [choice, setChoice] = useState<boolean>();
+  const { name, status, path, diff, plus = 0, minus = 0, durationMs } = activity;
+  const running = status === "running";
+  const changedFile = isWriteTool(name) && diff && path;
+  const canExpand = Boolean(
+    activity.stdout ||
+    errorText(activity) ||
+    diff ||
+    activity.inputPreview ||
+    activity.previewImage ||
+    (running && name === "run_command"),
+  );
+  const open = canExpand && (choice ?? (Boolean(changedFile) || running));
+  const target = activityTarget(activity);
+  const trimmed = useMemo(() => (running ? undefined : trimNote(activity)), [running, activity]);
+  const note = !open && failureNote(activity);
+
+  return (
+    <div className="tool-card" data-open={open} data-status={status}>
+      <header>
+        <button
+          type="button"
+          className="step-line"
+          aria-expanded={canExpand ? open : undefined}
+          disabled={!canExpand}
+          onClick={() => setChoice(!open)}
+        >
+          {changedFile ? (
+            <>
+              {fileBadge(changedFile)}
+              <b className="truncate" title={path}>
+                {fileName(changedFile)}
+              </b>
+              <small>File changes</small>
+            </>
+          ) : (
+            <>
+              <Icon name={iconOf(name)} />
+              <b title={name}>{toolTitle(name)}</b>
+              {target !== name && <code className="truncate">{target}</code>}
+            </>
+          )}
+          {plus > 0 && <small data-tone="success">+{plus}</small>}
+          {minus > 0 && <small data-tone="danger">−{minus}</small>}
+          {durationMs !== undefined && <small>{callDuration(durationMs)}</small>}
+          {trimmed && <Badge title={trimmed.hint}>{trimmed.label}</Badge>}
+          {running && (
+            <small>
+              <Spinner size={12} /> Running
+            </small>
+          )}
+          {foundNoTests(activity) && <Badge tone="info">No tests found</Badge>}
+          {note && <span className="step-error truncate">{note}</span>}
+          {canExpand && <Icon name="chev-r" size={12} className="step-chevron" />}
+        </button>
+        {viewDiff && path && status === "succeeded" && isWriteTool(name) && (
+          <Button variant="ghost" size="sm" onClick={() => viewDiff(path)}>
+            View diff
+          </Button>
+        )}
+      </header>
+      {open && body(activity)}
+    </div>
+  );
+}

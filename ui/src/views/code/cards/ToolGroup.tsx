@@ -1,0 +1,33 @@
+import { useState } from "react";
+import type { Activity } from "@/lib/session";
+import { groupSummary, withoutRetried } from "@/lib/tools/summary";
+import { Badge, Icon } from "@/views/ui";
+import { ActivityCard, type RunWork } from "./ActivityCard";
+import { Disclosure } from "./Disclosure";
+
+const PAGE = 50;
+
+export function ToolGroup({ activities, work }: { activities: Activity[]; work: RunWork }) {
+  const [limit, setLimit] = useState(PAGE);
+  const calls = withoutRetried(activities);
+  const head = (
+    <>
+      <Icon name="terminal" />
+      <span className="truncate">{groupSummary(calls)}</span>
+      {calls.some((call) => call.status === "running") && <small className="live-status">Working</small>}
+      <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>
+    </>
+  );
+  return (
+    <Disclosure head={head}>
+      {calls.length > limit && (
+        <button type="button" className="step-line" onClick={() => setLimit(limit + PAGE)}>
+          Show earlier calls ({calls.length - limit})
+        </button>
+      )}
+      {calls.slice(-limit).map((call) => (
+        <ActivityCard key={call.id} activity={call} work={work} />
+      ))}
+    </Disclosure>
+  );
+}

@@ -1,0 +1,69 @@
+import { useEffect, useState } from "react";
+import { create } from "zustand";
+import { type ContextLevel, type ContextReport, formatTokens } from "@/lib/context/report";
+import { Button, IconButton } from "@/views/ui";
+import type { CompactControl } from "./ContextCard";
+import "./context.css";
+
+const SEVERITY = { normal: 0, warn: 1, danger: 2 };
+
+/** The level at which the warning was dismissed, by conversation. */
+const useDismissals = create<Record<string, ContextLevel>>(() => ({}));
+
+interface ContextBannerProps {
+  conversationId: string;
+  report: ContextReport;
+  model: { modelId: string; label: string };
+  /** A run is active, so a model chosen before it is no longer news. */
+  running: boolean;
+  compact: CompactControl;
+}
+
+export function ContextBanner({
+  conversationId,
+  report: { level, usedPercent, window },
+  model,
+  running,
+  compact,
+}: ContextBannerProps) {
+  const dismissed = useDismissals((levels) => levels[conversationId] ?? "normal");
+  const [usedModelId, setUsedModelId] = useState(model.modelId);
+  if (usedModelId !== model.modelId && (running || !usedModelId)) setUsedModelId(model.modelId);
+  const justSwitched = usedModelId !== model.modelId;
+  useEffect(() => {
+    if (justSwitched) useDismissals.setState({ [conversationId]: "normal" });
+  }, [conversationId, justSwitched, model.modelId]);
+  if (SEVERITY[level] <= SEVERITY[dismissed]) return null;
+
+  const percent = Math.round(usedPercent);
+  const state = justSwitched
+    ? `${model.label} holds ${formatTokens(window)} and this chat already fills ${percent}%`
+    : `Context ${percent}% full`;
+  const urgent = justSwitched ? "compact before sending" : "compact now or the next reply may fail";
+  return (
+    <div
+      className="context-banner"
+      role={level === "danger" ? "alert" : "status"}
+      data-tone={level === "danger" ? "danger" : "warning"}
+    >
+      <span>
+        {state} — {level === "danger" ? urgent : "consider compacting"}
+      </span>
+      <Button
+        size="sm"
+        title={compact.disabledReason}
+        busy={compact.compacting}
+        disabled={Boolean(compact.disabledReason)}
+        onClick={compact.start}
+      >
+        {compact.compacting ? "Compacting…" : "Compact now"}
+      </Button>
+      <IconButton
+        size="sm"
+        icon="x"
+        label="Dismiss context warning"
+        onClick={() => useDismissals.setState({ [conversationId]: level })}
+      />
+    </div>
+  );
+}

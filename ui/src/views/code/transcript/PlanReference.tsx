@@ -1,0 +1,36 @@
+import { use } from "react";
+import type { Plan } from "@/lib/reply/plan";
+import { planSubtitle } from "@/lib/reply/plan-progress";
+import { selectPlanStanding } from "@/lib/run/plans";
+import { useSessionData } from "@/lib/session";
+import { Button, Icon } from "@/views/ui";
+import { ConversationActionsContext } from "../actions";
+
+interface PlanReferenceProps {
+  conversationId: string;
+  turnId: string;
+  plan: Plan;
+  busy: boolean;
+}
+
+/** Stands in the transcript for a plan, which is read in the plan panel. */
+export function PlanReference({ conversationId, turnId, plan, busy }: PlanReferenceProps) {
+  const { togglePlan, runPlan } = use(ConversationActionsContext);
+  const standing = useSessionData((state) => selectPlanStanding(state, conversationId, turnId, plan));
+  return (
+    <div className="plan-reference">
+      <button type="button" aria-label={`Open plan: ${plan.title}`} onClick={() => togglePlan?.(turnId)}>
+        <Icon name="list" size={18} />
+        <span className="truncate">
+          <b>{plan.title}</b>
+          <small>{planSubtitle(plan, standing)}</small>
+        </span>
+      </button>
+      {runPlan && plan.complete && standing.version === standing.versions && (
+        <Button variant="primary" icon="play" disabled={busy} onClick={() => runPlan(turnId)}>
+          Run plan
+        </Button>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,67 @@
+import { useState } from "react";
+import { useEditReview } from "@/lib/edits/review";
+import { countEditedFiles, editOf, rewindEdits, type RewindOutcome } from "@/lib/edits/rewind";
+import type { Activity } from "@/lib/session";
+import { addToast, type ToastOptions } from "@/lib/toasts";
+import { counted } from "@/lib/wording";
+import { Button, IconButton, Popover } from "@/views/ui";
+
+function outcomeToast({ restored, problem }: RewindOutcome): ToastOptions {
+  if (!problem) {
+    const files = `${counted(restored.length, "file")} ${restored.length === 1 ? "was" : "were"}`;
+    return {
+      type: "success",
+      title: "Files rewound",
+      description: `${files} put back to how they were before this turn.`,
+    };
+  }
+  if (restored.length === 0) return { type: "danger", title: "Nothing was rewound", description: problem };
+  return {
+    type: "warning",
+    title: "Only some files were rewound",
+    description: `Restored ${restored.join(", ")}. ${problem}`,
+  };
+}
+
+export function RewindButton({ activities, disabled }: { activities: Activity[]; disabled: boolean }) {
+  const reviews = useEditReview();
+  const [step, setStep] = useState<"idle" | "asking" | "rewinding">("idle");
+  const edits = activities.flatMap(
+    (activity) => (reviews[activity.id] !== "undone" && editOf(activity)) || [],
+  );
+  const files = countEditedFiles(edits);
+  if (files === 0) return null;
+
+  async function rewind() {
+    setStep("rewinding");
+    addToast(outcomeToast(await rewindEdits(edits)));
+    setStep("idle");
+  }
+
+  const rewinding = step === "rewinding";
+  return (
+    <Popover
+      label="Rewind files"
+      className="rewind-question"
+      side="top"
+      open={step !== "idle"}
+      onOpenChange={(open) => rewinding || setStep(open ? "asking" : "idle")}
+      trigger={
+        <IconButton
+          size="sm"
+          icon="restore"
+          label={`Rewind files to before this turn (${files})`}
+          disabled={disabled}
+        />
+      }
+    >
+      Restore {counted(files, "file")} to before this turn?
+      <Button variant="ghost" size="sm" disabled={rewinding} onClick={() => setStep("idle")}>
+        Cancel
+      </Button>
+      <Button variant="primary" size="sm" disabled={rewinding} onClick={rewind}>
+        {rewinding ? "Rewinding…" : "Rewind"}
+      </Button>
+    </Popover>
+  );
+}
