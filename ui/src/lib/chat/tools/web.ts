@@ -1,0 +1,43 @@
+import { serviceJson } from "@/lib/cloud";
+import { runIdHeaders } from "@/lib/inference/run-id";
+import { type JsonRecord, trimmedText } from "@/lib/json";
+import { collapseSpaces, ellipsize } from "@/lib/wording";
+import type { WebToolName } from "../tool-calls";
+
+const MAX_QUERY_LENGTH = 500;
+const NEED_A_QUERY: WebToolName[] = ["web_search", "tavily_search", "tavily_research"];
+
+export const lacksQuery = (name: WebToolName, { query }: JsonRecord) =>
+  NEED_A_QUERY.includes(name) && !trimmedText(query);
+
+export function webToolLabel(name: WebToolName, args: JsonRecord): string {
+  const query = ellipsize(collapseSpaces(trimmedText(args.query) ?? ""), 48);
+  switch (name) {
+    case "tavily_extract":
+      return "Reading web pages…";
+    case "tavily_map":
+    case "tavily_crawl":
+      return "Exploring the site…";
+    case "tavily_research":
+      return query ? `Researching “${query}”…` : "Researching the web…";
+    case "web_search":
+    case "tavily_search":
+      return query ? `Searching the web for “${query}”…` : "Searching the web…";
+  }
+}
+
+/** Calls a tool of the service and answers its JSON as text. */
+export async function callHostedTool(tool: string, body: object, turnId?: string): Promise<string> {
+  const answer = await serviceJson(`/agent/v1/tools/${tool}`, {
+    method: "POST",
+    body,
+    headers: runIdHeaders(turnId),
+  });
+  return JSON.stringify(answer ?? null);
+}
+
+export function runWebTool(name: WebToolName, args: JsonRecord, turnId: string): Promise<string> {
+  return name === "web_search"
+    ? callHostedTool("web-search", { query: trimmedText(args.query)?.slice(0, MAX_QUERY_LENGTH) }, turnId)
+    : callHostedTool("tavily", { tool: name.replace("tavily_", ""), arguments: args }, turnId);
+}

@@ -1,0 +1,76 @@
+// The fonts that PDFs embed. Each is split by script, so a style is a stack of files.
+// The shaper for Indic scripts in fontkit expects this global.
+import "regenerator-runtime/runtime";
+import fontkit, { type Font } from "@pdf-lib/fontkit";
+import type { Typeface } from "../templates";
+
+const FONT_ADDRESSES = import.meta.glob<string>(
+  [
+    "../../../../../node_modules/@fontsource/noto-{sans,serif}/files/*-{latin,latin-ext,greek}-{400,700}-*.woff",
+    "../../../../../node_modules/@fontsource/noto-sans-mono/files/*-latin-{400,700}-normal.woff",
+    "../../../../../node_modules/@fontsource/noto-sans-bengali/files/*-bengali-bengali-{400,700}-normal.woff",
+  ],
+  { query: "?url", import: "default", eager: true, exhaustive: true },
+);
+
+export interface FontStyle {
+  face: Typeface | "mono";
+  bold?: boolean;
+  italic?: boolean;
+}
+
+export class FontFile {
+  private readonly font: Font;
+  private readonly widths = new Map<string, number>();
+
+  constructor(readonly bytes: Uint8Array) {
+    this.font = fontkit.create(bytes);
+  }
+
+  has(character: string): boolean {
+    return this.font.hasGlyphForCodePoint(character.codePointAt(0) ?? 0);
+  }
+
+  /** Shaping is the dearest step of a layout, and words repeat. */
+  widthOf(text: string, size: number): number {
+    let width = this.widths.get(text);
+    if (width === undefined) {
+      width = this.font.layout(text).glyphs.reduce((sum, glyph) => sum + glyph.advanceWidth, 0);
+      this.widths.set(text, width);
+    }
+    return (width * size) / this.font.unitsPerEm;
+  }
+}
+
+export type FontStacks = (style: FontStyle) => FontFile[];
+
+function stackFileNames({ face, bold, italic }: FontStyle): string[] {
+  const weight = bold ? 700 : 400;
+  if (face === "mono") {
+    return [`noto-sans-mono-latin-${weight}-normal.woff`, ...stackFileNames({ face: "sans", bold, italic })];
+  }
+  const slant = italic ? "italic" : "normal";
+  return [
+    ...["latin", "latin-ext", "greek"].map((subset) => `noto-${face}-${subset}-${weight}-${slant}.woff`),
+    `noto-sans-bengali-bengali-${weight}-normal.woff`,
+  ];
+}
+
+const fetched = new Map<string, Uint8Array>();
+
+async function loadFont(path: string, address: string): Promise<[string, FontFile]> {
+  const file = path.slice(path.lastIndexOf("/") + 1);
+  let bytes = fetched.get(file);
+  if (!bytes) {
+    const response = await fetch(address);
+    if (!response.ok) throw new Error(`Could not load the font ${file} (${response.status}).`);
+    bytes = new Uint8Array(await response.arrayBuffer());
+    fetched.set(file, bytes);
+  }
+  return [file, new FontFile(bytes)];
+}
+
+export async function loadFontStacks(): Promise<FontStacks> {
+  const files = new Map(await Promise.all(Object.entries(FONT_ADDRESSES).map((entry) => loadFont(...entry))));
+  return (style) => stackFileNames(style).flatMap((name) => files.get(name) ?? []);
+}

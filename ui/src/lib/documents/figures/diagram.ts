@@ -1,0 +1,32 @@
+import type { Mermaid } from "mermaid";
+import type { FigureImage } from "../model";
+import { CHART_FONT } from "./chart-parts";
+import { svgSize, svgToPng } from "./raster";
+
+let renderer: Promise<Mermaid> | undefined;
+let diagramsDrawn = 0;
+
+async function loadRenderer(): Promise<Mermaid> {
+  const { default: mermaid } = await import("mermaid");
+  mermaid.initialize({
+    startOnLoad: false,
+    securityLevel: "strict",
+    theme: "neutral",
+    // HTML labels would taint the canvas that the diagram is exported through.
+    htmlLabels: false,
+    fontFamily: CHART_FONT,
+    suppressErrorRendering: true,
+  });
+  return mermaid;
+}
+
+export async function diagramPng(source: string): Promise<FigureImage | null> {
+  try {
+    const mermaid = await (renderer ??= loadRenderer());
+    const { svg } = await mermaid.render(`zuvo-diagram-${++diagramsDrawn}`, source.trim());
+    return await svgToPng(svg, Math.min(900, Math.max(120, svgSize(svg).width)));
+  } catch (error) {
+    console.warn("A diagram could not be drawn:", error);
+    return null;
+  }
+}

@@ -1,0 +1,42 @@
+export type EffortClass = "choosable" | "fixed" | "claude-none" | "claude-capped";
+
+/** A model as the pickers list it, hosted or local. */
+export interface CatalogueModel {
+  id: string;
+  provider: string;
+  /** The provider family that requests name. */
+  apiProvider: string;
+  /** The display label. */
+  version: string;
+  providerName?: string;
+  providerLogoUrl?: string;
+  featured?: boolean;
+  description?: string;
+  tier?: string;
+  color?: string;
+  allowed: boolean;
+  disabledReason?: string;
+  mock?: boolean;
+  /** Local models only. */
+  capabilities?: string[];
+  attachmentFormats?: string[];
+  reasoningLevels?: string[];
+  effortClass?: EffortClass;
+  defaultEffort?: string;
+  supportsTools?: boolean;
+  contextWindow?: number;
+  rawContextWindow?: number;
+  contextWindowConfigured?: boolean;
+}
+
+export function contextWindowOf(model: CatalogueModel | undefined): {
+  contextWindow?: number;
+  configured: boolean;
+} {
+  const size = model?.rawContextWindow ?? model?.contextWindow ?? 0;
+  if (!model || !Number.isFinite(size) || size <= 0) return { configured: false };
+  return {
+    contextWindow: size,
+    configured: model.contextWindowConfigured === true || (model.contextWindow ?? 0) > 0,
+  };
+}

@@ -1,0 +1,70 @@
+// What is sent to a chat model, hosted or local, and what its stream reports back.
+
+export interface ChatAttachment {
+  name: string;
+  type: string;
+  kind: "image" | "audio" | "video" | "document";
+  dataUrl?: string;
+  compressedDataUrl?: string;
+  extractedText?: string;
+  /** A video travels as its frames and its sound, each a data address. */
+  frames?: string[];
+  soundTrack?: string;
+}
+
+export interface ContextMessage {
+  role: "system" | "user" | "assistant";
+  content: string;
+}
+
+export interface ToolResult {
+  role: "tool";
+  name: string;
+  content: string;
+}
+
+/** The part of a request that every stream call of a turn repeats. */
+export interface ModelRequest {
+  provider: string;
+  model: string;
+  mode: "chat";
+  maxOutputTokens?: number;
+  attachments?: ChatAttachment[];
+  projectId?: string;
+  avatarId?: string;
+  turnId?: string;
+}
+
+export interface ChatStreamInput extends ModelRequest {
+  text: string;
+  contextMessages?: ContextMessage[];
+  toolResults?: ToolResult[];
+  enableImageTool?: boolean;
+  enableDocumentTool?: boolean;
+  enableCodeTool?: boolean;
+}
+
+export interface ChatUsage {
+  backend?: "agent" | "ollama";
+  inputTokens?: number;
+  promptTokens?: number;
+  outputTokens?: number;
+  costUsdMicros?: number;
+  cacheReadTokens?: number;
+  cacheWriteTokens?: number;
+  savedTokens?: number;
+}
+
+/** Stands in for the output count of a stream that reported none. */
+export function withEstimatedOutput(usage: ChatUsage, characters: number): ChatUsage {
+  return usage.outputTokens === undefined && characters > 0
+    ? { ...usage, outputTokens: Math.ceil(characters / 4) }
+    : usage;
+}
+
+export function splitBase64Url(
+  dataUrl: string | undefined,
+): { mediaType: string; dataBase64: string } | undefined {
+  const [head, mediaType = ""] = /^data:([^;,]*)[^,]*;base64,/.exec(dataUrl ?? "") ?? [];
+  return dataUrl && head ? { mediaType, dataBase64: dataUrl.slice(head.length) } : undefined;
+}
