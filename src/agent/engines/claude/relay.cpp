@@ -1,0 +1,92 @@
+#include "agent/engines/claude/relay.h"
+
+#include <algorithm>
+
+#include "agent/engines/bridge/json_reply.h"
+#include "base/encoding.h"
+#include "base/text.h"
+#include "base/utf8.h"
+
+namespace zuvo::claude {
+namespace {
+
+constexpr std::string_view headers_of_one_hop[] = {"host", "connection", "authorization", "content-length",
+                                                   "transfer-encoding"};
+
+net::Headers forwardable(net::Headers headers) {
+  for (auto name : headers_of_one_hop) headers.remove(name);
+  return headers;
+}
+
+// In the form of Anthropic's API, which the program knows how to show.
+void refuse(net::HttpExchange& exchange, int status, std::string_view message) {
+  bridge::respond_json(
+      exchange, status,
+      json::object({{"type", "error"}, {"error", json::object({{"type", "api_error"}, {"message", message}})}}));
+}
+
+// Whether the path stays below the upstream's address when it is appended to it. URL parsers also take "%2e"
+// for a dot and "\" for a slash, and end the path at "#".
+bool stays_below_upstream(std::string_view path) {
+  if (!path.empty() && !path.starts_with('/')) return false;
+  auto plain = percent_decode(path);
+  std::ranges::replace_if(plain, [](char c) { return c == '\\' || c == '#'; }, '/');
+  return std::ranges::none_of(text::split(plain, "/"), [](auto segment) { return segment == "." || segment == ".."; });
+}
+
+std::string upstream_error_message(std::string_view body, int status) {
+  auto parsed = json::parse(utf8::lossy(body)).value_or(json::Value());
+  json::View reply(parsed);
+  auto place = reply["error"]["message"];
+  if (reply["message"].exists()) place = reply["message"];
+  if (reply["user_message"].exists()) place = reply["user_message"];
+  if (auto message = place.text()) return std::string(text::first_chars(*message, 2000));
+  auto phrase = net::reason_phrase(status);
+  return fmt::format("HTTP {} {}", status, phrase.empty() ? "<unknown status code>" : phrase);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ModelRelay>> ModelRelay::start(bridge::UpstreamSettings upstream) {
+  std::unique_ptr<ModelRelay> relay(new ModelRelay(std::move(upstream)));
+  auto handler = [&self = *relay](net::HttpExchange& exchange) { self.serve(exchange); };
+  relay->server_ = TRY(with_prefix("could not open the local model relay: ", net::HttpServer::start(handler)));
+  return relay;
+}
+
+void ModelRelay::serve(net::HttpExchange& exchange) {
+  auto path = path_.rest_of(exchange.path());
+  if (!path || !stays_below_upstream(*path)) return refuse(exchange, 404, "not found");
+  if (exchange.method() != "POST") return refuse(exchange, 405, "method not allowed");
+  auto body = exchange.read_body(bridge::max_model_request_bytes);
+  if (!body) return refuse(exchange, 413, "request body too large");
+
+  auto headers = forwardable(exchange.headers());
+  if (upstream_.needs_token()) {
+    auto authorization = upstream_.authorization(exchange.cancel());
+    if (!authorization) return refuse(exchange, 401, authorization.error().message);
+    headers.add({*authorization});
+    headers.add(upstream_.run_headers());
+  }
+
+  std::string target(*path);
+  if (auto query = exchange.query()) target += fmt::format("?{}", *query);
+  auto response = upstream_.post(target, std::move(headers), *std::move(body), exchange.cancel());
+  if (!response) return refuse(exchange, response.error().status, response.error().message);
+  pass_reply_on(*response, exchange);
+}
+
+void ModelRelay::pass_reply_on(net::HttpResponse& response, net::HttpExchange& exchange) {
+  if (!response.ok()) {
+    auto body = bridge::read_error_body(response, exchange.cancel());
+    upstream_.record({response.status(), upstream_error_message(body, response.status())});
+    return exchange.respond(response.status(), forwardable(response.headers()), body);
+  }
+  exchange.begin(response.status(), forwardable(response.headers()));
+  auto streamed =
+      upstream_.stream(response, exchange.cancel(), [&](std::string_view piece) { return exchange.write(piece); });
+  // Otherwise the connection is broken off, so that half an answer cannot pass for a whole one.
+  if (streamed) exchange.finish();
+}
+
+}  // namespace zuvo::claude
