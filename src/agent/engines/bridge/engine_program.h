@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "base/result.h"
+#include "agent/runs/engine_adapter.h"
 #include "os/path.h"
 #include "project/sandbox/session_process.h"
 
@@ -16,6 +16,11 @@ struct EngineSettings {
   std::function<Path()> program;  // asked for each run, since an installation changes the answer
   Path runs_folder;
 };
+
+// The body of both adapters' `run`. By the time `driver` returns, it has ended the program and its servers.
+runs::RunResult run_outside_engine(const pipeline::RunServices& services, const protocol::RunRequest& request,
+                                   const pipeline::EventSink& events, const Cancel& cancel,
+                                   const std::function<runs::RunResult(const runs::RunContext&)>& driver);
 
 // The end of what the program wrote to its standard error, short enough for an error message.
 std::string last_words(sandbox::SessionProcess& process);

@@ -50,7 +50,6 @@ Result<UpstreamSettings> UpstreamSettings::for_run(const pipeline::RunServices& 
 Result<void, protocol::AgentError> UpstreamSettings::check_sign_in(const Cancel& cancel) const {
   if (!access_token) return {};
   auto token = access_token(cancel);
-  if (cancel.cancelled()) return fail(protocol::AgentError::cancelled());
   if (!token) return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized, token.error().message));
   return {};
 }

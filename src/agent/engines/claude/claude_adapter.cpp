@@ -34,12 +34,7 @@ runs::RunResult converse(sandbox::SessionProcess& child, const Prompts& prompts,
 
 runs::RunResult ClaudeAgentAdapter::run(const protocol::RunRequest& request, const pipeline::EventSink& events,
                                         const Cancel& cancel) {
-  return runs::engine_run_entry(*services_, request, events, cancel, [this](const runs::RunContext& run) {
-    auto result = drive(run);
-    // Only now is the tool bridge gone, so nothing can follow the last event.
-    if (result) run.events.send(protocol::RunComplete{run.request.run_id, "stop"});
-    return result;
-  });
+  return bridge::run_outside_engine(*services_, request, events, cancel, [this](const auto& run) { return drive(run); });
 }
 
 runs::RunResult ClaudeAgentAdapter::drive(const runs::RunContext& run) const {

@@ -1,0 +1,23 @@
+// The texts that Codex is given for a run, and what they and our tools cost in context.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "agent/runs/context_estimate.h"
+
+namespace zuvo::codex {
+
+// The base instructions of every run, before any accepted plan.
+std::string standing_instructions();
+
+struct Prompts {
+  Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered);
+
+  std::string base_instructions;
+  std::string developer_instructions;
+  std::string conversation;
+  runs::ContextEstimate estimate;
+};
+
+}  // namespace zuvo::codex

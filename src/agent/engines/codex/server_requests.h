@@ -1,0 +1,31 @@
+// Answers what Codex asks during a turn. Before it runs a command or applies a patch that its own sandbox would
+// not allow, it asks for approval, which takes the road of any tool call: hooks, the policy, the user.
+#pragma once
+
+#include "agent/engines/codex/client.h"
+#include "agent/engines/codex/notification_mapper.h"
+#include "agent/pipeline/permissions/run_policy.h"
+
+namespace zuvo::codex {
+
+// Whether Codex may change the project without asking.
+bool workspace_is_writable(const runs::RunContext& run);
+
+class ServerRequests {
+ public:
+  ServerRequests(const runs::RunContext& run, pipeline::PendingApprovals& approvals, pipeline::RunPolicy policy)
+      : run_(run), approvals_(approvals), policy_(std::move(policy)) {}
+
+  // Sends no answer when the run is cancelled meanwhile.
+  Result<> answer(CodexClient& client, const ServerMessage& request, const NotificationMapper& items) const;
+
+ private:
+  pipeline::ApprovalDecision decide(policy::ToolClass tool_class, json::View params,
+                                    const NotificationMapper& items) const;
+
+  const runs::RunContext& run_;
+  pipeline::PendingApprovals& approvals_;
+  const pipeline::RunPolicy policy_;
+};
+
+}  // namespace zuvo::codex
