@@ -7,7 +7,8 @@ namespace zuvo::bridge {
 
 Result<Path> EngineSettings::installed_program(std::string_view engine_name) const {
   if (auto path = program(); os::is_file(path)) return path;
-  return fail("{} isn't installed yet. Set it up from Settings, or switch the coding engine to Tarq.", engine_name);
+  return fail("{} isn't installed yet. Set it up from Settings, or switch the coding engine to Tarq.",
+              engine_name);
 }
 
 runs::RunResult run_outside_engine(const pipeline::RunServices& services, const protocol::RunRequest& request,

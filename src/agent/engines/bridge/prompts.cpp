@@ -41,7 +41,8 @@ std::string flatten_conversation_prompt(const protocol::RunRequest& request) {
   for (const auto& attachment : request.attachments) {
     const auto& content = attachment.extracted_text;
     if (is_image(attachment) || !content || text::is_blank(*content)) continue;
-    prompt += fmt::format("\n\n``` {}\n{}\n```", attachment.name, text::truncate_chars(*content, attachment_chars));
+    prompt +=
+        fmt::format("\n\n``` {}\n{}\n```", attachment.name, text::truncate_chars(*content, attachment_chars));
   }
   return prompt;
 }

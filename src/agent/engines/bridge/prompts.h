@@ -1,5 +1,5 @@
-// What the two outside engines are told in the same way. They remember nothing between runs, so each run hands
-// over the earlier conversation as part of one text.
+// What the two outside engines are told in the same way. They remember nothing between runs, so each run
+// hands over the earlier conversation as part of one text.
 #pragma once
 
 #include <initializer_list>

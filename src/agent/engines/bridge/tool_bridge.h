@@ -1,5 +1,5 @@
-// A small MCP server on loopback through which an outside engine calls the application's tools during one run.
-// Destroying it closes the port and ends the calls that are under way.
+// A small MCP server on loopback through which an outside engine calls the application's tools during one
+// run. Destroying it closes the port and ends the calls that are under way.
 #pragma once
 
 #include <memory>
@@ -18,8 +18,8 @@ inline constexpr std::string_view tool_server_name = "zuvo";
 class ToolBridge {
  public:
   // Of `tools`, it offers and runs those that the run's mode and the trust in its project allow.
-  static Result<std::unique_ptr<ToolBridge>> start(pipeline::SharedServices services, const runs::RunContext& run,
-                                                   tools::ToolSet tools);
+  static Result<std::unique_ptr<ToolBridge>> start(pipeline::SharedServices services,
+                                                   const runs::RunContext& run, tools::ToolSet tools);
   ~ToolBridge() { stopping_.cancel(); }
 
   std::string url() const { return server_->origin() + path_.text(); }

@@ -24,7 +24,8 @@ json::Object not_offered(const ToolPipeline& pipeline, const std::string& name) 
   return tool_result(is_question ? "ask_user is not available in this mode" : "unknown tool " + name, true);
 }
 
-Result<json::Object, RpcError> refused(const ToolPipeline& pipeline, const PipelineCall& call, Refusal refusal) {
+Result<json::Object, RpcError> refused(const ToolPipeline& pipeline, const PipelineCall& call,
+                                       Refusal refusal) {
   if (refusal.kind == Refusal::Kind::Cancelled) return fail(RpcError{run_cancelled_code, refusal.message});
   if (refusal.kind == Refusal::Kind::Declined) refusal.message = "Permission denied: you declined this call.";
   pipeline.events().send(protocol::ToolEnd{call.id, pipeline::error_result(refusal.message)});
@@ -56,7 +57,9 @@ Result<json::Object, RpcError> bridge_tool_call(ToolPipeline& pipeline, const pi
     return not_offered(pipeline, name);
 
   auto arguments = params["arguments"].exists() ? params["arguments"].copy() : json::Value(json::object());
-  auto call = pipeline.begin(params["_meta"]["claudecode/toolUseId"].text_or(uuid_v4()), name, std::move(arguments));
+  auto call =
+      pipeline.begin(params["_meta"]["claudecode/toolUseId"].text_or(uuid_v4()), name, std::move(arguments));
+  call.cancel = call.cancel.child();
   auto end_with_request = abandoned.on_cancel([cancel = call.cancel] { cancel.cancel(); });
   if (auto admitted = pipeline.admit(call); !admitted) return refused(pipeline, call, admitted.error());
 

@@ -11,9 +11,10 @@ struct RpcError {
   std::string message;
 };
 
-// A call that is refused or fails is still a tool result, which tells the model why. `abandoned` ends when the
-// engine no longer waits for the answer.
-Result<json::Object, RpcError> bridge_tool_call(pipeline::ToolPipeline& pipeline, const pipeline::ToolList& offered,
-                                                json::View params, const Cancel& abandoned);
+// A call that is refused or fails is still a tool result, which tells the model why. `abandoned` ends when
+// the engine no longer waits for the answer.
+Result<json::Object, RpcError> bridge_tool_call(pipeline::ToolPipeline& pipeline,
+                                                const pipeline::ToolList& offered, json::View params,
+                                                const Cancel& abandoned);
 
 }  // namespace zuvo::bridge

@@ -13,10 +13,11 @@ constexpr Duration connect_timeout = 15s;
 constexpr std::size_t max_error_body_bytes = 16 << 20;
 
 UpstreamFailure stalled() {
-  return {504,
-          "The local model stopped responding. This computer may be low on memory or too slow for this model. "
-          "Close other apps, pick a smaller model, or switch to a cloud model.",
-          "stalled"};
+  return {
+      504,
+      "The local model stopped responding. This computer may be low on memory or too slow for this model. "
+      "Close other apps, pick a smaller model, or switch to a cloud model.",
+      "stalled"};
 }
 
 std::string base_address(std::string_view given) {
@@ -32,7 +33,8 @@ std::string shortest_decimal(float number) {
 
 Result<UpstreamSettings> UpstreamSettings::for_run(const pipeline::RunServices& services,
                                                    const protocol::RunRequest& request,
-                                                   std::string_view engine_name, std::string_view cloud_route) {
+                                                   std::string_view engine_name,
+                                                   std::string_view cloud_route) {
   UpstreamSettings settings{
       .run_id = request.run_id, .compression_ratio = request.compression_ratio, .http = services.http};
   if (request.local_runtime) {
@@ -50,7 +52,8 @@ Result<UpstreamSettings> UpstreamSettings::for_run(const pipeline::RunServices& 
 Result<void, protocol::AgentError> UpstreamSettings::check_sign_in(const Cancel& cancel) const {
   if (!access_token) return {};
   auto token = access_token(cancel);
-  if (!token) return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized, token.error().message));
+  if (!token)
+    return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized, token.error().message));
   return {};
 }
 
@@ -78,7 +81,8 @@ Result<net::HttpResponse, UpstreamFailure> Upstream::post(std::string_view path,
                                       wait);
   if (!response && wait.timed_out()) return failed(stalled(), cancel);
   if (!response)
-    return failed({502, "could not reach the model service: " + response.error().message, "connection_error"}, cancel);
+    return failed({502, "could not reach the model service: " + response.error().message, "connection_error"},
+                  cancel);
   if (response->ok()) {
     std::lock_guard lock(mutex_);
     failure_.reset();
@@ -90,11 +94,13 @@ Result<void, UpstreamFailure> Upstream::stream(net::HttpResponse& response, cons
                                                const std::function<bool(std::string_view)>& deliver) {
   const auto& limits = settings_.stall_limits;
   for (bool first = true;; first = false) {
-    Cancel wait = limits ? cancel.with_timeout(first ? limits->first_response : limits->between_chunks) : cancel;
+    Cancel wait =
+        limits ? cancel.with_timeout(first ? limits->first_response : limits->between_chunks) : cancel;
     auto piece = response.read(wait);
     if (!piece && wait.timed_out()) return failed(stalled(), cancel);
     if (!piece)
-      return failed({502, "the model stream was interrupted: " + piece.error().message, "stream_error"}, cancel);
+      return failed({502, "the model stream was interrupted: " + piece.error().message, "stream_error"},
+                    cancel);
     if (!*piece || !deliver(**piece)) return {};
   }
 }

@@ -54,8 +54,8 @@ class Upstream {
   net::Headers run_headers() const;
 
   // These record their failures, unless it was the engine that went away. Any status is a success here.
-  Result<net::HttpResponse, UpstreamFailure> post(std::string_view path, net::Headers headers, std::string body,
-                                                  const Cancel& cancel);
+  Result<net::HttpResponse, UpstreamFailure> post(std::string_view path, net::Headers headers,
+                                                  std::string body, const Cancel& cancel);
   // Hands on the pieces of a body until it ends or `deliver` returns false.
   Result<void, UpstreamFailure> stream(net::HttpResponse& response, const Cancel& cancel,
                                        const std::function<bool(std::string_view)>& deliver);

@@ -13,7 +13,8 @@ using protocol::AgentError;
 
 constexpr std::string_view engine_name = "Claude Agent";
 
-runs::RunResult converse(sandbox::SessionProcess& child, const Prompts& prompts, const runs::RunContext& run) {
+runs::RunResult converse(sandbox::SessionProcess& child, const Prompts& prompts,
+                         const runs::RunContext& run) {
   // A program that has already given up takes no input. Its own words, below, say more than a broken pipe.
   auto sent = child.write_line(claude_stdin_message(prompts.conversation, run.request), run.cancel);
   if (!sent && sent.error().os_code != EPIPE)
@@ -27,14 +28,16 @@ runs::RunResult converse(sandbox::SessionProcess& child, const Prompts& prompts,
     if (run.cancel.cancelled()) break;
     if (auto result = records.read(*line)) return *result;
   }
-  return fail(AgentError::internal("Claude Agent stopped unexpectedly." + bridge::last_words_in_brackets(child)));
+  return fail(
+      AgentError::internal("Claude Agent stopped unexpectedly." + bridge::last_words_in_brackets(child)));
 }
 
 }  // namespace
 
-runs::RunResult ClaudeAgentAdapter::run(const protocol::RunRequest& request, const pipeline::EventSink& events,
-                                        const Cancel& cancel) {
-  return bridge::run_outside_engine(*services_, request, events, cancel, [this](const auto& run) { return drive(run); });
+runs::RunResult ClaudeAgentAdapter::run(const protocol::RunRequest& request,
+                                        const pipeline::EventSink& events, const Cancel& cancel) {
+  return bridge::run_outside_engine(*services_, request, events, cancel,
+                                    [this](const auto& run) { return drive(run); });
 }
 
 runs::RunResult ClaudeAgentAdapter::drive(const runs::RunContext& run) const {
@@ -62,7 +65,8 @@ runs::RunResult ClaudeAgentAdapter::drive(const runs::RunContext& run) const {
   return result;
 }
 
-std::optional<protocol::ContextUsage> ClaudeAgentAdapter::context_snapshot(const protocol::RunRequest& request) {
+std::optional<protocol::ContextUsage> ClaudeAgentAdapter::context_snapshot(
+    const protocol::RunRequest& request) {
   auto workspace = services_->workspace_of(request);
   auto tools = pipeline::run_tools_build(*services_, request, workspace);
   auto offered = pipeline::definitions_of(pipeline::tools_offered(tools, request.mode, workspace));

@@ -1,5 +1,5 @@
-// The Claude Agent engine. Each run starts the Claude Code program afresh, with the relay as its model service
-// and the tool bridge as its only tools, and leaves no process, port or file behind.
+// The Claude Agent engine. Each run starts the Claude Code program afresh, with the relay as its model
+// service and the tool bridge as its only tools, and leaves no process, port or file behind.
 #pragma once
 
 #include "agent/engines/bridge/engine_program.h"

@@ -14,9 +14,11 @@ constexpr std::size_t max_argument_bytes = 128 * 1024 - 1;
 
 // The program picks other models for some of its work. A local server has only the one.
 constexpr std::string_view model_variables[] = {"ANTHROPIC_SMALL_FAST_MODEL", "ANTHROPIC_DEFAULT_HAIKU_MODEL",
-                                                "ANTHROPIC_DEFAULT_SONNET_MODEL", "ANTHROPIC_DEFAULT_OPUS_MODEL"};
+                                                "ANTHROPIC_DEFAULT_SONNET_MODEL",
+                                                "ANTHROPIC_DEFAULT_OPUS_MODEL"};
 
-os::Environment claude_cli_env(const protocol::RunRequest& request, const Path& home, const std::string& relay_url) {
+os::Environment claude_cli_env(const protocol::RunRequest& request, const Path& home,
+                               const std::string& relay_url) {
   auto env = sandbox::sandbox_minimal_env();
   env["CLAUDE_CONFIG_DIR"] = home.string();
   env["ANTHROPIC_BASE_URL"] = relay_url;
@@ -31,8 +33,10 @@ os::Environment claude_cli_env(const protocol::RunRequest& request, const Path& 
   return env;
 }
 
-Result<std::pair<std::string, std::string>> system_prompt_option(const std::string& prompt, const RunFolder& folder) {
-  if (prompt.size() <= max_argument_bytes && !prompt.contains('\0')) return std::pair("--system-prompt", prompt);
+Result<std::pair<std::string, std::string>> system_prompt_option(const std::string& prompt,
+                                                                 const RunFolder& folder) {
+  if (prompt.size() <= max_argument_bytes && !prompt.contains('\0'))
+    return std::pair("--system-prompt", prompt);
   TRY(with_prefix("could not write the system prompt: ",
                   os::write_file(folder.system_prompt_file(), prompt, os::Access::Private)));
   return std::pair("--system-prompt-file", folder.system_prompt_file().string());
@@ -66,23 +70,25 @@ Result<os::Command> claude_command(const Path& program, const protocol::RunReque
   auto [prompt_option, prompt_value] = TRY(system_prompt_option(system_prompt, folder));
   auto cwd = TRY(working_folder(request, folder));
   // It has no tools of its own and asks nothing itself: every call comes to the bridge, and is judged there.
-  return os::Command{.program = program.string(),
-                     .args = {"-p", "--input-format", "stream-json", "--output-format", "stream-json", "--verbose",
-                              "--bare", "--model", request.model.model, prompt_option, prompt_value, "--mcp-config",
-                              folder.mcp_config().string(), "--strict-mcp-config", "--tools", "",
-                              "--permission-mode", "bypassPermissions", "--no-session-persistence"},
-                     .env = claude_cli_env(request, folder.home(), relay_url),
-                     .cwd = cwd};
+  return os::Command{
+      .program = program.string(),
+      .args = {"-p", "--input-format", "stream-json", "--output-format", "stream-json", "--verbose", "--bare",
+               "--model", request.model.model, prompt_option, prompt_value, "--mcp-config",
+               folder.mcp_config().string(), "--strict-mcp-config", "--tools", "", "--permission-mode",
+               "bypassPermissions", "--no-session-persistence"},
+      .env = claude_cli_env(request, folder.home(), relay_url),
+      .cwd = cwd};
 }
 
 std::string claude_stdin_message(std::string_view conversation, const protocol::RunRequest& request) {
   auto content = json::array({json::object({{"type", "text"}, {"text", conversation}})});
   for (const auto* image : bridge::attached_images(request)) {
-    auto source = json::object({{"type", "base64"}, {"media_type", image->content_type}, {"data", image->data_base64}});
+    auto source =
+        json::object({{"type", "base64"}, {"media_type", image->content_type}, {"data", image->data_base64}});
     content.emplace_back(json::object({{"type", "image"}, {"source", std::move(source)}}));
   }
-  return json::write(
-      json::object({{"type", "user"}, {"message", json::object({{"role", "user"}, {"content", std::move(content)}})}}));
+  return json::write(json::object(
+      {{"type", "user"}, {"message", json::object({{"role", "user"}, {"content", std::move(content)}})}}));
 }
 
 }  // namespace zuvo::claude

@@ -22,7 +22,8 @@ net::Headers forwardable(net::Headers headers) {
 void refuse(net::HttpExchange& exchange, int status, std::string_view message) {
   bridge::respond_json(
       exchange, status,
-      json::object({{"type", "error"}, {"error", json::object({{"type", "api_error"}, {"message", message}})}}));
+      json::object(
+          {{"type", "error"}, {"error", json::object({{"type", "api_error"}, {"message", message}})}}));
 }
 
 // Whether the path stays below the upstream's address when it is appended to it. URL parsers also take "%2e"
@@ -31,7 +32,8 @@ bool stays_below_upstream(std::string_view path) {
   if (!path.empty() && !path.starts_with('/')) return false;
   auto plain = percent_decode(path);
   std::ranges::replace_if(plain, [](char c) { return c == '\\' || c == '#'; }, '/');
-  return std::ranges::none_of(text::split(plain, "/"), [](auto segment) { return segment == "." || segment == ".."; });
+  return std::ranges::none_of(text::split(plain, "/"),
+                              [](auto segment) { return segment == "." || segment == ".."; });
 }
 
 std::string upstream_error_message(std::string_view body, int status) {
@@ -50,7 +52,8 @@ std::string upstream_error_message(std::string_view body, int status) {
 Result<std::unique_ptr<ModelRelay>> ModelRelay::start(bridge::UpstreamSettings upstream) {
   std::unique_ptr<ModelRelay> relay(new ModelRelay(std::move(upstream)));
   auto handler = [&self = *relay](net::HttpExchange& exchange) { self.serve(exchange); };
-  relay->server_ = TRY(with_prefix("could not open the local model relay: ", net::HttpServer::start(handler)));
+  relay->server_ =
+      TRY(with_prefix("could not open the local model relay: ", net::HttpServer::start(handler)));
   return relay;
 }
 
@@ -83,8 +86,8 @@ void ModelRelay::pass_reply_on(net::HttpResponse& response, net::HttpExchange& e
     return exchange.respond(response.status(), forwardable(response.headers()), body);
   }
   exchange.begin(response.status(), forwardable(response.headers()));
-  auto streamed =
-      upstream_.stream(response, exchange.cancel(), [&](std::string_view piece) { return exchange.write(piece); });
+  auto streamed = upstream_.stream(response, exchange.cancel(),
+                                   [&](std::string_view piece) { return exchange.write(piece); });
   // Otherwise the connection is broken off, so that half an answer cannot pass for a whole one.
   if (streamed) exchange.finish();
 }

@@ -29,8 +29,8 @@ std::optional<runs::RunResult> StreamRecords::read(std::string_view line) {
 }
 
 void StreamRecords::read_message(json::View message) {
-  report_usage(sum_of(message["usage"],
-                      {"input_tokens", "cache_read_input_tokens", "cache_creation_input_tokens", "output_tokens"}));
+  report_usage(sum_of(message["usage"], {"input_tokens", "cache_read_input_tokens",
+                                         "cache_creation_input_tokens", "output_tokens"}));
   for (json::View block : message["content"].items()) {
     // Each of the two kinds keeps its content under its own name.
     auto type = block["type"].text_or();
@@ -48,7 +48,8 @@ runs::RunResult StreamRecords::read_result(json::View record) {
   }
   auto tokens = sum_of(record["usage"], {"input_tokens", "output_tokens"});
   if (reported_usage_ == 0) report_usage(tokens);
-  return runs::RunOutcome{run_id_, micros_of(record["total_cost_usd"].f64().value_or(0)), runs::saturate_u32(tokens)};
+  return runs::RunOutcome{run_id_, micros_of(record["total_cost_usd"].f64().value_or(0)),
+                          runs::saturate_u32(tokens)};
 }
 
 void StreamRecords::report_usage(std::uint64_t used) {

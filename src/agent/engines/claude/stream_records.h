@@ -1,5 +1,5 @@
-// Turns the lines that the Claude Code program writes into run events. Tool calls are not among them: the tool
-// bridge reports those itself.
+// Turns the lines that the Claude Code program writes into run events. Tool calls are not among them: the
+// tool bridge reports those itself.
 #pragma once
 
 #include <optional>

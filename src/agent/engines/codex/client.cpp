@@ -33,8 +33,10 @@ Result<> CodexClient::reply(const json::Value& id, json::Object result, const Ca
   return write(json::object({{"id", id}, {"result", std::move(result)}}), cancel);
 }
 
-Result<> CodexClient::reply_error(const json::Value& id, int code, std::string_view message, const Cancel& cancel) {
-  return write(json::object({{"id", id}, {"error", json::object({{"code", code}, {"message", message}})}}), cancel);
+Result<> CodexClient::reply_error(const json::Value& id, int code, std::string_view message,
+                                  const Cancel& cancel) {
+  return write(json::object({{"id", id}, {"error", json::object({{"code", code}, {"message", message}})}}),
+               cancel);
 }
 
 std::optional<ServerMessage> CodexClient::next(const Cancel& cancel) {

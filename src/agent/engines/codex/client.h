@@ -22,7 +22,8 @@ class CodexClient {
   explicit CodexClient(sandbox::SessionProcess& process) : process_(process) {}
 
   // What the server says before it replies is kept for next().
-  Result<json::Value> request(std::string_view method, json::Object params, Duration timeout, const Cancel& cancel);
+  Result<json::Value> request(std::string_view method, json::Object params, Duration timeout,
+                              const Cancel& cancel);
   Result<> notify(std::string_view method, const Cancel& cancel);
   Result<> reply(const json::Value& id, json::Object result, const Cancel& cancel);
   Result<> reply_error(const json::Value& id, int code, std::string_view message, const Cancel& cancel);

@@ -16,15 +16,17 @@ using protocol::AgentError;
 constexpr std::string_view engine_name = "Codex";
 
 // Codex has its own means for these.
-constexpr std::string_view tools_left_to_codex[] = {"read_file",  "list_dir",    "glob",      "grep",        "write_file",
-                                                    "edit_file",  "run_command", "run_tests", "update_plan", "use_skill"};
+constexpr std::string_view tools_left_to_codex[] = {"read_file",   "list_dir",  "glob",        "grep",
+                                                    "write_file",  "edit_file", "run_command", "run_tests",
+                                                    "update_plan", "use_skill"};
 
 bool has_tool_bridge(protocol::RunMode mode) {
   return mode != protocol::RunMode::Chat && mode != protocol::RunMode::Ask;
 }
 
 tools::ToolSet bridge_tool_set(const pipeline::RunServices& services, const protocol::RunRequest& request,
-                               const pipeline::Workspace& workspace, const pipeline::ToolList& connected = {}) {
+                               const pipeline::Workspace& workspace,
+                               const pipeline::ToolList& connected = {}) {
   tools::ToolSet set;
   if (!has_tool_bridge(request.mode)) return set;
   for (auto& tool : pipeline::run_tools_build(services, request, workspace, connected).all()) {
@@ -37,8 +39,8 @@ Result<std::unique_ptr<bridge::ToolBridge>> start_tool_bridge(const pipeline::Sh
                                                               const runs::RunContext& run) {
   if (!has_tool_bridge(run.request.mode)) return nullptr;
   auto connected = pipeline::connected_tools(*services, run.request, run.workspace, run.events, run.cancel);
-  auto tool_bridge =
-      TRY(bridge::ToolBridge::start(services, run, bridge_tool_set(*services, run.request, run.workspace, connected)));
+  auto tool_bridge = TRY(bridge::ToolBridge::start(
+      services, run, bridge_tool_set(*services, run.request, run.workspace, connected)));
 
   std::vector<std::string> names;
   for (const auto& tool : tool_bridge->definitions()) names.push_back(tool.name);
@@ -47,7 +49,8 @@ Result<std::unique_ptr<bridge::ToolBridge>> start_tool_bridge(const pipeline::Sh
   return tool_bridge;
 }
 
-ShimConfig shim_config(bridge::UpstreamSettings upstream, const protocol::RunRequest& request, const Path& runs_folder) {
+ShimConfig shim_config(bridge::UpstreamSettings upstream, const protocol::RunRequest& request,
+                       const Path& runs_folder) {
   ShimConfig config{.upstream = std::move(upstream),
                     .model = request.model.model,
                     .forward_reasoning_effort = runs::effort_for_run(request).has_value()};
@@ -63,7 +66,8 @@ ShimConfig shim_config(bridge::UpstreamSettings upstream, const protocol::RunReq
 
 runs::RunResult CodexAdapter::run(const protocol::RunRequest& request, const pipeline::EventSink& events,
                                   const Cancel& cancel) {
-  return bridge::run_outside_engine(*services_, request, events, cancel, [this](const auto& run) { return drive(run); });
+  return bridge::run_outside_engine(*services_, request, events, cancel,
+                                    [this](const auto& run) { return drive(run); });
 }
 
 runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
@@ -77,7 +81,8 @@ runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
   auto policy = TRY(pipeline::RunPolicy::open(services_, request, run.workspace));
   auto tool_bridge = TRY(start_tool_bridge(services_, run));
   auto shim = TRY(Shim::start(shim_config(std::move(upstream), request, settings_.runs_folder)));
-  TRY(folder.write_addresses(shim->base_url(), tool_bridge ? std::optional(tool_bridge->url()) : std::nullopt));
+  TRY(folder.write_addresses(shim->base_url(),
+                             tool_bridge ? std::optional(tool_bridge->url()) : std::nullopt));
 
   auto command = codex_command(program, request, folder);
   auto server = TRY(with_prefix("could not start Codex: ", sandbox::SessionProcess::spawn(command)));
@@ -96,7 +101,8 @@ runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
 
 std::optional<protocol::ContextUsage> CodexAdapter::context_snapshot(const protocol::RunRequest& request) {
   auto workspace = services_->workspace_of(request);
-  auto offered = pipeline::tools_offered(bridge_tool_set(*services_, request, workspace), request.mode, workspace);
+  auto offered =
+      pipeline::tools_offered(bridge_tool_set(*services_, request, workspace), request.mode, workspace);
   return Prompts(request, pipeline::definitions_of(offered)).estimate.snapshot();
 }
 

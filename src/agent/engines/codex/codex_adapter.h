@@ -1,5 +1,5 @@
-// The Codex engine. Each run starts an app-server of its own, with the shim as its model provider and the tool
-// bridge beside its own shell and patch tools, and leaves no process, port or secret behind.
+// The Codex engine. Each run starts an app-server of its own, with the shim as its model provider and the
+// tool bridge beside its own shell and patch tools, and leaves no process, port or secret behind.
 #pragma once
 
 #include "agent/engines/bridge/engine_program.h"

@@ -68,7 +68,8 @@ Result<> RunFolder::prepare(const protocol::RunRequest& request) const {
   return filled;
 }
 
-Result<> RunFolder::write_addresses(const std::string& shim_url, const std::optional<std::string>& bridge_url) const {
+Result<> RunFolder::write_addresses(const std::string& shim_url,
+                                    const std::optional<std::string>& bridge_url) const {
   auto settings = fmt::format(R"([model_providers.zuvo]
 name = "Zuvo"
 base_url = "{}"
@@ -88,7 +89,8 @@ tool_timeout_sec = {}
 )",
                             bridge::tool_server_name, *bridge_url, tool_timeout_secs);
   }
-  return with_prefix("could not write Codex's configuration: ", os::write_file(config(), settings, os::Access::Private));
+  return with_prefix("could not write Codex's configuration: ",
+                     os::write_file(config(), settings, os::Access::Private));
 }
 
 os::Command codex_command(const Path& program, const protocol::RunRequest& request, const RunFolder& folder) {
@@ -96,7 +98,8 @@ os::Command codex_command(const Path& program, const protocol::RunRequest& reque
                       .env = sandbox::sandbox_minimal_env(),
                       .cwd = request.workspace_root.value_or(folder.scratch())};
   if (is_whole_codex(program)) command.args.emplace_back("app-server");
-  for (auto& setting : config_overrides(request, folder)) command.args.insert(command.args.end(), {"-c", setting});
+  for (auto& setting : config_overrides(request, folder))
+    command.args.insert(command.args.end(), {"-c", setting});
 
   auto& env = *command.env;
   env["CODEX_HOME"] = folder.path().string();

@@ -26,9 +26,9 @@ std::string codex_developer_instructions(const protocol::RunRequest& request,
                                          std::span<const tools::ToolDefinition> offered) {
   const bool plans = request.mode == RunMode::Plan;
   const bool may_ask = runs::offers_tool(offered, "ask_user");
-  const auto rules = request.instructions
-                         ? instructions::rules_prompt_section(*request.instructions, instructions::NativeRules::LeaveOut)
-                         : "";
+  const auto rules = request.instructions ? instructions::rules_prompt_section(
+                                                *request.instructions, instructions::NativeRules::LeaveOut)
+                                          : "";
   return bridge::join_paragraphs({
       only_if(request.mode == RunMode::Chat || request.mode == RunMode::Ask, question_text),
       only_if(plans, runs::planning_text()),
@@ -47,7 +47,8 @@ std::string codex_developer_instructions(const protocol::RunRequest& request,
 
 std::string standing_instructions() {
   return bridge::join_paragraphs(
-      {runs::base_prompt(), "Make focused edits with the apply_patch tool rather than rewriting whole files."});
+      {runs::base_prompt(),
+       "Make focused edits with the apply_patch tool rather than rewriting whole files."});
 }
 
 Prompts::Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered)

@@ -59,7 +59,8 @@ Result<> ServerRequests::answer(CodexClient& client, const ServerMessage& reques
                        client.reply(id, json::object({{"decision", decision_word(decision)}}), run_.cancel));
   }
   if (request.method == "mcpServer/elicitation/request") {
-    auto result = json::object({{"action", elicitation_decision(request.params)}, {"content", json::object()}});
+    auto result =
+        json::object({{"action", elicitation_decision(request.params)}, {"content", json::object()}});
     return with_prefix("could not answer Codex's tool request: ", client.reply(id, result, run_.cancel));
   }
   // If this cannot be written, the end of the server's output follows.
@@ -71,13 +72,15 @@ ApprovalDecision ServerRequests::decide(ToolClass tool_class, json::View params,
                                         const NotificationMapper& items) const {
   const auto id = params["itemId"].text_or();
   const auto call = items.find_item(id).value_or(unannounced_item(tool_class, params));
-  if (run_.hooks && run_.hooks->fire_pre_tool(id, call.name, call.arguments, pipeline::HookInput::Fixed).blocked)
+  if (run_.hooks &&
+      run_.hooks->fire_pre_tool(id, call.name, call.arguments, pipeline::HookInput::Fixed).blocked)
     return ApprovalDecision::Deny;
 
   const auto parts = judged_parts(call);
   if (workspace_is_writable(run_)) {
     auto strictest = PolicyDecision::Allow;
-    for (const auto& part : parts) strictest = std::max(strictest, policy_.check({tool_class, call.name, part}));
+    for (const auto& part : parts)
+      strictest = std::max(strictest, policy_.check({tool_class, call.name, part}));
     if (strictest == PolicyDecision::Allow) return ApprovalDecision::AllowOnce;
     if (strictest == PolicyDecision::Deny) return ApprovalDecision::Deny;
   }

@@ -1,5 +1,5 @@
-// Answers what Codex asks during a turn. Before it runs a command or applies a patch that its own sandbox would
-// not allow, it asks for approval, which takes the road of any tool call: hooks, the policy, the user.
+// Answers what Codex asks during a turn. Before it runs a command or applies a patch that its own sandbox
+// would not allow, it asks for approval, which takes the road of any tool call: hooks, the policy, the user.
 #pragma once
 
 #include "agent/engines/codex/client.h"
@@ -13,7 +13,8 @@ bool workspace_is_writable(const runs::RunContext& run);
 
 class ServerRequests {
  public:
-  ServerRequests(const runs::RunContext& run, pipeline::PendingApprovals& approvals, pipeline::RunPolicy policy)
+  ServerRequests(const runs::RunContext& run, pipeline::PendingApprovals& approvals,
+                 pipeline::RunPolicy policy)
       : run_(run), approvals_(approvals), policy_(std::move(policy)) {}
 
   // Sends no answer when the run is cancelled meanwhile.

@@ -3,6 +3,7 @@
 #include "agent/engines/bridge/tool_bridge.h"
 #include "agent/pipeline/tool_result.h"
 #include "base/text.h"
+#include "project/sandbox/shell_syntax.h"
 
 namespace zuvo::codex {
 namespace {
@@ -15,29 +16,6 @@ bool names_a_shell(std::string_view word) {
   auto path = text::rsplit_once(word, "/");
   if (!path) return text::is_one_of(word, shells);
   return text::is_one_of(path->first, shell_folders) && text::is_one_of(path->second, shells);
-}
-
-// Nothing unless the text is exactly one shell word. Codex mixes both kinds of quotes within a word.
-std::optional<std::string> unquoted(std::string_view word) {
-  std::string plain;
-  char quote = 0;
-  for (std::size_t at = 0; at < word.size(); ++at) {
-    char next = word[at];
-    bool escapes = next == '\\' && at + 1 < word.size() &&
-                   (quote == 0 || (quote == '"' && std::string_view("\"\\$`").contains(word[at + 1])));
-    if (escapes) {
-      plain += word[++at];
-    } else if (quote == 0 && (next == '\'' || next == '"')) {
-      quote = next;
-    } else if (quote != 0 && next == quote) {
-      quote = 0;
-    } else if (quote == 0 && std::string_view(" \t\n").contains(next)) {
-      return std::nullopt;
-    } else {
-      plain += next;
-    }
-  }
-  return quote == 0 ? std::optional(plain) : std::nullopt;
 }
 
 std::string strip_root_prefix(std::string_view root, std::string_view path) {
@@ -69,7 +47,8 @@ json::Value file_changes(json::View item, std::string_view root) {
     // The place that a file is moved to is written as well.
     if (auto target = change["kind"]["move_path"].text()) paths.push_back(strip_root_prefix(root, *target));
   }
-  return json::object({{"path", paths.empty() ? "" : paths.front()}, {"paths", paths}, {"diff", text::join(diffs, "\n")}});
+  return json::object(
+      {{"path", paths.empty() ? "" : paths.front()}, {"paths", paths}, {"diff", text::join(diffs, "\n")}});
 }
 
 json::Value or_empty_object(json::View value) {
@@ -100,7 +79,8 @@ json::Value tool_item_result(json::View item, const ToolItem& call) {
   }
   if (type == "fileChange")
     return status == "failed" ? pipeline::error_result("the patch could not be applied") : call.arguments;
-  if (status == "failed") return pipeline::error_result(item["error"]["message"].text_or("the tool call failed"));
+  if (status == "failed")
+    return pipeline::error_result(item["error"]["message"].text_or("the tool call failed"));
   return or_empty_object(item["result"]);
 }
 
@@ -108,7 +88,8 @@ std::string codex_command_text(std::string_view command_line) {
   auto halves = text::split_once(command_line, " -lc ");
   if (!halves || !names_a_shell(halves->first)) return std::string(command_line);
   auto script = text::trim(halves->second);
-  return unquoted(script).value_or(std::string(script));
+  auto words = sandbox::command_split_words(script);
+  return words && words->size() == 1 ? words->front() : std::string(script);
 }
 
 }  // namespace zuvo::codex

@@ -14,8 +14,8 @@ struct ToolItem {
   json::Value arguments;
 };
 
-// Nothing for another kind of item, and for a call of the tool bridge, which reports itself. Paths below `root`
-// become relative.
+// Nothing for another kind of item, and for a call of the tool bridge, which reports itself. Paths below
+// `root` become relative.
 std::optional<ToolItem> tool_item_of(json::View item, std::string_view root);
 
 // The result of a completed item that was started as `call`.

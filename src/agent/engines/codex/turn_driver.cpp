@@ -25,7 +25,8 @@ json::Array turn_input(const std::string& conversation, const protocol::RunReque
 template <class T>
 Result<T> TurnDriver::as_step(std::string_view step, Result<T> result) {
   if (result) return result;
-  return fail("Codex could not {}: {}{}", step, result.error().message, bridge::last_words_in_brackets(server_));
+  return fail("Codex could not {}: {}{}", step, result.error().message,
+              bridge::last_words_in_brackets(server_));
 }
 
 runs::RunResult TurnDriver::drive() {
@@ -37,8 +38,10 @@ runs::RunResult TurnDriver::drive() {
 }
 
 Result<> TurnDriver::shake_hands() {
-  auto us = json::object({{"name", "zuvo_desktop"}, {"title", "Zuvo"}, {"version", protocol::manifest::version}});
-  TRY(as_step("start", client_.request("initialize", json::object({{"clientInfo", us}}), step_timeout, run_.cancel)));
+  auto us =
+      json::object({{"name", "zuvo_desktop"}, {"title", "Zuvo"}, {"version", protocol::manifest::version}});
+  TRY(as_step("start",
+              client_.request("initialize", json::object({{"clientInfo", us}}), step_timeout, run_.cancel)));
   return as_step("start", client_.notify("initialized", run_.cancel));
 }
 
@@ -51,7 +54,8 @@ Result<> TurnDriver::open_thread() {
                               {"ephemeral", true},
                               {"baseInstructions", prompts_.base_instructions},
                               {"developerInstructions", prompts_.developer_instructions}});
-  auto opened = TRY(as_step("open a session", client_.request("thread/start", params, step_timeout, run_.cancel)));
+  auto opened =
+      TRY(as_step("open a session", client_.request("thread/start", params, step_timeout, run_.cancel)));
   auto id = json::View(opened)["thread"]["id"].string();
   if (!id) return fail("Codex did not return a session id");
   thread_id_ = *id;
@@ -59,9 +63,11 @@ Result<> TurnDriver::open_thread() {
 }
 
 Result<> TurnDriver::start_turn() {
-  auto params = json::object({{"threadId", thread_id_}, {"input", turn_input(prompts_.conversation, run_.request)}});
+  auto params =
+      json::object({{"threadId", thread_id_}, {"input", turn_input(prompts_.conversation, run_.request)}});
   if (auto effort = runs::effort_for_run(run_.request)) params["effort"] = json::name_of(*effort);
-  auto started = TRY(as_step("start the task", client_.request("turn/start", params, step_timeout, run_.cancel)));
+  auto started =
+      TRY(as_step("start the task", client_.request("turn/start", params, step_timeout, run_.cancel)));
   turn_id_ = json::View(started)["turn"]["id"].text_or();
   return {};
 }

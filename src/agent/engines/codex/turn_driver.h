@@ -10,7 +10,11 @@ class TurnDriver {
  public:
   TurnDriver(const runs::RunContext& run, sandbox::SessionProcess& server, const Prompts& prompts,
              const ServerRequests& requests, Path working_folder)
-      : run_(run), server_(server), prompts_(prompts), requests_(requests), working_folder_(std::move(working_folder)) {}
+      : run_(run),
+        server_(server),
+        prompts_(prompts),
+        requests_(requests),
+        working_folder_(std::move(working_folder)) {}
 
   runs::RunResult drive();
 

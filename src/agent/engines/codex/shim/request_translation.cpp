@@ -18,10 +18,10 @@ std::string namespaced_tool_name(std::string_view name_space, std::string_view n
 }
 
 json::Value chat_tool(std::string_view name, std::string_view description, json::Value parameters) {
-  return json::object(
-      {{"type", "function"},
-       {"function",
-        json::object({{"name", name}, {"description", description}, {"parameters", std::move(parameters)}})}});
+  return json::object({{"type", "function"},
+                       {"function", json::object({{"name", name},
+                                                  {"description", description},
+                                                  {"parameters", std::move(parameters)}})}});
 }
 
 json::Value function_tool(std::string_view name, json::View tool) {
@@ -85,13 +85,15 @@ json::Value user_content(json::View content) {
   for (json::View part : content.items()) {
     auto url = part["image_url"]["url"].or_else(part["image_url"]).text();
     if (is_image_part(part) && url)
-      images.emplace_back(json::object({{"type", "image_url"}, {"image_url", json::object({{"url", *url}})}}));
+      images.emplace_back(
+          json::object({{"type", "image_url"}, {"image_url", json::object({{"url", *url}})}}));
   }
   if (images.empty()) return json::to_value(content_text(content));
 
   json::Array parts;
   for (json::View part : content.items()) {
-    if (auto said = part["text"].text()) parts.emplace_back(json::object({{"type", "text"}, {"text", *said}}));
+    if (auto said = part["text"].text())
+      parts.emplace_back(json::object({{"type", "text"}, {"text", *said}}));
   }
   for (auto& image : images) parts.push_back(std::move(image));
   return parts;
@@ -157,7 +159,8 @@ class ChatMessages {
 
   void add_output(json::View item) {
     auto id = item["call_id"].text_or();
-    auto message = json::object({{"role", "tool"}, {"tool_call_id", id}, {"content", output_text(item["output"])}});
+    auto message =
+        json::object({{"role", "tool"}, {"tool_call_id", id}, {"content", output_text(item["output"])}});
     if (auto called = call_names_.find(id); called != call_names_.end()) message["name"] = called->second;
     append(std::move(message));
   }

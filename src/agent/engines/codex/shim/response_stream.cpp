@@ -14,8 +14,11 @@ std::string fresh_id(std::string_view prefix) {
 }
 
 json::Object message_item(std::string_view id, std::string_view status, json::Array content) {
-  return json::object(
-      {{"type", "message"}, {"id", id}, {"role", "assistant"}, {"status", status}, {"content", std::move(content)}});
+  return json::object({{"type", "message"},
+                       {"id", id},
+                       {"role", "assistant"},
+                       {"status", status},
+                       {"content", std::move(content)}});
 }
 
 json::Object responses_usage(json::View usage) {
@@ -129,7 +132,8 @@ auto ResponsesStream::call_for(json::View delta) -> PendingCall& {
 void ResponsesStream::emit_call(const PendingCall& call) {
   const bool is_custom = tool_kinds_.custom.contains(call.name);
   const std::string_view input_key = is_custom ? "input" : "arguments";
-  const std::string input_events = is_custom ? "response.custom_tool_call_input" : "response.function_call_arguments";
+  const std::string input_events =
+      is_custom ? "response.custom_tool_call_input" : "response.function_call_arguments";
   std::string input = text::is_blank(call.arguments) ? "{}" : call.arguments;
   if (is_custom) input = custom_tool_input(call.arguments);
 
@@ -141,7 +145,8 @@ void ResponsesStream::emit_call(const PendingCall& call) {
                             {"name", call.name},
                             {input_key, ""},
                             {"status", "completed"}});
-  if (auto found = tool_kinds_.namespaced.find(call.name); !is_custom && found != tool_kinds_.namespaced.end()) {
+  if (auto found = tool_kinds_.namespaced.find(call.name);
+      !is_custom && found != tool_kinds_.namespaced.end()) {
     item["namespace"] = found->second.name_space;
     item["name"] = found->second.name;
   }

@@ -1,5 +1,5 @@
-// Turns the chunks of one chat completion into the events of the Responses API. Text is passed on as it comes;
-// tool calls are gathered and sent whole at the end.
+// Turns the chunks of one chat completion into the events of the Responses API. Text is passed on as it
+// comes; tool calls are gathered and sent whole at the end.
 #pragma once
 
 #include <optional>

@@ -30,8 +30,11 @@ std::optional<std::string> first_text(std::initializer_list<json::View> places) 
 UpstreamFailure parse_upstream_error(std::string_view body, int status) {
   auto parsed = json::parse(body).value_or(json::Value());
   json::View reply(parsed);
-  auto message = first_text({reply["user_message"], reply["message"], reply["error"], reply["error"]["message"]});
-  if (!message) message = text::is_blank(body) ? fmt::format("HTTP {}", status) : std::string(text::first_chars(text::trim(body), 2000));
+  auto message =
+      first_text({reply["user_message"], reply["message"], reply["error"], reply["error"]["message"]});
+  if (!message)
+    message = text::is_blank(body) ? fmt::format("HTTP {}", status)
+                                   : std::string(text::first_chars(text::trim(body), 2000));
   return {status, *message, first_text({reply["code"], reply["error"]["code"]}).value_or("upstream_error")};
 }
 
@@ -41,9 +44,11 @@ Result<std::unique_ptr<Shim>> Shim::start(ShimConfig config) {
   std::unique_ptr<Shim> shim(new Shim(std::move(config)));
   auto handler = [&self = *shim](net::HttpExchange& exchange) {
     if (auto served = self.serve(exchange); !served)
-      bridge::respond_json(exchange, served.error().status, json::object({{"error", error_details(served.error())}}));
+      bridge::respond_json(exchange, served.error().status,
+                           json::object({{"error", error_details(served.error())}}));
   };
-  shim->server_ = TRY(with_prefix("could not open the local model bridge: ", net::HttpServer::start(handler)));
+  shim->server_ =
+      TRY(with_prefix("could not open the local model bridge: ", net::HttpServer::start(handler)));
   return shim;
 }
 
@@ -151,7 +156,8 @@ void Shim::finish_stream(ResponsesStream& stream) {
 
 void Shim::trace(std::string_view heading, std::string_view content) const {
   if (!config_.debug_log) return;
-  std::ignore = os::append_line(*config_.debug_log, fmt::format("{}{}", heading, content), os::Access::Private);
+  std::ignore =
+      os::append_line(*config_.debug_log, fmt::format("{}{}", heading, content), os::Access::Private);
 }
 
 }  // namespace zuvo::codex
