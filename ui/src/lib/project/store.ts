@@ -12,6 +12,8 @@ export interface Project {
 interface ProjectState {
   project?: Project;
   trustDialogOpen: boolean;
+  /** Why a project could not be opened, until the user has read it. */
+  openFailure?: string;
 }
 
 export const useProject = create<ProjectState>(() => ({ trustDialogOpen: false }));
