@@ -6,10 +6,13 @@ const CommandTable& all_commands() {
   static const CommandTable commands = [] {
     CommandTable table;
     add_account_commands(table);
+    add_background_agent_commands(table);
     add_engine_commands(table);
     add_picker_commands(table);
+    add_run_commands(table);
     add_settings_commands(table);
     add_system_commands(table);
+    add_tool_server_commands(table);
     add_window_commands(table);
     add_workspace_commands(table);
     return table;

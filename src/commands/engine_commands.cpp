@@ -1,4 +1,5 @@
 // Which engines there are, and what runs may do without asking.
+#include "agent/runs/run_options.h"
 #include "commands/areas.h"
 #include "host/host.h"
 
@@ -8,6 +9,11 @@ namespace {
 template <protocol::EngineKind engine>
 protocol::EngineStatusResult engine_status(const Call& call) {
   return {.available = call.host.engine_programs.path(engine).has_value()};
+}
+
+protocol::EngineCapabilitiesResult engine_capabilities(const Call&, const std::string& provider,
+                                                       const std::string& model, std::optional<bool> local) {
+  return runs::run_options_validate({provider, model, local.value_or(false)});
 }
 
 void browser_set_allowed_sites(const Call& call, std::vector<std::string> sites) {
@@ -20,6 +26,7 @@ void add_engine_commands(CommandTable& table) {
   table.add("browser_set_allowed_sites", {"sites"}, browser_set_allowed_sites);
   table.add("claude_agent_status", {}, engine_status<protocol::EngineKind::ClaudeCode>);
   table.add("codex_status", {}, engine_status<protocol::EngineKind::Codex>);
+  table.add("engine_capabilities", {"provider", "model", "local"}, engine_capabilities);
 }
 
 }  // namespace zuvo::commands

@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include "agent/pipeline/budget/result_budget.h"
+#include "host/instructions/hook_trust.h"
 #include "store/schema.h"
 
 namespace zuvo::host {
@@ -22,17 +24,39 @@ Host::Host(HostOptions host_options, Desktop& host_desktop, std::unique_ptr<stor
       engine_programs(options.data_folder),
       transcripts(store),
       events(options.run_journal_folder(), desktop, std::bind_front(&TranscriptStore::record, &transcripts)),
-      processes(std::make_shared<ProcessHost>(terminals, std::bind_front(&Host::report_process, this))) {
+      processes(std::make_shared<ProcessHost>(terminals, std::bind_front(&Host::report_process, this))),
+      run_services(make_run_services()),
+      builtin_engine(std::make_shared<builtin::BriselAdapter>(run_services)),
+      runs(run_services, builtin_engine),
+      foreground_runs(runs, events, browsers, desktop),
+      background_reports(events, transcripts, desktop),
+      background_records(store, transcripts),
+      background_agents(runs, background_reports, background_records, *workspace.trusted_roots()) {
   terminal::terminal_orphans_reap(options.terminal_registry_file());
   terminals->attach_registry(options.terminal_registry_file());
+  builtin_engine->set_background_agents(background_agents);
+  std::ignore = background_agents.restore();  // the application is of use without them
 }
 
 Host::~Host() {
+  foreground_runs.shut_down();
+  background_agents.shut_down();
   processes->shut_down();
 }
 
 bool Host::has_active_work() const {
-  return events.any_open() || processes->live_count() > 0;
+  return events.any_open() || background_agents.any_active() || processes->live_count() > 0;
+}
+
+pipeline::SharedServices Host::make_run_services() {
+  auto services = std::make_shared<pipeline::RunServices>();
+  services->trusted_roots = workspace.trusted_roots();
+  services->access_token = std::bind_front(&SignInSession::bearer_token, &session);
+  services->spill_root = pipeline::spill_root_prepare(options.data_folder);
+  services->process_host = processes;
+  services->hook_approvals = hook_approvals(store);
+  tool_servers.offer_to(*services);
+  return services;
 }
 
 void Host::report_process(const protocol::TerminalLifecycle& notice) {

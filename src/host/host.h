@@ -2,19 +2,29 @@
 // declared in the order in which they depend on each other.
 #pragma once
 
-#include "agent/tools/browser/browsers.h"
+#include "agent/engines/builtin/brisel_adapter.h"
+#include "agent/runs/background/bg_agent_manager.h"
 #include "host/account/session.h"
-#include "host/background/transcript_store.h"
+#include "host/background/agent_reports.h"
+#include "host/background/agent_store.h"
 #include "host/engines/engine_programs.h"
 #include "host/events/run_event_hub.h"
 #include "host/instructions/instruction_services.h"
 #include "host/options.h"
 #include "host/processes/process_host.h"
 #include "host/processes/terminal_budget.h"
+#include "host/runs/foreground_runs.h"
 #include "host/tool_servers/tool_servers.h"
 #include "host/workspace/workspace_files.h"
 
 namespace zuvo::host {
+
+// The user's Chrome, as one run is to use it.
+struct ChromeTarget {
+  std::string device_id;
+  std::string run_id;
+  std::string conversation_id;
+};
 
 class Host {
   // Declared first, so that it closes after everything that writes to it.
@@ -41,7 +51,6 @@ class Host {
   InstructionServices instructions;
   ToolServers tool_servers;
   EnginePrograms engine_programs;
-  tools::Browsers browsers;
 
   TranscriptStore transcripts;
   RunEventHub events;
@@ -50,8 +59,22 @@ class Host {
   TerminalBudget terminal_budget;
   const std::shared_ptr<ProcessHost> processes;
 
+  const pipeline::SharedServices run_services;
+  tools::Browsers& browsers = run_services->tools->browsers;
+  // Set before the first run, by whoever installs the built-in browser.
+  std::function<Result<tools::SharedBrowser>(const ChromeTarget&, const Cancel&)> connect_chrome;
+
+  const std::shared_ptr<builtin::BriselAdapter> builtin_engine;
+  runs::RunManager runs;
+  ForegroundRuns foreground_runs;
+
+  BgAgentReports background_reports;
+  BgAgentPersistence background_records;
+  runs::BgAgentManager background_agents;
+
  private:
   Host(HostOptions options, Desktop& desktop, std::unique_ptr<store::Store> store);
+  pipeline::SharedServices make_run_services();
   void report_process(const protocol::TerminalLifecycle& notice);
 };
 

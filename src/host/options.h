@@ -12,7 +12,6 @@ namespace zuvo::host {
 struct HostOptions {
   Path store_path() const { return data_folder / "zuvo-agent.db"; }
   Path run_journal_folder() const { return data_folder / "run-journal"; }
-  Path spill_folder() const { return data_folder / "spill"; }
   Path org_folder() const { return data_folder / "org"; }
   Path org_plugins_folder() const { return data_folder / "org-plugins"; }
   Path terminal_registry_file() const { return data_folder / "pty-registry"; }

@@ -101,15 +101,12 @@ HostResult<std::optional<Tokens>> SignInSession::tokens(const Cancel& cancel) {
   return tokens_.remembered(cancel);
 }
 
-Result<std::string, protocol::AgentError> SignInSession::bearer_token(const Cancel& cancel) {
-  auto unauthorized = [](std::string message) {
-    return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized, std::move(message)));
-  };
+Result<std::string> SignInSession::bearer_token(const Cancel& cancel) {
   auto refreshed = refresh_if_due(cancel);
   if (!refreshed && refreshed.error().type == protocol::IpcErrorType::NotAuthorized)
-    return unauthorized(refreshed.error().message);
+    return fail(refreshed.error().message);
   auto tokens = tokens_.remembered(cancel);
-  if (!tokens) return unauthorized("no active session — sign in to continue");
+  if (!tokens) return fail("no active session — sign in to continue");
   return tokens->access_token;
 }
 

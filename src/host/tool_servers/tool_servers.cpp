@@ -63,12 +63,26 @@ ToolServers::ToolServers(store::Store& store, const Workspace& workspace, Deskto
     : store_(store),
       workspace_(workspace),
       desktop_(desktop),
-      manager_([this](const std::string& id, const std::string& fingerprint) {
-        return mcp::mcp_trust_state(fingerprint, trust_record_of(id)).decision;
-      }) {
-  manager_.subscribe([this](const std::string& id) {
+      manager_(
+          std::make_shared<mcp::McpManager>([this](const std::string& id, const std::string& fingerprint) {
+            return mcp::mcp_trust_state(fingerprint, trust_record_of(id)).decision;
+          })) {
+  manager_->subscribe([this](const std::string& id) {
     if (auto server = find(id, project_scope())) announce(*server);
   });
+}
+
+void ToolServers::offer_to(pipeline::RunServices& services) {
+  services.tool_servers = manager_;
+  services.configured_servers = [this](const pipeline::Workspace& workspace) {
+    auto scope = workspace.transform([](const sandbox::PathGuard& guard) {
+      return mcp::McpProjectScope{guard.root, guard.workspace_id, guard.read_only};
+    });
+    std::vector<pipeline::ConfiguredServer> configured;
+    for (auto& server : load_all(scope))
+      configured.push_back({std::move(server.resolved), std::move(server.trust)});
+    return configured;
+  };
 }
 
 ToolServers::Scope ToolServers::project_scope(const std::optional<std::string>& named_root) const {
@@ -116,7 +130,7 @@ ToolServer ToolServers::with_secrets_and_trust(mcp::McpServerConfig config) cons
 
 protocol::McpServerView ToolServers::view(const ToolServer& server) const {
   const auto& config = server.resolved.config;
-  auto status = manager_.status(config.id);
+  auto status = manager_->status(config.id);
   protocol::McpServerView shown{
       .id = config.id,
       .name = config.name,

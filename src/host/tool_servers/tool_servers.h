@@ -7,6 +7,7 @@
 
 #include "agent/mcp/manager.h"
 #include "agent/mcp/project_file.h"
+#include "agent/pipeline/run_services.h"
 #include "host/desktop.h"
 #include "host/workspace/workspace.h"
 #include "store/rows.h"
@@ -27,7 +28,9 @@ class ToolServers {
 
   ToolServers(store::Store& store, const Workspace& workspace, Desktop& desktop);
 
-  mcp::McpManager& manager() { return manager_; }
+  mcp::McpManager& manager() { return *manager_; }
+  // Lets runs use these servers.
+  void offer_to(pipeline::RunServices& services);
 
   // Of the project that a request names, or else of the open one.
   Scope project_scope(const std::optional<std::string>& named_root = std::nullopt) const;
@@ -53,7 +56,7 @@ class ToolServers {
   store::Store& store_;
   const Workspace& workspace_;
   Desktop& desktop_;
-  mcp::McpManager manager_;
+  const std::shared_ptr<mcp::McpManager> manager_;
   std::mutex announcing_;  // so that the last view sent shows the last status
 };
 

@@ -15,7 +15,7 @@ std::string workspace_id(const Path& root) {
 Workspace::Workspace(store::Store& store) : store_(store) {
   auto rows = store_.query("SELECT path FROM workspaces WHERE trust_state = 'trusted'");
   for (const auto& row : rows.value_or(store::Rows()))
-    if (auto path = row.text(0)) trusted_roots_.set(*path, true);
+    if (auto path = row.text(0)) trusted_roots_->set(*path, true);
 }
 
 HostResult<protocol::WorkspaceInfo> Workspace::open(const std::optional<std::string>& path) {
@@ -69,7 +69,7 @@ std::optional<Path> Workspace::project_root(const std::optional<std::string>& na
 
 HostResult<> Workspace::set_trust(const Path& root, bool trusted) {
   std::lock_guard lock(trust_mutex_);
-  trusted_roots_.set(root, trusted);
+  trusted_roots_->set(root, trusted);
   auto folder = os::canonical_or_same(root);
   auto stored = store_.execute(
       "INSERT INTO workspaces (id, path, name, trust_state) VALUES (?1, ?2, ?3, ?4) "

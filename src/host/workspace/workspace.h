@@ -37,16 +37,16 @@ class Workspace {
   // The root that a request names, or else the open one.
   std::optional<Path> project_root(const std::optional<std::string>& named) const;
 
-  bool is_trusted(const Path& root) const { return !trusted_roots_.is_untrusted(root); }
+  bool is_trusted(const Path& root) const { return !trusted_roots_->is_untrusted(root); }
   // Holds for this session even when it cannot be stored.
   HostResult<> set_trust(const Path& root, bool trusted);
-  const sandbox::TrustedRoots& trusted_roots() const { return trusted_roots_; }
+  const std::shared_ptr<sandbox::TrustedRoots>& trusted_roots() const { return trusted_roots_; }
 
  private:
   protocol::WorkspaceInfo describe(const Path& root) const;
 
   store::Store& store_;
-  sandbox::TrustedRoots trusted_roots_;
+  const std::shared_ptr<sandbox::TrustedRoots> trusted_roots_ = std::make_shared<sandbox::TrustedRoots>();
   std::mutex trust_mutex_;  // keeps the set and the store in step
 
   mutable std::mutex mutex_;

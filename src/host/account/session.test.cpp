@@ -1,0 +1,89 @@
+#include "host/account/session.h"
+
+#include "base/task/task_group.h"
+#include "host/host_fixture.h"
+#include "host/options.h"
+#include "net/http_server.h"
+
+namespace zuvo::host {
+namespace {
+
+using namespace testing;
+using ::testing::ElementsAre;
+
+class Session : public HostFixture {
+ protected:
+  void sign_in(std::string refresh_token, std::int64_t seconds_left) {
+    must(session_.sign_in({"old", std::move(refresh_token), "device", unix_seconds() + seconds_left}));
+  }
+
+  void serve(net::HttpExchange& exchange) {
+    ++requests_;
+    EXPECT_EQ(exchange.path(), "/agent/v1/auth/refresh");
+    EXPECT_THAT(parse_json(*exchange.read_body(1000)),
+                HasJson(R"({"deviceId": "device", "platform": "linux", "refreshToken": "first"})"));
+    meanwhile_();
+    exchange.respond(status_, {}, R"({"accessToken": "new", "refreshToken": "second"})");
+  }
+
+  std::atomic<int> status_ = 200;
+  std::atomic<int> requests_ = 0;
+  std::function<void()> meanwhile_ = [] {};
+  net::HttpServer service_ = must(net::HttpServer::start([this](auto& exchange) { serve(exchange); }));
+  SignInSession session_{*store_, service_.origin(), desktop_};
+};
+
+TEST_F(Session, TenCallersWithAnExpiringTokenShareOneRefresh) {
+  sign_in("first", 3600);
+  EXPECT_EQ(session_.bearer_token({}), "old");
+  sign_in("first", 60);
+  run_in_parallel(10, [&] { EXPECT_EQ(session_.bearer_token({}), "new"); });
+  EXPECT_EQ(requests_, 1);
+  EXPECT_THAT(desktop_.events("session://changed"),
+              ElementsAre(HasJson(R"({"signedIn": true, "deviceId": "device"})")));
+}
+
+TEST_F(Session, ThreeBadGatewaysKeepTheSessionAndARefusalEndsIt) {
+  sign_in("first", 0);
+  status_ = 502;
+  EXPECT_THAT(
+      session_.refresh_if_due({}),
+      FailsWith("could not reach the sign-in service (HTTP 502 Bad Gateway) — still signed in, will retry"));
+  EXPECT_EQ(requests_, 3);
+
+  status_ = 401;
+  EXPECT_EQ(session_.tokens({}).error(), IpcError::not_authorized("Session expired — sign in again"));
+  EXPECT_THAT(session_.bearer_token({}), FailsWith("no active session — sign in to continue"));
+  EXPECT_THAT(desktop_.events("session://changed"), ElementsAre(IsJson(R"({"signedIn": false})")));
+}
+
+TEST_F(Session, ARefreshNeverUndoesASignOutThatCameMeanwhile) {
+  sign_in("first", 0);
+  meanwhile_ = [&] { must(session_.sign_out({})); };
+  EXPECT_EQ(must(session_.tokens({})), std::nullopt);
+}
+
+TEST_F(Session, ARefreshNeverUndoesASignInThatCameMeanwhile) {
+  meanwhile_ = [&] { sign_in("another account", 3600); };
+  for (int status : {200, 403}) {
+    status_ = status;
+    sign_in("first", 0);
+    EXPECT_EQ(must(session_.tokens({}))->refresh_token, "another account") << status;
+  }
+}
+
+TEST_F(Session, ASignOutThatCannotBeStoredIsAFailure) {
+  sign_in("first", 3600);
+  store_->close();
+  EXPECT_THAT(session_.sign_out({}), FailsWith(::testing::StartsWith("failed to delete tokens: ")));
+}
+
+TEST(ServiceAddress, IsTheFirstVariableThatIsNotBlankWithoutItsVersionPath) {
+  EXPECT_EQ(agent_api_base_url({}), std::nullopt);
+  EXPECT_EQ(agent_api_base_url(
+                {{"VITE_ZUVO_AGENT_API_URL", " "}, {"ZUVO_AGENT_API_URL", " https://a.test//agent/v1// "}}),
+            "https://a.test");
+}
+
+}  // namespace
+}  // namespace zuvo::host

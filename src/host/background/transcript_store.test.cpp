@@ -1,0 +1,103 @@
+#include "host/background/transcript_store.h"
+
+#include "host/background/agent_store.h"
+#include "host/host_fixture.h"
+#include "protocol/event_line.h"
+
+namespace zuvo::host {
+namespace {
+
+using namespace testing;
+using protocol::TextDelta;
+
+class Transcripts : public HostFixture {
+ protected:
+  void open(TranscriptLimits limits = {}) { transcripts_.emplace(*store_, limits).bind("run", "agent"); }
+
+  void record(const protocol::AgentEvent& event, const std::string& run_id = "run") {
+    transcripts_->record(run_id, protocol::event_line(event, run_id, ++seq_));
+  }
+
+  std::vector<json::Value> stored(const std::string& agent_id = "agent") {
+    transcripts_->flush();
+    return must(transcripts_->lines_after(agent_id, 0));
+  }
+
+  std::optional<TranscriptStore> transcripts_;
+  std::uint64_t seq_ = 0;
+};
+
+TEST_F(Transcripts, AMegabyteResultIsStoredWithinTheLimitAsValidTextAndMarked) {
+  open();
+  std::string output;
+  for (int count = 0; count < 333'333; ++count) output += "€";
+  record(protocol::ToolEnd{"call", json::object({{"output", output}, {"note", "kept whole"}})});
+
+  auto line = stored().at(0);
+  auto kept = json::View(line)["payload"]["result"]["output"].text_or();
+  EXPECT_LE(json::write(line).size(), 256 * 1024);
+  EXPECT_GT(kept.size(), 250 * 1024);
+  EXPECT_TRUE(kept.ends_with("€...[truncated]"));
+  EXPECT_THAT(line, HasJson(R"({"payload": {"result": {"note": "kept whole"}}})"));
+  EXPECT_EQ(transcripts_->is_truncated("agent"), true);
+}
+
+TEST_F(Transcripts, LeavesOutLargeImagesAndEmptiesALineThatCannotBeShortened) {
+  open({.line_bytes = 200, .image_bytes = 4});
+  record(protocol::ToolMedia{"call", "data:"});
+  record(protocol::ToolEnd{"call", json::to_value(std::vector<std::string>(100, "short"))});
+  auto lines = stored();
+  EXPECT_THAT(lines.at(0), HasJson(R"({"payload": {"image_data_url": "", "image_omitted": true}})"));
+  EXPECT_THAT(lines.at(1), IsJson(R"({"type": "tool_end", "seq": 2, "payload": {"run_id": "run"}})"));
+}
+
+TEST_F(Transcripts, DropsDeltasBeyondTheBudgetButKeepsTheEnd) {
+  open({.run_bytes = 1000});
+  for (int count = 0; count < 150; ++count) record(TextDelta{"0123456789"});
+  record(protocol::RunComplete{"run", "end_turn"});
+  auto lines = stored();
+  EXPECT_LT(json::write(lines).size(), 1200);
+  EXPECT_THAT(lines.back(), HasJson(R"({"type": "run_complete"})"));
+  EXPECT_EQ(transcripts_->is_truncated("agent"), true);
+}
+
+TEST_F(Transcripts, NothingOfAForgottenAgentOrOfAForegroundRunIsEverStored) {
+  open();
+  record(TextDelta{"stored"});
+  transcripts_->flush();
+  record(TextDelta{"pending"});
+  must(BgAgentPersistence(*store_, *transcripts_).remove("agent"));
+  transcripts_->bind("run", "agent");
+  record(TextDelta{"late"});
+  record(TextDelta{"foreground"}, "other run");
+  transcripts_.reset();
+  EXPECT_TRUE(must(store_->query("SELECT 1 FROM agent_transcripts")).empty());
+}
+
+TEST_F(Transcripts, AFailedBatchIsKeptAndWhatIsPendingIsStoredAtTheEnd) {
+  open();
+  must(store_->execute("ALTER TABLE agent_transcripts RENAME TO away"));
+  record(protocol::TurnComplete{"first"});
+  transcripts_->flush();
+  must(store_->execute("ALTER TABLE away RENAME TO agent_transcripts"));
+  record(protocol::TurnComplete{"second"});
+  open();
+  EXPECT_THAT(stored(), HasJson(R"([{"seq": 1}, {"seq": 2}])"));
+}
+
+TEST_F(Transcripts, OnlyTheNewestAgentsKeepTheirs) {
+  open({.agents_kept = 2});
+  BgAgentPersistence records(*store_, *transcripts_);
+  std::int64_t created_at = 0;
+  for (std::string id : {"a", "b", "c"}) {
+    must(records.save({.id = id, .created_at = ++created_at}));
+    transcripts_->bind(id, id);
+    record(TextDelta{id}, id);
+    transcripts_->flush();
+  }
+  EXPECT_TRUE(stored("a").empty());
+  EXPECT_EQ(stored("b").size() + stored("c").size(), 2);
+}
+
+}  // namespace
+}  // namespace zuvo::host

@@ -1,0 +1,78 @@
+#include "host/events/run_event_hub.h"
+
+#include "base/uuid.h"
+#include "host/host_fixture.h"
+
+namespace zuvo::host {
+namespace {
+
+using namespace testing;
+using protocol::TextDelta;
+
+class Hub : public ::testing::Test {
+ protected:
+  std::string open_run() {
+    auto id = uuid_v4();
+    hub_->open(id, uuid_v4());
+    return id;
+  }
+
+  void restart() { hub_.emplace(folder_.path(), desktop_); }
+
+  TempDir folder_;
+  RecordingDesktop desktop_;
+  std::optional<RunEventHub> hub_{std::in_place, folder_.path(), desktop_};
+};
+
+TEST_F(Hub, SendsTheEventsOfManyThreadsInTheOrderOfTheirNumbers) {
+  auto run = open_run();
+  run_in_parallel(4, [&] {
+    for (int count = 0; count < 500; ++count) hub_->publish(run, TextDelta{"x"});
+  });
+  std::uint64_t expected = 0;
+  for (const auto& line : desktop_.events("agent://app"))
+    ASSERT_EQ(protocol::event_line_seq(line), ++expected);
+  EXPECT_EQ(expected, 2000);
+}
+
+TEST_F(Hub, ReplaysFromTheMiddleOfAStretchAndMergesOnlyOneStream) {
+  auto run = open_run();
+  for (auto piece : {"a", "é", "c"}) hub_->publish(run, TextDelta{piece});
+  for (auto stream : {"stdout", "stdout", "stderr"})
+    hub_->publish(run, protocol::ToolOutputDelta{"call", stream, "o"});
+  hub_->publish(run, protocol::RunComplete{run, "end_turn"});
+  auto before_restart = hub_->replay({run, 1});
+  EXPECT_THAT(before_restart, HasJson(R"({"state": "finished", "events": [
+      {"seq": 3, "payload": {"text": "éc"}}, {"seq": 5, "payload": {"text": "oo"}},
+      {"seq": 6, "payload": {"text": "o"}}, {"seq": 7, "type": "run_complete"}]})"));
+  EXPECT_TRUE(hub_->replay({run, 7}).events.empty());
+  restart();
+  EXPECT_EQ(hub_->replay({run, 1}), before_restart);
+}
+
+TEST_F(Hub, ARunThatACrashCutInsideACharacterIsInterruptedAndNoLongerWork) {
+  auto run = open_run();
+  hub_->publish(run, TextDelta{"kept"});
+  EXPECT_TRUE(hub_->any_open());
+  hub_.reset();
+  must(must(os::File::append(folder_ / (run + ".ndjson"))).write("{\"payload\":{\"text\":\"\xC3"));
+
+  restart();
+  EXPECT_THAT(hub_->replay({run}),
+              HasJson(R"({"state": "interrupted", "events": [{"payload": {"text": "kept"}}]})"));
+  EXPECT_FALSE(hub_->any_open());
+}
+
+TEST_F(Hub, ForgetsOnlyEndedRunsBeyondTwentyAndPrunesTheJournalAtTheNextStart) {
+  auto running = open_run();
+  std::vector<std::string> ended;
+  for (int count = 0; count < 24; ++count) hub_->finish(ended.emplace_back(open_run()));
+  EXPECT_TRUE(hub_->replay({running}).known);
+  EXPECT_FALSE(hub_->replay({ended[4]}).known);
+  EXPECT_TRUE(hub_->replay({ended[5]}).known);
+  restart();
+  EXPECT_EQ(folder_.files().size(), 20);
+}
+
+}  // namespace
+}  // namespace zuvo::host

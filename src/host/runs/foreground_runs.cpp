@@ -1,0 +1,50 @@
+#include "host/runs/foreground_runs.h"
+
+namespace zuvo::host {
+namespace {
+
+constexpr std::size_t queue_capacity = 100;
+constexpr Duration release_patience = 500ms;
+
+}  // namespace
+
+void ForegroundRuns::start(protocol::RunRequest request) {
+  auto queue = std::make_shared<pipeline::EventQueue>(queue_capacity);
+  Cancel run_returned;
+  events_.open(request.run_id, request.conversation_id);
+  tasks_.spawn(
+      [this, queue, run_returned, run_id = request.run_id] { forward(run_id, *queue, run_returned); });
+  tasks_.spawn([this, queue, run_returned, request = std::move(request)] {
+    drive(request, pipeline::EventSink(queue));
+    queue->close();
+    run_returned.cancel();
+  });
+}
+
+void ForegroundRuns::shut_down() {
+  tasks_.cancel();
+  tasks_.join();
+}
+
+void ForegroundRuns::drive(const protocol::RunRequest& request, const pipeline::EventSink& sink) {
+  auto outcome = manager_.run(request, sink, tasks_.token());
+  if (auto browser = browsers_.browser_session_get(request.run_id)) {
+    browser->finish(/*stopped=*/!outcome || outcome->end == runs::RunOutcome::End::LimitReached);
+    browsers_.browser_session_remove(request.run_id);
+  }
+  if (!outcome) sink.send(protocol::agent_error_report(request.run_id, outcome.error()));
+}
+
+void ForegroundRuns::forward(const std::string& run_id, pipeline::EventQueue& queue,
+                             const Cancel& run_returned) {
+  const Cancel never;
+  while (auto event = queue.receive(never)) {
+    // The interface may answer the last event with the next run, so the conversation should be free by then.
+    if (protocol::is_terminal(*event)) run_returned.sleep_for(release_patience);
+    events_.publish(run_id, *event);
+  }
+  events_.finish(run_id);
+  desktop_.work_ended();
+}
+
+}  // namespace zuvo::host

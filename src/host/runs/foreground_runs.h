@@ -1,0 +1,33 @@
+// The runs that the interface starts. Each goes on by itself, and all that it has to say, a refusal or a
+// failure included, arrives as its events. Safe to call from any thread.
+#pragma once
+
+#include "agent/runs/run_manager.h"
+#include "host/events/run_event_hub.h"
+
+namespace zuvo::host {
+
+class ForegroundRuns {
+ public:
+  ForegroundRuns(runs::RunManager& manager, RunEventHub& events, tools::Browsers& browsers, Desktop& desktop)
+      : manager_(manager), events_(events), browsers_(browsers), desktop_(desktop) {}
+
+  // Returns at once. The run can be attached to from then on. A browser session that is registered for it
+  // ends with it.
+  void start(protocol::RunRequest request);
+
+  // Cancels every run and waits for its last event.
+  void shut_down();
+
+ private:
+  void drive(const protocol::RunRequest& request, const pipeline::EventSink& sink);
+  void forward(const std::string& run_id, pipeline::EventQueue& queue, const Cancel& run_returned);
+
+  runs::RunManager& manager_;
+  RunEventHub& events_;
+  tools::Browsers& browsers_;
+  Desktop& desktop_;
+  TaskGroup tasks_;
+};
+
+}  // namespace zuvo::host

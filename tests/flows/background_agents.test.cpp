@@ -1,0 +1,77 @@
+#include "flows/agent_flow.h"
+
+namespace zuvo::testing {
+namespace {
+
+// Has a run start one background agent, whose own model answers with `reply`.
+class BackgroundAgent : public ::testing::Test {
+ protected:
+  void start(ModelReply reply) {
+    flow_.model.then(call("agent", R"({"description": "Survey", "prompt": "Survey the project",
+                                       "subagent_type": "explore", "run_in_background": true})"));
+    flow_.model.otherwise([reply](const ModelRequest& request) {
+      return request.mentions("Please delegate") ? say("Started.") : reply;
+    });
+    flow_.end_of(flow_.start("Please delegate", {{"enableSubagents", true}}));
+    auto record = flow_.driver.event("bg-agent://changed");
+    id_ = json::View(record)["id"].text_or();
+    run_id_ = json::View(record)["runId"].text_or();
+  }
+
+  void await_state(std::string_view state) {
+    flow_.driver.event("bg-agent://changed",
+                       [&](json::View record) { return record["state"].text() == state; });
+  }
+
+  json::Value ok(std::string_view command) { return flow_.driver.ok(command, {{"id", id_}}); }
+  json::Value error(std::string_view command) { return flow_.driver.error(command, {{"id", id_}}); }
+
+  std::string transcript_text() {
+    auto page = ok("bg_agent_events");
+    return text_of(json::View(page)["events"].items());
+  }
+
+  AgentFlow flow_;
+  std::string id_;
+  std::string run_id_;
+};
+
+TEST_F(BackgroundAgent, IsListedReadAndForgottenOnceItIsDone) {
+  start(say("All ").say("quiet."));
+  await_state("done");
+  EXPECT_EQ(transcript_text(), "All quiet.");
+  auto listed = flow_.driver.ok("bg_agent_list", {{"projectRoot", flow_.project.path().string() + "/"}});
+  EXPECT_EQ(listed, json::array({ok("bg_agent_get")}));
+  EXPECT_THAT(error("bg_agent_stop"), HasJson(R"({"type": "Rejected", "message": {"code": "wrong_state"}})"));
+
+  ok("bg_agent_forget");
+  flow_.driver.restart();
+  EXPECT_THAT(error("bg_agent_get"),
+              IsJson(R"({"type": "NotFound", "message": "No such background agent."})"));
+  EXPECT_THAT(ok("bg_agent_events"), IsJson(R"({"events": [], "truncated": false})"));
+}
+
+TEST_F(BackgroundAgent, CanBeStoppedButNotForgottenWhileItRuns) {
+  start(say("Looking").stall());
+  flow_.line_of(run_id_, "text_delta");
+  EXPECT_THAT(error("bg_agent_forget"), HasJson(R"({"message": {"code": "wrong_state"}})"));
+  ok("bg_agent_stop");
+  await_state("cancelled");
+}
+
+TEST_F(BackgroundAgent, IsInterruptedByAKillAndItsTranscriptStillPages) {
+  start(say("Looking").stall());
+  flow_.line_of(run_id_, "text_delta");
+  EXPECT_EQ(transcript_text(), "Looking");
+  // Without its journal, only the store can answer.
+  flow_.driver.home().remove(flow_.driver.data_folder() / "run-journal" / (run_id_ + ".ndjson"));
+
+  flow_.driver.kill_and_restart();
+  EXPECT_THAT(ok("bg_agent_get"), HasJson(R"({"state": "interrupted"})"));
+  EXPECT_EQ(transcript_text(), "Looking");
+  EXPECT_THAT(flow_.driver.ok("bg_agent_events", {{"id", id_}, {"afterSeq", UINT64_MAX}}),
+              HasJson(R"({"events": []})"));
+}
+
+}  // namespace
+}  // namespace zuvo::testing
