@@ -90,7 +90,8 @@ TEST_F(Pipeline, LongOutputStreamsLiveAndLiesWholeInTheSpillFile) {
   for (const auto& delta : sent<ToolOutputDelta>()) streamed += delta.text;
   EXPECT_TRUE(streamed == output);
   EXPECT_THAT(result, HasJson(R"({"exit_code": 0, "truncated": true})"));
-  EXPECT_THAT(member(result, "stdout"), AllOf(StartsWith("ab€"), HasSubstr("tokens omitted"), EndsWith("€\n")));
+  EXPECT_THAT(member(result, "stdout"),
+              AllOf(StartsWith("ab€"), HasSubstr("tokens omitted"), EndsWith("€\n")));
   Path saved = member(result, "stdout_saved_to");
   EXPECT_TRUE(must(os::read_text(saved)) == output);
   EXPECT_EQ(must(os::file_info(saved)).mode, 0600u);
@@ -147,7 +148,8 @@ TEST_F(Pipeline, AScreenshotReachesTheUserWholeAndNeverTheModel) {
 }
 
 TEST_F(Pipeline, AnnouncesNotesAndAttachesEachPathRuleOnce) {
-  request.instructions.emplace().scoped_rules.push_back({"r", RuleScope::User, "Style", {"*.rs"}, "Use tabs."});
+  request.instructions.emplace().scoped_rules.push_back(
+      {"r", RuleScope::User, "Style", {"*.rs"}, "Use tabs."});
   project.file("a.rs", "x");
 
   EXPECT_EQ(member(use("read_file", R"({"path": "missing.rs"})"_json), "path_rules"), "");
@@ -167,8 +169,9 @@ TEST_F(Pipeline, AHookThatExitsWithTwoBlocksTheCall) {
 
   EXPECT_FALSE(project.has("a.txt"));
   EXPECT_THAT(event_types(), ElementsAre("hook_result", "tool_start"));
-  EXPECT_THAT(parse_json(project.read("seen.json")),
-              HasJson(R"({"event": "PreToolUse", "toolName": "write_file", "toolInput": {"path": "a.txt"}})"));
+  EXPECT_THAT(
+      parse_json(project.read("seen.json")),
+      HasJson(R"({"event": "PreToolUse", "toolName": "write_file", "toolInput": {"path": "a.txt"}})"));
 }
 
 TEST_F(Pipeline, ThePolicyJudgesTheInputThatAHookWrote) {
@@ -178,7 +181,8 @@ TEST_F(Pipeline, ThePolicyJudgesTheInputThatAHookWrote) {
   EXPECT_THAT(await<ToolStart>().arguments, IsJson(R"({"command": "sudo reboot"})"));
 
   auto unannounced = pipeline->begin("1", "run_command", R"({"command": "ls"})"_json);
-  EXPECT_THAT(pipeline->admit_quietly(unannounced), FailsWith(StartsWith("A hook changed this call's input")));
+  EXPECT_THAT(pipeline->admit_quietly(unannounced),
+              FailsWith(StartsWith("A hook changed this call's input")));
   auto engines_own = pipeline->begin("2", "agent", {});
   EXPECT_THAT(pipeline->admit(engines_own), FailsWith(HasSubstr("which cannot be rewritten here")));
 }
@@ -196,8 +200,9 @@ TEST_F(Pipeline, AProjectsHookRunsOnlyOnceItIsApproved) {
     return instructions::hooks_file_parse(HookSource::Project, path, file).fingerprint;
   };
   open();
-  EXPECT_THAT(use("list_dir", json::object()),
-              HasJson(R"({"hook_notes": ["[Note from a user-configured hook, not from the tool] check it"]})"));
+  EXPECT_THAT(
+      use("list_dir", json::object()),
+      HasJson(R"({"hook_notes": ["[Note from a user-configured hook, not from the tool] check it"]})"));
 }
 
 TEST(HookRunner, ReadsEveryWayInWhichAHookEnds) {
@@ -233,7 +238,8 @@ TEST_F(Pipeline, SwitchingToManualMakesTheNextWriteAsk) {
   answer(card, ApprovalDecision::AllowSession);
   result.get();
 
-  auto edit = json::object({{"path", (project / "x/../b.txt").string()}, {"old_string", "new"}, {"new_string", "n"}});
+  auto edit =
+      json::object({{"path", (project / "x/../b.txt").string()}, {"old_string", "new"}, {"new_string", "n"}});
   auto granted = pipeline->begin("3", "edit_file", edit);
   EXPECT_TRUE(pipeline->admit(granted));
   EXPECT_THAT(sent<ApprovalRequired>(), SizeIs(1));
@@ -251,7 +257,8 @@ TEST_F(Pipeline, AnUntrustedProjectIsOfferedNoToolThatChangesIt) {
 
   for (const auto& tool : tools_offered(open().tools(), request.mode, services->workspace_of(request)))
     EXPECT_EQ(tool->spec().tool_class, ToolClass::Read) << tool->name();
-  EXPECT_THAT(member(use("write_file", write_to("a.txt")), "error"), HasSubstr("this project is not trusted"));
+  EXPECT_THAT(member(use("write_file", write_to("a.txt")), "error"),
+              HasSubstr("this project is not trusted"));
 }
 
 TEST_F(Pipeline, WeighsTheRequestsPermissions) {
@@ -267,7 +274,8 @@ TEST_F(Pipeline, WeighsTheRequestsPermissions) {
       {R"({"allowNetwork": true})", Network, "browser_open", R"({"url": "https://example.com"})", Allow},
       {R"({"sessionAllowCommonShell": false, "standingGrants": [{"id": "", "command": " make ", "scope": ""}]})",
        Execute, "process_start", R"({"command": "make"})", Allow},
-      {R"({"sessionGrants": {"writePaths": ["./src/a"]}})", Write, "edit_file", R"({"path": "src/a"})", Allow},
+      {R"({"sessionGrants": {"writePaths": ["./src/a"]}})", Write, "edit_file", R"({"path": "src/a"})",
+       Allow},
       {R"({"sessionGrants": {"writePaths": ["src/a"]}})", Write, "edit_file", R"({"path": "/../src/a"})",
        NeedsApproval},
   };
@@ -280,9 +288,11 @@ TEST_F(Pipeline, WeighsTheRequestsPermissions) {
 
 TEST(PathNormalize, GivesOneSpellingAndNeverLosesTheRoot) {
   const std::pair<const char*, const char*> cases[] = {
-      {" src/./a/../b.rs ", "src/b.rs"}, {"../../x", "../../x"},       {"/w/p/src//a", "src/a"},
-      {"/w/p2/a", "/w/p2/a"},            {"/../src/a", "/src/a"},      {"/w/p/../q/a", "../q/a"}};
-  for (auto [path, normal] : cases) EXPECT_EQ(policy_path_normalize(path, sandbox::PathGuard{"/w/p"}), normal);
+      {" src/./a/../b.rs ", "src/b.rs"}, {"../../x", "../../x"},
+      {"/w/p/src//a", "src/a"},          {"/w/p2/a", "/w/p2/a"},
+      {"/../src/a", "/src/a"},           {"/w/p/../q/a", "../q/a"}};
+  for (auto [path, normal] : cases)
+    EXPECT_EQ(policy_path_normalize(path, sandbox::PathGuard{"/w/p"}), normal);
 }
 
 struct ServerTool : tools::Tool {
@@ -303,9 +313,10 @@ TEST_F(Pipeline, AToolServersOwnSettingsDecideEvenAtTheAutomaticLevel) {
   tool.source.allowed_without_asking = true;
   tool.source.tool_override = ToolOverride::Ask;
   EXPECT_EQ(policy.check(tool, {}), PolicyDecision::NeedsApproval);
-  EXPECT_EQ(approval_justification(tool),
-            "MCP tool call. Server: DB. Tool: query. Transport: stdio, user config. Trust: trusted tools. This "
-            "tool is set to always ask. The server runs outside Zuvo's sandbox with the arguments shown.");
+  EXPECT_EQ(
+      approval_justification(tool),
+      "MCP tool call. Server: DB. Tool: query. Transport: stdio, user config. Trust: trusted tools. This "
+      "tool is set to always ask. The server runs outside Zuvo's sandbox with the arguments shown.");
 }
 
 TEST_F(Pipeline, ConnectsTheTrustedServersAndTellsOfThoseItCannotUse) {
@@ -314,7 +325,8 @@ TEST_F(Pipeline, ConnectsTheTrustedServersAndTellsOfThoseItCannotUse) {
   [ -z "$id" ] || echo '{"jsonrpc":"2.0","id":'$id',"result":{"protocolVersion":"2025-06-18",'\
 '"capabilities":{"tools":{}},"tools":[{"name":"ping","inputSchema":{"type":"object"}}]}}'
 done)sh");
-  auto server = [](std::string name, std::string command, McpTrustDecision decision = McpTrustDecision::AskEach) {
+  auto server = [](std::string name, std::string command,
+                   McpTrustDecision decision = McpTrustDecision::AskEach) {
     return ConfiguredServer{{{.id = name, .name = name, .command = command}}, {decision}};
   };
   std::vector servers{server("My Tools", project / "server.sh"), server("my-tools", project / "server.sh"),
@@ -327,13 +339,16 @@ done)sh");
 
   auto tools = connected_tools(*services, request, services->workspace_of(request), events, cancel);
 
-  EXPECT_THAT(definitions_of(tools), ElementsAre(Field(&tools::ToolDefinition::name, "mcp__my_tools__ping"),
-                                                 Field(&tools::ToolDefinition::name, "mcp__my_tools_2__ping")));
-  EXPECT_THAT(sent<RunNotice>(),
-              ElementsAre(Field(&RunNotice::text, StartsWith("MCP server Plain is not used: the http transport")),
-                          Field(&RunNotice::text, StartsWith("MCP server Gone could not be reached: "))));
+  EXPECT_THAT(definitions_of(tools),
+              ElementsAre(Field(&tools::ToolDefinition::name, "mcp__my_tools__ping"),
+                          Field(&tools::ToolDefinition::name, "mcp__my_tools_2__ping")));
+  EXPECT_THAT(
+      sent<RunNotice>(),
+      ElementsAre(Field(&RunNotice::text, StartsWith("MCP server Plain is not used: the http transport")),
+                  Field(&RunNotice::text, StartsWith("MCP server Gone could not be reached: "))));
   request.mode = RunMode::Plan;
-  EXPECT_THAT(connected_tools(*services, request, services->workspace_of(request), events, cancel), IsEmpty());
+  EXPECT_THAT(connected_tools(*services, request, services->workspace_of(request), events, cancel),
+              IsEmpty());
 }
 
 const char* const one_question = R"({"questions": [{"header": "Colour", "question": "Which?",
@@ -357,7 +372,8 @@ TEST_F(Pipeline, ABadAnswerLeavesTheQuestionOpen) {
     EXPECT_THAT(services->questions.answer(request.run_id, id, answers), FailsWith(why));
 
   EXPECT_EQ(services->questions.answer(request.run_id, id, {{"Colour", {"Red", "Green"}, " dark "}}), true);
-  EXPECT_THAT(result.get(), IsJson(R"({"answers": [{"header": "Colour", "selected": ["Red"], "other": "dark"}]})"));
+  EXPECT_THAT(result.get(),
+              IsJson(R"({"answers": [{"header": "Colour", "selected": ["Red"], "other": "dark"}]})"));
   EXPECT_THAT(event_types(),
               ElementsAre("tool_start", "meta", "user_input_required", "user_input_resolved", "meta"));
   EXPECT_FALSE(services->questions.skip(request.run_id, id));

@@ -27,16 +27,23 @@ TimeLimit time_limit_of(const ToolRun& run) {
           fmt::format("{} exceeded its {}ms timeout", spec.name, spec.timeout_ms)};
 }
 
-tools::ToolResult stream_command(const ToolRun& run, sandbox::ApprovedCommands& approved, const Cancel& cancel) {
+// Later than the token's deadline, so that a time-out is always worded the same way.
+Duration command_limit(const ToolRun& run) {
+  return time_limit_of(run).length + time_to_wind_up;
+}
+
+tools::ToolResult stream_command(const ToolRun& run, sandbox::ApprovedCommands& approved,
+                                 const Cancel& cancel) {
   auto line = TRY(tools::required_command(run.arguments));
   auto command = TRY(tools::run_command_build(line, *run.workspace, approved));
   sandbox::ProcessRunOptions options{
-      .timeout = time_limit_of(run).length + time_to_wind_up,  // the token ends first
+      .timeout = command_limit(run),
       .output_limit = stream_limit,
       .spill = run.spill,
       .on_output =
           [&](std::string_view stream, std::string_view text) {
-            run.events.offer(protocol::ToolOutputDelta{run.tool_call_id, std::string(stream), std::string(text)});
+            run.events.offer(
+                protocol::ToolOutputDelta{run.tool_call_id, std::string(stream), std::string(text)});
           },
       .linger = output_linger,
   };
@@ -46,7 +53,8 @@ tools::ToolResult stream_command(const ToolRun& run, sandbox::ApprovedCommands& 
 tools::ToolResult execute(const ToolRun& run, tools::ToolServices& services, const Cancel& cancel) {
   if (run.tool->name() == "run_command" && run.workspace)
     return stream_command(run, services.approved_commands, cancel);
-  return run.tool->execute({run.arguments, run.workspace ? &*run.workspace : nullptr, cancel});
+  return run.tool->execute(
+      {run.arguments, run.workspace ? &*run.workspace : nullptr, cancel, command_limit(run)});
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ struct ToolCall {
   json::View arguments;                       // as the model sent them: of any shape
   const sandbox::PathGuard* guard = nullptr;  // null in a run without a workspace
   Cancel cancel;  // also ends at the call's time limit. After that a tool changes nothing more
+  std::optional<Duration> command_limit;  // in place of the time that a tool would give its command
 };
 
 using ToolResult = Checked<json::Value>;

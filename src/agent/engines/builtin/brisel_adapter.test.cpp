@@ -24,9 +24,10 @@ TEST_F(Engine, ReportsARunInOrderWithCostIncrements) {
 
   EXPECT_EQ(must(run()), (runs::RunOutcome{request.run_id, 750'000, 280}));
 
-  EXPECT_THAT(event_types(), ElementsAre("meta", "meta", "context_usage", "text_delta", "cost_update", "turn_complete",
-                                         "context_usage", "tool_start", "tool_end", "text_delta", "cost_update",
-                                         "turn_complete", "context_usage", "run_complete"));
+  EXPECT_THAT(event_types(),
+              ElementsAre("meta", "meta", "context_usage", "text_delta", "cost_update", "turn_complete",
+                          "context_usage", "tool_start", "tool_end", "text_delta", "cost_update",
+                          "turn_complete", "context_usage", "run_complete"));
   EXPECT_EQ(sent<CostUpdate>()[1], (CostUpdate{150, 20, 0, 0, 500'000}));
   EXPECT_EQ(sent<ContextUsage>().front(), adapter->context_snapshot(request));
   EXPECT_EQ(sent<ContextUsage>().back().used, 170u);
@@ -77,8 +78,10 @@ TEST_F(Engine, IdenticalCallsKeepTheirOwnIdsAndFireHooksOnce) {
   EXPECT_TRUE(run());
 
   std::vector<std::string> fired;
-  for (const auto& hook : sent<HookResult>()) fired.push_back(hook.hook_event + hook.tool_call_id.value_or(""));
-  EXPECT_THAT(fired, UnorderedElementsAre("RunStart", "PreToolUsea", "PreToolUseb", "PostToolUsea", "PostToolUseb"));
+  for (const auto& hook : sent<HookResult>())
+    fired.push_back(hook.hook_event + hook.tool_call_id.value_or(""));
+  EXPECT_THAT(fired,
+              UnorderedElementsAre("RunStart", "PreToolUsea", "PreToolUseb", "PostToolUsea", "PostToolUseb"));
   EXPECT_EQ(text::count(model.request(1).text, "mind the gap"), 1u);
 }
 
@@ -155,7 +158,8 @@ TEST_F(Engine, StopsALocalModelAfterThreeToolFailuresInARow) {
 
 TEST_F(Engine, AStepLimitEndsTheRunWithOneFinalEvent) {
   request.limits = RunLimits{.max_steps = 3};
-  model.otherwise([](const ModelRequest& sent) { return sent.tool_names().empty() ? say("So far.") : call("list_dir"); });
+  model.otherwise(
+      [](const ModelRequest& sent) { return sent.tool_names().empty() ? say("So far.") : call("list_dir"); });
 
   EXPECT_EQ(must(run()).end, runs::RunOutcome::End::LimitReached);
 
@@ -256,12 +260,14 @@ TEST(EventMapping, AToolResultIsAlwaysAnObject) {
       {"{\"error\": \"e\"}\n\n[Tool 'x' failed]", true, R"({"error": "e"})"},
       {"{}", true, R"({"error": "{}"})"},
   };
-  for (auto [output, is_error, object] : cases) EXPECT_THAT(tool_result_object(output, is_error), IsJson(object));
+  for (auto [output, is_error, object] : cases)
+    EXPECT_THAT(tool_result_object(output, is_error), IsJson(object));
 }
 
 TEST(History, StartsAtTheUsersFirstWords) {
-  const HistoryMessage history[] = {{"assistant", "early"}, {"User", "x"},   {"user", " "},       {"user", " hi "},
-                                    {"assistant", ""},      {"system", "x"}, {"assistant", "yes"}};
+  const HistoryMessage history[] = {{"assistant", "early"}, {"User", "x"},     {"user", " "},
+                                    {"user", " hi "},       {"assistant", ""}, {"system", "x"},
+                                    {"assistant", "yes"}};
   EXPECT_THAT(conversation_to_engine_messages(history),
               ElementsAre(model::Message::user(" hi "), model::Message::assistant("yes")));
 }

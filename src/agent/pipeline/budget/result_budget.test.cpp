@@ -22,13 +22,15 @@ std::string repeat(std::size_t count, const std::function<std::string(std::size_
 }
 
 std::string log_with_one_error() {
-  return repeat(200, [](auto i) { return fmt::format("2026-01-02 03:04:05 {} n{}\n", i == 100 ? "ERROR" : "ok", i); });
+  return repeat(
+      200, [](auto i) { return fmt::format("2026-01-02 03:04:05 {} n{}\n", i == 100 ? "ERROR" : "ok", i); });
 }
 
 class Budget : public Test {
  protected:
   json::Value apply(json::Value result, std::uint64_t tokens = 500) {
-    return ResultBudget(settings).apply(*tools::make_tool({.output_budget = tokens}, nullptr), "call/1", result);
+    return ResultBudget(settings).apply(*tools::make_tool({.output_budget = tokens}, nullptr), "call/1",
+                                        result);
   }
 
   TempDir root;
@@ -40,7 +42,8 @@ TEST_F(Budget, ShrinksAsToolOutputFillsTheWindow) {
   auto tool = tools::make_tool({}, nullptr);
   auto deliver = [&](std::uint64_t tokens) {
     json::Value exactly_2000_tokens = json::to_value(std::string(7998, 'x'));
-    for (; tokens > 0; tokens -= 2000) EXPECT_EQ(budget.apply(*tool, "", exactly_2000_tokens), exactly_2000_tokens);
+    for (; tokens > 0; tokens -= 2000)
+      EXPECT_EQ(budget.apply(*tool, "", exactly_2000_tokens), exactly_2000_tokens);
   };
   EXPECT_EQ(budget.tokens_for(25'000), 10'000u);
   deliver(120'000);
@@ -85,7 +88,8 @@ TEST_F(Budget, WithoutAWorkspaceNothingIsSavedAndNoCharacterIsSplit) {
 
 TEST_F(Budget, CondensesALogUnlessThatIsSwitchedOff) {
   json::Value result = json::object({{"stdout", log_with_one_error()}});
-  EXPECT_THAT(json::write(apply(result, 10'000)), AllOf(HasSubstr("routine lines"), HasSubstr("offset=2 limit=200]")));
+  EXPECT_THAT(json::write(apply(result, 10'000)),
+              AllOf(HasSubstr("routine lines"), HasSubstr("offset=2 limit=200]")));
   EXPECT_EQ(root.read("run/call_1.txt"), "=== stdout (original) ===\n" + log_with_one_error());
 
   settings.condense = false;
@@ -96,7 +100,9 @@ TEST_F(Budget, ATextThatWasCutBeforeIsGivenSomeSlack) {
   ResultBudget budget(settings);
   auto is_kept = [&](std::string text) { return budget.shorten("helper", "result", text, 1500) == text; };
   std::string marker = "[… 1 lines / ~2 tokens omitted]";
-  auto marked = [&](std::size_t chars) { return marker + std::string(chars - text::count_chars(marker), 'x'); };
+  auto marked = [&](std::size_t chars) {
+    return marker + std::string(chars - text::count_chars(marker), 'x');
+  };
   EXPECT_TRUE(is_kept(std::string(6000, 'x')));
   EXPECT_FALSE(is_kept(std::string(6001, 'x')));
   EXPECT_TRUE(is_kept(marked(7800)));
@@ -104,15 +110,17 @@ TEST_F(Budget, ATextThatWasCutBeforeIsGivenSomeSlack) {
 }
 
 TEST(Condense, ADiffKeepsOneLineOfContext) {
-  auto diff = "diff --git a b\n@@ -1 +1 @@\n+a\n b\n" + repeat(2000, [](auto) { return " c\n"; }) + " d\n-e\n";
+  auto diff =
+      "diff --git a b\n@@ -1 +1 @@\n+a\n b\n" + repeat(2000, [](auto) { return " c\n"; }) + " d\n-e\n";
   EXPECT_EQ(result_condense(diff),
             "(diff with 1 line of context; hunk headers count the original context)\n"
             "diff --git a b\n@@ -1 +1 @@\n+a\n b\n d\n-e");
 }
 
 TEST(Condense, RecordsBecomeATable) {
-  auto records = R"([{"status": "ok", "name": "42"}, {"status": "ok", "name": "", "id": null})" +
-                 repeat(200, [](auto i) { return fmt::format(R"(, {{"status": "ok", "name": "n", "id": {}}})", i); });
+  auto records =
+      R"([{"status": "ok", "name": "42"}, {"status": "ok", "name": "", "id": null})" +
+      repeat(200, [](auto i) { return fmt::format(R"(, {{"status": "ok", "name": "n", "id": {}}})", i); });
   EXPECT_THAT(result_condense(records + "]").value(),
               StartsWith("202 JSON records as a table (an empty cell means the key is absent).\n"
                          "Same in every record: {\"status\":\"ok\"}\nname,id\n\"42\",\n\"\",null\nn,0\n"));
@@ -120,10 +128,12 @@ TEST(Condense, RecordsBecomeATable) {
 }
 
 TEST(Condense, ALogKeepsItsEndsAndWhatFollowsAnError) {
-  auto condensed = text::replace_all(result_condense(log_with_one_error()).value(), "2026-01-02 03:04:05 ", "");
+  auto condensed =
+      text::replace_all(result_condense(log_with_one_error()).value(), "2026-01-02 03:04:05 ", "");
   EXPECT_THAT(condensed, HasSubstr("ok n4\n... 95 routine lines\nERROR n100\nok n101\nok n102\n"
                                    "... 77 routine lines\nok n180\n"));
-  EXPECT_EQ(result_condense(log_with_one_error() + repeat(51, [](auto) { return "no stamp\n"; })), std::nullopt);
+  EXPECT_EQ(result_condense(log_with_one_error() + repeat(51, [](auto) { return "no stamp\n"; })),
+            std::nullopt);
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ Checked<json::Object> run_to_end(const os::Command& command, const sandbox::Proc
   auto [exit_code, output, errors] = TRY(or_failed(sandbox::sandbox_process_output(command, options, cancel),
                                                    AgentToolError::ExecutionFailed, "Execution failed: "));
   auto result = json::object({{"exit_code", exit_code},
-                       {"stdout", output.text},
-                       {"stderr", errors.text},
-                       {"truncated", output.truncated || errors.truncated}});
+                              {"stdout", output.text},
+                              {"stderr", errors.text},
+                              {"truncated", output.truncated || errors.truncated}});
   if (output.saved_to) result["stdout_saved_to"] = json::to_value(output.saved_to->string());
   if (errors.saved_to) result["stderr_saved_to"] = json::to_value(errors.saved_to->string());
   return result;
@@ -68,7 +68,7 @@ Checked<json::Object> run_to_end(const os::Command& command, const sandbox::Proc
 ToolResult run_command(const ToolCall& call, sandbox::ApprovedCommands& approved) {
   const auto* guard = TRY(call.workspace());
   auto command = TRY(run_command_build(TRY(required_command(call.arguments)), *guard, approved));
-  return run_to_end(command, {time_limit, command_output_limit}, call.cancel);
+  return run_to_end(command, {call.command_limit.value_or(time_limit), command_output_limit}, call.cancel);
 }
 
 }  // namespace zuvo::tools

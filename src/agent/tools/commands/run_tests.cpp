@@ -71,7 +71,8 @@ ToolResult run_tests(const ToolCall& call, sandbox::ApprovedCommands& approved) 
   if (found == std::end(detections)) return nothing_detected();
 
   auto command = TRY(run_command_build(found->command, *guard, approved));
-  auto result = TRY(run_to_end(command, {time_limit, command_output_limit}, call.cancel));
+  auto result =
+      TRY(run_to_end(command, {call.command_limit.value_or(time_limit), command_output_limit}, call.cancel));
   bool passed = json::View(result)["exit_code"].i64() == 0;
   result["passed"] = passed;
   result["command"] = found->command;

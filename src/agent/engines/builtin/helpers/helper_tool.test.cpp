@@ -17,7 +17,8 @@ class Helpers : public EngineTest {
   // The agent makes these calls and then ends; `helper` answers for its helpers.
   void script(ModelReply calls, ScriptedModel::Chooser helper) {
     model.then(std::move(calls));
-    model.otherwise([helper](const ModelRequest& sent) { return is_helper(sent) ? helper(sent) : say("Done."); });
+    model.otherwise(
+        [helper](const ModelRequest& sent) { return is_helper(sent) ? helper(sent) : say("Done."); });
   }
 
   std::size_t helper_calls() const { return std::ranges::count_if(model.requests(), is_helper); }
@@ -72,16 +73,19 @@ TEST_F(Helpers, ReadWithTheRunsModelAndShowTheirSteps) {
 }
 
 TEST_F(Helpers, OneThatRunsOutOfStepsIsAskedToWrapUpOrSummarised) {
-  script(call("delegate", R"({"tasks": [{"goal": "talkative"}, {"goal": "silent"}]})"), [](const ModelRequest& sent) {
-    if (!sent.mentions("You are out of steps.")) return call("list_dir").call("glob", R"({"pattern": "*"})");
-    return say(sent.mentions("Question: talkative") ? "My findings." : " ");
-  });
+  script(call("delegate", R"({"tasks": [{"goal": "talkative"}, {"goal": "silent"}]})"),
+         [](const ModelRequest& sent) {
+           if (!sent.mentions("You are out of steps."))
+             return call("list_dir").call("glob", R"({"pattern": "*"})");
+           return say(sent.mentions("Question: talkative") ? "My findings." : " ");
+         });
 
   EXPECT_TRUE(run());
 
   EXPECT_THAT(results("output"),
-              ElementsAre(AllOf(HasSubstr("talkative\nMy findings.\n\n"), HasSubstr("silent\n   NOTE: the helper ran"),
-                                HasSubstr("\n24. glob *\n"), HasSubstr("… and 16 more tool call(s) not listed."))));
+              ElementsAre(AllOf(HasSubstr("talkative\nMy findings.\n\n"),
+                                HasSubstr("silent\n   NOTE: the helper ran"), HasSubstr("\n24. glob *\n"),
+                                HasSubstr("… and 16 more tool call(s) not listed."))));
 }
 
 TEST_F(Helpers, BadCallsAndThoseOverTheLimitAreRefused) {
@@ -94,7 +98,8 @@ TEST_F(Helpers, BadCallsAndThoseOverTheLimitAreRefused) {
       {R"({"tasks": []})", "tasks array is empty"},
       {R"({"tasks": [[" "]]})", "every task needs a non-empty prompt"},
       {"{}", "must provide a `prompt`"},
-      {R"({"tasks": [{"goal": "a"}, {"goal": "b"}]})", "1 task(s) were not started (at most 1 helpers per run)"},
+      {R"({"tasks": [{"goal": "a"}, {"goal": "b"}]})",
+       "1 task(s) were not started (at most 1 helpers per run)"},
       {R"({"prompt": "one more"})", "this run already started 1 helpers"},
   };
   std::size_t next = 0;
@@ -106,7 +111,8 @@ TEST_F(Helpers, BadCallsAndThoseOverTheLimitAreRefused) {
 
   auto ends = sent<ToolEnd>();
   ASSERT_THAT(ends, SizeIs(std::size(cases)));
-  for (std::size_t i = 0; i < ends.size(); ++i) EXPECT_THAT(json::write(ends[i].result), HasSubstr(cases[i].second));
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    EXPECT_THAT(json::write(ends[i].result), HasSubstr(cases[i].second));
 }
 
 struct CrashingModel : model::ModelProvider {
@@ -153,7 +159,8 @@ TEST_F(Helpers, ABackgroundExplorerOnlyReadsAndItsEndIsToldOnce) {
   int turn = 0;
   model.otherwise([&](const ModelRequest& sent) {
     if (sent.headers.get("X-Zuvo-Run-Id") != request.run_id) return say("Scanned.");
-    if (++turn == 1) return call("agent", R"({"description": "Scan", "prompt": "Scan it", "background": true})");
+    if (++turn == 1)
+      return call("agent", R"({"description": "Scan", "prompt": "Scan it", "background": true})");
     return turn <= 3 ? call("list_dir").pause_until(notice_queued) : say("Done.");
   });
   start();
