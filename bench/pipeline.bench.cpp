@@ -1,12 +1,13 @@
-// Links: builtin pipeline runs test_support
+// Links: builtin pipeline runs
 #include "agent/engines/builtin/brisel_adapter.h"
 #include "agent/pipeline/run_tools.h"
 #include "agent/pipeline/tool_pipeline.h"
 #include "base/log.h"
 #include "base/uuid.h"
+#include "net/http_server.h"
+#include "net/sse.h"
+#include "os/folder.h"
 #include "ratio.h"
-#include "support/scripted_model.h"
-#include "support/temp_dir.h"
 
 using namespace zuvo;
 
@@ -19,8 +20,8 @@ struct Project {
     services->access_token = [](const Cancel&) -> Result<std::string> { return "token"; };
   }
 
-  testing::TempProject folder;
-  testing::TempDir data;
+  os::TemporaryFolder folder = os::TemporaryFolder::create("folder").value();
+  os::TemporaryFolder data = os::TemporaryFolder::create("data").value();
   pipeline::SharedServices services = std::make_shared<pipeline::RunServices>();
   protocol::RunRequest request{.run_id = uuid_v4(),
                                .conversation_id = uuid_v4(),
@@ -41,7 +42,7 @@ std::string numbered_lines(std::size_t bytes) {
 void overhead_of_a_read() {
   constexpr int calls = 500;
   Project project;
-  project.folder.file("a.txt", numbered_lines(4000));
+  os::write_file(project.folder.path() / "a.txt", numbered_lines(4000)).value();
   auto workspace = project.services->workspace_of(project.request);
   auto tools = pipeline::run_tools_build(*project.services, project.request, workspace);
   auto steps = pipeline::ToolPipeline::open(project.request, {.services = project.services,
@@ -68,7 +69,7 @@ void overhead_of_a_read() {
 }
 
 void budget_of_a_large_result() {
-  testing::TempDir spill;
+  os::TemporaryFolder spill = os::TemporaryFolder::create("spill").value();
   auto tool = tools::make_tool({}, nullptr);
   auto budgeting = [&](std::size_t bytes) {
     return [&, result = json::object({{"stdout", numbered_lines(bytes)}})] {
@@ -76,21 +77,33 @@ void budget_of_a_large_result() {
           pipeline::ResultBudget({spill.path(), uuid_v4(), 200'000, true}).apply(*tool, "call", result));
     };
   };
-  bench::compare("budget 5 MB / budget 0.5 MB", 12, budgeting(5'000'000), budgeting(500'000));
+  bench::compare("budget 20 MB / budget 5 MB", 5, budgeting(20'000'000), budgeting(5'000'000));
 }
+
+constexpr std::string_view echo_chunk =
+    R"({"choices":[{"delta":{"tool_calls":[{"index":0,"id":"call","function":{"name":"run_command",)"
+    R"("arguments":"{\"command\":\"echo hi\"}"}}]},"finish_reason":"tool_calls"}]})";
+constexpr std::string_view last_chunk =
+    R"({"choices":[{"delta":{"content":"Done."},"finish_reason":"stop"}]})";
 
 void steps_of_a_run() {
   constexpr int steps = 20;
+  std::atomic<int> replies = 0;
+  auto model = net::HttpServer::start([&](net::HttpExchange& exchange) {
+    bench::keep(exchange.read_body(1 << 20));
+    exchange.begin(200, {});
+    exchange.write(net::sse_frame("", ++replies > steps ? last_chunk : echo_chunk) +
+                   net::sse_frame("", "[DONE]"));
+    exchange.finish();
+  });
   Project project;
-  testing::ScriptedModel model;
-  project.request.proxy_base_url = model.url();
+  project.request.proxy_base_url = model->origin();
   runs::RunManager manager(project.services, std::make_shared<builtin::BriselAdapter>(project.services));
 
   double seconds = bench::seconds([&] {
-    for (int step = 0; step < steps; ++step)
-      model.then(testing::call("run_command", fmt::format(R"({{"command": "echo {}"}})", step)));
-    model.then(testing::say("Done."));
-    if (auto ended = manager.run(project.request, project.events, {}); !ended) fatal(ended.error().display());
+    replies = 0;
+    auto ended = manager.run(project.request, project.events, {});
+    if (!ended || replies != steps + 1) fatal("the run did not take all its steps");
   });
   bench::report_at_most("a step of a 20-step run of `echo`", seconds * 1000 / steps, 8, "ms");
 }
