@@ -1,6 +1,5 @@
 // Links: terminal
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,17 +14,11 @@ namespace {
 constexpr std::size_t mebibyte = 1024 * 1024;
 const sandbox::ProcessRunOptions run_options{.timeout = 600s, .output_limit = 2 * mebibyte};
 
-double peak_mebibytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024;
-}
-
 void measure_capture() {
-  auto before = peak_mebibytes();
+  auto before = bench::peak_mebibytes();
   bench::keep(
       sandbox::sandbox_process_output(sandbox::shell_command("yes | head -c 1G"), run_options, {}).value());
-  bench::report_at_most("peak memory added by capturing 1 GiB", peak_mebibytes() - before, 32, " MiB");
+  bench::report_at_most("peak memory added by capturing 1 GiB", bench::peak_mebibytes() - before, 32, " MiB");
 }
 
 void spawn_bare() {

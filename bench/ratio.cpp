@@ -1,5 +1,7 @@
 #include "ratio.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -48,6 +50,12 @@ void report_at_most(std::string_view what, double figure, double target, std::st
 
 void report_at_least(std::string_view what, double figure, double target, std::string_view unit) {
   print_row(what, figure, unit, fmt::format(">= {}", target), figure >= target);
+}
+
+double peak_mebibytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 }  // namespace zuvo::bench

@@ -12,6 +12,7 @@
 #include "store/schema.h"
 #include "support/result.h"
 #include "support/scoped_env.h"
+#include "support/secret_service.h"
 
 namespace zuvo::store {
 namespace {
@@ -101,18 +102,8 @@ TEST_F(Key, NeverFallsBackToTheFileWhenThereIsNoSecretService) {
 }
 
 TEST_F(Key, LivesInARealSecretService) {
-  TempHome home;
-  ScopedEnv runtime("XDG_RUNTIME_DIR", home.path());
-  auto session = must(os::Process::spawn(
-      {.program = "dbus-run-session",
-       .args =
-           {"--", "sh", "-c",
-            "printf password | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null & "
-            "gdbus wait --session --timeout 120 org.freedesktop.secrets; "
-            "echo $DBUS_SESSION_BUS_ADDRESS; exec cat"}},
-      {.errors = os::Stream::Null}));
-  auto address = os::LineReader(session.output).next({}).value();
-  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
+  SecretService service;
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", service.bus_address());
   ScopedEnv keychain("ZUVO_AGENT_USE_OS_KEYCHAIN", "true");
 
   in_child([&] {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char extension[] = ".ndjson";
 constexpr std::uint64_t max_file_bytes = 20 * 1024 * 1024;
+constexpr Duration write_pause = 2ms;
 
 std::vector<Path> keep_newest_files(const Path& folder) {
   std::vector<std::pair<std::chrono::system_clock::time_point, Path>> files;
@@ -95,13 +96,13 @@ void RunJournal::OpenFile::flush() {
   if (!unwritten.empty()) std::ignore = file.write(std::exchange(unwritten, {}));
 }
 
-// What has piled up goes out in one write for each run, so a busy run costs few system calls, and a quiet one
-// is on disk at once.
+// A quiet run is on disk at once. The pause lets the lines of a busy one pile up into one write.
 void RunJournal::write_until_closed() {
   const Cancel never;
   for (auto batch = queue_.receive_all(never); !batch.empty(); batch = queue_.receive_all(never)) {
     for (const auto& message : batch) take(message);
     for (auto& [run_id, file] : files_) file.flush();
+    writer_.token().sleep_for(write_pause);
   }
 }
 

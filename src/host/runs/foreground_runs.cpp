@@ -38,10 +38,13 @@ void ForegroundRuns::drive(const protocol::RunRequest& request, const pipeline::
 void ForegroundRuns::forward(const std::string& run_id, pipeline::EventQueue& queue,
                              const Cancel& run_returned) {
   const Cancel never;
-  while (auto event = queue.receive(never)) {
-    // The interface may answer the last event with the next run, so the conversation should be free by then.
-    if (protocol::is_terminal(*event)) run_returned.sleep_for(release_patience);
-    events_.publish(run_id, *event);
+  for (auto batch = queue.receive_all(never); !batch.empty(); batch = queue.receive_all(never)) {
+    for (const auto& event : batch) {
+      // The interface may answer the last event with the next run, so the conversation should be free by
+      // then.
+      if (protocol::is_terminal(event)) run_returned.sleep_for(release_patience);
+      events_.publish(run_id, event);
+    }
   }
   events_.finish(run_id);
   desktop_.work_ended();
