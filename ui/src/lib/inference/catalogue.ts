@@ -50,6 +50,8 @@ export async function loadModelCatalogue(): Promise<{ models: CatalogueModel[] }
   return { models };
 }
 
+export const knownModels = () => useCatalogues.getState()[currentBackend()];
+
 /** The current backend's models as they were last loaded. */
 export function useKnownModels(): CatalogueModel[] {
   const backend = useSettings(({ app }) => effectiveBackend(app));

@@ -1,4 +1,6 @@
 // What each kind of run event does to the store.
+import { handleUnauthorized } from "@/lib/cloud";
+import { chatErrorText, reportRunError } from "@/lib/errors";
 import type { RunEvent, RunEventOf } from "@/lib/ipc";
 import { parsePayload } from "@/lib/tools/payload";
 import {
@@ -87,7 +89,9 @@ function endCompaction(run: Run, event: RunEventOf<"compact_end">): void {
 
 function endWithError(run: Run, error: RunEventOf<"run_error">): void {
   if (error.code === "ZUVO_RUN_CANCELLED") cancelRun(run.id);
-  else failRun(run.id, error.message);
+  else if (error.code === "ZUVO_AUTH_UNAUTHORIZED") {
+    if (cancelRun(run.id)) void handleUnauthorized();
+  } else if (failRun(run.id, chatErrorText(error.message))) reportRunError(error.code, error.message, error);
 }
 
 function startCall(run: Run, { toolCallId, name, arguments: input }: RunEventOf<"tool_start">): void {

@@ -1,0 +1,216 @@
+import { useEffect, useMemo, useRef, useState } from "react";
+import type { Attachment } from "@/lib/attachments/kinds";
+import { hasWarmCache } from "@/lib/chat-context/model-switch-confirm";
+import type { Project } from "@/lib/project/store";
+import { choicesOf, chooseEffort, chooseModel, RUN_MODES } from "@/lib/run/choices";
+import { chooseMode, runBuiltInCommand, stopRun } from "@/lib/run/controls";
+import { messageQueue } from "@/lib/run/queue";
+import { modelTarget } from "@/lib/run/request";
+import { sendMessage, useSendErrors } from "@/lib/run/send";
+import { useBrowserMode, useMentionRequest } from "@/lib/run/view-requests";
+import {
+  type ComposerMode,
+  selectLatestRun,
+  selectPendingQuestion,
+  selectTranscript,
+  sessionStore,
+  useSessionData,
+  useSessionParts,
+} from "@/lib/session";
+import { useSettings } from "@/lib/settings";
+import { codeCommands } from "@/lib/slash/commands";
+import { useSlashSources } from "@/lib/slash/sources";
+import { ModelAvailabilityNotice } from "@/views/chat/ModelAvailabilityNotice";
+import { Composer, type ComposerHandle, ModelPicker, useAttachmentPolicy } from "@/views/composer";
+import { FastToggle } from "@/views/composer/FastToggle";
+import { ModePicker } from "@/views/composer/ModePicker";
+import { Icon } from "@/views/ui";
+import { NextStepCard } from "../cards/NextStepCard";
+import { QuestionCard } from "../cards/QuestionCard";
+import { ContextBanner } from "../context/ContextBanner";
+import { ContextRing } from "../context/ContextRing";
+import { BrowserActivityLine } from "./BrowserActivityLine";
+import { QueueList } from "./QueueList";
+import { useContextMeter } from "./use-context-meter";
+import { useModelOptions } from "./use-model-options";
+import { useNextStep } from "./use-next-step";
+import { useProjectMentions } from "./use-project-mentions";
+
+interface ComposerDockProps {
+  conversationId: string;
+  project: Project | undefined;
+  /** The conversation is a background agent's. */
+  readOnly: boolean;
+  onSend(): void;
+}
+
+function placeholderFor(mode: ComposerMode, project: Project | undefined, readOnly: boolean): string {
+  if (readOnly)
+    return "This is a background agent's conversation. Steer or stop it from the Background tasks panel.";
+  if (!project) return "Write a message…";
+  const changesFiles = RUN_MODES.find((entry) => entry.mode === mode)?.changesFiles;
+  return changesFiles
+    ? "Ask Zuvo to change this project…"
+    : `Ask about this project — ${mode} mode can't change files`;
+}
+
+/** The composer of a code conversation, with everything that docks above it. */
+export function ComposerDock({ conversationId, project, readOnly, onSend }: ComposerDockProps) {
+  const composer = useRef<ComposerHandle>(null);
+  const settings = useSettings();
+  const { runId, status, question, draft } = useSessionParts((state) => {
+    const run = selectLatestRun(state, conversationId);
+    return {
+      runId: run?.id,
+      status: run?.status,
+      question: selectPendingQuestion(state, conversationId),
+      draft: state.composers[conversationId]?.draft,
+    };
+  });
+  const choices = useSessionData((state) => choicesOf(state.composers[conversationId], settings));
+  const { mode, model } = choices;
+  const running = status === "running";
+  const [boxIsEmpty, setBoxIsEmpty] = useState(!draft);
+  const hasSendError = useSendErrors((errors) => errors[conversationId] !== undefined);
+  const browserArmed = useBrowserMode((state) => state.armed);
+
+  const sources = useSlashSources(project?.path, `${project?.trusted} ${running}`);
+  const commands = useMemo(() => codeCommands(sources), [sources]);
+  const mentions = useProjectMentions(project?.path);
+  const attachments = useAttachmentPolicy(model.modelId);
+  const options = useModelOptions(modelTarget(model, project !== undefined));
+  const meter = useContextMeter(conversationId, project?.path, choices, running);
+  const nextStep = useNextStep(conversationId, boxIsEmpty);
+
+  const requestedMention = useMentionRequest((state) => state.reference);
+  useEffect(() => {
+    if (!requestedMention) return;
+    composer.current?.insertMention(requestedMention);
+    useMentionRequest.setState({ reference: undefined });
+  }, [requestedMention]);
+
+  async function send(text: string, files?: Attachment[]): Promise<boolean> {
+    onSend();
+    return (await sendMessage(conversationId, { text, attachments: files })) !== undefined;
+  }
+
+  async function submit(text: string, files: Attachment[]) {
+    if (!(await send(text, files))) composer.current?.restore(text, files);
+  }
+
+  function saveDraft(text: string) {
+    setBoxIsEmpty(text === "");
+    sessionStore.updateComposer(conversationId, { draft: text });
+  }
+
+  const cacheIsWarm = () =>
+    hasWarmCache(
+      selectTranscript(sessionStore.getState(), conversationId).map((turn) => ({
+        ...turn,
+        createdAt: turn.at,
+      })),
+    );
+
+  const leading = (
+    <>
+      <ContextRing {...meter} />
+      <ModePicker value={mode} disabled={readOnly} onChange={(next) => chooseMode(conversationId, next)} />
+      {browserArmed && (
+        <button
+          type="button"
+          className="composer-control"
+          aria-pressed
+          title="The next message uses the browser. Click to turn off"
+          onClick={() => useBrowserMode.setState({ armed: false })}
+        >
+          <Icon name="globe" />
+          Browser
+        </button>
+      )}
+    </>
+  );
+  const trailing = (
+    <>
+      {options.fast && (
+        <FastToggle
+          on={choices.fast}
+          priceHint={options.fast.hint}
+          onChange={(on) => sessionStore.updateComposer(conversationId, { speed: on ? "fast" : "standard" })}
+        />
+      )}
+      <ModelPicker
+        value={model}
+        audience="coding"
+        disabled={readOnly}
+        hasWarmCache={cacheIsWarm}
+        effort={
+          options.effort && {
+            ...options.effort,
+            value: choices.effort,
+            onChange: (level) => chooseEffort(conversationId, level),
+          }
+        }
+        onChange={(next) => chooseModel(conversationId, next)}
+      />
+    </>
+  );
+
+  return (
+    <div className="conversation-dock">
+      <ModelAvailabilityNotice compact />
+      {!readOnly && (
+        <ContextBanner
+          conversationId={conversationId}
+          report={meter.report}
+          model={model}
+          running={running}
+          compact={meter.compact}
+        />
+      )}
+      {question && (
+        <QuestionCard
+          key={`${question.toolCallId} ${question.at}`}
+          request={question}
+          onLeave={() => composer.current?.focus()}
+        />
+      )}
+      {nextStep.card && !readOnly && (
+        <NextStepCard
+          card={nextStep.card}
+          hasShortcut={boxIsEmpty}
+          onAnswer={send}
+          onDismiss={nextStep.dismissCard}
+        />
+      )}
+      <QueueList
+        conversationId={conversationId}
+        busy={running}
+        blocked={status === "failed" || hasSendError || readOnly || meter.compact.compacting}
+        send={send}
+      />
+      <Composer
+        ref={composer}
+        rich
+        autoFocus
+        voiceInput
+        draft={draft}
+        onDraftChange={saveDraft}
+        placeholder={placeholderFor(mode, project, readOnly)}
+        disabled={readOnly}
+        running={running}
+        attachments={attachments}
+        mentions={mentions}
+        commands={commands}
+        onCommand={(id) => runBuiltInCommand(conversationId, id)}
+        hint={nextStep.hint}
+        onHintUsed={nextStep.dismissHint}
+        onSubmit={submit}
+        onQueue={(text, files) => messageQueue.add(conversationId, text, files)}
+        onStop={() => stopRun(conversationId)}
+        leading={leading}
+        trailing={trailing}
+      />
+      <BrowserActivityLine conversationId={conversationId} activeRunId={running ? runId : undefined} />
+    </div>
+  );
+}

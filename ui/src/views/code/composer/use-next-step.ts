@@ -1,0 +1,75 @@
+import { useEffect, useRef, useState } from "react";
+import { create } from "zustand";
+import { modelHint } from "@/lib/composer/model-hint";
+import { type Exchange, invitesHint, localHint } from "@/lib/composer/next-step";
+import { nextCardOf } from "@/lib/reply/display-text";
+import { replyText, turnText } from "@/lib/reply/reply-text";
+import {
+  selectLatestRun,
+  selectLivePlan,
+  selectTranscript,
+  sessionStore,
+  useSessionParts,
+} from "@/lib/session";
+
+const MAX_HINTS = 100;
+
+/** By turn. An empty hint is one that was used or dismissed. */
+const useHints = create<Record<string, string>>(() => ({}));
+
+function setHint(turnId: string, hint: string): void {
+  useHints.setState(
+    (hints) => Object.fromEntries(Object.entries({ ...hints, [turnId]: hint }).slice(-MAX_HINTS)),
+    true,
+  );
+}
+
+function exchangeOf(conversationId: string): Exchange {
+  const state = sessionStore.getState();
+  const turns = selectTranscript(state, conversationId).filter((turn) => !turn.hidden);
+  const messages = turns
+    .map((turn) => ({ role: turn.sender, content: turnText(turn) }))
+    .filter(({ content }) => content);
+  const last = messages.at(-1);
+  return {
+    messages,
+    reply: last?.role === "assistant" ? last.content : "",
+    request: messages.findLast(({ role }) => role === "user")?.content ?? "",
+    plan: selectLivePlan(state, conversationId),
+  };
+}
+
+/** What is offered after a reply: its next-step card, or else a hint for the empty box. */
+export function useNextStep(conversationId: string, boxIsEmpty: boolean) {
+  const { status, reply } = useSessionParts((state) => {
+    const status = selectLatestRun(state, conversationId)?.status;
+    const last = status === "running" ? undefined : selectTranscript(state, conversationId).at(-1);
+    return { status, reply: last?.sender === "assistant" ? last : undefined };
+  });
+  const turnId = reply?.id;
+  const hint = useHints((hints) => turnId && hints[turnId]);
+  const [dismissedCard, setDismissedCard] = useState<string>();
+  const previousStatus = useRef(status);
+
+  useEffect(() => {
+    const justCompleted = previousStatus.current === "running" && status === "completed";
+    previousStatus.current = status;
+    const exchange = justCompleted && boxIsEmpty && exchangeOf(conversationId);
+    if (!turnId || !exchange || !invitesHint(exchange)) return;
+    const guess = localHint(exchange);
+    if (guess) setHint(turnId, guess);
+    const asking = new AbortController();
+    void modelHint(exchange, asking.signal).then(
+      (better) =>
+        better && !asking.signal.aborted && useHints.getState()[turnId] !== "" && setHint(turnId, better),
+    );
+    return () => asking.abort();
+  }, [conversationId, status, turnId, boxIsEmpty]);
+
+  return {
+    hint: hint || undefined,
+    dismissHint: () => turnId && setHint(turnId, ""),
+    card: reply && dismissedCard !== turnId ? nextCardOf(replyText(reply)) : undefined,
+    dismissCard: () => setDismissedCard(turnId),
+  };
+}

@@ -1,0 +1,77 @@
+import { useEffect, useEffectEvent, useState } from "react";
+import { isOffline } from "@/lib/errors";
+import { planOf } from "@/lib/reply/plan";
+import { stopRun } from "@/lib/run/controls";
+import { sendMessage } from "@/lib/run/send";
+import { showPlan } from "@/lib/run/view-requests";
+import {
+  selectActiveRun,
+  selectRunActivities,
+  selectTranscript,
+  sessionStore,
+  useSessionParts,
+} from "@/lib/session";
+import { currentBackend } from "@/lib/settings";
+import { restoreAgentTranscript } from "@/lib/tasks/agent-conversations";
+import { registerFollowUpSender } from "@/lib/tasks/agent-results";
+import { useBackgroundAgents } from "@/lib/tasks/agents";
+
+const FILE_TOOLS = ["read_file", "edit_file", "write_file"];
+
+/** What happens for a conversation only while it is shown. Answers whether it has been read from storage. */
+export function useConversationDuties(
+  conversationId: string,
+  readOnly: boolean,
+  onFileFocus?: (path: string) => void,
+): boolean {
+  const { running, planTurnId, focusedPath, inMemory } = useSessionParts((state) => {
+    const run = selectActiveRun(state, conversationId);
+    const turn = run && selectTranscript(state, conversationId).at(-1);
+    return {
+      running: run !== undefined,
+      planTurnId: turn && planOf(turn) && turn.id,
+      focusedPath: selectRunActivities(state, run).findLast(
+        ({ name, path }) => path && FILE_TOOLS.includes(name),
+      )?.path,
+      inMemory: conversationId in state.transcripts,
+    };
+  });
+
+  const [loaded, setLoaded] = useState(false);
+  useEffect(
+    () => void sessionStore.loadConversation(conversationId).finally(() => setLoaded(true)),
+    [conversationId],
+  );
+
+  const agent = useBackgroundAgents(({ records }) =>
+    Object.values(records).find((record) => record.conversationId === conversationId),
+  );
+  useEffect(() => void (agent && restoreAgentTranscript(agent)), [agent]);
+
+  // Offline, a follow-up waits quietly instead of raising a toast at every attempt.
+  useEffect(
+    () =>
+      registerFollowUpSender(conversationId, async (text) =>
+        isOffline() && currentBackend() === "agent"
+          ? undefined
+          : sendMessage(conversationId, { text, hidden: true }),
+      ),
+    [conversationId],
+  );
+
+  useEffect(() => void (planTurnId && showPlan(conversationId)), [conversationId, planTurnId]);
+
+  const focusFile = useEffectEvent((path: string) => onFileFocus?.(path));
+  useEffect(() => void (focusedPath && focusFile(focusedPath)), [focusedPath]);
+
+  useEffect(() => {
+    if (!running || readOnly) return;
+    // On the window, so that every menu, dialog and field has had its chance to use the key.
+    const stopOnEscape = (event: KeyboardEvent) =>
+      event.key === "Escape" && !event.defaultPrevented && !event.isComposing && stopRun(conversationId);
+    window.addEventListener("keydown", stopOnEscape);
+    return () => window.removeEventListener("keydown", stopOnEscape);
+  }, [conversationId, running, readOnly]);
+
+  return loaded || inMemory;
+}
