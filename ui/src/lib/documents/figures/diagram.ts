@@ -12,8 +12,6 @@ async function loadRenderer(): Promise<Mermaid> {
     startOnLoad: false,
     securityLevel: "strict",
     theme: "neutral",
-    // HTML labels would taint the canvas that the diagram is exported through.
-    htmlLabels: false,
     fontFamily: CHART_FONT,
     suppressErrorRendering: true,
   });
