@@ -1,0 +1,17 @@
+import { create } from "zustand";
+
+export interface TerminalMeta {
+  terminalId: string;
+  title: string;
+  cwd: string;
+  status: "running" | "exited" | "killed";
+  exitCode?: number;
+  degraded?: string;
+  /** Output that never reached the live view. */
+  droppedBytes: number;
+}
+
+/** What views show of each terminal session, by its id. It can be read without loading the emulator. */
+export const useTerminalMeta = create<Record<string, TerminalMeta>>(() => ({}));
+
+export const getMeta = (terminalId: string): TerminalMeta | undefined => useTerminalMeta.getState()[terminalId];

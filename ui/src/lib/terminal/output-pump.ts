@@ -1,0 +1,49 @@
+/** More than the emulator gets through in a moment. Beyond it, a flood would only delay what follows it. */
+const MAX_WAITING_BYTES = 2 * 1024 * 1024;
+
+interface Screen {
+  write(data: Uint8Array, onParsed?: () => void): void;
+}
+
+/** Hands output to an emulator once per displayed frame, and never faster than it is parsed. */
+export class OutputPump {
+  private pending: Uint8Array[] = [];
+  private pendingBytes = 0;
+  private rafId = 0;
+  private parsing = false;
+
+  constructor(private readonly screen: Screen) {}
+
+  /** Answers how many older bytes were dropped to make room. */
+  push(bytes: Uint8Array): number {
+    this.pending.push(bytes);
+    this.pendingBytes += bytes.length;
+    const before = this.pendingBytes;
+    while (this.pendingBytes > MAX_WAITING_BYTES && this.pending.length > 1)
+      this.pendingBytes -= this.pending.shift()?.length ?? 0;
+    this.schedule();
+    return before - this.pendingBytes;
+  }
+
+  stop(): void {
+    cancelAnimationFrame(this.rafId);
+    this.pending = [];
+  }
+
+  private schedule(): void {
+    if (!this.rafId && !this.parsing && this.pending.length > 0)
+      this.rafId = requestAnimationFrame(() => this.flush());
+  }
+
+  private flush(): void {
+    const chunks = this.pending;
+    this.pending = [];
+    this.pendingBytes = this.rafId = 0;
+    this.parsing = true;
+    const resume = () => {
+      this.parsing = false;
+      this.schedule();
+    };
+    for (const chunk of chunks) this.screen.write(chunk, chunk === chunks.at(-1) ? resume : undefined);
+  }
+}
