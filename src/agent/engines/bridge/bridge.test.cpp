@@ -1,0 +1,141 @@
+#include "agent/engines/bridge/outside_engine_fixture.h"
+#include "agent/engines/bridge/prompts.h"
+#include "agent/engines/bridge/tool_bridge.h"
+#include "base/text.h"
+
+namespace zuvo::bridge {
+namespace {
+
+using namespace ::testing;
+using pipeline::ApprovalDecision;
+using testing::HasJson;
+using testing::IsJson;
+using testing::must;
+
+class ToolBridgeTest : public pipeline::RunTest {
+ protected:
+  void open() {
+    runs::RunContext run{request, services->workspace_of(request), events, cancel};
+    bridge = must(ToolBridge::start(services, run, pipeline::run_tools_build(*services, request, run.workspace)));
+  }
+
+  json::Value rpc(const std::string& message) const {
+    auto response = must(post(bridge->url(), message));
+    return testing::parse_json(body_of(response));
+  }
+
+  static std::string call_message(std::string_view name, std::string_view arguments) {
+    return fmt::format(R"({{"id": 1, "method": "tools/call", "params": {{"name": "{}", "arguments": {}}}}})", name, arguments);
+  }
+
+  std::string call(std::string_view name, std::string_view arguments) const {
+    auto reply = rpc(call_message(name, arguments));
+    return json::View(reply)["result"]["content"][0]["text"].text_or();
+  }
+
+  static std::string write_message(std::string_view path) {
+    return call_message("write_file", fmt::format(R"({{"path": "{}", "content": "new"}})", path));
+  }
+
+  std::future<json::Value> start_write(std::string_view path) const {
+    return std::async(std::launch::async, [this, path] { return rpc(write_message(path)); });
+  }
+
+  std::unique_ptr<ToolBridge> bridge;
+};
+
+TEST_F(ToolBridgeTest, AnswersOnlyWellFormedRequestsAtItsSecretPath) {
+  open();
+  struct Case {
+    std::string method, suffix, body;
+    int status;
+  };
+  for (const auto& [method, suffix, body, status] : std::vector<Case>{
+           {"POST", "0", "{}", 404},
+           {"POST", "/", "{}", 404},
+           {"GET", "", "", 405},
+           {"POST", "", "{", 400},
+           {"POST", "?x=1", R"({"method": "notifications/initialized"})", 202},
+           {"POST", "", R"([{"id": 1, "method": "tools/list"}])", 202},
+           {"POST", "", std::string((8 << 20) + 1, ' '), 413},
+       })
+    EXPECT_EQ(must(net::HttpClient().send({method, bridge->url() + suffix, {}, body}, {})).status(), status);
+
+  EXPECT_THAT(rpc(R"({"id": null, "method": "initialize", "params": {"protocolVersion": "x"}})"),
+              HasJson(R"({"id": null, "result": {"protocolVersion": "x", "serverInfo": {"name": "zuvo"}}})"));
+  EXPECT_THAT(rpc(R"({"id": "a", "method": "ping"})"),
+              IsJson(R"({"jsonrpc": "2.0", "id": "a", "error": {"code": -32601, "message": "unknown method ping"}})"));
+}
+
+TEST_F(ToolBridgeTest, APlanRunCannotCallWhatItIsNotOffered) {
+  request.mode = protocol::RunMode::Plan;
+  allow_everything();
+  open();
+  EXPECT_THAT(json::write(rpc(R"({"id": 1, "method": "tools/list"})")),
+              AllOf(HasSubstr(R"("name":"read_file")"), HasSubstr("inputSchema"), Not(HasSubstr(R"("name":"run_command")"))));
+  EXPECT_EQ(call("write_file", R"({"path": "a", "content": "x"})"), "unknown tool write_file");
+  EXPECT_EQ(call("run_command", R"({"command": "touch a"})"), "unknown tool run_command");
+  EXPECT_THAT(project.files(), IsEmpty());
+  EXPECT_THAT(event_types(), IsEmpty());
+}
+
+TEST_F(ToolBridgeTest, WhileAWriteAwaitsApprovalReadsGoOnAndOtherWritesWait) {
+  project.file("old.txt", "old text");
+  open();
+  auto first = start_write("a.txt");
+  await<protocol::ApprovalRequired>();
+  auto second = start_write("b.txt");
+  EXPECT_THAT(call("read_file", R"({"path": "old.txt"})"), HasSubstr("old text"));
+
+  cancel.cancel();
+  EXPECT_THAT(second.get(), HasJson(R"({"error": {"code": -32001, "message": "the run was cancelled"}})"));
+  EXPECT_THAT(first.get(), HasJson(R"({"result": {"isError": true,
+      "content": [{"type": "text", "text": "Permission denied: you declined this call."}]}})"));
+  EXPECT_THAT(event_types(), ElementsAre("approval_required", "tool_start", "tool_end", "tool_end"));
+  EXPECT_THAT(project.files(), ElementsAre("old.txt"));
+}
+
+TEST_F(ToolBridgeTest, ACallThatTheEngineGaveUpOnCannotBeApprovedLater) {
+  open();
+  Cancel gives_up;
+  auto sending = std::async(std::launch::async, [&] {
+    return net::HttpClient().send({"POST", bridge->url(), {}, write_message("a.txt")}, gives_up);
+  });
+  auto card = await<protocol::ApprovalRequired>();
+  gives_up.cancel();
+  await<protocol::ToolEnd>();
+  EXPECT_FALSE(services->approvals.resolve(request.run_id, card.tool_call_id, ApprovalDecision::AllowOnce));
+}
+
+TEST_F(ToolBridgeTest, PutsQuestionsToTheUser) {
+  request.allow_user_questions = true;
+  open();
+  auto asking = std::async(std::launch::async, [&] {
+    return call("ask_user", R"({"questions": [{"header": "H", "question": "Q?", "options": [{"label": "A"}, {"label": "B"}]}]})");
+  });
+  services->questions.skip(request.run_id, await<protocol::UserInputRequired>().tool_call_id);
+  EXPECT_THAT(asking.get(), HasSubstr(R"("skipped":true)"));
+  EXPECT_THAT(event_types(),
+              ElementsAre("tool_start", "meta", "user_input_required", "user_input_resolved", "meta", "tool_end"));
+}
+
+TEST(FlattenedConversation, KeepsTheNewestTurnsThatFitAndTheTextOfDocuments) {
+  protocol::RunRequest request{.prompt = "Now this.",
+                               .attachments = {{"1", "a.png", "image/png", "AA==", "never"},
+                                               {"2", "blank.txt", "text/plain", "", " "},
+                                               {"3", "b.txt", "text/plain", "", "content"}}};
+  EXPECT_EQ(flatten_conversation_prompt(request), "Now this.\n\n``` b.txt\ncontent\n```");
+
+  request.attachments.clear();
+  request.history = {{"system", "one"}, {"assistant", "two"}};
+  EXPECT_EQ(flatten_conversation_prompt(request),
+            "Earlier in this conversation:\n\nUser: one\n\nAssistant: two\n\n---\n\nNew message from the user:\nNow this.");
+
+  request.history.insert(request.history.end(), 6, {"user", std::string(4001, 'x')});
+  auto flattened = flatten_conversation_prompt(request);
+  EXPECT_EQ(text::count(flattened, "x…"), 5);
+  EXPECT_THAT(flattened, Not(HasSubstr("two")));
+}
+
+}  // namespace
+}  // namespace zuvo::bridge

@@ -1,0 +1,131 @@
+#include "agent/engines/claude/claude_adapter.h"
+
+#include <unistd.h>
+
+#include "agent/engines/bridge/outside_engine_fixture.h"
+
+namespace zuvo::claude {
+namespace {
+
+using namespace ::testing;
+using namespace protocol;
+using pipeline::ApprovalDecision;
+using testing::call;
+using testing::FailsWith;
+using testing::must;
+using testing::say;
+
+class ClaudeTest : public bridge::OutsideEngineTest<ClaudeAgentAdapter> {
+ protected:
+  ClaudeTest() {
+    request.engine = EngineId::ClaudeCode;
+    request.model = {"anthropic", "claude-opus-4-5"};
+    program = testing::unprivileged_claude_program(data);
+  }
+};
+
+TEST_F(ClaudeTest, TheRealProgramChangesAFileOnlyAfterApproval) {
+  model.then(say("Writing. ").call("mcp__zuvo__write_file", R"({"path": "a.txt", "content": "one"})", "toolu_1"))
+      .then(call("mcp__zuvo__write_file", R"({"path": "b.txt", "content": "two"})"))
+      .then(say("Done."));
+  request.prompt = "--help";
+  start();
+
+  auto card = await<ApprovalRequired>();
+  EXPECT_EQ(card.tool_call_id, "toolu_1");
+  EXPECT_FALSE(project.has("a.txt"));
+  EXPECT_EQ(mode_of(""), 0700);
+  EXPECT_EQ(mode_of("mcp.json"), 0600);
+  auto addresses = run_file("mcp.json");
+  answer(card, ApprovalDecision::AllowOnce);
+  answer(await<ApprovalRequired>(), ApprovalDecision::Deny);
+
+  EXPECT_GT(must(finish()).tokens, 0);
+  EXPECT_THAT(project.files(), ElementsAre("a.txt"));
+  EXPECT_EQ(said(), "Writing. Done.");
+  EXPECT_EQ(event_types().back(), "run_complete");
+  EXPECT_EQ(sent<ContextUsage>().front(), adapter.context_snapshot(request));
+
+  auto first = model.request(0);
+  EXPECT_THAT(first.target, StartsWith("/anthropic/v1/messages"));
+  EXPECT_EQ(first.headers.get("authorization"), "Bearer session-token");
+  EXPECT_EQ(first.headers.get("x-zuvo-run-id"), request.run_id);
+  EXPECT_TRUE(first.mentions(R"("--help")") && first.mentions("You are Zuvo."));
+  EXPECT_THAT(first.tool_names(), Each(StartsWith("mcp__zuvo__")));
+  EXPECT_TRUE(model.request(2).mentions("Permission denied: you declined this call."));
+  EXPECT_FALSE(data.has(Path("runs") / request.run_id));
+  expect_all_gone(addresses);
+}
+
+TEST_F(ClaudeTest, TheRealProgramTakesImagesAndASystemPromptTooLongForAnArgument) {
+  model.then(say("Seen."));
+  request.workspace_root.reset();
+  request.instructions = {.rules = {{.label = "long", .text = std::string(140'000, 'r') + " last rule"}}};
+  request.attachments = {{"1", "dot.png", "image/png",
+                          "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="}};
+  must(run());
+  EXPECT_TRUE(model.request(0).mentions("last rule"));
+  EXPECT_TRUE(model.request(0).mentions(R"("media_type":"image/png")"));
+}
+
+TEST_F(ClaudeTest, ACancelLeavesNoProcessPortOrSecret) {
+  model.then(say("Half").stall());
+  start();
+  model.request(0);
+  auto addresses = run_file("mcp.json");
+  cancel.cancel();
+
+  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  EXPECT_TRUE(model.await_hang_up());
+  EXPECT_THAT(sent<RunComplete>(), IsEmpty());
+  EXPECT_FALSE(data.has(Path("runs") / request.run_id));
+  expect_all_gone(addresses);
+}
+
+TEST_F(ClaudeTest, TheRealProgramsRefusalOfRootIsPassedOn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root is refused";
+  program = testing::claude_program();
+  EXPECT_THAT(run(), FailsWith(AllOf(StartsWith("Claude Agent stopped unexpectedly. ("), HasSubstr("root"))));
+}
+
+TEST_F(ClaudeTest, AnUpstreamRefusalIsReportedInPlaceOfTheProgramsWords) {
+  model.otherwise(testing::refuse(401, R"({"message": ""})"));
+  stand_in(R"sh(node -e 'fetch(process.env.ANTHROPIC_BASE_URL + "/v1/messages", {method: "POST", body: "{}"})'
+              echo '{"type": "result", "is_error": true, "result": "API Error"}')sh");
+  EXPECT_EQ(run().error(), AgentError(AgentError::Kind::Unauthorized, "session expired — sign in again"));
+}
+
+TEST_F(ClaudeTest, ReadsTextUsageAndCostAndSkipsTheRest) {
+  stand_in(R"(test "$CLAUDE_CODE_EFFORT_LEVEL" = high || exit
+    echo garbage; echo '[1]'
+    usage='"usage": {"input_tokens": 10, "cache_read_input_tokens": 100, "output_tokens": 5}'
+    echo '{"type": "assistant", "message": {'$usage', "content": [{"type": "thinking", "thinking": "hm"}]}}'
+    echo '{"type": "assistant", "message": {'$usage', "content": [{"type": "text", "text": "Hi"}, {"type": "tool_use"}]}}'
+    echo '{"type": "result", "total_cost_usd": 0.0123456, '$usage'}')");
+  request.reasoning_effort = "xhigh";
+  EXPECT_EQ(must(run()), (runs::RunOutcome{request.run_id, 12'346, 15}));
+  EXPECT_THAT(event_types(),
+              ElementsAre("meta", "context_usage", "context_usage", "thinking_delta", "text_delta", "run_complete"));
+  EXPECT_EQ(sent<ContextUsage>().back().used, 115);
+}
+
+TEST_F(ClaudeTest, EachFaultEndsTheRunWithOneClearError) {
+  for (const auto& [script, message] : std::vector<std::pair<std::string, std::string>>{
+           {"echo garbage", "Claude Agent stopped unexpectedly."},
+           {"echo 'out of memory' >&2; kill -9 $$", "Claude Agent stopped unexpectedly. (out of memory)"},
+           {R"(echo '{"type": "result", "is_error": true, "subtype": "error_max_turns"}')", "error_max_turns"},
+       }) {
+    stand_in(script);
+    EXPECT_THAT(run(), FailsWith(message));
+  }
+  services->access_token = [](const Cancel&) -> Result<std::string> { return fail("sign in first"); };
+  EXPECT_EQ(run().error().code(), "ZUVO_AUTH_UNAUTHORIZED");
+  program = data.path();
+  EXPECT_THAT(run(), FailsWith(StartsWith("Claude Agent isn't installed yet.")));
+  request.proxy_base_url = " ";
+  EXPECT_THAT(run(), FailsWith("the Claude Agent engine was started without a proxy URL"));
+  EXPECT_THAT(sent<RunComplete>(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zuvo::claude

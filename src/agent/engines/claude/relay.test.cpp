@@ -1,0 +1,93 @@
+#include "agent/engines/claude/relay.h"
+
+#include "agent/engines/bridge/outside_engine_fixture.h"
+#include "net/url.h"
+
+namespace zuvo::claude {
+namespace {
+
+using namespace ::testing;
+using protocol::AgentError;
+using testing::must;
+using testing::say;
+
+class RelayTest : public Test {
+ protected:
+  net::HttpResponse ask(net::Headers headers = {}) {
+    if (!relay) relay = must(ModelRelay::start(upstream));
+    return must(bridge::post(relay->base_url() + "/v1/messages?beta=true", "{}", std::move(headers)));
+  }
+
+  // An HTTP client would tidy the path up before sending it.
+  int status_for(const std::string& method, const std::string& target) const {
+    constexpr auto script = "const [, url, method, path] = process.argv;"
+                            "require('http').request(url, {method, path}, (r) => process.exit(r.statusCode - 400)).end()";
+    auto node = must(os::Process::spawn({"node", {"-e", script, relay->base_url(), method, target}}));
+    return 400 + node.wait({})->shell_code();
+  }
+
+  testing::ScriptedModel model;
+  bridge::UpstreamSettings upstream{.base_url = model.url() + "/anthropic",
+                                    .run_id = "run",
+                                    .compression_ratio = 0.1F,
+                                    .access_token = [](const Cancel&) -> Result<std::string> { return "token"; }};
+  std::unique_ptr<ModelRelay> relay;
+};
+
+TEST_F(RelayTest, PassesChunksOnBeforeTheUpstreamEnds) {
+  Cancel gate;
+  model.then(say("early").pause_until(gate));
+  auto response = ask({{"authorization", "Bearer unused"}, {"anthropic-beta", "a"}, {"anthropic-beta", "b"}});
+  for (std::string seen; !seen.contains("early");) seen += must(response.read(Cancel().with_timeout(60s))).value();
+  gate.cancel();
+  EXPECT_THAT(bridge::body_of(response), HasSubstr("message_stop"));
+
+  auto sent = model.request(0);
+  EXPECT_EQ(sent.target, "/anthropic/v1/messages?beta=true");
+  EXPECT_THAT(sent.headers, IsSupersetOf(std::vector<net::Header>{{"authorization", "Bearer token"},
+                                                                  {"anthropic-beta", "a"},
+                                                                  {"anthropic-beta", "b"},
+                                                                  {"x-zuvo-run-id", "run"},
+                                                                  {"x-zuvo-compression-ratio", "0.1"}}));
+  EXPECT_THAT(sent.headers, Not(Contains(net::Header{"authorization", "Bearer unused"})));
+}
+
+TEST_F(RelayTest, ForwardsNothingButPostsBelowItsSecretPath) {
+  relay = must(ModelRelay::start(upstream));
+  auto path = must(net::Url::parse(relay->base_url())).path;
+  EXPECT_EQ(status_for("POST", "/r/" + std::string(64, '0') + "/anthropic/v1/messages"), 404);
+  for (auto rest : {"/../account", "/v1/%2e%2E/x", "/..\\x", "/..#", "@evil.test/v1/messages"})
+    EXPECT_EQ(status_for("POST", path + rest), 404) << rest;
+  EXPECT_EQ(status_for("GET", path + "/v1/messages"), 405);
+  EXPECT_EQ(model.connections(), 0);
+}
+
+TEST_F(RelayTest, RemembersARefusalUntilARetryOvercomesIt) {
+  model.then(testing::refuse(429, R"({"error": {"message": "quota"}})"))
+      .then(testing::refuse(503, R"({"user_message": 5, "message": "x"})"))
+      .then(testing::refuse(529))
+      .then(say("fine"));
+  auto refused = ask();
+  EXPECT_EQ(refused.status(), 429);
+  EXPECT_EQ(bridge::body_of(refused), R"({"error": {"message": "quota"}})");
+  EXPECT_EQ(relay->take_error(), AgentError(AgentError::Kind::ProviderRateLimit, "quota"));
+  ask();
+  EXPECT_EQ(relay->take_error(), AgentError::provider("HTTP 503 Service Unavailable"));
+  ask();
+  ask();
+  EXPECT_EQ(relay->take_error(), std::nullopt);
+}
+
+TEST_F(RelayTest, ABrokenOrStalledStreamIsNotPassedOffAsWhole) {
+  upstream.access_token = nullptr;
+  upstream.stall_limits = {.between_chunks = 2s};
+  model.then(say("Half").cut()).then(say("Half").stall());
+  for (auto reason : {"the model stream was interrupted: ", "The local model stopped responding."}) {
+    EXPECT_FALSE(ask().read_all(SIZE_MAX, {}));
+    EXPECT_THAT(relay->take_error().value().message, StartsWith(reason));
+  }
+  EXPECT_FALSE(model.request(0).headers.get("x-zuvo-run-id"));
+}
+
+}  // namespace
+}  // namespace zuvo::claude

@@ -1,0 +1,214 @@
+#include "agent/engines/codex/codex_adapter.h"
+
+#include "agent/engines/bridge/outside_engine_fixture.h"
+#include "agent/engines/codex/tool_items.h"
+#include "base/text.h"
+#include "os/file.h"
+#include "support/scoped_env.h"
+
+namespace zuvo::codex {
+namespace {
+
+using namespace ::testing;
+using namespace protocol;
+using pipeline::ApprovalDecision;
+using testing::call;
+using testing::FailsWith;
+using testing::HasJson;
+using testing::must;
+using testing::say;
+
+class CodexTest : public bridge::OutsideEngineTest<CodexAdapter> {
+ protected:
+  CodexTest() {
+    request.engine = EngineId::Codex;
+    request.model = {"openai", "gpt-6"};
+    program = testing::codex_program();
+  }
+
+  static std::string adding(std::string_view file) {
+    auto patch = fmt::format("*** Begin Patch\n*** Add File: {}\n+new\n*** End Patch\n", file);
+    return json::write(json::object({{"input", patch}}));
+  }
+
+  // Plays the start of a session, and then `turn`, in which `ask LINE` sends a request and keeps its answer.
+  void scripted_turn(std::string_view turn) {
+    stand_in(fmt::format(R"(ask() {{ echo "$1"; read -r answer; echo "$answer" >> '{}'; }}
+      read -r _; echo '{{"id": 1}}'; read -r _
+      read -r _; echo garbage; echo '{{"id": 2, "result": {{"thread": {{"id": "t"}}}}}}'
+      read -r _; echo '{{"id": 3, "result": {{"turn": {{"id": "u"}}}}}}'
+      {}
+      echo '{{"method": "turn/completed"}}')",
+                         (data / "answers").string(), turn));
+  }
+
+  static std::string patch_request(const std::vector<std::string>& paths) {
+    json::Array changes;
+    for (const auto& path : paths) changes.emplace_back(json::object({{"path", path}}));
+    return fmt::format(R"(echo '{{"method": "item/started", "params": {{"item": {{"id": "p", "type": "fileChange", "changes": {}}}}}}}'
+      ask '{{"id": 0, "method": "item/fileChange/requestApproval", "params": {{"itemId": "p"}}}}'
+      )",
+                       json::write(changes));
+  }
+
+  std::vector<std::string> decisions() const {
+    std::vector<std::string> found;
+    auto answers = data.read("answers");
+    for (auto line : text::lines(answers)) {
+      auto answer = testing::parse_json(line);
+      found.push_back(json::View(answer)["result"]["decision"].text_or(line));
+    }
+    return found;
+  }
+};
+
+TEST_F(CodexTest, TheRealProgramCallsTheShimAndTheBridge) {
+  model.then(say("Noting. ").call("mcp__zuvo__progress_note", R"({"kind": "goal", "text": "Ship it"})").usage(900, 20))
+      .then(say("Do").say("ne.").usage(1000, 5));
+  request.speed = " FAST ";
+  request.reasoning_effort = "high";
+
+  EXPECT_EQ(must(run()).tokens, 1925);
+  EXPECT_EQ(said(), "Noting. Done.");
+  EXPECT_EQ(sent<ProgressNote>().at(0).text, "Ship it");
+  EXPECT_EQ(sent<ContextUsage>().front(), adapter.context_snapshot(request));
+  EXPECT_EQ(sent<ContextUsage>().back().used, 1005);
+  auto types = event_types();
+  EXPECT_THAT(std::span(types).last(5), ElementsAre("text_delta", "text_delta", "cost_update", "context_usage", "run_complete"));
+
+  auto first = model.request(0);
+  EXPECT_EQ(first.target, "/openai/v1/chat/completions");
+  EXPECT_EQ(first.headers.get("authorization"), "Bearer session-token");
+  EXPECT_THAT(first.body, HasJson(R"({"model": "gpt-6", "service_tier": "priority", "reasoning_effort": "high"})"));
+  EXPECT_THAT(first.tool_names(), AllOf(IsSupersetOf({"apply_patch", "mcp__zuvo__repo_map"}), Not(Contains("mcp__zuvo__write_file"))));
+  EXPECT_TRUE(model.request(1).mentions("note_id"));
+}
+
+TEST_F(CodexTest, TheRealProgramChangesAnUntrustedProjectOnlyAfterApproval) {
+  services->trusted_roots->set(project.path(), false);
+  model.then(call("apply_patch", adding("a.txt"))).then(call("apply_patch", adding("b.txt"))).then(say("Done."));
+  start();
+
+  auto card = await<ApprovalRequired>();
+  EXPECT_THAT(card.arguments, HasJson(R"({"paths": ["a.txt"], "diff": "--- /dev/null\n+++ b/a.txt\n+new"})"));
+  EXPECT_FALSE(project.has("a.txt"));
+  answer(card, ApprovalDecision::AllowOnce);
+  answer(await<ApprovalRequired>(), ApprovalDecision::Deny);
+
+  must(finish());
+  EXPECT_THAT(project.files(), ElementsAre("a.txt"));
+  EXPECT_TRUE(model.request(2).mentions("rejected by user"));
+}
+
+TEST_F(CodexTest, TheRealProgramsCommandIsShownAsTheModelWroteIt) {
+  model.then(call("exec_command", R"({"cmd": "echo 'it runs' | tee ran", "sandbox_permissions": "require_escalated",
+                                      "justification": "May I?"})"))
+      .then(say("Done."));
+  request.permissions->session_allow_common_shell = false;
+  start();
+
+  auto card = await<ApprovalRequired>();
+  EXPECT_THAT(card, HasJson(R"({"name": "run_command", "justification": "May I?",
+                                "arguments": {"command": "echo 'it runs' | tee ran"}})"));
+  answer(card, ApprovalDecision::AllowOnce);
+  must(finish());
+  EXPECT_EQ(project.read("ran"), "it runs\n");
+  EXPECT_THAT(sent<ToolEnd>().at(0).result, HasJson(R"({"exit_code": 0})"));
+}
+
+TEST_F(CodexTest, AnUpstreamRefusalIsReportedWithItsStatus) {
+  model.otherwise(testing::refuse(429, R"({"user_message": "slow down"})"));
+  EXPECT_EQ(run().error(), AgentError(AgentError::Kind::ProviderRateLimit, "slow down"));
+}
+
+TEST_F(CodexTest, ACancelLeavesNoProcessPortOrSecret) {
+  model.then(say("Half").stall());
+  start();
+  await<TextDelta>();
+  EXPECT_EQ(mode_of(""), 0700);
+  EXPECT_EQ(mode_of("config.toml"), 0600);
+  auto addresses = run_file("config.toml");
+  for (int pid : os::process_tree(os::current_pid()))
+    EXPECT_THAT(os::read_bytes(fmt::format("/proc/{}/cmdline", pid)).value_or(""), Not(HasSubstr("127.0.0.1")));
+  cancel.cancel();
+
+  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  EXPECT_TRUE(model.await_hang_up());
+  EXPECT_FALSE(data.has(Path("runs") / request.run_id / "config.toml"));
+  expect_all_gone(addresses);
+}
+
+TEST_F(CodexTest, ACancelInterruptsTheTurn) {
+  scripted_turn(R"(ask '{"method": "item/agentMessage/delta", "params": {"delta": "Hi"}}'; echo '{"id": 4}')");
+  start();
+  await<TextDelta>();
+  cancel.cancel();
+  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  EXPECT_EQ(data.read("answers"), "{\"id\":4,\"method\":\"turn/interrupt\",\"params\":{\"threadId\":\"t\",\"turnId\":\"u\"}}\n");
+}
+
+TEST_F(CodexTest, ASessionApprovalCoversItsOwnFilesAndEveryFileOfAPatchIsJudged) {
+  scripted_turn(patch_request({"a", "b"}) + patch_request({"b"}) + patch_request({"a", "../../etc/passwd"}));
+  start();
+  answer(await<ApprovalRequired>(), ApprovalDecision::AllowSession);
+  must(finish());
+  EXPECT_THAT(decisions(), ElementsAre("acceptForSession", "accept", "decline"));
+}
+
+TEST_F(CodexTest, APlanRunIsNeverApprovedAutomatically) {
+  request.mode = RunMode::Plan;
+  allow_everything();
+  scripted_turn(patch_request({"a"}));
+  start();
+  answer(await<ApprovalRequired>(), ApprovalDecision::Deny);
+  must(finish());
+  EXPECT_THAT(decisions(), ElementsAre("decline"));
+}
+
+TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAnswers) {
+  testing::TempHome home;
+  home.file(".zuvo/hooks.json", R"({"hooks": {"PreToolUse": [{"hooks": [{"command": "exit 2"}]}]}})");
+  services->hook_approvals = [](const Path&) { return std::nullopt; };
+  scripted_turn(R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}'
+    ask '{"id": "x", "method": "item/tool/requestUserInput"}'
+    ask '{"id": 1, "method": "mcpServer/elicitation/request", "params": {"serverName": "other"}}')");
+  must(run());
+  EXPECT_THAT(decisions(), ElementsAre("decline", R"({"error":{"code":-32601,"message":"not supported by this client"},"id":"x"})",
+                                       R"({"id":1,"result":{"action":"decline","content":{}}})"));
+  EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
+}
+
+TEST_F(CodexTest, EachFaultEndsTheRunWithOneClearError) {
+  scripted_turn("echo panicked >&2; kill -9 $$");
+  EXPECT_THAT(run(), FailsWith("Codex stopped unexpectedly. panicked"));
+  scripted_turn(R"(echo '{"method": "error", "params": {"error": {"message": "no such model"}}}'
+    echo '{"method": "error", "params": {"willRetry": true}}'
+    echo '{"method": "turn/completed", "params": {"turn": {"status": "failed"}}}')");
+  EXPECT_EQ(run().error(), AgentError::provider("no such model"));
+  stand_in("read -r _; echo garbage; echo 'bad config' >&2");
+  EXPECT_THAT(run(), FailsWith("Codex could not start: the Codex process is not running (bad config)"));
+  stand_in(R"(read -r _; echo '{"id": 1, "error": {"message": "too old"}}'; read -r _)");
+  EXPECT_THAT(run(), FailsWith("Codex could not start: Codex refused initialize: too old"));
+  program.clear();
+  EXPECT_THAT(run(), FailsWith(StartsWith("Codex isn't installed yet.")));
+  EXPECT_THAT(sent<RunComplete>(), IsEmpty());
+}
+
+TEST(CodexCommandText, UnwrapsOnlyTheScriptOfASystemShell) {
+  EXPECT_EQ(codex_command_text(R"(/bin/bash -lc 'echo '\''a'\''')"), "echo 'a'");
+  EXPECT_EQ(codex_command_text(R"(zsh -lc "rm -rf 'a b'")"), "rm -rf 'a b'");
+  EXPECT_EQ(codex_command_text("sh -lc  ls -la "), "ls -la");
+  for (auto whole : {"rm -rf x; bash -lc 'ls'", "wc -lc notes.txt", "./bash -lc 'ls'", "ls"})
+    EXPECT_EQ(codex_command_text(whole), whole);
+}
+
+TEST(CodexToolItems, APatchNamesEveryFileThatItWrites) {
+  auto item = R"({"type": "fileChange", "changes": [
+      {"path": "/p/a", "kind": {"type": "update", "move_path": "/etc/a"}, "diff": "@@ -1 +1 @@"},
+      {"path": "/p2/b", "kind": {"type": "delete"}, "diff": "x\r\n\n"}]})"_json;
+  EXPECT_THAT(tool_item_of(item, "/p").value().arguments, testing::IsJson(R"({"path": "a", "paths": ["a", "/etc/a", "/p2/b"],
+      "diff": "--- a/a\n+++ b/a\n@@ -1 +1 @@\n--- a//p2/b\n+++ /dev/null\n-x\n-"})"));
+}
+
+}  // namespace
+}  // namespace zuvo::codex

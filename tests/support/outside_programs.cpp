@@ -1,0 +1,25 @@
+#include "support/outside_programs.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+namespace zuvo::testing {
+
+Path codex_program() {
+  return ZUVO_NODE_MODULES "/@openai/codex-linux-x64/vendor/x86_64-unknown-linux-musl/bin/codex";
+}
+
+Path claude_program() {
+  return ZUVO_NODE_MODULES "/@anthropic-ai/claude-code-linux-x64/claude";
+}
+
+Path unprivileged_claude_program(const TempDir& folder) {
+  if (::geteuid() != 0) return claude_program();
+  // The one capability lets it into the run's private folder, which belongs to root.
+  folder.script("claude", fmt::format("exec setpriv --reuid=65534 --regid=65534 --clear-groups "
+                                      "--inh-caps=+dac_override --ambient-caps=+dac_override '{}' \"$@\"",
+                                      claude_program().string()));
+  return folder / "claude";
+}
+
+}  // namespace zuvo::testing
