@@ -5,8 +5,9 @@
 
 #include "agent/engines/bridge/engine_program.h"
 #include "agent/pipeline/run_fixture.h"
+#include "base/text.h"
 #include "os/file_info.h"
-#include "os/process_table.h"
+#include "os/folder.h"
 #include "support/outside_programs.h"
 #include "support/scripted_model.h"
 
@@ -46,9 +47,18 @@ class OutsideEngineTest : public pipeline::RunTest {
     return testing::must(os::file_info(data / "runs" / request.run_id / name)).mode;
   }
 
+  static std::vector<std::string> children() {
+    std::vector<std::string> ids;
+    for (const auto& thread : testing::must(os::list_folder("/proc/self/task"))) {
+      auto listed = os::read_bytes("/proc/self/task/" + thread.name + "/children").value_or("");
+      for (auto id : text::split_whitespace(listed)) ids.emplace_back(id);
+    }
+    return ids;
+  }
+
   // That no child is left, and that nothing listens at the loopback addresses in the text.
   static void expect_all_gone(std::string_view addresses) {
-    EXPECT_THAT(os::process_tree(os::current_pid()), ::testing::ElementsAre(os::current_pid()));
+    EXPECT_THAT(children(), ::testing::IsEmpty());
     for (auto at = addresses.find("http://"); at != std::string_view::npos; at = addresses.find("http://", at + 1))
       EXPECT_FALSE(post(std::string(addresses.substr(at, addresses.find('"', at) - at)), "{}"));
   }

@@ -128,8 +128,8 @@ TEST_F(CodexTest, ACancelLeavesNoProcessPortOrSecret) {
   EXPECT_EQ(mode_of(""), 0700);
   EXPECT_EQ(mode_of("config.toml"), 0600);
   auto addresses = run_file("config.toml");
-  for (int pid : os::process_tree(os::current_pid()))
-    EXPECT_THAT(os::read_bytes(fmt::format("/proc/{}/cmdline", pid)).value_or(""), Not(HasSubstr("127.0.0.1")));
+  EXPECT_THAT(must(os::read_bytes("/proc/" + children().at(0) + "/cmdline")),
+              AllOf(HasSubstr("app-server"), Not(HasSubstr("127.0.0.1"))));
   cancel.cancel();
 
   EXPECT_EQ(finish().error(), AgentError::cancelled());
