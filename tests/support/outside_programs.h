@@ -2,7 +2,7 @@
 // against a scripted model.
 #pragma once
 
-#include "support/temp_dir.h"
+#include "os/path.h"
 
 namespace zuvo::testing {
 
@@ -11,6 +11,6 @@ Path claude_program();
 
 // The Claude Code program refuses to work for root. For root, this writes a launcher into `folder` that starts
 // it as an unprivileged user; for anyone else it gives the program itself.
-Path unprivileged_claude_program(const TempDir& folder);
+Path unprivileged_claude_program(const Path& folder);
 
 }  // namespace zuvo::testing

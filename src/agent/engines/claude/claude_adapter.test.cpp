@@ -20,7 +20,7 @@ class ClaudeTest : public bridge::OutsideEngineTest<ClaudeAgentAdapter> {
   ClaudeTest() {
     request.engine = EngineId::ClaudeCode;
     request.model = {"anthropic", "claude-opus-4-5"};
-    program = testing::unprivileged_claude_program(data);
+    program = testing::unprivileged_claude_program(data.path());
   }
 };
 

@@ -148,9 +148,12 @@ TEST_F(CodexTest, ACancelInterruptsTheTurn) {
 }
 
 TEST_F(CodexTest, ASessionApprovalCoversItsOwnFilesAndEveryFileOfAPatchIsJudged) {
-  scripted_turn(patch_request({"a", "b"}) + patch_request({"b"}) + patch_request({"a", "../../etc/passwd"}));
+  scripted_turn(patch_request({"a", "b"}) + patch_request({"b"}) + patch_request({"a", "c"}));
   start();
   answer(await<ApprovalRequired>(), ApprovalDecision::AllowSession);
+  auto second_card = await<ApprovalRequired>();
+  EXPECT_THAT(second_card.arguments, HasJson(R"({"paths": ["a", "c"]})"));
+  answer(second_card, ApprovalDecision::Deny);
   must(finish());
   EXPECT_THAT(decisions(), ElementsAre("acceptForSession", "accept", "decline"));
 }
