@@ -45,7 +45,8 @@ std::string anthropic_reply(const std::string& tool, const std::string& argument
                             : json::object({{"type", "tool_use"}, {"id", uuid_v4()}, {"name", tool}});
   auto delta = tool.empty() ? json::object({{"type", "text_delta"}, {"text", "Done."}})
                             : json::object({{"type", "input_json_delta"}, {"partial_json", arguments}});
-  auto message = json::object({{"id", uuid_v4()}, {"role", "assistant"}, {"content", json::array()}, {"usage", usage}});
+  auto message =
+      json::object({{"id", uuid_v4()}, {"role", "assistant"}, {"content", json::array()}, {"usage", usage}});
   auto ending = json::object({{"stop_reason", tool.empty() ? "end_turn" : "tool_use"}});
   add("message_start", json::object({{"message", message}}));
   add("content_block_start", json::object({{"index", 0}, {"content_block", block}}));
@@ -91,7 +92,8 @@ double millis_per_step(runs::EngineAdapter& adapter, const EchoScript& script, c
       const auto* end = std::get_if<protocol::ToolEnd>(&event);
       return end && json::View(end->result)["stdout"].text_or().contains("step-");
     });
-    if (echoed != steps) log_line("{}: only {} of {} commands ran", json::name_of(script.engine), echoed, steps);
+    if (echoed != steps)
+      log_line("{}: only {} of {} commands ran", json::name_of(script.engine), echoed, steps);
   };
   return bench::seconds(one_run, 3) * 1000 / steps;
 }
@@ -110,10 +112,12 @@ void compare_engines() {
 
   using enum protocol::EngineId;
   double own = millis_per_step(ours, {Brisel, "run_command", "command"}, project.path());
-  double with_claude = millis_per_step(claude, {ClaudeCode, "mcp__zuvo__run_command", "command"}, project.path());
+  double with_claude =
+      millis_per_step(claude, {ClaudeCode, "mcp__zuvo__run_command", "command"}, project.path());
   double with_codex = millis_per_step(codex, {Codex, "exec_command", "cmd"}, project.path());
   bench::report_at_most("one step of a 20-step run of echo", own, 8, "ms");
-  bench::report_at_most(fmt::format("that step / Claude Code's ({:.0f} ms)", with_claude), own / with_claude, 0.2);
+  bench::report_at_most(fmt::format("that step / Claude Code's ({:.0f} ms)", with_claude), own / with_claude,
+                        0.2);
   bench::report_at_most(fmt::format("that step / Codex's ({:.0f} ms)", with_codex), own / with_codex, 0.2);
 }
 
@@ -146,7 +150,8 @@ void measure_chunk_delay() {
   auto shim = codex::Shim::start({upstream, "m"}).value();
   auto relay = claude::ModelRelay::start(upstream).value();
   double direct = millis_per_chunk(model->origin());
-  bench::report_at_most("the shim adds to a chunk", millis_per_chunk(shim->base_url() + "/responses") - direct, 1, "ms");
+  bench::report_at_most("the shim adds to a chunk",
+                        millis_per_chunk(shim->base_url() + "/responses") - direct, 1, "ms");
   bench::report_at_most("the relay adds to a chunk", millis_per_chunk(relay->base_url()) - direct, 1, "ms");
 }
 
@@ -156,7 +161,8 @@ void measure_translation() {
   json::Array items;
   for (std::size_t size = 0; size < 10 << 20; size += output.size()) {
     auto id = uuid_v4();
-    items.emplace_back(json::object({{"type", "function_call"}, {"call_id", id}, {"name", "read"}, {"arguments", "{}"}}));
+    items.emplace_back(
+        json::object({{"type", "function_call"}, {"call_id", id}, {"name", "read"}, {"arguments", "{}"}}));
     items.emplace_back(json::object({{"type", "function_call_output"}, {"call_id", id}, {"output", output}}));
   }
   auto request = json::write(json::object({{"model", "m"}, {"input", std::move(items)}}));
@@ -164,7 +170,8 @@ void measure_translation() {
     auto parsed = json::parse(request).value();
     bench::keep(json::write(codex::responses_to_chat_request(parsed).value().body));
   };
-  bench::compare("parse, translate and write 10 MiB / parse", 3, translate, [&] { bench::keep(json::parse(request)); });
+  bench::compare("parse, translate and write 10 MiB / parse", 3, translate,
+                 [&] { bench::keep(json::parse(request)); });
 }
 
 }  // namespace

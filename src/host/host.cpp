@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include "agent/engines/claude/claude_adapter.h"
+#include "agent/engines/codex/codex_adapter.h"
 #include "agent/pipeline/budget/result_budget.h"
 #include "host/instructions/hook_trust.h"
 #include "store/schema.h"
@@ -34,6 +36,7 @@ Host::Host(HostOptions host_options, Desktop& host_desktop, std::unique_ptr<stor
       background_agents(runs, background_reports, background_records, *workspace.trusted_roots()) {
   terminal::terminal_orphans_reap(options.terminal_registry_file());
   terminals->attach_registry(options.terminal_registry_file());
+  register_outside_engines();
   builtin_engine->set_background_agents(background_agents);
   std::ignore = background_agents.restore();  // the application is of use without them
 }
@@ -57,6 +60,19 @@ pipeline::SharedServices Host::make_run_services() {
   services->hook_approvals = hook_approvals(store);
   tool_servers.offer_to(*services);
   return services;
+}
+
+void Host::register_outside_engines() {
+  auto settings = [this](protocol::EngineKind engine, std::string_view runs_folder) {
+    return bridge::EngineSettings{[this, engine] { return engine_programs.path(engine).value_or(Path()); },
+                                  options.data_folder / runs_folder};
+  };
+  runs.register_adapter(protocol::EngineId::Codex,
+                        std::make_shared<codex::CodexAdapter>(
+                            run_services, settings(protocol::EngineKind::Codex, "codex-runs")));
+  runs.register_adapter(protocol::EngineId::ClaudeCode,
+                        std::make_shared<claude::ClaudeAgentAdapter>(
+                            run_services, settings(protocol::EngineKind::ClaudeCode, "claude-agent-runs")));
 }
 
 void Host::report_process(const protocol::TerminalLifecycle& notice) {

@@ -75,6 +75,7 @@ class Host {
  private:
   Host(HostOptions options, Desktop& desktop, std::unique_ptr<store::Store> store);
   pipeline::SharedServices make_run_services();
+  void register_outside_engines();
   void report_process(const protocol::TerminalLifecycle& notice);
 };
 

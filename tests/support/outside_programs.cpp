@@ -19,9 +19,10 @@ Path claude_program() {
 Path unprivileged_claude_program(const Path& folder) {
   if (::geteuid() != 0) return claude_program();
   // The one capability lets it into the run's private folder, which belongs to root.
-  auto script = fmt::format("#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups "
-                            "--inh-caps=+dac_override --ambient-caps=+dac_override '{}' \"$@\"\n",
-                            claude_program().string());
+  auto script = fmt::format(
+      "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups "
+      "--inh-caps=+dac_override --ambient-caps=+dac_override '{}' \"$@\"\n",
+      claude_program().string());
   auto launcher = folder / "claude";
   if (!os::write_file(launcher, script) || !os::set_mode(launcher, 0755)) fatal("could not write a launcher");
   return launcher;

@@ -7,7 +7,8 @@ namespace zuvo::runs {
 
 class FakeEngine final : public EngineAdapter {
  public:
-  using Body = std::function<RunResult(const protocol::RunRequest&, const pipeline::EventSink&, const Cancel&)>;
+  using Body =
+      std::function<RunResult(const protocol::RunRequest&, const pipeline::EventSink&, const Cancel&)>;
 
   static RunResult complete(const protocol::RunRequest& request, const pipeline::EventSink& events) {
     events.send(protocol::RunComplete{request.run_id, "stop"});

@@ -23,7 +23,8 @@ class RunManagerTest : public pipeline::RunTest {
  protected:
   RunResult run() { return manager.run(request, events, cancel); }
   auto start() {
-    return std::async(std::launch::async, [this, copy = request] { return manager.run(copy, events, cancel); });
+    return std::async(std::launch::async,
+                      [this, copy = request] { return manager.run(copy, events, cancel); });
   }
 
   std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
@@ -93,9 +94,11 @@ TEST_F(RunManagerTest, TheFourthOfThreeStepsBringsAWrapUpAndOneEnd) {
                                          "tool_start", "text_delta", "limit_reached", "run_complete"));
   EXPECT_EQ(sent<LimitReached>()[0].kind, "steps");
   EXPECT_EQ(sent<RunComplete>()[0].stop_reason, "limit_reached");
-  EXPECT_THAT(wrap_up.history,
-              ElementsAre(HistoryMessage{"user", "Do the work."},
-                          HistoryMessage{"assistant", "Looking.\n\n(Work so far: 4 tool calls, starting with a, b, c, d.)"}));
+  EXPECT_THAT(
+      wrap_up.history,
+      ElementsAre(
+          HistoryMessage{"user", "Do the work."},
+          HistoryMessage{"assistant", "Looking.\n\n(Work so far: 4 tool calls, starting with a, b, c, d.)"}));
   EXPECT_FALSE(wrap_up.limits || wrap_up.enable_subagents);
 }
 
@@ -106,7 +109,8 @@ TEST_F(RunManagerTest, ALimitThatTheLastCostReachesStillEndsTheRunOnce) {
     return FakeEngine::complete(given, sink);
   };
   EXPECT_EQ(must(run()), (RunOutcome{request.run_id, 100, 8, RunOutcome::End::LimitReached}));
-  EXPECT_THAT(event_types(), ElementsAre("meta", "cost_update", "cost_update", "limit_reached", "run_complete"));
+  EXPECT_THAT(event_types(),
+              ElementsAre("meta", "cost_update", "cost_update", "limit_reached", "run_complete"));
 }
 
 TEST_F(RunManagerTest, ARunWithinItsLimitsKeepsItsOwnEnd) {

@@ -35,7 +35,8 @@ TEST(RunOptions, PassesOnTheEffortThatTheEngineAndModelTake) {
            {EngineId::ClaudeCode, "claude", "claude-haiku-4-5", "low", {}},
            {EngineId::ClaudeCode, "openai", "gpt-6", "low", {}},
        }) {
-    RunRequest request{.model = {given.vendor, given.model}, .engine = given.engine, .reasoning_effort = given.requested};
+    RunRequest request{
+        .model = {given.vendor, given.model}, .engine = given.engine, .reasoning_effort = given.requested};
     EXPECT_EQ(effort_for_run(request), given.passed) << given.model;
   }
 }
@@ -89,27 +90,30 @@ TEST_F(SystemPromptTest, SpeaksOnlyOfWhatTheRunCanDo) {
   EXPECT_THAT(headings({"write_file", "run_tests", "remember", "ask_user", "generate_image"}),
               ElementsAre("Workspace", "Helpers", "Remembering", "Asking the user", "Images", "How to work"));
   EXPECT_THAT(prompt({"edit_file", "run_tests"}),
-              AllOf(HasSubstr("Read before you edit"), Not(HasSubstr("`write_file`")), Not(HasSubstr("`run_command`"))));
+              AllOf(HasSubstr("Read before you edit"), Not(HasSubstr("`write_file`")),
+                    Not(HasSubstr("`run_command`"))));
 
   workspace->read_only = true;
-  EXPECT_THAT(headings({"grep"}),
-              ElementsAre("Workspace", "What this mode cannot do", "What this project cannot do yet", "How to work"));
-  EXPECT_THAT(headings({}),
-              ElementsAre("Workspace", "Tools", "What this mode cannot do", "What this mode cannot do", "How to work"));
+  EXPECT_THAT(headings({"grep"}), ElementsAre("Workspace", "What this mode cannot do",
+                                              "What this project cannot do yet", "How to work"));
+  EXPECT_THAT(headings({}), ElementsAre("Workspace", "Tools", "What this mode cannot do",
+                                        "What this mode cannot do", "How to work"));
   workspace.reset();
   EXPECT_THAT(headings({}), ElementsAre("Workspace", "Tools", "How to work"));
 }
 
 TEST_F(SystemPromptTest, CarriesTheModeAndTheAcceptedPlan) {
   request.mode = RunMode::Plan;
-  EXPECT_THAT(prompt({"ask_user"}), HasSubstr(fmt::format("{}\n\n{}\n\n## Workspace", planning_text(), open_decisions_text)));
+  EXPECT_THAT(prompt({"ask_user"}),
+              HasSubstr(fmt::format("{}\n\n{}\n\n## Workspace", planning_text(), open_decisions_text)));
 
   request.mode = RunMode::Build;
   request.plan_context = {"p{1}", "s2", " Use {braces}. "};
-  EXPECT_THAT(prompt({}), AllOf(StartsWith(fmt::format("{}\n\nCurrent mode: build (execute an approved plan).\n\n\n\n"
-                                                       "## Accepted plan\nPlan id: p{{1}}.\nCurrent step: s2.\n",
-                                                       base_prompt())),
-                                HasSubstr("rename steps.\n\nUse {braces}.\n## Workspace")));
+  EXPECT_THAT(prompt({}),
+              AllOf(StartsWith(fmt::format("{}\n\nCurrent mode: build (execute an approved plan).\n\n\n\n"
+                                           "## Accepted plan\nPlan id: p{{1}}.\nCurrent step: s2.\n",
+                                           base_prompt())),
+                    HasSubstr("rename steps.\n\nUse {braces}.\n## Workspace")));
 }
 
 std::vector<std::uint32_t> tokens_of(const protocol::ContextUsage& usage) {
@@ -122,21 +126,25 @@ std::vector<std::uint32_t> tokens_of(const protocol::ContextUsage& usage) {
 ContextEstimate estimate_for(EngineId engine) {
   ContextEstimate estimate({.engine = engine, .context_window = 10'000}, std::string(400, 's'), {});
   model::ToolResultBlock picture{"1", model::Blocks{model::ImageBlock()}};
-  estimate.measure_messages(
-      std::vector{model::Message::user(std::string(800, 'm') + "é"), model::Message::user(model::Blocks{picture})});
+  estimate.measure_messages(std::vector{model::Message::user(std::string(800, 'm') + "é"),
+                                        model::Message::user(model::Blocks{picture})});
   return estimate;
 }
 
 TEST(ContextEstimate, HoldsBackWhatEachEngineNeedsForCompaction) {
   auto usage = estimate_for(EngineId::Brisel).snapshot();
   EXPECT_THAT(tokens_of(usage), ElementsAre(100, 0, 0, 0, 0, 201, 1500, 0, 1000, 7199));
-  EXPECT_THAT(usage, testing::HasJson(R"({"used": 1801, "autocompact_at": 9000, "window_estimated": true, "authoritative": false})"));
+  EXPECT_THAT(
+      usage,
+      testing::HasJson(
+          R"({"used": 1801, "autocompact_at": 9000, "window_estimated": true, "authoritative": false})"));
   EXPECT_EQ(estimate_for(EngineId::Codex).snapshot().autocompact_at, 9500);
   EXPECT_EQ(estimate_for(EngineId::ClaudeCode).snapshot().autocompact_at, 10'000);
 }
 
 TEST(ContextEstimate, CalibratedCategoriesAddUpToTheReportedUsage) {
-  EXPECT_THAT(tokens_of(estimate_for(EngineId::Brisel).report(9500)), ElementsAre(527, 0, 0, 0, 0, 1060, 7913, 0, 500, 0));
+  EXPECT_THAT(tokens_of(estimate_for(EngineId::Brisel).report(9500)),
+              ElementsAre(527, 0, 0, 0, 0, 1060, 7913, 0, 500, 0));
   EXPECT_THAT(tokens_of(estimate_for(EngineId::Codex).report(2000, 20'000)),
               ElementsAre(100, 0, 0, 0, 0, 201, 1500, 199, 1000, 17'000));
   for (auto engine : {EngineId::Brisel, EngineId::Codex, EngineId::ClaudeCode}) {
@@ -147,12 +155,16 @@ TEST(ContextEstimate, CalibratedCategoriesAddUpToTheReportedUsage) {
 
 TEST(ContextEstimate, ListsRulesSkillsAndToolsAsEachEngineGetsThem) {
   RunRequest request{.instructions = protocol::ResolvedInstructions{
-                         .rules = {{.label = "AGENTS.md", .text = "native", .codex_native = true}, {.label = "a", .text = "ours"}},
+                         .rules = {{.label = "AGENTS.md", .text = "native", .codex_native = true},
+                                   {.label = "a", .text = "ours"}},
                          .skills = {{"deploy", "Ships it"}}}};
   auto counts = [&](EngineId engine) {
     request.engine = engine;
     std::vector<std::uint32_t> listed;
-    for (const auto& category : ContextEstimate(request, "", std::vector<tools::ToolDefinition>{{"use_skill"}}).snapshot().categories)
+    for (const auto& category :
+         ContextEstimate(request, "", std::vector<tools::ToolDefinition>{{"use_skill"}})
+             .snapshot()
+             .categories)
       if (category.count) listed.push_back(*category.count);
     return listed;
   };

@@ -16,7 +16,8 @@ class ToolBridgeTest : public pipeline::RunTest {
  protected:
   void open() {
     runs::RunContext run{request, services->workspace_of(request), events, cancel};
-    bridge = must(ToolBridge::start(services, run, pipeline::run_tools_build(*services, request, run.workspace)));
+    bridge =
+        must(ToolBridge::start(services, run, pipeline::run_tools_build(*services, request, run.workspace)));
   }
 
   json::Value rpc(const std::string& message) const {
@@ -25,7 +26,8 @@ class ToolBridgeTest : public pipeline::RunTest {
   }
 
   static std::string call_message(std::string_view name, std::string_view arguments) {
-    return fmt::format(R"({{"id": 1, "method": "tools/call", "params": {{"name": "{}", "arguments": {}}}}})", name, arguments);
+    return fmt::format(R"({{"id": 1, "method": "tools/call", "params": {{"name": "{}", "arguments": {}}}}})",
+                       name, arguments);
   }
 
   std::string call(std::string_view name, std::string_view arguments) const {
@@ -63,8 +65,10 @@ TEST_F(ToolBridgeTest, AnswersOnlyWellFormedRequestsAtItsSecretPath) {
 
   EXPECT_THAT(rpc(R"({"id": null, "method": "initialize", "params": {"protocolVersion": "x"}})"),
               HasJson(R"({"id": null, "result": {"protocolVersion": "x", "serverInfo": {"name": "zuvo"}}})"));
-  EXPECT_THAT(rpc(R"({"id": "a", "method": "ping"})"),
-              IsJson(R"({"jsonrpc": "2.0", "id": "a", "error": {"code": -32601, "message": "unknown method ping"}})"));
+  EXPECT_THAT(
+      rpc(R"({"id": "a", "method": "ping"})"),
+      IsJson(
+          R"({"jsonrpc": "2.0", "id": "a", "error": {"code": -32601, "message": "unknown method ping"}})"));
 }
 
 TEST_F(ToolBridgeTest, APlanRunCannotCallWhatItIsNotOffered) {
@@ -72,7 +76,8 @@ TEST_F(ToolBridgeTest, APlanRunCannotCallWhatItIsNotOffered) {
   allow_everything();
   open();
   EXPECT_THAT(json::write(rpc(R"({"id": 1, "method": "tools/list"})")),
-              AllOf(HasSubstr(R"("name":"read_file")"), HasSubstr("inputSchema"), Not(HasSubstr(R"("name":"run_command")"))));
+              AllOf(HasSubstr(R"("name":"read_file")"), HasSubstr("inputSchema"),
+                    Not(HasSubstr(R"("name":"run_command")"))));
   EXPECT_EQ(call("write_file", R"({"path": "a", "content": "x"})"), "unknown tool write_file");
   EXPECT_EQ(call("run_command", R"({"command": "touch a"})"), "unknown tool run_command");
   EXPECT_THAT(project.files(), IsEmpty());
@@ -111,12 +116,14 @@ TEST_F(ToolBridgeTest, PutsQuestionsToTheUser) {
   request.allow_user_questions = true;
   open();
   auto asking = std::async(std::launch::async, [&] {
-    return call("ask_user", R"({"questions": [{"header": "H", "question": "Q?", "options": [{"label": "A"}, {"label": "B"}]}]})");
+    return call(
+        "ask_user",
+        R"({"questions": [{"header": "H", "question": "Q?", "options": [{"label": "A"}, {"label": "B"}]}]})");
   });
   services->questions.skip(request.run_id, await<protocol::UserInputRequired>().tool_call_id);
   EXPECT_THAT(asking.get(), HasSubstr(R"("skipped":true)"));
-  EXPECT_THAT(event_types(),
-              ElementsAre("tool_start", "meta", "user_input_required", "user_input_resolved", "meta", "tool_end"));
+  EXPECT_THAT(event_types(), ElementsAre("tool_start", "meta", "user_input_required", "user_input_resolved",
+                                         "meta", "tool_end"));
 }
 
 TEST(FlattenedConversation, KeepsTheNewestTurnsThatFitAndTheTextOfDocuments) {
@@ -129,7 +136,8 @@ TEST(FlattenedConversation, KeepsTheNewestTurnsThatFitAndTheTextOfDocuments) {
   request.attachments.clear();
   request.history = {{"system", "one"}, {"assistant", "two"}};
   EXPECT_EQ(flatten_conversation_prompt(request),
-            "Earlier in this conversation:\n\nUser: one\n\nAssistant: two\n\n---\n\nNew message from the user:\nNow this.");
+            "Earlier in this conversation:\n\nUser: one\n\nAssistant: two\n\n---\n\nNew message from the "
+            "user:\nNow this.");
 
   request.history.insert(request.history.end(), 6, {"user", std::string(4001, 'x')});
   auto flattened = flatten_conversation_prompt(request);

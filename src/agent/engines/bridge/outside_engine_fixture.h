@@ -13,7 +13,8 @@
 
 namespace zuvo::bridge {
 
-inline Result<net::HttpResponse, net::HttpError> post(std::string url, std::string body, net::Headers headers = {}) {
+inline Result<net::HttpResponse, net::HttpError> post(std::string url, std::string body,
+                                                      net::Headers headers = {}) {
   return net::HttpClient().send({"POST", std::move(url), std::move(headers), std::move(body)}, {});
 }
 
@@ -42,7 +43,9 @@ class OutsideEngineTest : public pipeline::RunTest {
     return text;
   }
 
-  std::string run_file(std::string_view name) const { return data.read(Path("runs") / request.run_id / name); }
+  std::string run_file(std::string_view name) const {
+    return data.read(Path("runs") / request.run_id / name);
+  }
   unsigned mode_of(std::string_view name) const {
     return testing::must(os::file_info(data / "runs" / request.run_id / name)).mode;
   }
@@ -59,7 +62,8 @@ class OutsideEngineTest : public pipeline::RunTest {
   // That no child is left, and that nothing listens at the loopback addresses in the text.
   static void expect_all_gone(std::string_view addresses) {
     EXPECT_THAT(children(), ::testing::IsEmpty());
-    for (auto at = addresses.find("http://"); at != std::string_view::npos; at = addresses.find("http://", at + 1))
+    for (auto at = addresses.find("http://"); at != std::string_view::npos;
+         at = addresses.find("http://", at + 1))
       EXPECT_FALSE(post(std::string(addresses.substr(at, addresses.find('"', at) - at)), "{}"));
   }
 

@@ -25,7 +25,9 @@ class ClaudeTest : public bridge::OutsideEngineTest<ClaudeAgentAdapter> {
 };
 
 TEST_F(ClaudeTest, TheRealProgramChangesAFileOnlyAfterApproval) {
-  model.then(say("Writing. ").call("mcp__zuvo__write_file", R"({"path": "a.txt", "content": "one"})", "toolu_1"))
+  model
+      .then(
+          say("Writing. ").call("mcp__zuvo__write_file", R"({"path": "a.txt", "content": "one"})", "toolu_1"))
       .then(call("mcp__zuvo__write_file", R"({"path": "b.txt", "content": "two"})"))
       .then(say("Done."));
   request.prompt = "--help";
@@ -61,8 +63,9 @@ TEST_F(ClaudeTest, TheRealProgramTakesImagesAndASystemPromptTooLongForAnArgument
   model.then(say("Seen."));
   request.workspace_root.reset();
   request.instructions = {.rules = {{.label = "long", .text = std::string(140'000, 'r') + " last rule"}}};
-  request.attachments = {{"1", "dot.png", "image/png",
-                          "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="}};
+  request.attachments = {
+      {"1", "dot.png", "image/png",
+       "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="}};
   must(run());
   EXPECT_TRUE(model.request(0).mentions("last rule"));
   EXPECT_TRUE(model.request(0).mentions(R"("media_type":"image/png")"));
@@ -104,8 +107,8 @@ TEST_F(ClaudeTest, ReadsTextUsageAndCostAndSkipsTheRest) {
     echo '{"type": "result", "total_cost_usd": 0.0123456, '$usage'}')");
   request.reasoning_effort = "xhigh";
   EXPECT_EQ(must(run()), (runs::RunOutcome{request.run_id, 12'346, 15}));
-  EXPECT_THAT(event_types(),
-              ElementsAre("meta", "context_usage", "context_usage", "thinking_delta", "text_delta", "run_complete"));
+  EXPECT_THAT(event_types(), ElementsAre("meta", "context_usage", "context_usage", "thinking_delta",
+                                         "text_delta", "run_complete"));
   EXPECT_EQ(sent<ContextUsage>().back().used, 115);
 }
 
@@ -113,7 +116,8 @@ TEST_F(ClaudeTest, EachFaultEndsTheRunWithOneClearError) {
   for (const auto& [script, message] : std::vector<std::pair<std::string, std::string>>{
            {"echo garbage", "Claude Agent stopped unexpectedly."},
            {"echo 'out of memory' >&2; kill -9 $$", "Claude Agent stopped unexpectedly. (out of memory)"},
-           {R"(echo '{"type": "result", "is_error": true, "subtype": "error_max_turns"}')", "error_max_turns"},
+           {R"(echo '{"type": "result", "is_error": true, "subtype": "error_max_turns"}')",
+            "error_max_turns"},
        }) {
     stand_in(script);
     EXPECT_THAT(run(), FailsWith(message));

@@ -20,17 +20,19 @@ class RelayTest : public Test {
 
   // An HTTP client would tidy the path up before sending it.
   int status_for(const std::string& method, const std::string& target) const {
-    constexpr auto script = "const [, url, method, path] = process.argv;"
-                            "require('http').request(url, {method, path}, (r) => process.exit(r.statusCode - 400)).end()";
+    constexpr auto script =
+        "const [, url, method, path] = process.argv;"
+        "require('http').request(url, {method, path}, (r) => process.exit(r.statusCode - 400)).end()";
     auto node = must(os::Process::spawn({"node", {"-e", script, relay->base_url(), method, target}}));
     return 400 + node.wait({})->shell_code();
   }
 
   testing::ScriptedModel model;
-  bridge::UpstreamSettings upstream{.base_url = model.url() + "/anthropic",
-                                    .run_id = "run",
-                                    .compression_ratio = 0.1F,
-                                    .access_token = [](const Cancel&) -> Result<std::string> { return "token"; }};
+  bridge::UpstreamSettings upstream{
+      .base_url = model.url() + "/anthropic",
+      .run_id = "run",
+      .compression_ratio = 0.1F,
+      .access_token = [](const Cancel&) -> Result<std::string> { return "token"; }};
   std::unique_ptr<ModelRelay> relay;
 };
 
@@ -38,7 +40,8 @@ TEST_F(RelayTest, PassesChunksOnBeforeTheUpstreamEnds) {
   Cancel gate;
   model.then(say("early").pause_until(gate));
   auto response = ask({{"authorization", "Bearer unused"}, {"anthropic-beta", "a"}, {"anthropic-beta", "b"}});
-  for (std::string seen; !seen.contains("early");) seen += must(response.read(Cancel().with_timeout(60s))).value();
+  for (std::string seen; !seen.contains("early");)
+    seen += must(response.read(Cancel().with_timeout(60s))).value();
   gate.cancel();
   EXPECT_THAT(bridge::body_of(response), HasSubstr("message_stop"));
 

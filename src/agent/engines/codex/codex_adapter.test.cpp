@@ -45,10 +45,11 @@ class CodexTest : public bridge::OutsideEngineTest<CodexAdapter> {
   static std::string patch_request(const std::vector<std::string>& paths) {
     json::Array changes;
     for (const auto& path : paths) changes.emplace_back(json::object({{"path", path}}));
-    return fmt::format(R"(echo '{{"method": "item/started", "params": {{"item": {{"id": "p", "type": "fileChange", "changes": {}}}}}}}'
+    return fmt::format(
+        R"(echo '{{"method": "item/started", "params": {{"item": {{"id": "p", "type": "fileChange", "changes": {}}}}}}}'
       ask '{{"id": 0, "method": "item/fileChange/requestApproval", "params": {{"itemId": "p"}}}}'
       )",
-                       json::write(changes));
+        json::write(changes));
   }
 
   std::vector<std::string> decisions() const {
@@ -63,7 +64,10 @@ class CodexTest : public bridge::OutsideEngineTest<CodexAdapter> {
 };
 
 TEST_F(CodexTest, TheRealProgramCallsTheShimAndTheBridge) {
-  model.then(say("Noting. ").call("mcp__zuvo__progress_note", R"({"kind": "goal", "text": "Ship it"})").usage(900, 20))
+  model
+      .then(say("Noting. ")
+                .call("mcp__zuvo__progress_note", R"({"kind": "goal", "text": "Ship it"})")
+                .usage(900, 20))
       .then(say("Do").say("ne.").usage(1000, 5));
   request.speed = " FAST ";
   request.reasoning_effort = "high";
@@ -74,19 +78,24 @@ TEST_F(CodexTest, TheRealProgramCallsTheShimAndTheBridge) {
   EXPECT_EQ(sent<ContextUsage>().front(), adapter.context_snapshot(request));
   EXPECT_EQ(sent<ContextUsage>().back().used, 1005);
   auto types = event_types();
-  EXPECT_THAT(std::span(types).last(5), ElementsAre("text_delta", "text_delta", "cost_update", "context_usage", "run_complete"));
+  EXPECT_THAT(std::span(types).last(5),
+              ElementsAre("text_delta", "text_delta", "cost_update", "context_usage", "run_complete"));
 
   auto first = model.request(0);
   EXPECT_EQ(first.target, "/openai/v1/chat/completions");
   EXPECT_EQ(first.headers.get("authorization"), "Bearer session-token");
-  EXPECT_THAT(first.body, HasJson(R"({"model": "gpt-6", "service_tier": "priority", "reasoning_effort": "high"})"));
-  EXPECT_THAT(first.tool_names(), AllOf(IsSupersetOf({"apply_patch", "mcp__zuvo__repo_map"}), Not(Contains("mcp__zuvo__write_file"))));
+  EXPECT_THAT(first.body,
+              HasJson(R"({"model": "gpt-6", "service_tier": "priority", "reasoning_effort": "high"})"));
+  EXPECT_THAT(first.tool_names(), AllOf(IsSupersetOf({"apply_patch", "mcp__zuvo__repo_map"}),
+                                        Not(Contains("mcp__zuvo__write_file"))));
   EXPECT_TRUE(model.request(1).mentions("note_id"));
 }
 
 TEST_F(CodexTest, TheRealProgramChangesAnUntrustedProjectOnlyAfterApproval) {
   services->trusted_roots->set(project.path(), false);
-  model.then(call("apply_patch", adding("a.txt"))).then(call("apply_patch", adding("b.txt"))).then(say("Done."));
+  model.then(call("apply_patch", adding("a.txt")))
+      .then(call("apply_patch", adding("b.txt")))
+      .then(say("Done."));
   start();
 
   auto card = await<ApprovalRequired>();
@@ -101,7 +110,9 @@ TEST_F(CodexTest, TheRealProgramChangesAnUntrustedProjectOnlyAfterApproval) {
 }
 
 TEST_F(CodexTest, TheRealProgramsCommandIsShownAsTheModelWroteIt) {
-  model.then(call("exec_command", R"({"cmd": "echo 'it runs' | tee ran", "sandbox_permissions": "require_escalated",
+  model
+      .then(call("exec_command",
+                 R"({"cmd": "echo 'it runs' | tee ran", "sandbox_permissions": "require_escalated",
                                       "justification": "May I?"})"))
       .then(say("Done."));
   request.permissions->session_allow_common_shell = false;
@@ -139,12 +150,14 @@ TEST_F(CodexTest, ACancelLeavesNoProcessPortOrSecret) {
 }
 
 TEST_F(CodexTest, ACancelInterruptsTheTurn) {
-  scripted_turn(R"(ask '{"method": "item/agentMessage/delta", "params": {"delta": "Hi"}}'; echo '{"id": 4}')");
+  scripted_turn(
+      R"(ask '{"method": "item/agentMessage/delta", "params": {"delta": "Hi"}}'; echo '{"id": 4}')");
   start();
   await<TextDelta>();
   cancel.cancel();
   EXPECT_EQ(finish().error(), AgentError::cancelled());
-  EXPECT_EQ(data.read("answers"), "{\"id\":4,\"method\":\"turn/interrupt\",\"params\":{\"threadId\":\"t\",\"turnId\":\"u\"}}\n");
+  EXPECT_EQ(data.read("answers"),
+            "{\"id\":4,\"method\":\"turn/interrupt\",\"params\":{\"threadId\":\"t\",\"turnId\":\"u\"}}\n");
 }
 
 TEST_F(CodexTest, ASessionApprovalCoversItsOwnFilesAndEveryFileOfAPatchIsJudged) {
@@ -172,12 +185,15 @@ TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAns
   testing::TempHome home;
   home.file(".zuvo/hooks.json", R"({"hooks": {"PreToolUse": [{"hooks": [{"command": "exit 2"}]}]}})");
   services->hook_approvals = [](const Path&) { return std::nullopt; };
-  scripted_turn(R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}'
+  scripted_turn(
+      R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}'
     ask '{"id": "x", "method": "item/tool/requestUserInput"}'
     ask '{"id": 1, "method": "mcpServer/elicitation/request", "params": {"serverName": "other"}}')");
   must(run());
-  EXPECT_THAT(decisions(), ElementsAre("decline", R"({"error":{"code":-32601,"message":"not supported by this client"},"id":"x"})",
-                                       R"({"id":1,"result":{"action":"decline","content":{}}})"));
+  EXPECT_THAT(
+      decisions(),
+      ElementsAre("decline", R"({"error":{"code":-32601,"message":"not supported by this client"},"id":"x"})",
+                  R"({"id":1,"result":{"action":"decline","content":{}}})"));
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
 }
 
@@ -209,7 +225,8 @@ TEST(CodexToolItems, APatchNamesEveryFileThatItWrites) {
   auto item = R"({"type": "fileChange", "changes": [
       {"path": "/p/a", "kind": {"type": "update", "move_path": "/etc/a"}, "diff": "@@ -1 +1 @@"},
       {"path": "/p2/b", "kind": {"type": "delete"}, "diff": "x\r\n\n"}]})"_json;
-  EXPECT_THAT(tool_item_of(item, "/p").value().arguments, testing::IsJson(R"({"path": "a", "paths": ["a", "/etc/a", "/p2/b"],
+  EXPECT_THAT(tool_item_of(item, "/p").value().arguments,
+              testing::IsJson(R"({"path": "a", "paths": ["a", "/etc/a", "/p2/b"],
       "diff": "--- a/a\n+++ b/a\n@@ -1 +1 @@\n--- a//p2/b\n+++ /dev/null\n-x\n-"})"));
 }
 

@@ -150,7 +150,9 @@ TEST_F(BgAgentTest, ParallelStartsCannotExceedTheLimitOfARun) {
 }
 
 TEST_F(BgAgentTest, SaysWhyAnAgentWasNotStarted) {
-  auto refusal = [&](const protocol::RunRequest& parent) { return bg_agent_start(agents, parent, {"plan", "x"}); };
+  auto refusal = [&](const protocol::RunRequest& parent) {
+    return bg_agent_start(agents, parent, {"plan", "x"});
+  };
   EXPECT_THAT(bg_agent_start(agents, request, {"plan", " "}),
               FailsWith("a background agent needs a non-empty `prompt`."));
   EXPECT_THAT(refusal({}), FailsWith(HasSubstr("Open a project first")));
@@ -165,7 +167,8 @@ TEST_F(BgAgentTest, SaysWhyAnAgentWasNotStarted) {
 
 TEST_F(BgAgentTest, AnAgentThatExploresGetsItsTaskAndOnlyToolsThatRead) {
   request.history = {{"user", "earlier"}};
-  auto record = must(bg_agent_start(agents, request, {"explore", " Find it ", " Scan logs\nand more", " in src "}));
+  auto record =
+      must(bg_agent_start(agents, request, {"explore", " Find it ", " Scan logs\nand more", " in src "}));
   EXPECT_EQ(record.title, "Scan logs");
 
   auto given = next(started);
@@ -195,21 +198,27 @@ TEST_F(BgAgentTest, TheRecordFollowsTheRunAndTheParentHearsOfItsEndOnce) {
   EXPECT_EQ(next(host.notifications), BgAgentNoticeKind::Finished);
 
   auto first = testing::parse_json(status(json::object({{"agent_id", " " + id}})).content);
-  EXPECT_THAT(json::View(first)["agents"][0].copy(),
-              HasJson(R"({"state": "done", "steps": 1, "cost_usd": 1.234567, "last_note": "halfway", "error": null})"));
-  EXPECT_THAT(json::View(first)["background_agent_notices"].strings(),
-              ElementsAre(fmt::format(
-                  R"(Background agent "Scan logs" (agent_id {}) is done, $1.23, 1 step(s). Call bg_agent_status for details.)",
-                  id)));
+  EXPECT_THAT(
+      json::View(first)["agents"][0].copy(),
+      HasJson(
+          R"({"state": "done", "steps": 1, "cost_usd": 1.234567, "last_note": "halfway", "error": null})"));
+  EXPECT_THAT(
+      json::View(first)["background_agent_notices"].strings(),
+      ElementsAre(fmt::format(
+          R"(Background agent "Scan logs" (agent_id {}) is done, $1.23, 1 step(s). Call bg_agent_status for details.)",
+          id)));
   EXPECT_THAT(status(json::object()).content, Not(HasSubstr("background_agent_notices")));
 
   EXPECT_THAT(status(R"({"agent_id": "x"})"_json).content, StartsWith("agent_id is not a valid id"));
   request.run_id = uuid_v4();
-  EXPECT_EQ(status(json::object({{"agent_id", id}})).content, "No background agent with that id was started by this run.");
+  EXPECT_EQ(status(json::object({{"agent_id", id}})).content,
+            "No background agent with that id was started by this run.");
 }
 
 TEST_F(BgAgentTest, AFailedRunIsReportedAndRemembered) {
-  engine->body = [](auto&, auto&, auto&) -> RunResult { return fail(protocol::AgentError::provider("down")); };
+  engine->body = [](auto&, auto&, auto&) -> RunResult {
+    return fail(protocol::AgentError::provider("down"));
+  };
   start("work");
   EXPECT_EQ(await_state(BgAgentState::Failed).error, "Provider error: down");
   next(host.published);

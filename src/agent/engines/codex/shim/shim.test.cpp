@@ -35,16 +35,19 @@ class ShimTest : public Test {
 
   std::vector<json::Value> items_for(const std::vector<std::string>& deltas) {
     std::string body;
-    for (const auto& delta : deltas) body += fmt::format("data: {{\"choices\": [{{\"delta\": {}}}]}}\r\n\r\n", delta);
+    for (const auto& delta : deltas)
+      body += fmt::format("data: {{\"choices\": [{{\"delta\": {}}}]}}\r\n\r\n", delta);
     std::vector<json::Value> items;
     for (const auto& event : events_for(testing::raw_reply(body))) {
-      if (json::View(event)["type"].text() == "response.output_item.done") items.push_back(json::View(event)["item"].copy());
+      if (json::View(event)["type"].text() == "response.output_item.done")
+        items.push_back(json::View(event)["item"].copy());
     }
     return items;
   }
 
   testing::ScriptedModel model;
-  std::unique_ptr<Shim> shim = must(Shim::start({.upstream = {.base_url = model.url(), .run_id = "run"}, .model = "ours"}));
+  std::unique_ptr<Shim> shim =
+      must(Shim::start({.upstream = {.base_url = model.url(), .run_id = "run"}, .model = "ours"}));
 };
 
 TEST_F(ShimTest, CustomAndNamespacedToolsSurviveTheRoundTrip) {
@@ -54,31 +57,39 @@ TEST_F(ShimTest, CustomAndNamespacedToolsSurviveTheRoundTrip) {
       R"({"tool_calls": [{"index": 1, "id": "b", "function": {"name": "mcp__zuvo__note"}}]})",
       R"({"tool_calls": [{"index": 0, "function": {"arguments": "ut\": \"PATCH\"}"}}]})",
   });
-  EXPECT_THAT(items, ElementsAre(HasJson(R"({"content": [{"type": "output_text", "text": "é\ufffd then", "annotations": []}]})"),
-                                 HasJson(R"({"type": "custom_tool_call", "call_id": "a", "input": "PATCH"})"),
-                                 HasJson(R"({"type": "function_call", "namespace": "mcp__zuvo__", "name": "_note", "arguments": "{}"})")));
+  EXPECT_THAT(
+      items,
+      ElementsAre(
+          HasJson(R"({"content": [{"type": "output_text", "text": "é\ufffd then", "annotations": []}]})"),
+          HasJson(R"({"type": "custom_tool_call", "call_id": "a", "input": "PATCH"})"),
+          HasJson(
+              R"({"type": "function_call", "namespace": "mcp__zuvo__", "name": "_note", "arguments": "{}"})")));
 
   auto sent = model.request(0);
   EXPECT_EQ(sent["model"].text(), "ours");
   EXPECT_THAT(sent.tool_names(), ElementsAre("apply_patch", "mcp__zuvo__note"));
-  EXPECT_EQ(sent["tools"][0]["function"]["description"].text(), "Edits.\n\nThe `input` must match this grammar:\nG");
+  EXPECT_EQ(sent["tools"][0]["function"]["description"].text(),
+            "Edits.\n\nThe `input` must match this grammar:\nG");
 }
 
 TEST_F(ShimTest, ParallelCallsWithoutIdsStayApart) {
   EXPECT_THAT(items_for({R"({"tool_calls": [{"index": 0, "function": {"name": "a", "arguments": "[1]"}}]})",
                          R"({"tool_calls": [{"index": 1, "function": {"name": "b", "arguments": "[2"}}]})",
                          R"({"tool_calls": [{"index": 2, "function": {"arguments": "]"}}]})"}),
-              ElementsAre(HasJson(R"({"name": "a", "arguments": "[1]"})"), HasJson(R"({"name": "b", "arguments": "[2]"})")));
+              ElementsAre(HasJson(R"({"name": "a", "arguments": "[1]"})"),
+                          HasJson(R"({"name": "b", "arguments": "[2]"})")));
 }
 
 TEST_F(ShimTest, TheLastEventSaysHowTheAnswerEnded) {
-  EXPECT_THAT(events_for(testing::say("a").usage(7, 2).hit_token_limit()).back(), HasJson(R"({"type": "response.incomplete",
+  EXPECT_THAT(events_for(testing::say("a").usage(7, 2).hit_token_limit()).back(),
+              HasJson(R"({"type": "response.incomplete",
       "response": {"incomplete_details": {"reason": "max_output_tokens"}, "usage": {"input_tokens": 7, "total_tokens": 9}}})"));
   EXPECT_EQ(shim->take_error(), std::nullopt);
 
   EXPECT_THAT(events_for(testing::raw_reply("data: {\"error\": \"busy\"}\n\n")).back(),
               HasJson(R"({"response": {"error": {"code": "upstream_error", "message": "busy"}}})"));
-  EXPECT_THAT(events_for(testing::say("a").cut()).back(), HasJson(R"({"response": {"error": {"code": "stream_error"}}})"));
+  EXPECT_THAT(events_for(testing::say("a").cut()).back(),
+              HasJson(R"({"response": {"error": {"code": "stream_error"}}})"));
   EXPECT_THAT(events_for(testing::raw_reply("data: [DONE]\n\n")).back(),
               HasJson(R"({"response": {"error": {"code": "empty_response"}}})"));
   EXPECT_THAT(shim->take_error().value().message, StartsWith("The model returned an empty response."));
@@ -92,8 +103,10 @@ TEST_F(ShimTest, RefusesWithAnErrorBody) {
   for (const auto& [path, body, encoding, error] : std::vector<Case>{
            {"x/responses", "{}", "identity", R"({"code": "not_found"})"},
            {"/responses", "{}", "gzip", R"({"code": "unsupported_encoding"})"},
-           {"/responses", "{}", "identity", R"({"code": "bad_request", "message": "the request has no model"})"},
-           {"/responses", R"({"model": "m"})", "identity", R"({"code": "credit", "message": "pay", "upstream_status": 402})"},
+           {"/responses", "{}", "identity",
+            R"({"code": "bad_request", "message": "the request has no model"})"},
+           {"/responses", R"({"model": "m"})", "identity",
+            R"({"code": "credit", "message": "pay", "upstream_status": 402})"},
        }) {
     auto response = must(bridge::post(shim->base_url() + path, body, {{"content-encoding", encoding}}));
     EXPECT_THAT(testing::parse_json(bridge::body_of(response)), HasJson("{\"error\": " + error + "}"));
@@ -101,7 +114,8 @@ TEST_F(ShimTest, RefusesWithAnErrorBody) {
 }
 
 TEST(RequestTranslation, TurnsItemsIntoChatMessages) {
-  auto request = R"({"model": "m", "instructions": "base", "max_output_tokens": 10.5, "temperature": 1, "input": [
+  auto request =
+      R"({"model": "m", "instructions": "base", "max_output_tokens": 10.5, "temperature": 1, "input": [
       {"type": "message", "role": "developer", "content": [{"text": "ru"}, {"text": "les"}]},
       {"type": "message", "content": [{"type": "input_image", "image_url": "data:x"}, {"text": "look"}]},
       {"type": "reasoning"},
