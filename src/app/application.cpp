@@ -12,13 +12,19 @@
 namespace zuvo::app {
 namespace {
 
-Result<std::unique_ptr<host::Host>> open_host(host::HostOptions options, host::Desktop& desktop) {
-  auto host = host::Host::open(std::move(options), desktop);
-  if (host) return *std::move(host);
-  auto cause = "store: " + host.error().message();
-  if (host.error().kind == store::StoreError::Kind::Locked)
-    return fail("fatal: another Zuvo process is using this data folder; close it and try again ({})", cause);
-  return fail("fatal: failed to initialize application state: {}", cause);
+Error store_failure(const store::StoreError& error) {
+  auto cause = "store: " + error.message();
+  if (error.kind == store::StoreError::Kind::Locked)
+    return {fmt::format("fatal: another Zuvo process is using this data folder; close it and try again ({})",
+                        cause)};
+  return {"fatal: failed to initialize application state: " + cause};
+}
+
+Result<std::unique_ptr<gateway::Gateway>> start_gateway(const Startup& startup) {
+  auto records = TRY(map_error(gateway::Records::open(startup.data_folder), store_failure));
+  return with_prefix(start_failure, gateway::Gateway::start(std::move(records),
+                                                            {startup.page_origin, os::current_environment(),
+                                                             startup.env_file_names}));
 }
 
 }  // namespace
@@ -32,17 +38,23 @@ Result<Startup> Startup::prepare() {
 
 Result<std::unique_ptr<Application>> Application::start(const Startup& startup, host::Desktop& desktop) {
   TRY(with_prefix(start_failure, os::create_folders(startup.data_folder, os::Access::Private)));
+  auto configured_url = host::agent_api_base_url();
+  std::unique_ptr<gateway::Gateway> gateway;
+  if (!configured_url) gateway = TRY(start_gateway(startup));
+
   host::HostOptions options{
       .data_folder = startup.data_folder,
-      .service_url = host::agent_api_base_url().value_or("http://localhost:3001"),
+      .service_url = gateway ? gateway->base_url() : *configured_url,
       .build_commit = ZUVO_BUILD_COMMIT,
   };
-  auto host = TRY(open_host(std::move(options), desktop));
-  return std::unique_ptr<Application>(new Application(std::move(host)));
+  auto host = TRY(map_error(host::Host::open(std::move(options), desktop), store_failure));
+  return std::unique_ptr<Application>(new Application(std::move(gateway), std::move(host)));
 }
 
-Application::Application(std::unique_ptr<host::Host> host)
-    : host_(std::move(host)), dispatcher_(commands::all_commands(), {host_->desktop, *host_}) {}
+Application::Application(std::unique_ptr<gateway::Gateway> gateway, std::unique_ptr<host::Host> host)
+    : gateway_(std::move(gateway)),
+      host_(std::move(host)),
+      dispatcher_(commands::all_commands(), {host_->desktop, *host_}) {}
 
 Application::~Application() {
   dispatcher_.cancel();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/dispatcher.h"
+#include "gateway/gateway.h"
 #include "host/desktop.h"
 
 namespace zuvo::app {
@@ -41,8 +42,9 @@ class Application {
   std::size_t tracked_process_count() const;
 
  private:
-  explicit Application(std::unique_ptr<host::Host> host);
+  Application(std::unique_ptr<gateway::Gateway> gateway, std::unique_ptr<host::Host> host);
 
+  std::unique_ptr<gateway::Gateway> gateway_;  // none when the online service is configured
   std::unique_ptr<host::Host> host_;
   commands::Dispatcher dispatcher_;
 };

@@ -73,8 +73,11 @@ void DesktopShell::dispatch(commands::Invocation invocation) {
   application_->dispatcher().dispatch(std::move(invocation));
 }
 
+// Work that is under way carries on behind a hidden window, which the next launch brings back.
 void DesktopShell::on_close_request() {
-  gtk_main_quit();
+  if (!application_->has_active_work()) return gtk_main_quit();
+  hidden_for_work_ = true;
+  window_.hide();
 }
 
 void DesktopShell::accept_deep_link(const std::vector<std::string>& arguments) {
@@ -90,6 +93,9 @@ void DesktopShell::on_second_launch(const std::vector<std::string>& arguments) {
   window_.show();
   window_.unminimize();
   window_.focus();
+  if (!std::exchange(hidden_for_work_, false)) return;
+  if (auto count = application_->tracked_process_count(); count > 0)
+    emit("terminal://background-notice", json::write(json::object({{"count", count}})));
 }
 
 void DesktopShell::emit(std::string_view event, std::string_view payload_json) {

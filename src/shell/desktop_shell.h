@@ -45,6 +45,7 @@ class DesktopShell : public host::Desktop {
   std::string origin_;
   app::Application* application_ = nullptr;  // while the main loop runs
   Ending ending_ = Ending::Quit;
+  bool hidden_for_work_ = false;
 
   AssetScope asset_scope_;
   Bridge bridge_;

@@ -15,7 +15,7 @@ class AgentFlow {
  public:
   using Fields = std::initializer_list<json::Member>;
 
-  AgentFlow(std::initializer_list<ModelReply> replies = {});
+  AgentFlow(std::initializer_list<ModelReply> replies = {}, DriverOptions options = {});
 
   // A request for a new run of this conversation. `changes` replace or add members.
   json::Object request(std::string_view prompt, Fields changes = {}) const;

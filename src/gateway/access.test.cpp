@@ -1,0 +1,75 @@
+#include "gateway/gateway_fixture.h"
+
+namespace zuvo::gateway {
+namespace {
+
+using testing::fetch;
+using testing::HasJson;
+using testing::PendingSignIn;
+
+using Access = GatewayTest;
+
+TEST_F(Access, ACodeGivesTokensOnceAndOnlyAfterApprovalToTheOneWhoAskedForIt) {
+  PendingSignIn pending(gateway->base_url());
+  EXPECT_THAT(pending.poll().json(), HasJson(R"({"status": "authorization_pending"})"));
+  pending.approve();
+  EXPECT_EQ(pending.poll("another verifier").status, 400);
+
+  PendingSignIn second(gateway->base_url());
+  second.approve();
+  EXPECT_TRUE(json::View(second.poll().json())["accessToken"].exists());
+  EXPECT_EQ(second.poll().status, 400);
+}
+
+TEST_F(Access, TheVerificationPageShowsNeitherTheSecretNorAKeyAndCannotBeApprovedBlindly) {
+  PendingSignIn pending(gateway->base_url());
+  auto page = fetch({.url = pending.page_url}).body;
+  auto secret = gateway->base_url().substr(gateway->base_url().rfind('/'));
+  EXPECT_FALSE(pending.page_url.contains(secret) || page.contains(secret) || page.contains(key));
+  EXPECT_TRUE(page.contains("XAI_API_KEY"));
+
+  auto user_code = pending.page_url.substr(pending.page_url.find('?') + 1);
+  fetch({"POST", pending.page_url, {}, user_code});
+  EXPECT_THAT(pending.poll().json(), HasJson(R"({"status": "authorization_pending"})"));
+}
+
+TEST_F(Access, TokensSurviveARestartAndEndWithTheSignOut) {
+  restart();
+  EXPECT_EQ(ask("GET", "/agent/v1/auth/me").status, 200);
+
+  auto refresh = json::write(json::object({{"refreshToken", tokens["refresh_token"]}}));
+  auto renewed = ask("POST", "/agent/v1/auth/refresh", refresh).json();
+  tokens["access_token"] = json::View(renewed)["accessToken"].text_or();
+  auto device = json::View(tokens)["device_id"].text_or();
+  EXPECT_EQ(ask("POST", "/account/devices/agent/" + device + "/logout").status, 200);
+  EXPECT_EQ(ask("GET", "/agent/v1/auth/me").status, 401);
+  EXPECT_EQ(ask("POST", "/agent/v1/auth/refresh", refresh).status, 401);
+}
+
+TEST_F(Access, StrangersAreRefused) {
+  auto me = request("GET", "/agent/v1/auth/me");
+  auto with_header = [&](std::string name, std::string value) {
+    auto changed = me;
+    changed.headers.add(std::move(name), std::move(value));
+    return fetch(changed);
+  };
+  EXPECT_EQ(fetch({.url = me.url}).status, 401);
+  EXPECT_EQ(fetch({.url = me.url, .headers = {{"authorization", "Bearer guess"}}}).status, 401);
+  EXPECT_EQ(with_header("origin", "https://example.com").status, 403);
+  EXPECT_EQ(with_header("host", "rebound.example.com").status, 403);
+  EXPECT_EQ(with_header("origin", "zuvo://app").headers.get("access-control-allow-origin"), "zuvo://app");
+  EXPECT_EQ(ask("GET", "/memory/..%2Fuser-settings").status, 404);
+
+  auto origin = gateway->base_url().substr(0, gateway->base_url().rfind('/'));
+  EXPECT_EQ(fetch({.url = origin + "/agent/v1/auth/me", .headers = me.headers}).status, 404);
+}
+
+TEST_F(Access, AMalformedBodyStoresNothing) {
+  EXPECT_EQ(ask("PATCH", "/user-settings", R"({"name": "Ada"})").status, 200);
+  for (const char* body : {R"({"name": "Eve")", "[]", ""})
+    EXPECT_EQ(ask("PATCH", "/user-settings", body).status, 400) << body;
+  EXPECT_THAT(ask("GET", "/user-settings").json(), testing::IsJson(R"({"name": "Ada"})"));
+}
+
+}  // namespace
+}  // namespace zuvo::gateway

@@ -1,0 +1,67 @@
+// The one account: who it is, its settings and what it remembers.
+#include "gateway/services.h"
+#include "os/environment.h"
+
+namespace zuvo::gateway {
+namespace {
+
+constexpr std::string_view account = "account";
+constexpr std::string_view memories = "memories";
+
+Served<json::Object> read_document(Request& request, std::string_view id) {
+  return TRY(request.services.records->get(account, id)).value_or(json::Object());
+}
+
+// The document, with the members of a PATCH put over it.
+Served<json::Object> read_or_patch(Request& request, std::string_view id) {
+  if (request.exchange.method() != "PATCH") return read_document(request, id);
+  auto changes = TRY(request.json_body());
+  auto lock = request.services.records->lock();
+  auto document = TRY(read_document(request, id));
+  for (const auto& change : changes) document[change.key()] = change.value();
+  TRY(request.services.records->put(account, id, document));
+  return document;
+}
+
+Answer me(Request& request) {
+  auto settings = TRY(read_document(request, "settings"));
+  auto user = os::env("USER").value_or("you");
+  return json::object({{"id", "local"},
+                       {"email", user + "@localhost"},
+                       {"name", json::View(settings)["name"].text_or(user)}});
+}
+
+Answer user_settings(Request& request) {
+  return read_or_patch(request, "settings");
+}
+
+Answer personalization(Request& request) {
+  auto document = TRY(read_or_patch(request, "personalization"));
+  document.emplace("baseStyleTone", "default");
+  document.emplace("memoryEnabled", true);
+  document["memoryCount"] = json::to_value(TRY(request.services.records->list(memories)).size());
+  return document;
+}
+
+Answer list_memories(Request& request) {
+  return json::to_value(TRY(request.services.records->list(memories)));
+}
+
+Answer forget(Request& request) {
+  TRY(request.services.records->remove(memories, request.parameters[0]));
+  return request.respond(204);
+}
+
+}  // namespace
+
+void add_account_routes(Routes& routes) {
+  routes.add("GET", "/agent/v1/auth/me", me);
+  routes.add("GET", "/user-settings", user_settings);
+  routes.add("PATCH", "/user-settings", user_settings);
+  routes.add("GET", "/personalization", personalization);
+  routes.add("PATCH", "/personalization", personalization);
+  routes.add("GET", "/memory", list_memories);
+  routes.add("DELETE", "/memory/*", forget);
+}
+
+}  // namespace zuvo::gateway

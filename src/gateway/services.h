@@ -1,0 +1,33 @@
+// What the routes work with, and the routes themselves: a file for each area, which ends with its rows.
+#pragma once
+
+#include "gateway/api.h"
+#include "gateway/catalogue.h"
+#include "gateway/records.h"
+#include "gateway/sessions.h"
+#include "gateway/vendors.h"
+#include "net/http_client.h"
+
+namespace zuvo::gateway {
+
+struct Services {
+  Vendors vendors;
+  std::unique_ptr<Records> records;
+  std::unique_ptr<Sessions> sessions;
+  // A redirect would carry the request, though not the key, to a place that the user did not name.
+  net::HttpClient http{{.timeouts = {.connect = 30s}, .max_redirects = 0}};
+  Catalogue catalogue{vendors, http};
+};
+
+void add_sign_in_routes(Routes& routes);
+void add_account_routes(Routes& routes);
+void add_model_routes(Routes& routes);
+void add_proxy_routes(Routes& routes);
+void add_hosted_only_routes(Routes& routes);
+
+// The page on which the user approves a sign-in. It is opened in the system's browser, so it lies outside
+// the secret base address.
+inline constexpr std::string_view verification_path = "/authorize";
+Answer serve_verification_page(Request& request);
+
+}  // namespace zuvo::gateway

@@ -1,0 +1,34 @@
+#include "gateway/usage_log.h"
+
+#include <cmath>
+
+#include "base/log.h"
+#include "base/time.h"
+#include "base/uuid.h"
+#include "model/prices.h"
+
+namespace zuvo::gateway {
+
+std::optional<std::uint64_t> cost_usd_micros(std::string_view model, const model::Usage& usage) {
+  if (!model::known_price(model)) return std::nullopt;
+  return std::llround(model::estimate_cost(model, usage.input_tokens, usage.output_tokens) * 1e6);
+}
+
+void log_usage(Records& records, const UsageEntry& entry) {
+  auto id = uuid_v7();
+  auto record = json::object({
+      {"id", id},
+      {"feature", entry.feature},
+      {"surface", entry.surface},
+      {"model", entry.model},
+      {"inputTokens", entry.usage.input_tokens},
+      {"outputTokens", entry.usage.output_tokens},
+      {"totalTokens", entry.usage.input_tokens + entry.usage.output_tokens},
+      {"costUsdMicros", cost_usd_micros(entry.model, entry.usage).value_or(0)},
+      {"createdAt", format_rfc3339(unix_millis())},
+  });
+  if (auto saved = records.put(usage_collection, id, record); !saved)
+    log_line("failed to record usage: {}", saved.error().user_message);
+}
+
+}  // namespace zuvo::gateway
