@@ -54,6 +54,21 @@ Answer forget(Request& request) {
 
 }  // namespace
 
+Served<std::string> personal_instructions(Records& records) {
+  constexpr std::pair<std::string_view, std::string_view> facts[] = {
+      {"nickname", "Wants to be called"},
+      {"occupation", "Occupation"},
+      {"aboutYou", "In their own words"},
+      {"baseStyleTone", "Prefers answers in this tone"},
+  };
+  auto document = TRY(records.get(account, "personalization")).value_or(json::Object());
+  std::string lines;
+  for (auto [field, label] : facts)
+    if (auto value = json::View(document)[field].text_or(); !value.empty() && value != "default")
+      lines += fmt::format("\n- {}: {}", label, value);
+  return lines.empty() ? lines : "## About the user\n" + lines;
+}
+
 void add_account_routes(Routes& routes) {
   routes.add("GET", "/agent/v1/auth/me", me);
   routes.add("GET", "/user-settings", user_settings);

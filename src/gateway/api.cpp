@@ -51,6 +51,10 @@ std::optional<std::string> Request::query(std::string_view name) const {
   return net::form_value(exchange.query().value_or(""), name);
 }
 
+std::size_t Request::number(std::string_view query_name, std::size_t otherwise) const {
+  return text::parse_number<std::size_t>(query(query_name).value_or("")).value_or(otherwise);
+}
+
 Answer Request::respond(int status, net::Headers headers, std::string_view content) {
   headers.add(reply_headers);
   answered = true;

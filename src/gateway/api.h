@@ -50,6 +50,7 @@ struct Request {
   Served<std::string> body();
   Served<json::Object> json_body();
   std::optional<std::string> query(std::string_view name) const;
+  std::size_t number(std::string_view query_name, std::size_t otherwise) const;
 
   // For a route that writes its own reply. These add the headers that the page needs to read it.
   Answer respond(int status, net::Headers headers = {}, std::string_view content = {});

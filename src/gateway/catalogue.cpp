@@ -55,9 +55,7 @@ std::optional<CatalogueModel> read_model(json::View entry, VendorId vendor) {
 
 Served<std::vector<CatalogueModel>> fetch_models(const net::HttpClient& http, const Vendor& vendor,
                                                  const Cancel& cancel) {
-  auto unreachable = [&](const net::HttpError& error) {
-    return ApiError(502, fmt::format("{} could not be reached: {}", vendor.name, error.message));
-  };
+  auto unreachable = [&](const net::HttpError& error) { return vendor.unreachable(error.message); };
   auto response = TRY(map_error(http.send(listing_request(vendor), cancel), unreachable));
   // Google and xAI answer a wrong key with 400, and nothing else can be wrong with this request.
   if (response.status() == 400 || response.status() == 401 || response.status() == 403)

@@ -63,11 +63,10 @@ Gateway::Gateway(std::string page_origin, std::unique_ptr<Services> services)
     : page_origin_(std::move(page_origin)),
       secret_path_("/" + random_hex(24)),
       services_(std::move(services)) {
-  add_sign_in_routes(routes_);
-  add_account_routes(routes_);
-  add_model_routes(routes_);
-  add_proxy_routes(routes_);
-  add_hosted_only_routes(routes_);
+  for (auto add : {add_sign_in_routes, add_account_routes, add_model_routes, add_proxy_routes,
+                   add_assist_routes, add_chat_routes, add_image_routes, add_conversation_routes,
+                   add_live_turn_routes, add_project_routes, add_usage_routes, add_hosted_only_routes})
+    add(routes_);
 }
 
 Gateway::~Gateway() = default;

@@ -16,10 +16,15 @@ struct EmptyAnswer {
 constexpr EmptyAnswer empty_answers[] = {
     {"/agent/v1/flags", R"({"flags":{},"version":"local"})", Open},
     {"/agent/v1/marketplace/plugins", R"({"plugins":[]})"},
+    {"/agent/v1/ollama-models", R"({"models":[],"total":0})"},
+    {"/agent/v1/ollama-models/search", R"({"models":[]})"},
+    {"/agent/v1/ollama-models/tags", "[]"},
     {"/agent/v1/org/instructions", R"({"organization":null,"etag":"","rules":[],"skills":[]})"},
     {"/agent/v1/org/plugins", R"({"plugins":[]})"},
+    {"/avatars", "[]"},  // they are made in an organization
     {"/billing/model-pricing", "[]", Open},
     {"/browser-link/browsers", R"({"browsers":[]})"},
+    {"/code-interpreter/limits", R"({"enabled":false})"},
     {"/code/version", "{}", Open},
     {"/organizations/me", "null"},
     {"/support/tickets", "[]"},
@@ -36,9 +41,11 @@ constexpr HostedFeature hosted_features[] = {
     {"/agent/v1/tools/tavily", "Web search"},
     {"/agent/v1/tools/web-search", "Web search"},
     {"/browser-link/**", "The Chrome link"},
+    {"/code-interpreter/**", "The code runner"},
     {"/conversations/*/share", "Sharing by link"},
     {"/organizations/**", "An organization"},
     {"/support/**", "Support"},
+    {"/voice/**", "Voice mode"},
     {"/webagent/**", "The GitHub connection"},
     {"/zuvo/document-image/**", "Picture search"},
     {"/**", "This"},
@@ -54,6 +61,7 @@ Answer accept_and_drop(Request& request) {
 void add_hosted_only_routes(Routes& routes) {
   routes.add("GET", "/code/updater/**", accept_and_drop, Open);
   routes.add("POST", "/error-reports", accept_and_drop, Open);
+  routes.add("POST", "/agent/v1/ollama-models/pull", accept_and_drop);
   for (const auto& empty : empty_answers) {
     auto serve = [&empty](Request& request) {
       return request.respond(200, {{"content-type", "application/json"}}, empty.json);

@@ -41,8 +41,7 @@ net::Headers reply_headers(const net::HttpResponse& response) {
 
 Answer pass_refusal(Request& request, const Vendor& vendor, net::HttpResponse& response) {
   auto body = response.read_all(error_body_limit, request.exchange.cancel()).value_or("");
-  if (response.status() == 401 || text::contains_any(body, {"API_KEY_INVALID", "Incorrect API key"}))
-    return fail(vendor.key_refused());
+  if (Vendor::is_key_refusal(response.status(), body)) return fail(vendor.key_refused());
   return request.respond(response.status(), reply_headers(response), vendor.without_key(body));
 }
 
@@ -60,14 +59,13 @@ Answer forward(Request& request, Upstream upstream) {
   const Vendor& vendor = upstream.vendor;
   TRY(vendor.require_key());
   auto response = request.services.http.send(upstream_request(request, upstream), request.exchange.cancel());
-  if (!response)
-    return refuse(502, fmt::format("{} could not be reached: {}", vendor.name, response.error().message));
+  if (!response) return fail(vendor.unreachable(response.error().message));
   if (!response->ok()) return pass_refusal(request, vendor, *response);
 
   UsageTap tap(upstream.format, upstream.model);
   pass_stream(request, *response, tap);
   if (tap.usage())
-    log_usage(*request.services.records, {"agent", "desktop.code", upstream.model, *tap.usage()});
+    log_usage(*request.services.records, {"Coding agent", "agent_desktop", upstream.model, *tap.usage()});
   return {};
 }
 

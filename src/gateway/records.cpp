@@ -1,5 +1,6 @@
 #include "gateway/records.h"
 
+#include "base/time.h"
 #include "gateway/resources.h"
 
 namespace zuvo::gateway {
@@ -51,6 +52,16 @@ Served<> Records::remove(std::string_view collection, std::string_view id) {
 
 Served<> Records::apply(std::vector<store::Statement> changes) {
   return store_->execute_batch(std::move(changes));
+}
+
+std::string timestamp() {
+  return format_rfc3339(unix_millis());
+}
+
+void take_texts(json::Object& record, const json::Object& from,
+                std::initializer_list<std::string_view> names) {
+  for (auto name : names)
+    if (auto text = json::View(from)[name].text()) record[name] = *text;
 }
 
 }  // namespace zuvo::gateway

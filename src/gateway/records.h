@@ -41,4 +41,11 @@ class Records {
   std::mutex mutex_;
 };
 
+// Now, as records hold a time.
+std::string timestamp();
+
+// Copies the members with these names into a record, where they are texts.
+void take_texts(json::Object& record, const json::Object& from,
+                std::initializer_list<std::string_view> names);
+
 }  // namespace zuvo::gateway

@@ -3,6 +3,7 @@
 
 #include "gateway/api.h"
 #include "gateway/catalogue.h"
+#include "gateway/live_turns.h"
 #include "gateway/records.h"
 #include "gateway/sessions.h"
 #include "gateway/vendors.h"
@@ -17,13 +18,25 @@ struct Services {
   // A redirect would carry the request, though not the key, to a place that the user did not name.
   net::HttpClient http{{.timeouts = {.connect = 30s}, .max_redirects = 0}};
   Catalogue catalogue{vendors, http};
+  LiveTurns live_turns;
 };
 
 void add_sign_in_routes(Routes& routes);
 void add_account_routes(Routes& routes);
 void add_model_routes(Routes& routes);
 void add_proxy_routes(Routes& routes);
+void add_assist_routes(Routes& routes);
+void add_chat_routes(Routes& routes);
+void add_image_routes(Routes& routes);
+void add_conversation_routes(Routes& routes);
+void add_live_turn_routes(Routes& routes);
+void add_project_routes(Routes& routes);
+void add_usage_routes(Routes& routes);
 void add_hosted_only_routes(Routes& routes);
+
+// What a chat model is told about the user and about a project. Empty when there is nothing to tell.
+Served<std::string> personal_instructions(Records& records);
+Served<std::string> project_instructions(Records& records, std::string_view project_id);
 
 // The page on which the user approves a sign-in. It is opened in the system's browser, so it lies outside
 // the secret base address.

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/log.h"
-#include "base/time.h"
 #include "base/uuid.h"
 #include "model/prices.h"
 
@@ -23,9 +22,11 @@ void log_usage(Records& records, const UsageEntry& entry) {
       {"model", entry.model},
       {"inputTokens", entry.usage.input_tokens},
       {"outputTokens", entry.usage.output_tokens},
+      {"cacheReadTokens", entry.usage.details.cache_read_input_tokens},
+      {"cacheWriteTokens", entry.usage.details.cache_creation_input_tokens},
       {"totalTokens", entry.usage.input_tokens + entry.usage.output_tokens},
       {"costUsdMicros", cost_usd_micros(entry.model, entry.usage).value_or(0)},
-      {"createdAt", format_rfc3339(unix_millis())},
+      {"createdAt", timestamp()},
   });
   if (auto saved = records.put(usage_collection, id, record); !saved)
     log_line("failed to record usage: {}", saved.error().user_message);

@@ -40,6 +40,15 @@ ApiError Vendor::key_refused() const {
           fmt::format("{} refused the key in {}. Correct it, then start Zuvo AI again.", name, key_variable)};
 }
 
+// Google and xAI refuse a key with 400.
+bool Vendor::is_key_refusal(int status, std::string_view body) {
+  return status == 401 || text::contains_any(body, {"API_KEY_INVALID", "Incorrect API key"});
+}
+
+ApiError Vendor::unreachable(std::string_view cause) const {
+  return {502, fmt::format("{} could not be reached: {}", name, cause)};
+}
+
 net::Header Vendor::key_header() const {
   if (id == VendorId::Anthropic) return {"x-api-key", key};
   if (id == VendorId::Google) return {"x-goog-api-key", key};

@@ -21,6 +21,9 @@ struct Vendor {
   // A failure that names the variable to set. Never a 401, which would sign the user out.
   Served<> require_key() const;
   ApiError key_refused() const;
+  static bool is_key_refusal(int status, std::string_view body);
+
+  ApiError unreachable(std::string_view cause) const;
 
   // As the vendor's own API takes the key.
   net::Header key_header() const;

@@ -24,7 +24,8 @@ TEST_P(OwnKey, SignsInAndFinishesARunWithAToolCall) {
   flow.driver.ok("agent_auth_set_tokens", {{"tokens", sign_in(flow.driver.service_url())}});
 
   auto model = json::object({{"provider", route.provider}, {"model", route.model}, {"temperature", 0}});
-  auto run = flow.start("What does a.txt say?", {{"model", model}, {"proxyBaseUrl", nullptr}});
+  auto run = flow.start("What does a.txt say?",
+                        {{"model", model}, {"proxyBaseUrl", flow.driver.service_url() + "/agent/v1/proxy"}});
 
   EXPECT_THAT(flow.end_of(run), HasJson(R"({"type": "run_complete"})"));
   EXPECT_THAT(json::write(flow.line_of(run, "tool_result")), ::testing::HasSubstr("hello"));
