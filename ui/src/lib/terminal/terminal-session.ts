@@ -88,7 +88,8 @@ export async function createTerminalSession({ cwd, shell, cols, rows, seedHistor
     onFrame(frame),
   );
   const meta = { terminalId, title: shell ?? "Terminal", cwd: cwd ?? "", degraded: degraded ?? undefined };
-  const session = register(meta, { ...USER_TERMINAL, cols, rows });
+  const session = register(meta, USER_TERMINAL);
+  session.term.resize(cols, rows);
   session.detach = detach;
   if (seedHistory) session.term.write(withCarriageReturns(seedHistory));
   onFrame = (frame) => applyFrame(terminalId, frame);
