@@ -8,10 +8,14 @@ namespace zuvo::commands {
 void add_account_commands(CommandTable& table);
 void add_background_agent_commands(CommandTable& table);
 void add_engine_commands(CommandTable& table);
+void add_file_commands(CommandTable& table);
+void add_instruction_commands(CommandTable& table);
 void add_picker_commands(CommandTable& table);
 void add_run_commands(CommandTable& table);
+void add_saving_commands(CommandTable& table);
 void add_settings_commands(CommandTable& table);
 void add_system_commands(CommandTable& table);
+void add_terminal_commands(CommandTable& table);
 void add_tool_server_commands(CommandTable& table);
 void add_window_commands(CommandTable& table);
 void add_workspace_commands(CommandTable& table);

@@ -13,6 +13,7 @@
 #include "host/options.h"
 #include "host/processes/process_host.h"
 #include "host/processes/terminal_budget.h"
+#include "host/processes/terminal_streams.h"
 #include "host/runs/foreground_runs.h"
 #include "host/tool_servers/tool_servers.h"
 #include "host/workspace/workspace_files.h"
@@ -57,6 +58,7 @@ class Host {
 
   const std::shared_ptr<terminal::PtyManager> terminals = std::make_shared<terminal::PtyManager>();
   TerminalBudget terminal_budget;
+  TerminalStreams terminal_streams;
   const std::shared_ptr<ProcessHost> processes;
 
   const pipeline::SharedServices run_services;

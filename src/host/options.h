@@ -14,6 +14,7 @@ struct HostOptions {
   Path run_journal_folder() const { return data_folder / "run-journal"; }
   Path org_folder() const { return data_folder / "org"; }
   Path org_plugins_folder() const { return data_folder / "org-plugins"; }
+  Path plans_folder() const { return data_folder / "plans"; }
   Path terminal_registry_file() const { return data_folder / "pty-registry"; }
 
   Path data_folder;

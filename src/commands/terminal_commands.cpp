@@ -1,0 +1,121 @@
+// The terminal panel. The commands that take an id also reach the terminals of the agent.
+#include "base/log.h"
+#include "base/utf8.h"
+#include "commands/areas.h"
+#include "commands/uuid_argument.h"
+#include "host/host.h"
+#include "project/sandbox/child_environment.h"
+#include "project/terminal/strip_ansi.h"
+#include "protocol/manifest.h"
+
+namespace zuvo::commands {
+namespace {
+
+using protocol::IpcError;
+using terminal::PtyError;
+
+IpcError to_command_error(const PtyError& error) {
+  log_line("terminal error: {}", error.message);
+  if (error.kind == PtyError::Kind::NotFound) return IpcError::not_found("Terminal session not found");
+  if (error.kind == PtyError::Kind::LimitReached) return IpcError::not_authorized(error.message);
+  return IpcError::internal(error.message);
+}
+
+template <class T>
+Outcome<T> reported(terminal::PtyResult<T> result) {
+  return map_error(std::move(result), to_command_error);
+}
+
+Outcome<std::shared_ptr<terminal::PtySession>> session_of(const Call& call, const UuidArgument& id) {
+  return reported(call.host.terminals->get(id.text));
+}
+
+host::TerminalStreams::Send sender(const Call& call, ChannelArgument frames) {
+  return [send_frame = call.send_frame, frames](const protocol::ChannelFrame& frame) {
+    return send_frame(frames.channel, json::write(frame));
+  };
+}
+
+Outcome<protocol::TerminalCreateResult> terminal_create(const Call& call,
+                                                        const std::optional<std::string>& cwd,
+                                                        const std::optional<std::string>& shell,
+                                                        std::uint16_t cols, std::uint16_t rows,
+                                                        ChannelArgument frames) {
+  auto workspace = TRY(call.host.workspace.guard_for_changes(
+      "This workspace is untrusted and runs read-only: no shell, no network, no MCP."));
+  if (!call.host.terminal_budget.take())
+    return fail(IpcError::not_authorized("Rate limit exceeded for terminal_create (20/min)"));
+  if (cols == 0 || rows == 0) return fail(to_command_error(PtyError::invalid_size()));
+
+  auto program = TRY(reported(map_error(sandbox::shell_resolve(shell), PtyError::no_shell)));
+  terminal::PtySpawnSpec spec{
+      .workspace_id = workspace.workspace_id,
+      .cwd = cwd ? Path(*cwd) : workspace.root,
+      .shell = std::move(program),
+      .env = sandbox::pty_child_env(workspace.root, protocol::manifest::version),
+      .size = {cols, rows},
+  };
+  terminal::PtyViewer viewer;
+  auto session = TRY(reported(call.host.terminals->create(spec, &viewer)));
+  call.host.terminal_streams.open({}, std::move(viewer), sender(call, frames));
+  return protocol::TerminalCreateResult{session->id(), session->info().degraded};
+}
+
+Outcome<protocol::TerminalInfoResult> terminal_attach(const Call& call, const UuidArgument& id,
+                                                      ChannelArgument frames) {
+  auto session = TRY(session_of(call, id));
+  terminal::PtyViewer viewer;
+  auto scrollback = session->attach(viewer);
+  protocol::TerminalInfoResult attached{session->info()};
+  call.host.terminal_streams.open(std::move(scrollback), std::move(viewer), sender(call, frames));
+  return attached;
+}
+
+std::vector<protocol::PtySessionInfo> terminal_list(const Call& call) {
+  auto root = call.host.workspace.root();
+  return root ? call.host.terminals->list(host::workspace_id(*root)) : call.host.terminals->list();
+}
+
+Outcome<> terminal_write(const Call& call, const UuidArgument& id, const std::string& data) {
+  return reported(TRY(session_of(call, id))->write(data, call.cancel));
+}
+
+Outcome<> terminal_resize(const Call& call, const UuidArgument& id, std::uint16_t cols, std::uint16_t rows) {
+  return reported(TRY(session_of(call, id))->resize({cols, rows}));
+}
+
+Outcome<protocol::TerminalCaptureResult> terminal_capture(const Call& call, const UuidArgument& id,
+                                                          std::optional<std::size_t> lines) {
+  auto output = TRY(session_of(call, id))->output().capture(lines);
+  return protocol::TerminalCaptureResult{utf8::lossy(terminal::strip_ansi(output))};
+}
+
+// The whole process tree ends, so there is no note about what may be left.
+Outcome<protocol::TerminalStopResult> terminal_stop(const Call& call, const UuidArgument& id) {
+  return protocol::TerminalStopResult{.info = TRY(reported(call.host.terminals->stop(id.text)))};
+}
+
+Outcome<> terminal_close(const Call& call, const UuidArgument& id) {
+  return reported(call.host.terminals->close(id.text));
+}
+
+protocol::TerminalCapsResult terminal_set_caps(const Call& call, std::size_t user, std::size_t agent) {
+  auto caps = call.host.terminals->set_caps({user, agent});
+  return {caps.user, caps.agent};
+}
+
+}  // namespace
+
+void add_terminal_commands(CommandTable& table) {
+  table.add("terminal_attach", {"terminalId", "onFrame"}, terminal_attach);
+  table.add("terminal_capture", {"terminalId", "lines"}, terminal_capture);
+  table.add("terminal_close", {"terminalId"}, terminal_close);
+  table.add("terminal_create", {"cwd", "shell", "cols", "rows", "onFrame"}, terminal_create);
+  table.add("terminal_list", {}, terminal_list);
+  table.add("terminal_resize", {"terminalId", "cols", "rows"}, terminal_resize);
+  table.add("terminal_set_caps", {"user", "agent"}, terminal_set_caps);
+  table.add("terminal_stop", {"terminalId"}, terminal_stop);
+  table.add("terminal_write", {"terminalId", "data"}, terminal_write);
+}
+
+}  // namespace zuvo::commands

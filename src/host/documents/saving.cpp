@@ -1,0 +1,88 @@
+#include "host/documents/saving.h"
+
+#include "base/encoding.h"
+#include "base/regex.h"
+#include "base/text.h"
+#include "base/utf8.h"
+#include "os/folder.h"
+#include "os/user_folders.h"
+
+namespace zuvo::host {
+namespace {
+
+constexpr std::size_t max_plan_bytes = 2 << 20;
+constexpr std::size_t max_document_bytes = 32 << 20;
+constexpr std::size_t max_tag_length = 8;
+constexpr std::size_t max_slug_length = 48;
+constexpr std::size_t max_name_chars = 120;
+
+std::unexpected<Error> could_not(std::string_view verb, const Path& path, const Error& cause) {
+  return fail("could not {} {}: {}", verb, utf8::lossy(path.native()), cause.message);
+}
+
+std::string conversation_tag(std::string_view id) {
+  static const Regex others("[^A-Za-z0-9]+");
+  auto tag = others.replace_all(id, "").substr(0, max_tag_length);
+  return tag.empty() ? "chat" : tag;
+}
+
+std::string plan_title_slug(std::string_view title) {
+  static const Regex others("[^a-z0-9]+");
+  auto joined = others.replace_all(text::ascii_lower(title), "-");
+  auto slug = text::trim_end(text::trim_start(joined, "-").substr(0, max_slug_length), "-");
+  return std::string(slug.empty() ? "plan" : slug);
+}
+
+Path plan_file(const Path& folder, const Plan& plan) {
+  auto suffix = fmt::format("-{}.md", conversation_tag(plan.conversation_id));
+  for (const auto& entry : os::list_folder(folder).value_or(std::vector<os::FolderEntry>()))
+    if (entry.name.ends_with(suffix)) return folder / entry.name;
+  return folder / (plan_title_slug(plan.title) + suffix);
+}
+
+std::string proposed_name(std::string_view file_name) {
+  static const Regex unsafe(R"([\p{Cc}"*/:<>?\\|])");
+  auto safe = unsafe.replace_all(file_name, "-");
+  auto name = text::first_chars(text::trim(text::trim(safe), "."), max_name_chars);
+  return std::string(name.empty() ? "document" : name);
+}
+
+// A link keeps leading to the file.
+Result<> replace_target(const Path& path, std::string_view bytes) {
+  return os::replace_file(os::canonical_or_same(path), bytes);
+}
+
+bool is_write_failure(const Error& error) {
+  return error.os_code == ENOSPC || error.os_code == EDQUOT || error.os_code == EFBIG || error.os_code == EIO;
+}
+
+}  // namespace
+
+Result<Path> save_plan(const Path& plans_folder, const Plan& plan) {
+  if (plan.markdown.size() > max_plan_bytes) return fail("That plan is too large to save.");
+  if (auto created = os::create_folders(plans_folder); !created)
+    return could_not("create", plans_folder, created.error());
+  auto file = plan_file(plans_folder, plan);
+  if (auto written = replace_target(file, plan.markdown); !written)
+    return could_not("write", file, written.error());
+  return file;
+}
+
+Result<std::optional<Path>> save_document(Desktop& desktop, std::string_view file_name,
+                                          std::string_view base64, const Cancel& cancel) {
+  auto bytes = TRY(with_prefix("invalid document data: ", base64_decode(base64)));
+  if (bytes.size() > max_document_bytes) return fail("That document is too large to save.");
+
+  FileDialog dialog{.kind = FileDialog::Kind::SaveFile,
+                    .suggested_name = proposed_name(file_name),
+                    .start_folder = os::downloads_folder()};
+  auto chosen = TRY(with_prefix("the save window failed: ", desktop.choose_files(dialog, cancel)));
+  if (chosen.empty()) return std::nullopt;
+
+  const auto& file = chosen.front();
+  if (auto written = replace_target(file, bytes); !written)
+    return could_not(is_write_failure(written.error()) ? "write" : "create", file, written.error());
+  return file;
+}
+
+}  // namespace zuvo::host
