@@ -166,12 +166,13 @@ void measure_translation() {
     items.emplace_back(json::object({{"type", "function_call_output"}, {"call_id", id}, {"output", output}}));
   }
   auto request = json::write(json::object({{"model", "m"}, {"input", std::move(items)}}));
-  auto translate = [&] {
-    auto parsed = json::parse(request).value();
-    bench::keep(json::write(codex::responses_to_chat_request(parsed).value().body));
-  };
-  bench::compare("parse, translate and write 10 MiB / parse", 3, translate,
-                 [&] { bench::keep(json::parse(request)); });
+  auto parse = [&] { return json::parse(request).value(); };
+  auto translate = [&] { return codex::responses_to_chat_request(parse()).value().body; };
+  auto bare = [&] { bench::keep(parse()); };
+  bench::compare("parse and translate 10 MiB / parse it", 3, [&] { bench::keep(translate()); }, bare);
+  bench::compare(
+      "the same, written out again / parse it and write it", 3,
+      [&] { bench::keep(json::write(translate())); }, [&] { bench::keep(json::write(parse())); });
 }
 
 }  // namespace

@@ -143,8 +143,7 @@ TEST_F(RunManagerTest, AnEngineThatIgnoresItsTokenIsLeftBehindAndFiresNoEndHook)
   Cancel released;
   engine->body = [&](const RunRequest& given, const pipeline::EventSink& sink, const Cancel& token) {
     return engine_run_entry(*services, given, sink, token, [&](const RunContext&) {
-      if (given.limits) released.wait();
-      if (is_wrap_up(given)) released.wait();
+      if (given.limits || is_wrap_up(given)) released.wait();
       return FakeEngine::complete(given, sink);
     });
   };

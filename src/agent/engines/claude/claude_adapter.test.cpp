@@ -91,11 +91,10 @@ TEST_F(ClaudeTest, TheRealProgramsRefusalOfRootIsPassedOn) {
   EXPECT_THAT(run(), FailsWith(AllOf(StartsWith("Claude Agent stopped unexpectedly. ("), HasSubstr("root"))));
 }
 
-TEST_F(ClaudeTest, AnUpstreamRefusalIsReportedInPlaceOfTheProgramsWords) {
+TEST_F(ClaudeTest, AnEndedSessionEndsTheRealProgramsRunAtOnce) {
   model.otherwise(testing::refuse(401, R"({"message": ""})"));
-  stand_in(R"sh(node -e 'fetch(process.env.ANTHROPIC_BASE_URL + "/v1/messages", {method: "POST", body: "{}"})'
-              echo '{"type": "result", "is_error": true, "result": "API Error"}')sh");
   EXPECT_EQ(run().error(), AgentError(AgentError::Kind::Unauthorized, "session expired — sign in again"));
+  EXPECT_EQ(model.requests().size(), 1);
 }
 
 TEST_F(ClaudeTest, ReadsTextUsageAndCostAndSkipsTheRest) {

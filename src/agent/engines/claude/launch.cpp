@@ -12,6 +12,9 @@ namespace {
 // Linux refuses a longer argument.
 constexpr std::size_t max_argument_bytes = 128 * 1024 - 1;
 
+// The tool bridge has limits of its own, for the user's answer and for the tool. This lies beyond them.
+constexpr Duration longest_tool_call = 1h;
+
 // The program picks other models for some of its work. A local server has only the one.
 constexpr std::string_view model_variables[] = {"ANTHROPIC_SMALL_FAST_MODEL", "ANTHROPIC_DEFAULT_HAIKU_MODEL",
                                                 "ANTHROPIC_DEFAULT_SONNET_MODEL",
@@ -26,6 +29,9 @@ os::Environment claude_cli_env(const protocol::RunRequest& request, const Path& 
   env["DISABLE_TELEMETRY"] = "1";
   env["CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC"] = "1";
   env["DISABLE_AUTOUPDATER"] = "1";
+  // Left to itself it gives a call up after a minute, while the user may still be reading the approval card.
+  env["MCP_TOOL_TIMEOUT"] = env["CLAUDE_CODE_MCP_TOOL_IDLE_TIMEOUT"] =
+      std::to_string(to_millis(longest_tool_call));
   if (request.local_runtime) {
     for (auto name : model_variables) env[std::string(name)] = request.model.model;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "agent/engines/bridge/json_reply.h"
 #include "base/encoding.h"
 #include "base/text.h"
 #include "base/utf8.h"
@@ -18,12 +17,18 @@ net::Headers forwardable(net::Headers headers) {
   return headers;
 }
 
+void respond_with_failure(net::HttpExchange& exchange, int status, net::Headers headers,
+                          std::string_view body) {
+  // Only the user can mend an ended session. The program would try again for three minutes.
+  if (status == 401) headers.set("x-should-retry", "false");
+  exchange.respond(status, headers, body);
+}
+
 // In the form of Anthropic's API, which the program knows how to show.
 void refuse(net::HttpExchange& exchange, int status, std::string_view message) {
-  bridge::respond_json(
-      exchange, status,
-      json::object(
-          {{"type", "error"}, {"error", json::object({{"type", "api_error"}, {"message", message}})}}));
+  auto error = json::object({{"type", "api_error"}, {"message", message}});
+  respond_with_failure(exchange, status, {{"content-type", "application/json"}},
+                       json::write(json::object({{"type", "error"}, {"error", error}})));
 }
 
 // Whether the path stays below the upstream's address when it is appended to it. URL parsers also take "%2e"
@@ -83,7 +88,7 @@ void ModelRelay::pass_reply_on(net::HttpResponse& response, net::HttpExchange& e
   if (!response.ok()) {
     auto body = bridge::read_error_body(response, exchange.cancel());
     upstream_.record({response.status(), upstream_error_message(body, response.status())});
-    return exchange.respond(response.status(), forwardable(response.headers()), body);
+    return respond_with_failure(exchange, response.status(), forwardable(response.headers()), body);
   }
   exchange.begin(response.status(), forwardable(response.headers()));
   auto streamed = upstream_.stream(response, exchange.cancel(),
