@@ -160,6 +160,15 @@ TEST_F(CodexTest, ACancelInterruptsTheTurn) {
             "{\"id\":4,\"method\":\"turn/interrupt\",\"params\":{\"threadId\":\"t\",\"turnId\":\"u\"}}\n");
 }
 
+TEST_F(CodexTest, ARunClearsAwayTheFoldersOfRunsLongPast) {
+  data.folder("runs/old").folder("runs/recent");
+  must(os::set_modified(data / "runs/old", std::chrono::system_clock::now() - std::chrono::days(8)));
+  scripted_turn("");
+  must(run());
+  EXPECT_FALSE(data.has("runs/old"));
+  EXPECT_TRUE(data.has("runs/recent"));
+}
+
 TEST_F(CodexTest, ASessionApprovalCoversItsOwnFilesAndEveryFileOfAPatchIsJudged) {
   scripted_turn(patch_request({"a", "b"}) + patch_request({"b"}) + patch_request({"a", "c"}));
   start();

@@ -18,6 +18,9 @@ constexpr std::string_view default_key = "kdcziw";
 // Longer than an approval or a question may stay open.
 constexpr int tool_timeout_secs = 660;
 
+// Codex leaves a few megabytes in each run's folder.
+constexpr auto folders_kept_for = std::chrono::days(7);
+
 // A JSON string is also a TOML string.
 std::string toml_string(std::string_view value) {
   return json::write(value);
@@ -58,6 +61,7 @@ RunFolder::~RunFolder() {
 }
 
 Result<> RunFolder::prepare(const protocol::RunRequest& request) const {
+  os::prune_folders_older_than(path_.parent_path(), folders_kept_for);
   TRY(with_prefix("could not prepare Codex's folder: ", os::create_folders(path_, os::Access::Private)));
   auto filled = with_prefix("could not prepare Codex's working folder: ", os::create_folders(scratch()));
   if (filled) {
