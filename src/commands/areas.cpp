@@ -9,6 +9,7 @@ const CommandTable& all_commands() {
     add_background_agent_commands(table);
     add_engine_commands(table);
     add_file_commands(table);
+    add_git_commands(table);
     add_instruction_commands(table);
     add_picker_commands(table);
     add_run_commands(table);

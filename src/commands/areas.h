@@ -9,6 +9,7 @@ void add_account_commands(CommandTable& table);
 void add_background_agent_commands(CommandTable& table);
 void add_engine_commands(CommandTable& table);
 void add_file_commands(CommandTable& table);
+void add_git_commands(CommandTable& table);
 void add_instruction_commands(CommandTable& table);
 void add_picker_commands(CommandTable& table);
 void add_run_commands(CommandTable& table);
