@@ -119,10 +119,12 @@ std::optional<Regex::Match> Regex::find(std::string_view text, std::size_t from)
   return std::nullopt;
 }
 
-std::vector<Regex::Match> Regex::find_all(std::string_view text) const {
+std::vector<Regex::Match> Regex::find_all(std::string_view text, std::size_t limit) const {
   std::vector<Match> matches;
   std::size_t from = 0;
-  while (auto match = find(text, from)) {
+  while (matches.size() < limit) {
+    auto match = find(text, from);
+    if (!match) break;
     bool empty = match->begin == match->end;
     from = empty ? after_next_character(text, match->end) : match->end;
     if (!empty || matches.empty() || matches.back().end != match->begin) matches.push_back(*std::move(match));

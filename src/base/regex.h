@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +49,7 @@ class Regex {
 
   // The first match that begins at or after `from`. Anchors and \b still see the text before it.
   std::optional<Match> find(std::string_view text, std::size_t from = 0) const;
-  std::vector<Match> find_all(std::string_view text) const;
+  std::vector<Match> find_all(std::string_view text, std::size_t limit = SIZE_MAX) const;
 
   // `replacement` may hold $1, $name, ${name} and $$. An unknown group gives nothing.
   std::string replace_all(std::string_view text, std::string_view replacement) const;

@@ -90,8 +90,9 @@ class Widener {
 
   // Whether the pattern asks for a word character beyond ASCII next to the \b at hand.
   bool touches_wide_word() const {
-    return text::count_chars(pattern_) != pattern_.size() || rest().substr(2).starts_with("\\w") ||
-           text::trim_end(pattern_.substr(0, at_), "+*").ends_with("\\w");
+    return text::count_chars(pattern_) != pattern_.size() ||
+           text::trim_start(rest().substr(2), "(?:").starts_with("\\w") ||
+           text::trim_end(pattern_.substr(0, at_), "+*)").ends_with("\\w");
   }
 
   std::string_view pattern_;

@@ -1,7 +1,8 @@
-// The files of the open workspace, for the tree, the editor and the viewers.
+// The files of the open workspace, for the tree, the editor, the viewers and the search.
 #include "base/utf8.h"
 #include "commands/areas.h"
 #include "host/host.h"
+#include "project/search/workspace_search.h"
 
 namespace zuvo::commands {
 namespace {
@@ -25,6 +26,11 @@ Outcome<std::string> workspace_media_path(const Call& call, const std::string& p
   auto file = TRY(call.host.files.media_path(path));
   call.desktop.allow_asset(file);
   return utf8::lossy(file.native());
+}
+
+Outcome<protocol::WorkspaceSearchResult> workspace_search(const Call& call,
+                                                          const protocol::SearchOptions& options) {
+  return search::workspace_search_run(TRY(call.host.workspace.root()), options, call.cancel);
 }
 
 Outcome<> workspace_write_file(const Call& call, const std::string& path, const std::string& content) {
@@ -58,6 +64,7 @@ void add_file_commands(CommandTable& table) {
   table.add("workspace_read_file", {"path"}, workspace_read_file);
   table.add("workspace_read_image", {"path"}, workspace_read_image);
   table.add("workspace_rename", {"from", "to"}, workspace_rename);
+  table.add("workspace_search", {"options"}, workspace_search);
   table.add("workspace_write_binary", {"path", "base64Data"}, workspace_write_binary);
   table.add("workspace_write_file", {"path", "content"}, workspace_write_file);
 }
