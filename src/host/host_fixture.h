@@ -10,7 +10,7 @@
 
 namespace zuvo::host {
 
-class RecordingDesktop final : public Desktop {
+class RecordingDesktop : public Desktop {
  public:
   std::vector<json::Value> events(std::string_view name) {
     std::lock_guard lock(mutex_);
