@@ -1,11 +1,9 @@
 #include "agent/mcp/project_file.h"
-#include "os/credential_store.h"
 #include "os/run.h"
 #include "os/user_folders.h"
 #include "support/driver.h"
 #include "support/json.h"
 #include "support/result.h"
-#include "support/scoped_env.h"
 #include "support/secret_service.h"
 
 namespace zuvo::testing {
@@ -31,16 +29,14 @@ TEST(HostState, TokensAndSettingsSurviveARestartAndASignOutDoesToo) {
 
 TEST(HostState, TokensInTheCredentialStoreCountUntilASignOut) {
   SecretService service;
-  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", service.bus_address());
-  // In a child, since a process keeps the first bus that it has connected to.
-  EXPECT_EXIT(
-      std::_Exit(os::Credential{"access_token"}.write("a") && os::Credential{"refresh_token"}.write("r") ? 0
-                                                                                                         : 1),
-      ::testing::ExitedWithCode(0), "");
+  service.store("access_token", "a");
+  service.store("refresh_token", "r");
 
-  // libsecret itself loses a few bytes on these calls.
-  Driver driver(
-      {.env = {{"DBUS_SESSION_BUS_ADDRESS", service.bus_address()}, {"ASAN_OPTIONS", "detect_leaks=0"}}});
+  // libsecret loses a few bytes of its own, and GLib's locks are invisible to the sanitizers.
+  Driver driver({.env = {{"DBUS_SESSION_BUS_ADDRESS", service.bus_address()},
+                         {"ZUVO_AGENT_AUTH_STORE", ""},
+                         {"ASAN_OPTIONS", "detect_leaks=0"},
+                         {"TSAN_OPTIONS", "report_bugs=0"}}});
   auto tokens = R"({"access_token": "a", "refresh_token": "r"})"_json;
   EXPECT_EQ(driver.ok("agent_auth_get_tokens"), tokens);
   driver.restart();

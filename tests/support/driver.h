@@ -19,7 +19,7 @@
 namespace zuvo::testing {
 
 struct DriverOptions {
-  os::Environment env;  // besides HOME, PATH and LANG
+  os::Environment env;  // besides HOME, PATH, LANG and ZUVO_AGENT_AUTH_STORE
   TempDir home;         // also the working folder
 };
 

@@ -1,5 +1,7 @@
 #include "support/secret_service.h"
 
+#include "os/credential_store.h"
+#include "os/run.h"
 #include "support/result.h"
 
 namespace zuvo::testing {
@@ -24,5 +26,15 @@ os::Process launch(const Path& home) {
 
 SecretService::SecretService()
     : session_(launch(home_.path())), bus_address_(os::LineReader(session_.output).next({}).value()) {}
+
+void SecretService::store(const std::string& account, std::string_view secret) const {
+  os::Command command{
+      .program = "secret-tool",
+      .args = {"store", "--label=test", "service", os::Credential().service, "username", account},
+      .env = os::Environment{{"DBUS_SESSION_BUS_ADDRESS", bus_address_}},
+  };
+  auto stored = must(os::run(command, {}, {.input = secret}));
+  EXPECT_TRUE(stored.status.success()) << stored.errors;
+}
 
 }  // namespace zuvo::testing

@@ -13,6 +13,9 @@ class SecretService {
   // For DBUS_SESSION_BUS_ADDRESS.
   const std::string& bus_address() const { return bus_address_; }
 
+  // Adds an entry of the application, as another program would.
+  void store(const std::string& account, std::string_view secret) const;
+
  private:
   TempDir home_;
   os::Process session_;

@@ -4,6 +4,7 @@
 #include "host/host_fixture.h"
 #include "host/options.h"
 #include "net/http_server.h"
+#include "support/scoped_env.h"
 
 namespace zuvo::host {
 namespace {
@@ -26,6 +27,7 @@ class Session : public HostFixture {
     exchange.respond(status_, {}, R"({"accessToken": "new", "refreshToken": "second"})");
   }
 
+  ScopedEnv no_keyring_{"ZUVO_AGENT_AUTH_STORE", "memory"};
   std::atomic<int> status_ = 200;
   std::atomic<int> requests_ = 0;
   std::function<void()> meanwhile_ = [] {};
