@@ -36,3 +36,4 @@ export { Tooltip } from "./Tooltip";
 export { TooltipLayer } from "./TooltipLayer";
 export { useCopy } from "./use-copy";
 export { isTextField, useEscape } from "./use-escape";
+export { useAction } from "./use-action";

@@ -1,0 +1,53 @@
+/** Brings the profile and the settings that follow the account to this device. */
+import { serviceJson } from "@/lib/cloud";
+import { asRecord, asText, trimmedText, withoutAbsent } from "@/lib/json";
+import { initialOf, type SettingsGroups, settingsStore } from "@/lib/settings";
+import { readAccount } from "@/lib/settings/account";
+
+const POLL_INTERVAL_MS = 15_000;
+
+function updateProfile(patch: Partial<SettingsGroups["profile"]>): void {
+  const { name, preferredName } = { ...settingsStore.get().profile, ...withoutAbsent(patch) };
+  settingsStore.updateProfile({ ...withoutAbsent(patch), avatar: initialOf(name || preferredName || "U") });
+}
+
+async function loadIdentity(): Promise<void> {
+  const user = asRecord(await serviceJson("/agent/v1/auth/me"));
+  const name = trimmedText(user.name);
+  updateProfile({
+    email: asText(user.email),
+    name,
+    preferredName: settingsStore.get().profile.preferredName || name,
+  });
+}
+
+async function loadCloudSettings(): Promise<void> {
+  const account = await readAccount();
+  if (account) settingsStore.applyCloudSettings(account);
+}
+
+async function loadPersonalization(): Promise<void> {
+  const { nickname, occupation, aboutYou } = asRecord(await serviceJson("/personalization"));
+  updateProfile({
+    preferredName: trimmedText(nickname),
+    role: asText(occupation),
+    instructions: asText(aboutYou),
+  });
+}
+
+async function followAccount(): Promise<void> {
+  const account = document.hidden ? undefined : await readAccount().catch(() => undefined);
+  if (account) settingsStore.applyAccountSettings(account);
+}
+
+export function startAccountSync(): () => void {
+  void Promise.allSettled([loadIdentity(), loadCloudSettings(), loadPersonalization()]);
+  const timer = setInterval(followAccount, POLL_INTERVAL_MS);
+  window.addEventListener("focus", followAccount);
+  document.addEventListener("visibilitychange", followAccount);
+  return () => {
+    clearInterval(timer);
+    window.removeEventListener("focus", followAccount);
+    document.removeEventListener("visibilitychange", followAccount);
+  };
+}

@@ -1,0 +1,46 @@
+import { appWindow } from "@/lib/ipc";
+import { currentProject } from "@/lib/project/store";
+import { navigation } from "./actions";
+import { openProject } from "./projects";
+import { type Drawer, useNavigation } from "./state";
+
+/** Files and search have nothing to show without a project, so they ask for one. */
+export function toggleProjectDrawer(drawer: Drawer): void {
+  if (drawer === "sourceControl" || currentProject()) navigation.toggleDrawer(drawer);
+  else void openProject();
+}
+
+/** By the keys as they are written for the user. */
+const SHORTCUTS: Record<string, (() => unknown) | undefined> = {
+  "Ctrl+W": navigation.closeCurrentTab,
+  "Ctrl+Shift+W": appWindow.close,
+  "Ctrl+K": () => navigation.setSearchDialogOpen(!useNavigation.getState().searchDialogOpen),
+  "Ctrl+B": navigation.toggleSidebar,
+  "Ctrl+,": () => navigation.openSettings(),
+  "Ctrl+Shift+F": () => toggleProjectDrawer("search"),
+  "Ctrl+Shift+G": () => toggleProjectDrawer("sourceControl"),
+  "Ctrl+`": () => navigation.toggleDock("terminal"),
+};
+
+export function chordOf({ ctrlKey, metaKey, altKey, shiftKey, key }: KeyboardEvent): string {
+  return [(ctrlKey || metaKey) && "Ctrl", altKey && "Alt", shiftKey && "Shift", key.toUpperCase()]
+    .filter(Boolean)
+    .join("+");
+}
+
+/** A key that the terminal or an editor has used is theirs. */
+function runShortcut(event: KeyboardEvent): void {
+  const action = SHORTCUTS[chordOf(event)];
+  if (!action || event.defaultPrevented) return;
+  event.preventDefault();
+  action();
+}
+
+export function installShortcuts(): () => void {
+  window.addEventListener("keydown", runShortcut);
+  window.addEventListener("zuvo:close-tab", navigation.closeCurrentTab);
+  return () => {
+    window.removeEventListener("keydown", runShortcut);
+    window.removeEventListener("zuvo:close-tab", navigation.closeCurrentTab);
+  };
+}

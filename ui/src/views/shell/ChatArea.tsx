@@ -1,0 +1,49 @@
+import { showAvatars, showChatProject, useAvatars, useChatProjects, useChats } from "@/lib/chats";
+import { useNavigation } from "@/lib/navigation";
+import { Button } from "@/views/ui";
+import { Hosted } from "./Hosted";
+import type { Slot } from "./hosted-views";
+import { useEver } from "./use-ever";
+import "./ChatArea.css";
+
+/** Leads from a chat back to the project or the avatar that it belongs to. */
+function Crumb() {
+  const projectId = useChats((state) => state.active?.projectId);
+  const avatarId = useNavigation((state) => state.avatarSelection?.id);
+  const project = useChatProjects((state) => state.projects.find(({ id }) => id === projectId));
+  const avatar = useAvatars((state) => state.avatars.find(({ id }) => id === avatarId));
+  if (!project && !avatar) return null;
+  return (
+    <Button
+      variant="ghost"
+      size="sm"
+      icon="chev-l"
+      className="chat-crumb"
+      title={project && "Back to project"}
+      onClick={() => (project ? showChatProject(project.id) : showAvatars(avatarId))}
+    >
+      <span className="truncate">{project?.title ?? avatar?.name}</span>
+    </Button>
+  );
+}
+
+function useChatSlot(): Slot {
+  const hasOpenChat = useChats((state) => state.active !== undefined);
+  const hasAvatars = useNavigation((state) => state.avatarSelection !== undefined);
+  const projectId = useNavigation((state) => state.chatProjectId);
+  const hasProject = useChatProjects((state) => state.projects.some(({ id }) => id === projectId));
+  if (hasOpenChat) return "chatPane";
+  if (hasAvatars) return "avatars";
+  return hasProject ? "chatProject" : "launcher";
+}
+
+export function ChatArea({ hidden }: { hidden: boolean }) {
+  const slot = useChatSlot();
+  if (!useEver(!hidden)) return null;
+  return (
+    <main className="chat-main" hidden={hidden}>
+      {slot === "chatPane" && <Crumb />}
+      <Hosted slot={slot} />
+    </main>
+  );
+}

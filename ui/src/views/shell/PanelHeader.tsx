@@ -1,0 +1,31 @@
+import type { ReactNode } from "react";
+import { navigation, type Panel, useNavigation } from "@/lib/navigation";
+import { IconButton } from "@/views/ui";
+import "./PanelHeader.css";
+
+interface PanelHeaderProps {
+  panel: Panel;
+  /** A heading, or something in its place, such as a row of tabs. */
+  title: ReactNode;
+  closeLabel?: string;
+  onClose(): void;
+  /** The panel's own buttons. */
+  children?: ReactNode;
+}
+
+/** The top row of a panel in a side column. */
+export function PanelHeader({ panel, title, closeLabel = "Close", onClose, children }: PanelHeaderProps) {
+  const expanded = useNavigation((state) => state.expanded.includes(panel));
+  return (
+    <header className="panel-header">
+      {typeof title === "string" ? <h2 className="truncate">{title}</h2> : title}
+      {children}
+      <IconButton
+        icon={expanded ? "minimize" : "maximize"}
+        label={expanded ? "Exit full screen" : "Full screen"}
+        onClick={() => navigation.setExpanded(panel, !expanded)}
+      />
+      <IconButton icon="x" label={closeLabel} onClick={onClose} />
+    </header>
+  );
+}

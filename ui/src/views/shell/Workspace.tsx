@@ -1,0 +1,47 @@
+import { lazy, Suspense } from "react";
+import { useNavigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
+import { ChatArea } from "./ChatArea";
+import { CodeArea } from "./CodeArea";
+import { Hosted } from "./Hosted";
+import { NewChatProjectDialog } from "./NewChatProjectDialog";
+import { ChatSidebar } from "./sidebar/ChatSidebar";
+import { CodeSidebar } from "./sidebar/CodeSidebar";
+import { UserMenu } from "./sidebar/UserMenu";
+import "./Workspace.css";
+
+const GlobalSearch = lazy(async () => ({ default: (await import("./search/GlobalSearch")).GlobalSearch }));
+
+function Dialogs() {
+  const shown = useNavigation();
+  const trustDialogOpen = useProject((state) => state.trustDialogOpen);
+  return (
+    <>
+      {shown.settingsOpen && <Hosted slot="settings" quiet />}
+      {shown.newProjectDialogOpen && <Hosted slot="newProjectDialog" quiet />}
+      {trustDialogOpen && <Hosted slot="trustDialog" quiet />}
+      {shown.shareChatId && <Hosted slot="shareDialog" quiet />}
+      {shown.voiceOpen && <Hosted slot="voiceOverlay" quiet />}
+      {shown.newChatProjectDialogOpen && <NewChatProjectDialog />}
+      <Suspense>{shown.searchDialogOpen && <GlobalSearch />}</Suspense>
+    </>
+  );
+}
+
+/** The window of a signed-in user. Both areas stay mounted, so that work in one goes on behind the other. */
+export function Workspace() {
+  const inChat = useNavigation((state) => state.area === "chat");
+  const sidebarVisible = useNavigation((state) => state.sidebarVisible);
+  return (
+    <div className="workspace">
+      <aside className="workspace-sidebar" inert={!sidebarVisible}>
+        <ChatSidebar hidden={!inChat} />
+        <CodeSidebar hidden={inChat} />
+        <UserMenu />
+      </aside>
+      <ChatArea hidden={!inChat} />
+      <CodeArea hidden={inChat} />
+      <Dialogs />
+    </div>
+  );
+}

@@ -1,0 +1,32 @@
+import type { ComponentType } from "react";
+import type { Drawer } from "@/lib/navigation";
+
+/** Every place in the window that another area fills. */
+export type Slot =
+  // The code area's main column, and the panels beside it.
+  | "conversation"
+  | "planScreen"
+  | "fileView"
+  | "changesView"
+  | "diffView"
+  | `${Drawer}Drawer`
+  | "terminalDock"
+  | "tasksDock"
+  | "browserPanel"
+  | "planPanel"
+  // The chat area's main column.
+  | "launcher"
+  | "chatPane"
+  | "avatars"
+  | "chatProject"
+  // The title bar.
+  | "branchChip"
+  // Dialogs, each mounted only while it is open.
+  | "settings"
+  | "trustDialog"
+  | "newProjectDialog"
+  | "shareDialog"
+  | "voiceOverlay";
+
+/** The view for each place, loaded on first use. A view takes no properties: it reads the stores. */
+export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {};

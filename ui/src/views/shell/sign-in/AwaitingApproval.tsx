@@ -1,0 +1,69 @@
+import { useState } from "react";
+import type { SignInAttempt } from "@/lib/account/device-sign-in";
+import { Button, Notice, Spinner, useCopy } from "@/views/ui";
+
+interface AwaitingApprovalProps {
+  attempt: SignInAttempt;
+  browserOpened: boolean;
+  onOpenBrowser(): void;
+  onCancel(): void;
+}
+
+export function AwaitingApproval({ attempt, browserOpened, onOpenBrowser, onCancel }: AwaitingApprovalProps) {
+  const code = useCopy();
+  const link = useCopy();
+  const [noteShown, setNoteShown] = useState(false);
+
+  function openNewTab(): void {
+    setNoteShown(false);
+    onOpenBrowser();
+  }
+
+  /** No application can raise another's tab, so this points to it rather than opening a second one. */
+  function switchToTab(): void {
+    if (!browserOpened) return openNewTab();
+    void link.copy(attempt.pageUrl);
+    setNoteShown(true);
+  }
+
+  return (
+    <>
+      <ol className="sign-in-steps">
+        <li>Your browser should open to the Zuvo sign-in page.</li>
+        <li>Sign in and approve access for this device.</li>
+        <li>Enter this code if the page asks for it.</li>
+      </ol>
+      <div className="sign-in-code">
+        <small>Verification code</small>
+        <strong className="selectable">{attempt.userCode}</strong>
+        <Button
+          variant="ghost"
+          size="sm"
+          icon={code.copied ? "check" : "copy"}
+          onClick={() => code.copy(attempt.userCode)}
+        >
+          {code.copied ? "Copied" : "Copy code"}
+        </Button>
+      </div>
+      <p role="status" className="sign-in-status">
+        <Spinner /> Waiting for approval…
+      </p>
+      {noteShown && (
+        <Notice tone="info">
+          <p>Use the browser tab where sign-in already opened. The link was copied if you closed that tab.</p>
+          <Button size="sm" className="sign-in-new-tab" onClick={openNewTab}>
+            Open a new tab instead
+          </Button>
+        </Notice>
+      )}
+      <div className="sign-in-buttons">
+        <Button variant="ghost" onClick={onCancel}>
+          Cancel
+        </Button>
+        <Button icon="external" onClick={switchToTab}>
+          Switch to browser tab
+        </Button>
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,94 @@
+/** What runs in the background of the window, and in which order it starts. */
+import { useEffect, useState } from "react";
+import { startAccountSync } from "@/lib/account/account-sync";
+import { startOrganizationSync } from "@/lib/account/organization-sync";
+import { startChats } from "@/lib/chats";
+import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud";
+import { localProjects } from "@/lib/conversations";
+import { initAgentErrorReporter } from "@/lib/errors";
+import { navigation, openProject, useNavigation } from "@/lib/navigation";
+import { setupDeepLinks } from "@/lib/navigation/deep-links";
+import { installShortcuts } from "@/lib/navigation/shortcuts";
+import { watchFinishedRuns } from "@/lib/navigation/unread";
+import { currentProject } from "@/lib/project/store";
+import { startSessionEventBridge } from "@/lib/session";
+import { sendTerminalCaps, settingsStore } from "@/lib/settings";
+import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
+import { watchProcesses } from "@/lib/tasks/process-watch";
+import { startUpdateChecks } from "@/lib/update-state";
+
+/** Starts something, and returns the function that stops it. */
+type Service = () => () => void;
+
+function watchSessionExpiry(): () => void {
+  const showSignIn = () => setAuthStatus("unauthenticated");
+  window.addEventListener(SESSION_EXPIRED_EVENT, showSignIn);
+  return () => window.removeEventListener(SESSION_EXPIRED_EVENT, showSignIn);
+}
+
+function routeDeepLinks(): () => void {
+  return setupDeepLinks(() => navigation.openSettings("github"));
+}
+
+function rememberArea(): () => void {
+  return useNavigation.subscribe(({ area }, before) => {
+    if (area !== before.area) settingsStore.updateApp({ lastArea: area });
+  });
+}
+
+const ALWAYS: Service[] = [
+  initAgentErrorReporter,
+  watchSessionExpiry,
+  routeDeepLinks,
+  startUpdateChecks,
+  watchProcesses,
+  subscribeBackgroundAgents,
+  startSessionEventBridge,
+  watchFinishedRuns,
+];
+
+/** These start once the settings have been loaded, too. */
+const WHILE_SIGNED_IN: Service[] = [
+  installShortcuts,
+  rememberArea,
+  startAccountSync,
+  startOrganizationSync,
+  startChats,
+];
+
+function startAll(services: Service[]): () => void {
+  const stops = services.map((start) => start());
+  return () => stops.forEach((stop) => stop());
+}
+
+async function chooseStartArea(): Promise<void> {
+  const { startupScreen, lastArea } = (await settingsStore.hydrate()).app;
+  sendTerminalCaps();
+  navigation.switchArea(({ Chat: "chat", Code: "code", "Last used": lastArea } as const)[startupScreen]);
+}
+
+async function reopenLastProject(): Promise<void> {
+  const path = localProjects.mostRecent()?.path;
+  if (path && !currentProject() && useNavigation.getState().area === "code")
+    await openProject({ path, silent: true });
+}
+
+/** Answers true once the session has been checked and the start area chosen. */
+export function useStartup(): boolean {
+  const [ready, setReady] = useState(false);
+  const signedIn = useSignedIn();
+
+  useEffect(() => {
+    const stop = startAll(ALWAYS);
+    void Promise.all([checkSession(), chooseStartArea()]).then(() => setReady(true));
+    return stop;
+  }, []);
+
+  useEffect(() => {
+    if (!ready || !signedIn) return;
+    void reopenLastProject();
+    return startAll(WHILE_SIGNED_IN);
+  }, [ready, signedIn]);
+
+  return ready;
+}

@@ -1,0 +1,38 @@
+import { type FormEvent, useState } from "react";
+import { MAX_TICKET_TEXT, support } from "@/lib/account/support";
+import { Button, Notice, TextArea, useAction } from "@/views/ui";
+import { FilePicker } from "./FilePicker";
+
+export function ReplyForm({ ticketId, onSent }: { ticketId: string; onSent(): Promise<void> }) {
+  const [reply, setReply] = useState("");
+  const [files, setFiles] = useState<File[]>([]);
+  const { busy, error, run } = useAction();
+
+  function submit(event: FormEvent): void {
+    event.preventDefault();
+    void run(async () => {
+      await support.reply(ticketId, reply.trim(), files);
+      setReply("");
+      setFiles([]);
+      await onSent();
+    });
+  }
+
+  return (
+    <form className="ticket-form" onSubmit={submit}>
+      <TextArea
+        rows={3}
+        maxLength={MAX_TICKET_TEXT}
+        placeholder="Write a reply"
+        aria-label="Write a reply"
+        value={reply}
+        onChange={(event) => setReply(event.target.value)}
+      />
+      <FilePicker files={files} onChange={setFiles} />
+      {error && <Notice tone="danger">{error}</Notice>}
+      <Button variant="primary" type="submit" busy={busy} disabled={!reply.trim()}>
+        {busy ? "Sending…" : "Send"}
+      </Button>
+    </form>
+  );
+}
