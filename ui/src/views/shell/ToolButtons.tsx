@@ -14,7 +14,7 @@ export function ToolButtons() {
   const agents = useBackgroundAgents((state) => state.records);
   const running = useSessionSelector(
     ({ runs }) =>
-      processesForConversation(runs, shown.codeConversationId, agents, projectPath).filter(
+      processesForConversation(runs, shown.codeConversationId, Object.values(agents), projectPath).filter(
         (task) => task.status === "running",
       ).length,
   );

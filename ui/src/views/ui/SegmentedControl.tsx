@@ -15,7 +15,7 @@ interface SegmentedControlProps<Value extends string> {
   label: string;
   value: Value;
   options: readonly Segment<Value>[];
-  onChange(value: Value): void;
+  onChange(value: NoInfer<Value>): void;
   disabled?: boolean;
   className?: string;
 }

@@ -17,7 +17,7 @@ interface SelectProps<Value extends string> {
   /** Shows the placeholder when it is the value of no option. */
   value: Value | undefined;
   options: readonly SelectOption<Value>[];
-  onChange(value: Value): void;
+  onChange(value: NoInfer<Value>): void;
   /** The accessible name, when no `Field` gives one. */
   label?: string;
   placeholder?: string;

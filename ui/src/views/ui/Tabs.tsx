@@ -10,7 +10,7 @@ interface TabsProps<Value extends string> {
   label: string;
   value: Value;
   tabs: readonly (Segment<Value> & { count?: number })[];
-  onChange(value: Value): void;
+  onChange(value: NoInfer<Value>): void;
   variant?: "underline" | "segmented";
   className?: string;
   /** The chosen tab's view, unless it is drawn somewhere else. */
