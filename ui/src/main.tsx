@@ -1,6 +1,7 @@
 import "./views/theme/index.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { startHistory } from "./lib/history";
 import { App } from "./views/shell/App";
 import { installPageHandlers } from "./views/shell/page-handlers";
 import { UpdateNotice } from "./views/shell/UpdateNotice";
@@ -10,6 +11,7 @@ const root = document.getElementById("root");
 if (!root) throw new Error("Zuvo AI root element is missing");
 
 installPageHandlers();
+startHistory();
 createRoot(root).render(
   <StrictMode>
     <ErrorBoundary>

@@ -3,6 +3,7 @@ import { useEffect, useState } from "react";
 import { startAccountSync } from "@/lib/account/account-sync";
 import { startOrganizationSync } from "@/lib/account/organization-sync";
 import { startChats } from "@/lib/chats";
+import { startCodeMirror } from "@/lib/chats/code-mirror";
 import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud";
 import { localProjects } from "@/lib/conversations";
 import { initAgentErrorReporter } from "@/lib/errors";
@@ -54,6 +55,7 @@ const WHILE_SIGNED_IN: Service[] = [
   startAccountSync,
   startOrganizationSync,
   startChats,
+  startCodeMirror,
 ];
 
 function startAll(services: Service[]): () => void {
