@@ -1,4 +1,5 @@
 // The project's file of rules that the agent suggested and the user accepted.
+import { describeThrown } from "@/lib/errors";
 import { ipcClient } from "@/lib/ipc";
 import { projectRelativePath } from "@/lib/project/paths";
 import { collapseSpaces, comparableText } from "@/lib/wording";
@@ -80,8 +81,8 @@ export async function saveLearnedRule(
   if (!rule) return failure("The rule is empty.");
   if (rule.length > MAX_RULE_LENGTH) return failure("A rule can be at most 400 characters.");
   if (!root) return failure("Open a project first — learned rules belong to a project.");
-  return appendRule(rule, root, importExternal, date).catch((error: Error) =>
-    failure(error.message || "Could not save the rule."),
+  return appendRule(rule, root, importExternal, date).catch((error: unknown) =>
+    failure(describeThrown(error, "Could not save the rule.")),
   );
 }
 

@@ -3,7 +3,8 @@ import type { BgAgentRecord, BgAgentState } from "@/lib/ipc";
 import { oneOf } from "@/lib/json";
 import { isSameFolder } from "@/lib/project/paths";
 import { type Helper, helpersOf, type ProcessRow, type Run } from "@/lib/session";
-import { collapseSpaces, ellipsize } from "@/lib/wording";
+import { processTitle } from "@/lib/tools/summary";
+import { collapseSpaces, ellipsize, formatDuration } from "@/lib/wording";
 
 export const AGENT_STATUSES = {
   queued: { label: "Queued", tone: "neutral", process: "running" },
@@ -148,3 +149,12 @@ export function localAddresses(output: string): { port: string; url: string }[] 
   }
   return [...urls].map(([port, url]) => ({ port, url }));
 }
+
+export const taskTitle = ({ command, label, kind }: Task) =>
+  processTitle(command || label, kind === "agent" ? "Sub agent" : undefined);
+
+export const taskTime = ({ startedAt, endedAt }: Task, now: number) =>
+  startedAt ? formatDuration((endedAt ?? now) - startedAt) : "";
+
+export const startedLabel = ({ startedAt }: Task) =>
+  startedAt && `Started ${new Date(startedAt).toTimeString().slice(0, 5)}`;
