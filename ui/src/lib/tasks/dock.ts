@@ -16,10 +16,13 @@ export async function stopTask({ id, runId, record, helper }: Task): Promise<str
   return (await ipcClient.terminal.stop(id)).treeKillNote;
 }
 
+// The emulator is heavy, and this file is loaded at start.
+const closeTerminal = async (id: string) => (await import("@/lib/terminal/terminal-session")).closeSession(id);
+
 export async function clearFinishedTasks(conversationId: string, tasks: readonly Task[]): Promise<void> {
   await Promise.allSettled([
     ...tasks.filter((task) => task.record && isProcessFinished(task)).map((task) => forgetAgent(task.id)),
-    ...sessionStore.clearFinishedProcesses(conversationId).map((id) => ipcClient.terminal.close(id)),
+    ...sessionStore.clearFinishedProcesses(conversationId).map((id) => closeTerminal(id)),
   ]);
 }
 

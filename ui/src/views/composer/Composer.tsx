@@ -273,7 +273,7 @@ export function Composer({
         )}
         {running ? (
           <IconButton
-            icon="stop"
+            icon="square"
             label="Stop run"
             tooltip="Stop run (Esc)"
             tooltipSide="top"

@@ -191,7 +191,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
       <Composer
         ref={composer}
         rich
-        autoFocus
+        autoFocus={!question}
         voiceInput
         draft={draft}
         onDraftChange={saveDraft}

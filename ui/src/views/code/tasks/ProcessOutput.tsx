@@ -1,59 +1,60 @@
-import { useEffect, useEffectEvent, useRef } from "react";
+import type { IBuffer } from "@xterm/xterm";
+import { useEffect, useEffectEvent } from "react";
 import { ipcClient } from "@/lib/ipc";
 import type { Task } from "@/lib/tasks/tasks";
-import { TerminalScreen } from "@/views/terminal/terminal-screen";
+import { getEmulator, viewTerminalSession } from "@/lib/terminal/terminal-session";
+import { TerminalScreen } from "@/views/workspace/terminal/TerminalScreen";
 
 const FALLBACK_AFTER_MS = 700;
 const CAPTURED_LINES = 200;
 /** Reading the whole screen is too slow to do for every write of a busy process. */
 const READ_EVERY_MS = 250;
 
+function screenText(buffer: IBuffer): string {
+  let text = "";
+  for (let row = 0; row < buffer.length; row++) {
+    const continues = buffer.getLine(row + 1)?.isWrapped ?? false;
+    text += (buffer.getLine(row)?.translateToString(!continues) ?? "") + (continues ? "" : "\n");
+  }
+  return text.trimEnd();
+}
+
+async function earlierOutput({ id, status, tail = "" }: Task): Promise<string> {
+  const capture = status === "running" ? await ipcClient.terminal.capture(id, CAPTURED_LINES).catch(() => undefined) : undefined;
+  return (capture?.text.trim() ? capture.text : tail).replace(/\r?\n/g, "\r\n");
+}
+
 /** The live output of a process, read-only. `onText` is told what it says. */
 export function ProcessOutput({ task, onText }: { task: Task; onText(text: string): void }) {
-  const holder = useRef<HTMLDivElement>(null);
   const report = useEffectEvent(onText);
-  const fallbackText = useEffectEvent(async () => {
-    const capture =
-      task.status === "running"
-        ? await ipcClient.terminal.capture(task.id, CAPTURED_LINES).catch(() => undefined)
-        : undefined;
-    return capture?.text.trim() ? capture.text : (task.tail ?? "");
-  });
+  const latestTask = useEffectEvent(() => task);
 
   useEffect(() => {
-    if (!holder.current) return;
-    const screen = new TerminalScreen({ disableStdin: true, convertEol: true, cursorInactiveStyle: "none" });
-    const { terminal } = screen;
-    const takeAway = screen.place(holder.current);
-    let isShown = true;
+    const { label, tail } = latestTask();
+    void viewTerminalSession({ terminalId: task.id, title: label, interactive: false, fallbackText: tail });
+    const term = getEmulator(task.id)?.term;
+    if (!term) return;
+    const text = () => screenText(term.buffer.active);
+    report(text());
+
     let readTimer: ReturnType<typeof setTimeout> | undefined;
-    terminal.attachCustomKeyEventHandler(() => false);
-    terminal.onWriteParsed(() => {
+    const writes = term.onWriteParsed(() => {
       readTimer ??= setTimeout(() => {
         readTimer = undefined;
-        report(screen.text());
+        report(text());
       }, READ_EVERY_MS);
     });
-    const attached = ipcClient.terminal
-      .attach(
-        task.id,
-        (frame) => isShown && frame.type === "data" && terminal.write(Uint8Array.from(frame.payload.bytes)),
-      )
-      .catch(() => undefined);
     const fallbackTimer = setTimeout(async () => {
-      const text = screen.text() ? "" : await fallbackText();
-      if (isShown && !screen.text()) terminal.write(text);
+      const earlier = text() ? "" : await earlierOutput(latestTask());
+      if (getEmulator(task.id) && !text()) term.write(earlier);
     }, FALLBACK_AFTER_MS);
 
     return () => {
-      isShown = false;
+      writes.dispose();
       clearTimeout(readTimer);
       clearTimeout(fallbackTimer);
-      void attached.then((stream) => stream?.detach());
-      takeAway();
-      screen.dispose();
     };
   }, [task.id]);
 
-  return <div ref={holder} className="task-screen" />;
+  return <div className="task-screen"><TerminalScreen terminalId={task.id} /></div>;
 }

@@ -5,6 +5,14 @@ import { seriesColor } from "./series-color";
 const RADIUS = 100;
 const HOLE_RADIUS = 58;
 
+/** `from` and `to` are shares of a turn. Each rim is two arcs, since one arc cannot make a whole circle. */
+function slicePath(from: number, to: number, hole: number): string {
+  const at = (share: number, radius: number) => `${radius * Math.sin(2 * Math.PI * share)} ${-radius * Math.cos(2 * Math.PI * share)}`;
+  const rim = (radius: number, clockwise: number, end: number) =>
+    [(from + to) / 2, end].map((share) => `A${radius} ${radius} 0 0 ${clockwise} ${at(share, radius)}`).join("");
+  return `M${at(from, RADIUS)}${rim(RADIUS, 1, to)}L${at(to, hole)}${rim(hole, 0, from)}Z`;
+}
+
 export function PieChart({ spec }: { spec: ChartSpec }) {
   const [hovered, setHovered] = useState<number>();
   let total = 0;
@@ -17,7 +25,6 @@ export function PieChart({ spec }: { spec: ChartSpec }) {
   const hole = spec.kind === "donut" ? HOLE_RADIUS : 0;
   const pointedAt = hovered === undefined ? undefined : slices[hovered];
 
-  // Each slice is a dash of one thick circle, which also draws a slice that is the whole.
   return (
     <div className="rich-row">
       <svg
@@ -27,16 +34,7 @@ export function PieChart({ spec }: { spec: ChartSpec }) {
         aria-label={spec.title || "Pie chart"}
       >
         {slices.map(({ value, before }, index) => (
-          <circle
-            key={index}
-            r={(RADIUS + hole) / 2}
-            fill="none"
-            stroke={seriesColor(index)}
-            strokeWidth={RADIUS - hole}
-            pathLength={100}
-            strokeDasharray={`${(value / total) * 100} 100`}
-            transform={`rotate(${(before / total) * 360 - 90})`}
-            opacity={pointedAt && hovered !== index ? 0.5 : 1}
+          <path key={index} d={slicePath(before / total, (before + value) / total, hole)} fill={seriesColor(index)} opacity={pointedAt && hovered !== index ? 0.5 : 1}
             onMouseEnter={() => setHovered(index)}
             onMouseLeave={() => setHovered(undefined)}
           />

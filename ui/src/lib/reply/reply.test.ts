@@ -1,0 +1,42 @@
+import { expect, it } from "vitest";
+import type { Turn } from "@/lib/session";
+import { displayText, growingDisplayText, nextCardOf } from "./display-text";
+import { planOf } from "./plan";
+
+const CALL = '{"name":"read_file","arguments":{"path":"}"}}';
+const KEPT_CODE = `Config:\n\`\`\`ini\n[agent]\n\n\n\n${CALL}\n\`\`\``;
+
+it.each([
+  [`Before.\n\`\`\`tool_call\n${CALL}\n\`\`\`\nAfter.`, "Before.\n\nAfter."],
+  [`A\n\`\`\`json\n${CALL}\n\`\`\``, "A"],
+  [`A [read_file x.ts] B [tool_call 1] ${CALL} C`, "A  B  C"],
+  [`A\n${CALL}\n{"data":1}`, 'A\n\n{"data":1}'],
+  ['Looking.\n{"name":"read_f', "Looking."],
+  [KEPT_CODE, KEPT_CODE],
+  ["Plan below. <zuvo_pl", "Plan below."],
+  ["A\n<zuvo-plan>\n# T\n</zuvo-plan>\nB\n<next-card>\nask: More?", "A\n\nB"],
+  ["Fixed.\n\n**Done:** all\n> Next step: test", "Fixed."],
+])("shows %j as %j", (text, shown) => expect(displayText(text)).toBe(shown));
+
+it("cleans a growing text as it would clean the whole", () => {
+  const prose = "Some words.\n\n```js\nlet a;\n\nlet b;\n```\n\n".repeat(80);
+  const text = `${prose}<zuvo-plan>\n${prose}</zuvo-plan>\n\n${prose}${CALL}\n\n${prose}End.\n\nNext: more`;
+  const clean = growingDisplayText();
+  for (let length = 0; length < text.length; length += 97) clean(text.slice(0, length));
+  expect(clean(text)).toBe(displayText(text));
+});
+
+it("reads a plan in either form", () => {
+  const plan = (text: string) => planOf({ sender: "assistant", blocks: [{ kind: "text", text }] } as Turn);
+  expect(plan("<zuvo-plan>\n# The `big` move\n1. **Pack** the bags\n```\n9. no\n```\n2) Leave:")).toMatchObject({
+    title: "The big move",
+    steps: [{ title: "Pack" }, { id: "2", title: "Leave" }],
+    complete: false,
+  });
+  expect(plan('```zuvo-plan\n{"steps":[{"title":"Go","detail":"now"},{}]}\n```')?.markdown).toBe("# Plan\n\n1. **Go**\n   now");
+  expect(plan("<zuvo-plan> </zuvo-plan>")).toBeUndefined();
+});
+
+it("reads a next-step card whose fields run over lines", () => {
+  expect(nextCardOf("<next-card>\nAsk: Add\ntests?\nyes: Add them\n</next-card>")).toEqual({ recap: "", ask: "Add tests?", yes: "Add them", no: "" });
+});

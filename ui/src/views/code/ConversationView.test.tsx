@@ -1,0 +1,171 @@
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
+import type { BgAgentRecord, RunRequest } from "@/lib/ipc";
+import { setProjectTrust, useProject } from "@/lib/project/store";
+import { loadQueues, messageQueue, useMessageQueues } from "@/lib/run/queue";
+import { selectLatestRun, sessionStore } from "@/lib/session";
+import { settingsStore } from "@/lib/settings";
+import { watchAgentCompletions } from "@/lib/tasks/agent-results";
+import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
+import { type FakeBridge, installFakeBridge, installScriptedService } from "@/testing";
+import { serveFiles } from "@/testing/fake-files";
+import { recordRun, ScriptedRun } from "@/testing/scripted-run";
+import { ToastProvider } from "@/views/ui";
+import { ConversationView } from "./ConversationView";
+import { BackgroundTasksPane } from "./tasks/BackgroundTasksPane";
+
+// The rich editor and the terminal need a layout engine.
+vi.mock("@/views/composer/RichInput", async () => ({ RichInput: (await import("@/views/composer/PlainInput")).PlainInput }));
+vi.mock("./tasks/ProcessOutput", () => ({ ProcessOutput: () => null }));
+
+let bridge: FakeBridge;
+let files: Record<string, string>;
+let id: string;
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  for (const command of ["run_start", "run_cancel", "run_approve", "run_answer"]) bridge.answer(command);
+  files = serveFiles(bridge, {});
+  installScriptedService().answer("GET /agent/v1/models", { models: [{ id: "m", version: "Model", provider: "openai" }] });
+  vi.stubGlobal("ResizeObserver", class { observe() {} unobserve() {} disconnect() {} });
+  settingsStore.updateModel({ activeModelId: "m", activeModelLabel: "Model", activeProvider: "OpenAI" });
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  sessionStore.reset();
+  id = crypto.randomUUID();
+});
+
+async function show() {
+  const view = render(<ToastProvider><ConversationView conversationId={id} /><BackgroundTasksPane conversationId={id} /></ToastProvider>);
+  await act(vi.dynamicImportSettled);
+  return view;
+}
+
+const requests = () => bridge.callsOf("run_start").map((args) => args.request as RunRequest);
+
+async function press(name: string | RegExp) {
+  const button = await screen.findByRole("button", { name });
+  await waitFor(() => expect(button).toBeEnabled());
+  await userEvent.click(button);
+}
+
+async function type(text: string) {
+  await userEvent.type(await screen.findByRole("textbox", { name: "Message" }), `${text}{Enter}`);
+}
+
+/** Waits for the run with that number to be started. */
+async function started(number: number) {
+  await waitFor(() => expect(requests()).toHaveLength(number));
+  return new ScriptedRun(requests().at(-1)!.runId, (line) => act(() => sessionStore.ingestEvent(line)));
+}
+
+it("in Manual mode applies an edit, denies a command, answers a question, and rewinds", async () => {
+  await show();
+  await press("Run mode: Auto");
+  await userEvent.click(await screen.findByText("Manual"));
+  await type("fix it");
+  const run = await started(1);
+  expect(requests()[0]).toMatchObject({ mode: "agent", workspaceRoot: "/project", permissions: { approvalLevel: "manual", requireDiffApproval: true, sessionAllowCommonShell: false } });
+
+  run.ask("1", "edit_file", { path: "a.txt", oldString: "old", newString: "new" });
+  expect(await screen.findByRole("group", { name: "Approval required" })).toHaveTextContent(/old.*new/);
+  await press("Apply once");
+  files["a.txt"] = "new\r\n";
+  run.end("1", { diff: "@@ -1 +1 @@\n-old\n+new\n" }).say("Now the build.").ask("2", "run_command", { command: "rm -rf build" });
+  await screen.findByText("Sensitive");
+  await press("Deny");
+  run.end("2", { error: "Denied" }).emit("user_input_required", { tool_call_id: "3", questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }] });
+  await userEvent.keyboard("{Enter}2{Enter}");
+  run.end("3", { skipped: true }).complete();
+
+  expect(bridge.callsOf("run_approve").map(({ toolCallId, scope }) => [toolCallId, scope])).toEqual([["1", "allow_once"], ["2", "denied"]]);
+  expect(bridge.callsOf("run_answer")).toMatchObject([{ answers: [{ header: "Go", selected: ["No"] }] }]);
+  await press("Rewind files to before this turn (1)");
+  await press("Rewind");
+  await screen.findByText("Files rewound");
+  expect(files).toEqual({ "a.txt": "old\r\n" });
+});
+
+it("keeps a reordered queue paused through a stop and a restart, then sends it in order", async () => {
+  recordRun(id);
+  const view = await show();
+  for (const text of ["one", "two", "three"]) await type(text);
+  fireEvent.keyDown(screen.getByRole("button", { name: /^Reorder message 3/ }), { key: "ArrowUp" });
+  await press("Stop run");
+  await screen.findByText("3 queued · paused");
+
+  view.unmount();
+  useMessageQueues.setState(loadQueues(), true);
+  await show();
+  await press("Send next");
+  for (const number of [1, 2, 3]) (await started(number)).complete();
+  expect(requests().map(({ prompt }) => prompt.split("\n").at(-1))).toEqual(["one", "three", "two"]);
+});
+
+it("stops the run on Escape, unless something else has used the key", async () => {
+  recordRun(id);
+  messageQueue.add(id, "later");
+  await show();
+  await press("Edit message in queue");
+  await userEvent.keyboard("{Escape}");
+  await press("Run mode: Auto");
+  await userEvent.keyboard("{Escape}");
+  expect(bridge.callsOf("run_cancel")).toEqual([]);
+  await userEvent.keyboard("{Escape}");
+  await screen.findByText("Stopped before Zuvo replied.");
+});
+
+it("sends only the summary and the kept messages after a full context is compacted", async () => {
+  for (let n = 1; n <= 7; n++) recordRun(id, `ask ${n}`).say(`answer ${n}`).emit("context_usage", { used: 96_000, window: 100_000, categories: [{ id: "messages", tokens: 96_000 }] }).complete();
+  bridge.on("compact_session", ({ request }) => ({ method: "summary", summary: "Gist", kept_messages: (request as RunRequest).history?.slice(-10), before_tokens: 96_000, after_tokens: 6000, tokens_freed: 90_000 }));
+  await show();
+  await press("Compact now");
+  await screen.findByText("Older messages summarised, 96k → 6k tokens.");
+  await type("go on");
+  await started(1);
+  expect(requests()[0]?.history).toHaveLength(10);
+  expect(requests()[0]?.history?.[0]?.content).toBe("[Summary of the earlier part of this conversation]\nGist\n\nask 3");
+});
+
+it("stops a server from the dock, and follows a background agent's finish up exactly once", async () => {
+  onTestFinished(watchAgentCompletions());
+  onTestFinished(subscribeBackgroundAgents());
+  const parent = recordRun(id).emit("process_started", { process_id: "p", command: "vite" }).complete();
+  bridge.answer("terminal_stop", { treeKillNote: null });
+  await show();
+  await press("Stop vite");
+  expect(bridge.callsOf("terminal_stop")).toEqual([{ terminalId: "p" }]);
+
+  const agent = { id: "a", runId: "agent-run", conversationId: "agent", parentRunId: parent.id, projectRoot: "/project", origin: "agent", title: "Survey", prompt: "Look" };
+  const announce = (state: BgAgentRecord["state"]) => act(() => bridge.emit("bg-agent://changed", { ...agent, state }));
+  announce("running");
+  new ScriptedRun("agent-run").say("Found it.").complete();
+  announce("done");
+  announce("done");
+  const followUp = await started(1);
+  expect(requests()[0]?.prompt).toContain("[Background agent finished] Survey. Result: Found it.");
+  await screen.findByText("Message from subagent");
+  followUp.say("It is found.").complete();
+  await type("thanks");
+  await started(2);
+  expect(requests()[1]?.prompt).not.toContain("Background agent finished");
+});
+
+it("hands a refused message back, and takes back a trust that could not be stored", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: false } });
+  bridge.fail("workspace_trust_set", "read-only database").answer("workspace_info", { path: "/project", is_trusted: false });
+  await show();
+  await type("hello");
+  await screen.findByText(/not trusted yet/);
+  await waitFor(() => expect(screen.getByRole("textbox")).toHaveValue("hello"));
+  await act(() => setProjectTrust(true));
+  expect(screen.getByText("read-only database")).toBeInTheDocument();
+  expect(useProject.getState().project?.trusted).toBe(false);
+});
+
+it.each([["NotAuthorized", "cancelled"], ["Internal", "failed"]])("settles a run whose start is refused as %s", async (errorType, status) => {
+  bridge.fail("run_start", "Session expired — sign in again", errorType);
+  await show();
+  await type("hello");
+  await waitFor(() => expect(selectLatestRun(sessionStore.getState(), id)?.status).toBe(status));
+});
