@@ -18,7 +18,8 @@ export class ScriptedRun {
   }
 
   say = (text: string) => this.emit("text_delta", { text });
-  start = (callId: string, name: string, input: object = {}) => this.emit("tool_start", { tool_call_id: callId, name, arguments: input });
+  start = (callId: string, name: string, input: object = {}) =>
+    this.emit("tool_start", { tool_call_id: callId, name, arguments: input });
   ask = (callId: string, name: string, input: object = {}, justification?: string) =>
     this.emit("approval_required", { tool_call_id: callId, name, arguments: input, justification });
   end = (callId: string, result: object) => this.emit("tool_end", { tool_call_id: callId, result });

@@ -30,10 +30,25 @@ it.each([
 });
 
 it.each([
-  ["changed by hand", "mine\n", "@@ -1 +1 @@\n-a\n+b\n", "The file changed since this edit, so it was not undone."],
-  ["whose lines occur twice", "x\nb\nb\n", "@@ -1 +1 @@\n-a\n+b\n", "The file changed since this edit, so it was not undone."],
+  [
+    "changed by hand",
+    "mine\n",
+    "@@ -1 +1 @@\n-a\n+b\n",
+    "The file changed since this edit, so it was not undone.",
+  ],
+  [
+    "whose lines occur twice",
+    "x\nb\nb\n",
+    "@@ -1 +1 @@\n-a\n+b\n",
+    "The file changed since this edit, so it was not undone.",
+  ],
   ["made again", "new\n", "@@ -1 +0,0 @@\n-a\n", "The file exists again, so it was not restored."],
-  ["whose diff was cut", "b\n", "@@ -1 +1 @@\n-a\n+b\n… +300 −1 lines in 9 hunks; 6 hunks omitted\n", "This edit is too large to undo from here."],
+  [
+    "whose diff was cut",
+    "b\n",
+    "@@ -1 +1 @@\n-a\n+b\n… +300 −1 lines in 9 hunks; 6 hunks omitted\n",
+    "This edit is too large to undo from here.",
+  ],
 ])("leaves a file %s untouched", async (_, now, diff, problem) => {
   const files = serveFiles(bridge, { f: now });
   expect(await undoEdit(edit(diff))).toEqual({ restored: [], problem });
@@ -49,7 +64,8 @@ it("does not take a file that it cannot read for a missing one", async () => {
 
 it("rewinds newest first, and each file of a patch that spans several", async () => {
   const files = serveFiles(bridge, { made: "two\n", changed: "b\n" });
-  const patch = "--- /dev/null\n+++ b/made\n+one\n--- a/changed\n+++ b/changed\n@@ -1 +1 @@\n-a\n+b\n\n--- a/gone\n+++ /dev/null\n-old";
+  const patch =
+    "--- /dev/null\n+++ b/made\n+one\n--- a/changed\n+++ b/changed\n@@ -1 +1 @@\n-a\n+b\n\n--- a/gone\n+++ /dev/null\n-old";
   await rewindEdits([edit(patch, "made", 1), edit("@@ -1 +1 @@\n-one\n+two\n", "made", 2)]);
   expect(files).toEqual({ changed: "a\n", gone: "old\n" });
 });

@@ -34,9 +34,12 @@ export function sectionStarts(text: string): number[] {
   return starts;
 }
 
+/** Like `startsWith`, which engines run letter by letter, while they compare whole strings as memory. */
+export const continuesText = (text: string, start: string) => text.slice(0, start.length) === start;
+
 /** Answers `earlier` itself while no further section has been finished. */
 export function extendSections(earlier: Sections, text: string): Sections {
-  const known = text.startsWith(earlier.source) ? earlier : NO_SECTIONS;
+  const known = continuesText(text, earlier.source) ? earlier : NO_SECTIONS;
   const rest = text.slice(known.source.length);
   if (DEFINITION.test(rest)) return NO_SECTIONS;
   const starts = sectionStarts(rest);

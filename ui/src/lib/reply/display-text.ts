@@ -1,5 +1,5 @@
 // The text of a reply as it is shown: without tool calls, the plan, the next-step card and closing status lines.
-import { sectionStarts } from "@/lib/markdown/sections";
+import { continuesText, sectionStarts } from "@/lib/markdown/sections";
 import { textWithoutPlan } from "./plan";
 import { stripToolText } from "./tool-text";
 
@@ -47,7 +47,7 @@ const PROBE = "\n\nEnd";
 export function growingDisplayText(): (text: string) => string {
   let settled = { raw: "", shown: "" };
   return (text) => {
-    if (!text.startsWith(settled.raw)) settled = { raw: "", shown: "" };
+    if (!continuesText(text, settled.raw)) settled = { raw: "", shown: "" };
     const tail = text.slice(settled.raw.length);
     // The last sections stay open, since status lines are dropped only at the very end.
     const cut = tail.length > SETTLE_FROM ? sectionStarts(tail).at(-MAX_STATUS_LINES - 1) : undefined;

@@ -28,15 +28,24 @@ it("cleans a growing text as it would clean the whole", () => {
 
 it("reads a plan in either form", () => {
   const plan = (text: string) => planOf({ sender: "assistant", blocks: [{ kind: "text", text }] } as Turn);
-  expect(plan("<zuvo-plan>\n# The `big` move\n1. **Pack** the bags\n```\n9. no\n```\n2) Leave:")).toMatchObject({
+  expect(
+    plan("<zuvo-plan>\n# The `big` move\n1. **Pack** the bags\n```\n9. no\n```\n2) Leave:"),
+  ).toMatchObject({
     title: "The big move",
     steps: [{ title: "Pack" }, { id: "2", title: "Leave" }],
     complete: false,
   });
-  expect(plan('```zuvo-plan\n{"steps":[{"title":"Go","detail":"now"},{}]}\n```')?.markdown).toBe("# Plan\n\n1. **Go**\n   now");
+  expect(plan('```zuvo-plan\n{"steps":[{"title":"Go","detail":"now"},{}]}\n```')?.markdown).toBe(
+    "# Plan\n\n1. **Go**\n   now",
+  );
   expect(plan("<zuvo-plan> </zuvo-plan>")).toBeUndefined();
 });
 
 it("reads a next-step card whose fields run over lines", () => {
-  expect(nextCardOf("<next-card>\nAsk: Add\ntests?\nyes: Add them\n</next-card>")).toEqual({ recap: "", ask: "Add tests?", yes: "Add them", no: "" });
+  expect(nextCardOf("<next-card>\nAsk: Add\ntests?\nyes: Add them\n</next-card>")).toEqual({
+    recap: "",
+    ask: "Add tests?",
+    yes: "Add them",
+    no: "",
+  });
 });

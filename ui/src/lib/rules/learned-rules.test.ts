@@ -16,7 +16,8 @@ function serveRules(content?: string) {
 
 it("starts the file, refuses a rule twice, and stops when the file is full", async () => {
   const file = serveRules();
-  const save = async (text: string) => (await saveLearnedRule(text, "/project", false, new Date(2026, 0, 5))).status;
+  const save = async (text: string) =>
+    (await saveLearnedRule(text, "/project", false, new Date(2026, 0, 5))).status;
   expect([await save(" Use\ntabs "), await save("use TABS!")]).toEqual(["saved", "duplicate"]);
   expect(file.content).toBe("# Learned rules\n\n- Use tabs <!-- added 2026-01-05 by Zuvo -->\n");
   file.content += "x".repeat(3950);
@@ -24,7 +25,8 @@ it("starts the file, refuses a rule twice, and stops when the file is full", asy
 });
 
 it("takes nineteen shared words of twenty for a duplicate, but not eighteen", () => {
-  const words = (shared: number) => Array.from({ length: 20 }, (_, n) => (n < shared ? `same${n}` : `other${n}`)).join(" ");
+  const words = (shared: number) =>
+    Array.from({ length: 20 }, (_, n) => (n < shared ? `same${n}` : `other${n}`)).join(" ");
   const file = `- ${words(20)} <!-- added 2026-01-05 by Zuvo -->`;
   expect([isDuplicateRule(words(19), file), isDuplicateRule(words(18), file)]).toEqual([true, false]);
 });

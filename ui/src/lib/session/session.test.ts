@@ -3,7 +3,16 @@ import { rawText } from "@/lib/reply/reply-text";
 import { historyMessage } from "@/lib/run/prompt";
 import { deferred, installFakeBridge } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
-import { selectHistory, selectLatestRun, selectRunActivities, selectToolHistory, selectTranscript, sessionGrants, sessionStore, startSessionEventBridge } from ".";
+import {
+  selectHistory,
+  selectLatestRun,
+  selectRunActivities,
+  selectToolHistory,
+  selectTranscript,
+  sessionGrants,
+  sessionStore,
+  startSessionEventBridge,
+} from ".";
 
 const state = sessionStore.getState;
 const latestRun = (id = "c") => selectLatestRun(state(), id);
@@ -15,10 +24,13 @@ beforeEach(sessionStore.reset);
 describe("tool calls", () => {
   it("keeps every call when a model uses one id again, within a run and across runs", () => {
     const first = recordRun("c");
-    for (const path of ["a", "b"]) first.start("call_1", "read_file", { path }).end("call_1", { content: path });
+    for (const path of ["a", "b"])
+      first.start("call_1", "read_file", { path }).end("call_1", { content: path });
     first.complete();
     recordRun("c").ask("call_1", "run_command", { command: "ls" });
-    expect(Object.values(state().activities).map(({ callId, stdout, status }) => [callId, stdout, status])).toEqual([
+    expect(
+      Object.values(state().activities).map(({ callId, stdout, status }) => [callId, stdout, status]),
+    ).toEqual([
       ["call_1", "a", "succeeded"],
       ["call_1", "b", "succeeded"],
       ["call_1", undefined, "pending_approval"],
@@ -26,41 +38,75 @@ describe("tool calls", () => {
   });
 
   it.each([
-    [{ exit_code: 0, stderr: "warning: slow" }, { status: "succeeded", stderr: "warning: slow" }],
-    [{ exit_code: 2, stdout: "\x1b[31mno\x1b[0m" }, { status: "failed", stdout: "no" }],
+    [
+      { exit_code: 0, stderr: "warning: slow" },
+      { status: "succeeded", stderr: "warning: slow" },
+    ],
+    [
+      { exit_code: 2, stdout: "\x1b[31mno\x1b[0m" },
+      { status: "failed", stdout: "no" },
+    ],
     [{ error: "Execution failed: ZUVO_TOOL_IO: disk full" }, { status: "failed", stderr: "disk full" }],
     [{ diff: "--- a/x\n+++ b/x\n@@ -1 +1 @@\n--- note\n+++i\n" }, { plus: 1, minus: 1 }],
-    [{ diff: "@@ -1 +1 @@\n-a\n+b\n", diffTruncated: true, diffStats: { added: 300, removed: 9 } }, { plus: 300, minus: 9, diffTruncated: true }],
+    [
+      { diff: "@@ -1 +1 @@\n-a\n+b\n", diffTruncated: true, diffStats: { added: 300, removed: 9 } },
+      { plus: 300, minus: 9, diffTruncated: true },
+    ],
   ])("reads the result %j", (result, fields) => {
     recordRun("c").start("1", "tool").end("1", result);
     expect(calls()[0]).toMatchObject(fields);
   });
 
   it("previews an edit while its arguments stream in, and counts all output that it cuts", () => {
-    const run = recordRun("c").emit("tool_input_delta", { tool_call_id: "1", name: "edit_file", delta: '{"oldString":"a","newString":"b\\n\\u00e9\\u0' });
-    for (const size of [250_000, 1000]) run.emit("tool_output_delta", { tool_call_id: "1", text: "x".repeat(size) });
+    const run = recordRun("c").emit("tool_input_delta", {
+      tool_call_id: "1",
+      name: "edit_file",
+      delta: '{"oldString":"a","newString":"b\\n\\u00e9\\u0',
+    });
+    for (const size of [250_000, 1000])
+      run.emit("tool_output_delta", { tool_call_id: "1", text: "x".repeat(size) });
     expect(calls()[0]?.inputPreview).toBe("b\né");
-    expect(calls()[0]?.stdout?.replace(/^x{20000}|x{180000}$/g, "")).toBe("\n… 51000 characters not kept …\n");
+    expect(calls()[0]?.stdout?.replace(/^x{20000}|x{180000}$/g, "")).toBe(
+      "\n… 51000 characters not kept …\n",
+    );
   });
 
   it("tells the next run that a denied call failed", () => {
     const run = recordRun("c").ask("1", "run_command", { command: "rm -rf /" });
     sessionStore.recordApprovalDecision(calls()[0]!.id, "denied");
     run.start("1", "run_command").end("1", { error: "Denied by the user" }).complete();
-    expect(selectToolHistory(state(), "c").map(historyMessage).at(-1)?.content).toBe("[Tool activity in that turn]\n- run_command `rm -rf /` → failed: Denied by the user");
+    expect(selectToolHistory(state(), "c").map(historyMessage).at(-1)?.content).toBe(
+      "[Tool activity in that turn]\n- run_command `rm -rf /` → failed: Denied by the user",
+    );
   });
 
   it("opens a path to writes only when a write to it was allowed for the session", () => {
     const run = recordRun("c");
-    run.ask("1", "read_file", { path: ".env" }).ask("2", "edit_file", { path: "./src/../a.ts" }).ask("3", "write_file", { path: "a.ts" });
+    run
+      .ask("1", "read_file", { path: ".env" })
+      .ask("2", "edit_file", { path: "./src/../a.ts" })
+      .ask("3", "write_file", { path: "a.ts" });
     for (const call of calls()) sessionStore.recordApprovalDecision(call.id, "allow_session");
     expect(sessionGrants("c")).toEqual({ execute: false, writePaths: ["a.ts"] });
   });
 
   it("holds a hook's result back from streaming text until its call comes or the run ends", () => {
     const hook = { hook_event: "PreToolUse", outcome: "ok" };
-    recordRun("c").say("a").emit("hook_result", { ...hook, tool_call_id: "1" }).emit("hook_result", hook).say("b").start("1", "grep").say("c").complete();
-    expect(reply().blocks.map((block) => block.kind)).toEqual(["text", "hook_result", "tool", "text", "hook_result"]);
+    recordRun("c")
+      .say("a")
+      .emit("hook_result", { ...hook, tool_call_id: "1" })
+      .emit("hook_result", hook)
+      .say("b")
+      .start("1", "grep")
+      .say("c")
+      .complete();
+    expect(reply().blocks.map((block) => block.kind)).toEqual([
+      "text",
+      "hook_result",
+      "tool",
+      "text",
+      "hook_result",
+    ]);
   });
 });
 
@@ -68,7 +114,11 @@ describe("runs", () => {
   it("closes what was open when it is stopped, and opens nothing afterwards", () => {
     const run = recordRun("c").start("1", "grep").ask("2", "write_file");
     run.emit("run_error", { code: "ZUVO_RUN_CANCELLED" }).ask("3", "write_file");
-    expect([latestRun()?.status, ...calls().map((call) => call.status), ...state().approvals.map((approval) => approval.decision)]).toEqual(["cancelled", "failed", "failed", "denied"]);
+    expect([
+      latestRun()?.status,
+      ...calls().map((call) => call.status),
+      ...state().approvals.map((approval) => approval.decision),
+    ]).toEqual(["cancelled", "failed", "failed", "denied"]);
   });
 
   it("neither loses nor doubles text across a reload, and cancels runs that the back end forgot", async () => {
@@ -93,7 +143,10 @@ describe("runs", () => {
 
   it("reports a process's end once, however often it hears of it", () => {
     const run = recordRun("c").emit("process_started", { process_id: "p", command: "vite" });
-    run.emit("process_exited", { process_id: "p", exit_code: 1 }).emit("process_exited", { process_id: "p" }).emit("process_started", { process_id: "p" });
+    run
+      .emit("process_exited", { process_id: "p", exit_code: 1 })
+      .emit("process_exited", { process_id: "p" })
+      .emit("process_started", { process_id: "p" });
     expect(latestRun()?.processes).toMatchObject([{ status: "exited", exitCode: 1, command: "vite" }]);
     expect([reply().blocks.length, sessionStore.takePendingNotices("c").length]).toEqual([1, 1]);
   });
@@ -104,8 +157,20 @@ describe("conversations", () => {
     for (const text of ["one", "two", "three"]) recordRun("c", text).say(`re ${text}`).complete();
     const turns = selectTranscript(state(), "c");
     const texts = () => selectHistory(state(), "c").map((entry) => entry.text);
-    sessionStore.applyCompaction({ conversationId: "c", id: "k", compactedThroughTurnId: turns[3]!.id, before: 9, after: 1, freed: 8, summary: "Gist", method: "summary" });
-    expect(texts()).toEqual(["[Summary of the earlier part of this conversation]\nGist\n\nthree", "re three"]);
+    sessionStore.applyCompaction({
+      conversationId: "c",
+      id: "k",
+      compactedThroughTurnId: turns[3]!.id,
+      before: 9,
+      after: 1,
+      freed: 8,
+      summary: "Gist",
+      method: "summary",
+    });
+    expect(texts()).toEqual([
+      "[Summary of the earlier part of this conversation]\nGist\n\nthree",
+      "re three",
+    ]);
     sessionStore.truncateFrom("c", turns[2]!.id);
     expect(texts()).toEqual(["one", "re one"]);
   });
@@ -114,11 +179,14 @@ describe("conversations", () => {
     recordRun("c").start("1", "grep").end("1", { output: "hit" }).complete();
     sessionStore.duplicateConversation("c", "fork");
     sessionStore.clearConversation("c");
-    expect(selectToolHistory(state(), "fork").at(-1)?.toolCalls).toMatchObject([{ output: { stdout: "hit" } }]);
+    expect(selectToolHistory(state(), "fork").at(-1)?.toolCalls).toMatchObject([
+      { output: { stdout: "hit" } },
+    ]);
   });
 
   it("drops repeated notes and folds the oldest into one of bounded size", () => {
-    const add = (id: string, text: string) => sessionStore.addProgressNote("c", { id, kind: "todo", text, at: 1 });
+    const add = (id: string, text: string) =>
+      sessionStore.addProgressNote("c", { id, kind: "todo", text, at: 1 });
     add("a", "Use tabs.");
     add("b", "use  TABS");
     expect(state().notes.c).toHaveLength(1);

@@ -17,7 +17,8 @@ export async function stopTask({ id, runId, record, helper }: Task): Promise<str
 }
 
 // The emulator is heavy, and this file is loaded at start.
-const closeTerminal = async (id: string) => (await import("@/lib/terminal/terminal-session")).closeSession(id);
+const closeTerminal = async (id: string) =>
+  (await import("@/lib/terminal/terminal-session")).closeSession(id);
 
 export async function clearFinishedTasks(conversationId: string, tasks: readonly Task[]): Promise<void> {
   await Promise.allSettled([

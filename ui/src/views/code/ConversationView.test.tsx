@@ -16,7 +16,9 @@ import { ConversationView } from "./ConversationView";
 import { BackgroundTasksPane } from "./tasks/BackgroundTasksPane";
 
 // The rich editor and the terminal need a layout engine.
-vi.mock("@/views/composer/RichInput", async () => ({ RichInput: (await import("@/views/composer/PlainInput")).PlainInput }));
+vi.mock("@/views/composer/RichInput", async () => ({
+  RichInput: (await import("@/views/composer/PlainInput")).PlainInput,
+}));
 vi.mock("./tasks/ProcessOutput", () => ({ ProcessOutput: () => null }));
 
 let bridge: FakeBridge;
@@ -27,8 +29,17 @@ beforeEach(() => {
   bridge = installFakeBridge();
   for (const command of ["run_start", "run_cancel", "run_approve", "run_answer"]) bridge.answer(command);
   files = serveFiles(bridge, {});
-  installScriptedService().answer("GET /agent/v1/models", { models: [{ id: "m", version: "Model", provider: "openai" }] });
-  vi.stubGlobal("ResizeObserver", class { observe() {} unobserve() {} disconnect() {} });
+  installScriptedService().answer("GET /agent/v1/models", {
+    models: [{ id: "m", version: "Model", provider: "openai" }],
+  });
+  vi.stubGlobal(
+    "ResizeObserver",
+    class {
+      observe() {}
+      unobserve() {}
+      disconnect() {}
+    },
+  );
   settingsStore.updateModel({ activeModelId: "m", activeModelLabel: "Model", activeProvider: "OpenAI" });
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
   sessionStore.reset();
@@ -36,7 +47,12 @@ beforeEach(() => {
 });
 
 async function show() {
-  const view = render(<ToastProvider><ConversationView conversationId={id} /><BackgroundTasksPane conversationId={id} /></ToastProvider>);
+  const view = render(
+    <ToastProvider>
+      <ConversationView conversationId={id} />
+      <BackgroundTasksPane conversationId={id} />
+    </ToastProvider>,
+  );
   await act(vi.dynamicImportSettled);
   return view;
 }
@@ -65,20 +81,35 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
   await userEvent.click(await screen.findByText("Manual"));
   await type("fix it");
   const run = await started(1);
-  expect(requests()[0]).toMatchObject({ mode: "agent", workspaceRoot: "/project", permissions: { approvalLevel: "manual", requireDiffApproval: true, sessionAllowCommonShell: false } });
+  expect(requests()[0]).toMatchObject({
+    mode: "agent",
+    workspaceRoot: "/project",
+    permissions: { approvalLevel: "manual", requireDiffApproval: true, sessionAllowCommonShell: false },
+  });
 
   run.ask("1", "edit_file", { path: "a.txt", oldString: "old", newString: "new" });
   expect(await screen.findByRole("group", { name: "Approval required" })).toHaveTextContent(/old.*new/);
   await press("Apply once");
   files["a.txt"] = "new\r\n";
-  run.end("1", { diff: "@@ -1 +1 @@\n-old\n+new\n" }).say("Now the build.").ask("2", "run_command", { command: "rm -rf build" });
+  run
+    .end("1", { diff: "@@ -1 +1 @@\n-old\n+new\n" })
+    .say("Now the build.")
+    .ask("2", "run_command", { command: "rm -rf build" });
   await screen.findByText("Sensitive");
   await press("Deny");
-  run.end("2", { error: "Denied" }).emit("user_input_required", { tool_call_id: "3", questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }] });
+  run
+    .end("2", { error: "Denied" })
+    .emit("user_input_required", {
+      tool_call_id: "3",
+      questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }],
+    });
   await userEvent.keyboard("{Enter}2{Enter}");
   run.end("3", { skipped: true }).complete();
 
-  expect(bridge.callsOf("run_approve").map(({ toolCallId, scope }) => [toolCallId, scope])).toEqual([["1", "allow_once"], ["2", "denied"]]);
+  expect(bridge.callsOf("run_approve").map(({ toolCallId, scope }) => [toolCallId, scope])).toEqual([
+    ["1", "allow_once"],
+    ["2", "denied"],
+  ]);
   expect(bridge.callsOf("run_answer")).toMatchObject([{ answers: [{ header: "Go", selected: ["No"] }] }]);
   await press("Rewind files to before this turn (1)");
   await press("Rewind");
@@ -116,15 +147,32 @@ it("stops the run on Escape, unless something else has used the key", async () =
 });
 
 it("sends only the summary and the kept messages after a full context is compacted", async () => {
-  for (let n = 1; n <= 7; n++) recordRun(id, `ask ${n}`).say(`answer ${n}`).emit("context_usage", { used: 96_000, window: 100_000, categories: [{ id: "messages", tokens: 96_000 }] }).complete();
-  bridge.on("compact_session", ({ request }) => ({ method: "summary", summary: "Gist", kept_messages: (request as RunRequest).history?.slice(-10), before_tokens: 96_000, after_tokens: 6000, tokens_freed: 90_000 }));
+  for (let n = 1; n <= 7; n++)
+    recordRun(id, `ask ${n}`)
+      .say(`answer ${n}`)
+      .emit("context_usage", {
+        used: 96_000,
+        window: 100_000,
+        categories: [{ id: "messages", tokens: 96_000 }],
+      })
+      .complete();
+  bridge.on("compact_session", ({ request }) => ({
+    method: "summary",
+    summary: "Gist",
+    kept_messages: (request as RunRequest).history?.slice(-10),
+    before_tokens: 96_000,
+    after_tokens: 6000,
+    tokens_freed: 90_000,
+  }));
   await show();
   await press("Compact now");
   await screen.findByText("Older messages summarised, 96k → 6k tokens.");
   await type("go on");
   await started(1);
   expect(requests()[0]?.history).toHaveLength(10);
-  expect(requests()[0]?.history?.[0]?.content).toBe("[Summary of the earlier part of this conversation]\nGist\n\nask 3");
+  expect(requests()[0]?.history?.[0]?.content).toBe(
+    "[Summary of the earlier part of this conversation]\nGist\n\nask 3",
+  );
 });
 
 it("stops a server from the dock, and follows a background agent's finish up exactly once", async () => {
@@ -136,8 +184,18 @@ it("stops a server from the dock, and follows a background agent's finish up exa
   await press("Stop vite");
   expect(bridge.callsOf("terminal_stop")).toEqual([{ terminalId: "p" }]);
 
-  const agent = { id: "a", runId: "agent-run", conversationId: "agent", parentRunId: parent.id, projectRoot: "/project", origin: "agent", title: "Survey", prompt: "Look" };
-  const announce = (state: BgAgentRecord["state"]) => act(() => bridge.emit("bg-agent://changed", { ...agent, state }));
+  const agent = {
+    id: "a",
+    runId: "agent-run",
+    conversationId: "agent",
+    parentRunId: parent.id,
+    projectRoot: "/project",
+    origin: "agent",
+    title: "Survey",
+    prompt: "Look",
+  };
+  const announce = (state: BgAgentRecord["state"]) =>
+    act(() => bridge.emit("bg-agent://changed", { ...agent, state }));
   announce("running");
   new ScriptedRun("agent-run").say("Found it.").complete();
   announce("done");
@@ -153,7 +211,9 @@ it("stops a server from the dock, and follows a background agent's finish up exa
 
 it("hands a refused message back, and takes back a trust that could not be stored", async () => {
   useProject.setState({ project: { path: "/project", name: "project", trusted: false } });
-  bridge.fail("workspace_trust_set", "read-only database").answer("workspace_info", { path: "/project", is_trusted: false });
+  bridge
+    .fail("workspace_trust_set", "read-only database")
+    .answer("workspace_info", { path: "/project", is_trusted: false });
   await show();
   await type("hello");
   await screen.findByText(/not trusted yet/);
@@ -163,7 +223,10 @@ it("hands a refused message back, and takes back a trust that could not be store
   expect(useProject.getState().project?.trusted).toBe(false);
 });
 
-it.each([["NotAuthorized", "cancelled"], ["Internal", "failed"]])("settles a run whose start is refused as %s", async (errorType, status) => {
+it.each([
+  ["NotAuthorized", "cancelled"],
+  ["Internal", "failed"],
+])("settles a run whose start is refused as %s", async (errorType, status) => {
   bridge.fail("run_start", "Session expired — sign in again", errorType);
   await show();
   await type("hello");

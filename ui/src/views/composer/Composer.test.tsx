@@ -8,12 +8,24 @@ import { Composer, type ComposerProps } from "./Composer";
 function setUp(props: Partial<ComposerProps> = {}) {
   const onSubmit = vi.fn();
   const view = render(<Composer onSubmit={onSubmit} autoFocus {...props} />);
-  return { onSubmit, box: screen.getByRole("textbox"), user: userEvent.setup({ applyAccept: false }), ...view };
+  return {
+    onSubmit,
+    box: screen.getByRole("textbox"),
+    user: userEvent.setup({ applyAccept: false }),
+    ...view,
+  };
 }
 
 it("shows mentions short and sends them in full", async () => {
-  const files = ["src/a/index.ts", "src/b/index.ts"].map((path) => ({ path, name: "index.ts", isDir: false, depth: 3 }));
-  const { user, box, onSubmit } = setUp({ mentions: { search: async (query) => searchMentions(files, query), isKnownPath: () => false } });
+  const files = ["src/a/index.ts", "src/b/index.ts"].map((path) => ({
+    path,
+    name: "index.ts",
+    isDir: false,
+    depth: 3,
+  }));
+  const { user, box, onSubmit } = setUp({
+    mentions: { search: async (query) => searchMentions(files, query), isKnownPath: () => false },
+  });
   for (const typed of ["me@home @a/i", "@b/i"]) {
     await user.keyboard(typed);
     await waitFor(() => expect(screen.getAllByRole("option")).toHaveLength(1));
@@ -26,7 +38,13 @@ it("shows mentions short and sends them in full", async () => {
 
 it("runs a built-in command at once, and leaves a skill to be completed", async () => {
   const onCommand = vi.fn();
-  const { user, box } = setUp({ onCommand, commands: [{ id: "compact", label: "/compact" }, { id: "skill:notes", label: "/notes" }] });
+  const { user, box } = setUp({
+    onCommand,
+    commands: [
+      { id: "compact", label: "/compact" },
+      { id: "skill:notes", label: "/notes" },
+    ],
+  });
   await user.keyboard("/cmp{Enter}/no{Enter}");
   expect(onCommand.mock.calls).toEqual([["compact"]]);
   expect(box).toHaveValue("/notes ");
@@ -43,14 +61,24 @@ it("accepts ghost text with Tab, and does not send on the Enter that ends a comp
 it("says which files it refuses, and drops pictures when the model changes to one without sight", async () => {
   const { user, container, rerender, onSubmit } = setUp({ attachments: { pictures: true, audio: false } });
   const huge = Object.defineProperty(new File([""], "big.pdf"), "size", { value: 25e6 });
-  await user.upload(container.querySelector("input")!, [new File(["x"], "cat.png", { type: "image/png" }), new File(["x"], "a.mp3"), new File(["x"], "a.exe"), huge]);
-  expect(screen.getByRole("alert")).toHaveTextContent("This model does not accept audio. Can't read a.exe — PDF, Word, text and image files only. big.pdf is over the 20MB limit.");
+  await user.upload(container.querySelector("input")!, [
+    new File(["x"], "cat.png", { type: "image/png" }),
+    new File(["x"], "a.mp3"),
+    new File(["x"], "a.exe"),
+    huge,
+  ]);
+  expect(screen.getByRole("alert")).toHaveTextContent(
+    "This model does not accept audio. Can't read a.exe — PDF, Word, text and image files only. big.pdf is over the 20MB limit.",
+  );
   await screen.findByRole("button", { name: "Preview cat.png" });
   rerender(<Composer onSubmit={onSubmit} attachments={{ pictures: false, audio: false }} />);
   expect(screen.queryByText("cat.png")).toBeNull();
 });
 
 it.each([
-  ['<h5>T</h5><ol start="3"><li><b>a </b>b<ul><li>c</li></ul></li></ol><a href="javascript:x">d</a>', "#### T\n\n3. **a** b\n  - c\n\nd"],
+  [
+    '<h5>T</h5><ol start="3"><li><b>a </b>b<ul><li>c</li></ul></li></ol><a href="javascript:x">d</a>',
+    "#### T\n\n3. **a** b\n  - c\n\nd",
+  ],
   ['<div class="WordSection1"><b>x</b></div>', "plain"],
 ])("pastes %s", (html, text) => expect(pastedMarkdown(html, "plain")).toBe(text));

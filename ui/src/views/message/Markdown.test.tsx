@@ -6,8 +6,11 @@ const fence = (language: string, text: string) => `\`\`\`${language}\n${text}\n\
 
 it("shows HTML, scripts and script links as harmless text", async () => {
   const attack = "<img src=x onerror=alert(1)>";
-  const blocks = fence("html", attack) + fence("ui", '{"type":"link","url":"javascript:alert(1)","text":"rich"}');
-  const { container } = render(<Markdown text={`<script>alert(1)</script>\n\n${attack}\n\n[plain](javascript:alert(1))\n\n${blocks}`} />);
+  const blocks =
+    fence("html", attack) + fence("ui", '{"type":"link","url":"javascript:alert(1)","text":"rich"}');
+  const { container } = render(
+    <Markdown text={`<script>alert(1)</script>\n\n${attack}\n\n[plain](javascript:alert(1))\n\n${blocks}`} />,
+  );
   await screen.findByText("rich");
   await waitFor(() => expect(container.querySelector(".hljs-tag")).not.toBeNull());
   expect(container.querySelector("script, img, a")).toBeNull();
@@ -15,8 +18,13 @@ it("shows HTML, scripts and script links as harmless text", async () => {
 });
 
 it("loses only the block that is malformed", async () => {
-  const calculator = '{"type":"calc","inputs":[null,{"id":"a","value":0}],"outputs":[{"expr":"1/a","decimals":999}]}';
-  render(<Markdown text={`${fence("chart", "}{")}${fence("ui", '{"type":"table","rows":[{"a":{}},[{}]]}')}${fence("ui", calculator)}After`} />);
+  const calculator =
+    '{"type":"calc","inputs":[null,{"id":"a","value":0}],"outputs":[{"expr":"1/a","decimals":999}]}';
+  render(
+    <Markdown
+      text={`${fence("chart", "}{")}${fence("ui", '{"type":"table","rows":[{"a":{}},[{}]]}')}${fence("ui", calculator)}After`}
+    />,
+  );
   expect(await screen.findByText("—")).toBeInTheDocument();
   expect(screen.getByText("After")).toBeInTheDocument();
 });
@@ -38,7 +46,11 @@ it("leaves finished blocks alone while the text grows, and keeps a loose list wh
 
 it("runs a shell block without its prompts and comments", () => {
   const runCommand = vi.fn();
-  render(<MessageActionsContext value={{ runCommand }}><Markdown text={fence("bash", "# set up\n$ npm ci\n\nnpm test")} /></MessageActionsContext>);
+  render(
+    <MessageActionsContext value={{ runCommand }}>
+      <Markdown text={fence("bash", "# set up\n$ npm ci\n\nnpm test")} />
+    </MessageActionsContext>,
+  );
   fireEvent.click(screen.getByRole("button", { name: "Run" }));
   expect(runCommand).toHaveBeenCalledWith("npm ci\nnpm test");
 });

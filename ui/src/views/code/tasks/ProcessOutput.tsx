@@ -20,7 +20,10 @@ function screenText(buffer: IBuffer): string {
 }
 
 async function earlierOutput({ id, status, tail = "" }: Task): Promise<string> {
-  const capture = status === "running" ? await ipcClient.terminal.capture(id, CAPTURED_LINES).catch(() => undefined) : undefined;
+  const capture =
+    status === "running"
+      ? await ipcClient.terminal.capture(id, CAPTURED_LINES).catch(() => undefined)
+      : undefined;
   return (capture?.text.trim() ? capture.text : tail).replace(/\r?\n/g, "\r\n");
 }
 
@@ -56,5 +59,9 @@ export function ProcessOutput({ task, onText }: { task: Task; onText(text: strin
     };
   }, [task.id]);
 
-  return <div className="task-screen"><TerminalScreen terminalId={task.id} /></div>;
+  return (
+    <div className="task-screen">
+      <TerminalScreen terminalId={task.id} />
+    </div>
+  );
 }

@@ -40,6 +40,8 @@ export function useTranscriptScroll(turnWindow: TurnWindow) {
     if (!box) return;
     const below = box.scrollHeight - box.clientHeight - box.scrollTop;
     const moved = box.scrollTop - lastTop.current;
+    // Keeping the place also scrolls, for every frame of a streaming reply.
+    if (moved === 0) return;
     lastTop.current = box.scrollTop;
     const turns = [...box.querySelectorAll<HTMLElement>("[data-turn]")];
     const turn = turns.find((element) => element.offsetTop + element.offsetHeight > box.scrollTop);

@@ -7,9 +7,12 @@ const HOLE_RADIUS = 58;
 
 /** `from` and `to` are shares of a turn. Each rim is two arcs, since one arc cannot make a whole circle. */
 function slicePath(from: number, to: number, hole: number): string {
-  const at = (share: number, radius: number) => `${radius * Math.sin(2 * Math.PI * share)} ${-radius * Math.cos(2 * Math.PI * share)}`;
+  const at = (share: number, radius: number) =>
+    `${radius * Math.sin(2 * Math.PI * share)} ${-radius * Math.cos(2 * Math.PI * share)}`;
   const rim = (radius: number, clockwise: number, end: number) =>
-    [(from + to) / 2, end].map((share) => `A${radius} ${radius} 0 0 ${clockwise} ${at(share, radius)}`).join("");
+    [(from + to) / 2, end]
+      .map((share) => `A${radius} ${radius} 0 0 ${clockwise} ${at(share, radius)}`)
+      .join("");
   return `M${at(from, RADIUS)}${rim(RADIUS, 1, to)}L${at(to, hole)}${rim(hole, 0, from)}Z`;
 }
 
@@ -34,7 +37,11 @@ export function PieChart({ spec }: { spec: ChartSpec }) {
         aria-label={spec.title || "Pie chart"}
       >
         {slices.map(({ value, before }, index) => (
-          <path key={index} d={slicePath(before / total, (before + value) / total, hole)} fill={seriesColor(index)} opacity={pointedAt && hovered !== index ? 0.5 : 1}
+          <path
+            key={index}
+            d={slicePath(before / total, (before + value) / total, hole)}
+            fill={seriesColor(index)}
+            opacity={pointedAt && hovered !== index ? 0.5 : 1}
             onMouseEnter={() => setHovered(index)}
             onMouseLeave={() => setHovered(undefined)}
           />
