@@ -97,12 +97,10 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
     .ask("2", "run_command", { command: "rm -rf build" });
   await screen.findByText("Sensitive");
   await press("Deny");
-  run
-    .end("2", { error: "Denied" })
-    .emit("user_input_required", {
-      tool_call_id: "3",
-      questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }],
-    });
+  run.end("2", { error: "Denied" }).emit("user_input_required", {
+    tool_call_id: "3",
+    questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }],
+  });
   await userEvent.keyboard("{Enter}2{Enter}");
   run.end("3", { skipped: true }).complete();
 

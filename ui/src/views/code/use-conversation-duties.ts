@@ -1,5 +1,6 @@
 import { useEffect, useEffectEvent, useState } from "react";
 import { isOffline } from "@/lib/errors";
+import { useNavigation } from "@/lib/navigation";
 import { planOf } from "@/lib/reply/plan";
 import { stopRun } from "@/lib/run/controls";
 import { sendMessage } from "@/lib/run/send";
@@ -64,14 +65,15 @@ export function useConversationDuties(
   const focusFile = useEffectEvent((path: string) => onFileFocus?.(path));
   useEffect(() => void (focusedPath && focusFile(focusedPath)), [focusedPath]);
 
+  const inSight = useNavigation((state) => state.area === "code");
   useEffect(() => {
-    if (!running || readOnly) return;
+    if (!running || readOnly || !inSight) return;
     // On the window, so that every menu, dialog and field has had its chance to use the key.
     const stopOnEscape = (event: KeyboardEvent) =>
       event.key === "Escape" && !event.defaultPrevented && !event.isComposing && stopRun(conversationId);
     window.addEventListener("keydown", stopOnEscape);
     return () => window.removeEventListener("keydown", stopOnEscape);
-  }, [conversationId, running, readOnly]);
+  }, [conversationId, running, readOnly, inSight]);
 
   return loaded || inMemory;
 }

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Attachment } from "@/lib/attachments/kinds";
 import { hasWarmCache } from "@/lib/chat-context/model-switch-confirm";
+import { useNavigation } from "@/lib/navigation";
 import type { Project } from "@/lib/project/store";
 import { choicesOf, chooseEffort, chooseModel, RUN_MODES } from "@/lib/run/choices";
 import { chooseMode, runBuiltInCommand, stopRun } from "@/lib/run/controls";
@@ -72,6 +73,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const running = status === "running";
   const [boxIsEmpty, setBoxIsEmpty] = useState(!draft);
   const hasSendError = useSendErrors((errors) => errors[conversationId] !== undefined);
+  const inSight = useNavigation((state) => state.area === "code");
   const browserArmed = useBrowserMode((state) => state.armed);
 
   const sources = useSlashSources(project?.path, `${project?.trusted} ${running}`);
@@ -177,7 +179,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
       {nextStep.card && !readOnly && (
         <NextStepCard
           card={nextStep.card}
-          hasShortcut={boxIsEmpty}
+          hasShortcut={boxIsEmpty && inSight}
           onAnswer={send}
           onDismiss={nextStep.dismissCard}
         />

@@ -1,0 +1,14 @@
+import { useNavigation } from "@/lib/navigation";
+import { ConversationView } from "./ConversationView";
+
+// The terminal emulator is heavy, and loads when the first command is run.
+const runCommand = async (command: string) => (await import("@/lib/terminal/docks")).runInTerminal(command);
+
+const focusChange = (focusedChangePath: string) => useNavigation.setState({ focusedChangePath });
+
+export function ShownConversation() {
+  const id = useNavigation((state) => state.codeConversationId);
+  return (
+    <ConversationView key={id} conversationId={id} onRunCommand={runCommand} onFileFocus={focusChange} />
+  );
+}
