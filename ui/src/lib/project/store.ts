@@ -12,8 +12,6 @@ export interface Project {
 interface ProjectState {
   project?: Project;
   trustDialogOpen: boolean;
-  /** Why a project could not be opened, until the user has read it. */
-  openFailure?: string;
 }
 
 export const useProject = create<ProjectState>(() => ({ trustDialogOpen: false }));

@@ -1,4 +1,4 @@
-import { openProject } from "@/lib/project/open";
+import { openProject } from "@/lib/navigation";
 import { type Project, setProjectTrust } from "@/lib/project/store";
 import { setSendError, useSendErrors } from "@/lib/run/send";
 import { Button, Notice } from "@/views/ui";

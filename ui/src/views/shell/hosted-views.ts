@@ -1,4 +1,4 @@
-import type { ComponentType } from "react";
+import { type ComponentType, lazy } from "react";
 import type { Drawer } from "@/lib/navigation";
 
 /** Every place in the window that another area fills. */
@@ -29,4 +29,15 @@ export type Slot =
   | "voiceOverlay";
 
 /** The view for each place, loaded on first use. A view takes no properties: it reads the stores. */
-export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {};
+export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
+  conversation: lazy(async () => ({
+    default: (await import("@/views/code/ShownConversation")).ShownConversation,
+  })),
+  tasksDock: lazy(async () => ({ default: (await import("@/views/code/tasks/TasksDock")).TasksDock })),
+  trustDialog: lazy(async () => ({
+    default: (await import("@/views/code/project/TrustDialog")).TrustDialog,
+  })),
+  newProjectDialog: lazy(async () => ({
+    default: (await import("@/views/code/project/NewProjectDialog")).NewProjectDialog,
+  })),
+};

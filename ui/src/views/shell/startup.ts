@@ -14,7 +14,9 @@ import { watchFinishedRuns } from "@/lib/navigation/unread";
 import { currentProject } from "@/lib/project/store";
 import { startSessionEventBridge } from "@/lib/session";
 import { sendTerminalCaps, settingsStore } from "@/lib/settings";
+import { watchAgentCompletions } from "@/lib/tasks/agent-results";
 import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
+import { watchTasksDock } from "@/lib/tasks/dock";
 import { watchProcesses } from "@/lib/tasks/process-watch";
 import { startUpdateChecks } from "@/lib/update-state";
 
@@ -43,6 +45,8 @@ const ALWAYS: Service[] = [
   routeDeepLinks,
   startUpdateChecks,
   watchProcesses,
+  watchAgentCompletions,
+  watchTasksDock,
   subscribeBackgroundAgents,
   startSessionEventBridge,
   watchFinishedRuns,

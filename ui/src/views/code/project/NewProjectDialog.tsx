@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { describeThrown } from "@/lib/errors";
 import { ipcClient } from "@/lib/ipc";
-import { openProject } from "@/lib/project/open";
+import { navigation, openProject } from "@/lib/navigation";
 import { fileName } from "@/lib/wording";
 import { Button, Dialog, Field, Icon, Input, Notice } from "@/views/ui";
 import "./project.css";
@@ -23,7 +23,9 @@ const EXISTING_FOLDER = {
   pick: "Change folder",
 };
 
-export function NewProjectDialog({ onClose }: { onClose(): void }) {
+const onClose = () => navigation.setNewProjectDialogOpen(false);
+
+export function NewProjectDialog() {
   const [{ name, folder }, setProject] = useState<{ name: string; folder?: string }>({ name: "" });
   const [busy, setBusy] = useState<"picking" | "creating">();
   const [error, setError] = useState<string>();

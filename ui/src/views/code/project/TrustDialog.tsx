@@ -1,8 +1,9 @@
-import { closeTrustDialog, setProjectTrust } from "@/lib/project/store";
+import { closeTrustDialog, setProjectTrust, useProject } from "@/lib/project/store";
 import { Button, Dialog, Icon } from "@/views/ui";
 import "./project.css";
 
-export function TrustDialog({ path }: { path: string }) {
+export function TrustDialog() {
+  const path = useProject((state) => state.project?.path);
   const footer = (
     <>
       <Button variant="ghost" onClick={closeTrustDialog}>
