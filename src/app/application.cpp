@@ -46,6 +46,8 @@ Result<std::unique_ptr<Application>> Application::start(const Startup& startup, 
       .data_folder = startup.data_folder,
       .service_url = gateway ? gateway->base_url() : *configured_url,
       .build_commit = ZUVO_BUILD_COMMIT,
+      .update_public_key = ZUVO_UPDATE_PUBLIC_KEY,
+      .engine_registry = ZUVO_ENGINE_REGISTRY,
   };
   auto host = TRY(map_error(host::Host::open(std::move(options), desktop), store_failure));
   return std::unique_ptr<Application>(new Application(std::move(gateway), std::move(host)));

@@ -11,6 +11,7 @@ const CommandTable& all_commands() {
     add_file_commands(table);
     add_git_commands(table);
     add_instruction_commands(table);
+    add_local_model_commands(table);
     add_picker_commands(table);
     add_run_commands(table);
     add_saving_commands(table);
@@ -18,6 +19,7 @@ const CommandTable& all_commands() {
     add_system_commands(table);
     add_terminal_commands(table);
     add_tool_server_commands(table);
+    add_update_commands(table);
     add_window_commands(table);
     add_workspace_commands(table);
     return table;

@@ -11,6 +11,7 @@ void add_engine_commands(CommandTable& table);
 void add_file_commands(CommandTable& table);
 void add_git_commands(CommandTable& table);
 void add_instruction_commands(CommandTable& table);
+void add_local_model_commands(CommandTable& table);
 void add_picker_commands(CommandTable& table);
 void add_run_commands(CommandTable& table);
 void add_saving_commands(CommandTable& table);
@@ -18,6 +19,7 @@ void add_settings_commands(CommandTable& table);
 void add_system_commands(CommandTable& table);
 void add_terminal_commands(CommandTable& table);
 void add_tool_server_commands(CommandTable& table);
+void add_update_commands(CommandTable& table);
 void add_window_commands(CommandTable& table);
 void add_workspace_commands(CommandTable& table);
 

@@ -2,6 +2,7 @@
 #include "agent/runs/run_options.h"
 #include "commands/areas.h"
 #include "host/host.h"
+#include "os/system_figures.h"
 
 namespace zuvo::commands {
 namespace {
@@ -16,6 +17,12 @@ protocol::EngineCapabilitiesResult engine_capabilities(const Call&, const std::s
   return runs::run_options_validate({provider, model, local.value_or(false)});
 }
 
+Outcome<> engine_install(const Call& call, protocol::EngineKind engine) {
+  auto download =
+      host::engine_download(engine, os::processor_architecture(), call.host.options.engine_registry);
+  return call.host.engine_installer.install(engine, download, call.cancel);
+}
+
 void browser_set_allowed_sites(const Call& call, std::vector<std::string> sites) {
   call.host.browsers.allowed_sites_set(std::move(sites));
 }
@@ -27,6 +34,7 @@ void add_engine_commands(CommandTable& table) {
   table.add("claude_agent_status", {}, engine_status<protocol::EngineKind::ClaudeCode>);
   table.add("codex_status", {}, engine_status<protocol::EngineKind::Codex>);
   table.add("engine_capabilities", {"provider", "model", "local"}, engine_capabilities);
+  table.add("engine_install", {"engine"}, engine_install);
 }
 
 }  // namespace zuvo::commands

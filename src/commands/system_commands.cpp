@@ -40,16 +40,11 @@ std::string_view app_get_platform(const Call&) {
   return protocol::manifest::platform;
 }
 
-Outcome<> update_restart(const Call& call) {
-  return call.desktop.restart();
-}
-
 }  // namespace
 
 void add_system_commands(CommandTable& table) {
   table.add("app_get_platform", {}, app_get_platform);
   table.add("get_system_snapshot", {}, system_snapshot);
-  table.add("update_restart", {}, update_restart);
 }
 
 }  // namespace zuvo::commands

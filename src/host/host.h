@@ -7,15 +7,17 @@
 #include "host/account/session.h"
 #include "host/background/agent_reports.h"
 #include "host/background/agent_store.h"
-#include "host/engines/engine_programs.h"
+#include "host/engines/engine_installer.h"
 #include "host/events/run_event_hub.h"
 #include "host/instructions/instruction_services.h"
+#include "host/local_models/ollama_proxy.h"
 #include "host/options.h"
 #include "host/processes/process_host.h"
 #include "host/processes/terminal_budget.h"
 #include "host/processes/terminal_streams.h"
 #include "host/runs/foreground_runs.h"
 #include "host/tool_servers/tool_servers.h"
+#include "host/updates/updater.h"
 #include "host/workspace/workspace_files.h"
 
 namespace zuvo::host {
@@ -52,6 +54,9 @@ class Host {
   InstructionServices instructions;
   ToolServers tool_servers;
   EnginePrograms engine_programs;
+  EngineInstaller engine_installer{engine_programs, desktop};
+  Updater updater{{.public_key = options.update_public_key}, desktop};
+  OllamaProxy ollama;
 
   TranscriptStore transcripts;
   RunEventHub events;

@@ -20,6 +20,8 @@ struct HostOptions {
   Path data_folder;
   std::string service_url;  // without a final "/" and without "/agent/v1"
   std::string build_commit = "unknown";
+  std::string update_public_key;
+  std::string engine_registry;  // the npm registry that the external engines come from
   std::string channel = "dev";
 };
 

@@ -1,6 +1,7 @@
 // Who the application is, to the system and to the service.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zuvo::protocol::manifest {
@@ -14,5 +15,9 @@ inline constexpr std::string_view platform = "linux";
 
 // The origin under which the window serves the interface.
 inline constexpr std::string_view page_origin = "zuvo://app";
+
+inline std::string user_agent() {
+  return std::string(package_name).append("/").append(version);
+}
 
 }  // namespace zuvo::protocol::manifest

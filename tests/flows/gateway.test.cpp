@@ -28,7 +28,7 @@ TEST_P(OwnKey, SignsInAndFinishesARunWithAToolCall) {
                         {{"model", model}, {"proxyBaseUrl", flow.driver.service_url() + "/agent/v1/proxy"}});
 
   EXPECT_THAT(flow.end_of(run), HasJson(R"({"type": "run_complete"})"));
-  EXPECT_THAT(json::write(flow.line_of(run, "tool_result")), ::testing::HasSubstr("hello"));
+  EXPECT_THAT(json::write(flow.line_of(run, "tool_end")), ::testing::HasSubstr("hello"));
   EXPECT_EQ(text_of(flow.lines_of(run)), "It says hello.");
 }
 

@@ -1,0 +1,126 @@
+#include "host/local_models/ollama_proxy.h"
+
+#include <algorithm>
+
+#include "base/regex.h"
+#include "base/text.h"
+#include "base/utf8.h"
+#include "os/environment.h"
+#include "os/file_info.h"
+#include "os/user_folders.h"
+
+namespace zuvo::host {
+namespace {
+
+constexpr std::uint64_t longest_timeout_ms = 24 * 60 * 60 * 1000;
+
+HostResult<> check_local(const net::Url& url) {
+  if (url.host.value_or("").empty()) return fail(IpcError::internal("Ollama base URL must include a host"));
+  if (!text::is_one_of(*url.host, {"localhost", "127.0.0.1", "[::1]"}))
+    return fail(IpcError::not_authorized("Ollama requests are only allowed to loopback hosts"));
+  if (url.scheme != "http")
+    return fail(IpcError::not_authorized("Ollama requests must use plain HTTP on loopback"));
+  return {};
+}
+
+HostResult<net::HttpRequest> checked_request(const protocol::OllamaHttpRequest& request) {
+  auto base = TRY(with_prefix("invalid Ollama base URL: ", net::Url::parse(text::trim(request.base_url))));
+  TRY(check_local(base));
+  auto path = text::trim(request.path);
+  auto url =
+      TRY(with_prefix("invalid Ollama path: ", base.resolve(text::strip_prefix(path, "/").value_or(path))));
+  TRY(check_local(url));
+
+  static const Regex token("^[-!#$%&'*+.^_`|~0-9A-Za-z]+$");
+  if (!token.matches(request.method))
+    return fail(IpcError::internal("unsupported HTTP method: " + request.method));
+  net::HttpRequest checked{.method = request.method, .url = url.text(), .body = request.body.value_or("")};
+  if (request.body) checked.headers.add("Content-Type", "application/json");
+  return checked;
+}
+
+IpcError failure(std::string_view stage, const net::HttpError& error) {
+  return IpcError::internal(fmt::format("{}: {}", stage, error.message));
+}
+
+void pump(net::HttpResponse& response, const OllamaProxy::Listener& listener, const Cancel& cancel) {
+  std::string pending;  // the start of a character whose rest is still to come
+  while (true) {
+    auto piece = response.read(cancel);
+    if (cancel.cancelled()) return;
+    bool goes_on = piece && *piece;
+    if (goes_on) pending += **piece;
+    auto whole = pending.size() - (goes_on ? utf8::incomplete_tail(pending) : 0);
+    if (whole > 0 && !listener(protocol::OllamaChunk{utf8::lossy(pending.substr(0, whole))})) return;
+    pending.erase(0, whole);
+    if (goes_on) continue;
+
+    piece ? listener(protocol::OllamaDone{}) : listener(protocol::OllamaError{piece.error().message});
+    return;
+  }
+}
+
+}  // namespace
+
+OllamaProxy::OllamaProxy()
+    : http_({.allow_redirect = [](const net::Url& target) { return check_local(target).has_value(); }}) {}
+
+HostResult<protocol::OllamaHttpResponse> OllamaProxy::call(const protocol::OllamaHttpRequest& request,
+                                                           const Cancel& cancel) const {
+  auto checked = TRY(checked_request(request));
+  auto timeout =
+      std::chrono::milliseconds(std::clamp<std::uint64_t>(request.timeout_ms, 1, longest_timeout_ms));
+  checked.timeouts = {.total = timeout};
+  auto response = http_.send(std::move(checked), cancel);
+  if (!response) return fail(failure("Ollama request failed", response.error()));
+  auto body = response->read_all(SIZE_MAX, cancel);
+  if (!body) return fail(failure("Ollama response body", body.error()));
+  return protocol::OllamaHttpResponse{static_cast<std::uint16_t>(response->status()),
+                                      utf8::lossy(text::strip_prefix(*body, "\uFEFF").value_or(*body))};
+}
+
+HostResult<int> OllamaProxy::stream(const protocol::OllamaHttpRequest& request, const std::string& request_id,
+                                    Listener listener, const Cancel& cancel) {
+  auto checked = TRY(checked_request(request));
+  // Loading a model can delay the head by minutes, so the request can be cancelled from the start.
+  auto token = pumps_.token().child();
+  auto with_caller = cancel.on_cancel([token] { token.cancel(); });
+  {
+    std::lock_guard lock(mutex_);
+    streams_.insert_or_assign(request_id, token);
+  }
+
+  auto response = http_.send(std::move(checked), token);
+  if (!response) {
+    take(request_id);
+    if (!token.cancelled()) listener(protocol::OllamaError{response.error().message});
+    bool connected = response.error().kind != net::HttpError::Kind::Connect;
+    return fail(failure(connected ? "Ollama stream request failed" : "Ollama stream connection failed",
+                        response.error()));
+  }
+  int status = response->status();
+  pumps_.spawn([=, this, response = *std::move(response)]() mutable {
+    pump(response, listener, token);
+    take(request_id);
+  });
+  return status;
+}
+
+void OllamaProxy::cancel(const std::string& request_id) {
+  if (auto token = take(request_id)) token->cancel();
+}
+
+std::optional<Cancel> OllamaProxy::take(const std::string& request_id) {
+  std::lock_guard lock(mutex_);
+  auto entry = streams_.extract(request_id);
+  return entry ? std::optional(entry.mapped()) : std::nullopt;
+}
+
+bool ollama_is_installed() {
+  auto search_path = os::env("PATH").value_or("") + ":/usr/local/bin:/usr/bin";
+  if (auto home = os::home_folder()) search_path += ":" + (*home / ".local/bin").string();
+  return std::ranges::any_of(text::split(search_path, ":"),
+                             [](std::string_view folder) { return os::exists(Path(folder) / "ollama"); });
+}
+
+}  // namespace zuvo::host

@@ -1,0 +1,121 @@
+#include "host/updates/updater.h"
+
+#include "base/encoding.h"
+#include "host/host_fixture.h"
+#include "net/http_server.h"
+#include "os/file.h"
+#include "os/run.h"
+#include "support/scoped_env.h"
+#include "support/tls_server.h"
+
+namespace zuvo::host {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::HasJson;
+using ::testing::HasSubstr;
+using testing::IsJson;
+using testing::must;
+
+class Updates : public ::testing::Test {
+ protected:
+  Updates() {
+    site_.file("zuvo.deb", "the package");
+    minisign({"-G", "-W", "-p", "key.pub", "-s", "key"});
+    minisign({"-S", "-s", "key", "-m", "zuvo.deb", "-x", "zuvo.deb.sig"});
+    site_.file("feed", json::write(json::object({{"version", "6.0.0"},
+                                                 {"url", tls_.origin() + "/zuvo.deb"},
+                                                 {"signature", encoded("zuvo.deb.sig")}})));
+    updater_.emplace(
+        UpdaterOptions{encoded("key.pub"), {"cp", "-t", installed_.path()}, tls_.authority_file()}, desktop_);
+  }
+
+  void minisign(std::vector<std::string> arguments) {
+    ASSERT_TRUE(
+        must(os::run({.program = "minisign", .args = arguments, .cwd = site_.path()})).status.success());
+  }
+
+  std::string encoded(std::string_view name) { return base64_encode(must(os::read_bytes(site_ / name))); }
+
+  void serve(net::HttpExchange& exchange) {
+    if (exchange.path().starts_with("/moved"))
+      return exchange.respond(302, {{"location", "http://example.test/zuvo.deb"}}, "");
+    auto content =
+        os::read_bytes(site_ / (exchange.path().contains("updater") ? "feed" : exchange.path().substr(1)));
+    exchange.respond(content ? 200 : 404, {}, content.value_or(""));
+  }
+
+  testing::TempDir site_, installed_, cache_;
+  testing::ScopedEnv cache_variable_{"XDG_CACHE_HOME", cache_.path()};
+  net::HttpServer server_ = must(net::HttpServer::start(std::bind_front(&Updates::serve, this)));
+  testing::TlsServer tls_{server_.port()};
+  RecordingDesktop desktop_;
+  std::optional<Updater> updater_;
+};
+
+TEST_F(Updates, OnlyThePackageThatWasSignedIsInstalled) {
+  EXPECT_THAT(must(updater_->check(" " + tls_.origin() + "// ", {})),
+              IsJson(R"({"version": "6.0.0", "notes": "", "date": null})"));
+
+  site_.file("zuvo.deb", "the packagf");
+  EXPECT_THAT(updater_->apply({}).error().message, HasSubstr("could not be installed: the signature"));
+  EXPECT_THAT(desktop_.events("update://progress"),
+              ElementsAre(IsJson(R"({"event": "progress", "downloaded": 11, "total": 11})"),
+                          IsJson(R"({"event": "installing"})"), HasJson(R"({"event": "error"})")));
+  EXPECT_FALSE(installed_.has("update.deb"));
+
+  site_.file("zuvo.deb", "the package");
+  must(updater_->apply({}));
+  EXPECT_EQ(must(os::read_bytes(installed_ / "update.deb")), "the package");
+  EXPECT_THAT(desktop_.events("update://progress").back(), IsJson(R"({"event": "done"})"));
+  EXPECT_THAT(updater_->apply({}).error().message, HasSubstr("no update to install"));
+}
+
+TEST_F(Updates, AFeedMustBeSecure) {
+  EXPECT_EQ(updater_->check("", {}).error().message, "The update server address is not valid.");
+  EXPECT_EQ(updater_->check("http://example.test", {}).error().message,
+            "Updates must be checked over https.");
+  EXPECT_THAT(updater_->check(server_.origin(), {}).error().message, HasSubstr("not set up in this build"));
+}
+
+TEST_F(Updates, AnInstallerFromALinkIsKeptOnlyWhenItsSignatureHolds) {
+  auto saved = must(updater_->install_from_link(tls_.origin() + "/zuvo.deb", {}));
+  EXPECT_EQ(saved, cache_ / "com.zuvo.agent/updates/zuvo.deb");
+
+  site_.file("zuvo.deb", "something else");
+  const std::pair<std::string, std::string> refusals[] = {
+      {"zuvo.deb", "not valid"},
+      {"http://example.test/zuvo.deb", "over https"},
+      {tls_.origin() + "/.deb", "not an installer"},
+      {tls_.origin() + "/moved.deb", "Could not reach"},
+      {tls_.origin() + "/other.deb", "did not have that file"},
+      {tls_.origin() + "/zuvo.deb", "could not be verified"},
+  };
+  for (const auto& [link, reason] : refusals)
+    EXPECT_THAT(updater_->install_from_link(link, {}).error().message, HasSubstr(reason));
+  EXPECT_FALSE(os::exists(saved));
+}
+
+TEST(Release, IsAnUpdateOnlyWhenItsVersionRanksHigher) {
+  const std::string_view ascending[] = {"1.2.3-2", "1.2.3-10", "1.2.3-beta", "1.2.3-beta.1",
+                                        "1.2.3",   "1.2.3+1",  "1.10.0"};
+  for (const auto& running : ascending)
+    for (const auto& offered : ascending) {
+      auto description = fmt::format(R"({{"version": "{}", "url": "u", "signature": "s"}})", offered);
+      EXPECT_EQ(must(newer_release(description, running, "x86_64")).has_value(), &offered > &running)
+          << offered << " over " << running;
+    }
+}
+
+TEST(Release, TakesTheDownloadOfThisPlatformAndWordsItsDate) {
+  constexpr char description[] = R"({"version": "2.0.0", "pub_date": "2026-03-01T09:05:00.250+02:00",
+    "platforms": {"linux-x86_64": {"url": "any", "signature": "s"},
+                  "linux-x86_64-deb": {"url": "deb", "signature": "s"}}})";
+  auto release = *must(newer_release(description, "1.0.0", "x86_64"));
+  EXPECT_EQ(release.url, "deb");
+  EXPECT_EQ(release.info.date, "2026-03-01 9:05:00.25 +02:00:00");
+  EXPECT_FALSE(newer_release(description, "1.0.0", "aarch64"));
+}
+
+}  // namespace
+}  // namespace zuvo::host
