@@ -1,5 +1,5 @@
 // What the back end needs from the program around it: the window's shell, or the driver that has none.
-// Every call is safe from any thread but the shell's main thread; the first four are safe there too.
+// Every call is safe from any thread but the shell's main thread; the first three are safe there too.
 #pragma once
 
 #include <optional>
@@ -37,9 +37,6 @@ class Desktop {
   virtual void emit(std::string_view event, std::string_view payload_json) = 0;
 
   virtual void notify(std::string title, std::string body) = 0;
-
-  // A run or an agent's process has ended, and it may have been the last.
-  virtual void work_ended() {}
 
   // Lets the interface load this one file through the asset scheme.
   virtual void allow_asset(const Path& file) = 0;

@@ -26,11 +26,12 @@ Host::Host(HostOptions host_options, Desktop& host_desktop, std::unique_ptr<stor
       engine_programs(options.data_folder),
       transcripts(store),
       events(options.run_journal_folder(), desktop, std::bind_front(&TranscriptStore::record, &transcripts)),
-      processes(std::make_shared<ProcessHost>(terminals, std::bind_front(&Host::report_process, this))),
+      processes(
+          std::make_shared<ProcessHost>(terminals, std::bind_front(&RunEventHub::publish_process, &events))),
       run_services(make_run_services()),
       builtin_engine(std::make_shared<builtin::BriselAdapter>(run_services)),
       runs(run_services, builtin_engine),
-      foreground_runs(runs, events, browsers, desktop),
+      foreground_runs(runs, events, browsers),
       background_reports(events, transcripts, desktop),
       background_records(store, transcripts),
       background_agents(runs, background_reports, background_records, *workspace.trusted_roots()) {
@@ -73,11 +74,6 @@ void Host::register_outside_engines() {
   runs.register_adapter(protocol::EngineId::ClaudeCode,
                         std::make_shared<claude::ClaudeAgentAdapter>(
                             run_services, settings(protocol::EngineKind::ClaudeCode, "claude-agent-runs")));
-}
-
-void Host::report_process(const protocol::TerminalLifecycle& notice) {
-  events.publish_process(notice);
-  if (notice.phase == protocol::LifecyclePhase::Exited) desktop.work_ended();
 }
 
 }  // namespace zuvo::host

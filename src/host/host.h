@@ -83,7 +83,6 @@ class Host {
   Host(HostOptions options, Desktop& desktop, std::unique_ptr<store::Store> store);
   pipeline::SharedServices make_run_services();
   void register_outside_engines();
-  void report_process(const protocol::TerminalLifecycle& notice);
 };
 
 }  // namespace zuvo::host

@@ -35,14 +35,11 @@ void BgAgentReports::publish(const std::string& run_id, const protocol::AgentEve
 void BgAgentReports::finish_run(const std::string& run_id) {
   events_.finish(run_id);
   transcripts_.finish(run_id);
-  desktop_.work_ended();
 }
 
 void BgAgentReports::bg_agent_changed(const protocol::BgAgentRecord& record) {
   transcripts_.bind(record.run_id, record.id);
   desktop_.emit("bg-agent://changed", json::write(record));
-  // An agent counts as work for a moment longer than its run does.
-  if (!protocol::is_active(record.state)) desktop_.work_ended();
 }
 
 void BgAgentReports::forward(runs::BgAgentNoticeKind kind, const protocol::BgAgentRecord& record) {

@@ -47,7 +47,6 @@ void ForegroundRuns::forward(const std::string& run_id, pipeline::EventQueue& qu
     }
   }
   events_.finish(run_id);
-  desktop_.work_ended();
 }
 
 }  // namespace zuvo::host

@@ -9,8 +9,8 @@ namespace zuvo::host {
 
 class ForegroundRuns {
  public:
-  ForegroundRuns(runs::RunManager& manager, RunEventHub& events, tools::Browsers& browsers, Desktop& desktop)
-      : manager_(manager), events_(events), browsers_(browsers), desktop_(desktop) {}
+  ForegroundRuns(runs::RunManager& manager, RunEventHub& events, tools::Browsers& browsers)
+      : manager_(manager), events_(events), browsers_(browsers) {}
 
   // Returns at once. The run can be attached to from then on. A browser session that is registered for it
   // ends with it.
@@ -26,7 +26,6 @@ class ForegroundRuns {
   runs::RunManager& manager_;
   RunEventHub& events_;
   tools::Browsers& browsers_;
-  Desktop& desktop_;
   TaskGroup tasks_;
 };
 

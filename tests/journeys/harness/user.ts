@@ -1,0 +1,51 @@
+// The steps that most journeys begin with.
+import path from "node:path";
+import type { App } from "./app.ts";
+import { eventually } from "./eventually.ts";
+import { Vendor } from "./vendor.ts";
+
+/** Presses "Approve" on the page that the application handed to the browser. */
+async function approveInBrowser(app: App): Promise<void> {
+  const address = await eventually("the sign-in page", () => app.desktop.openedLinks().at(-1));
+  const page = await (await fetch(address)).text();
+  const fields = [...page.matchAll(/name="(\w+)" value="([^"]*)"/g)].map(([, name, value]) => [name, value]);
+  await fetch(address, { method: "POST", body: new URLSearchParams(fields) });
+}
+
+export async function signIn(app: App): Promise<void> {
+  await app.click("Continue in browser");
+  await approveInBrowser(app);
+  await app.seeNo("Continue with your Zuvo account");
+}
+
+/** A git repository under HOME with these files committed. Gives its path. */
+export async function makeProject(app: App, files: Record<string, string>): Promise<string> {
+  for (const [name, content] of Object.entries(files)) app.desktop.write(`orchard/${name}`, content);
+  app.desktop.write(".gitconfig", "[user]\nname = Ada\nemail = ada@example.test\n");
+  const root = path.join(app.desktop.home, "orchard");
+  for (const step of ["init -b main", "add .", "commit --allow-empty -m Start"])
+    await app.desktop.run("git", "-C", root, ...step.split(" "));
+  return root;
+}
+
+export async function openProject(app: App, root: string): Promise<void> {
+  await app.click("Code");
+  await app.click(/Open folder/i);
+  await app.desktop.chooseInFileDialog(root);
+  await app.click(/^Trust/);
+}
+
+export async function send(app: App, message: string): Promise<void> {
+  await app.fill({ css: "main textarea, main [contenteditable=true]" }, message);
+  await app.press("Enter");
+}
+
+/** Starts the application and goes as far as a trusted project, with a scripted model. */
+export async function startInProject(app: App, files: Record<string, string>) {
+  const vendor = await Vendor.start(app);
+  const root = await makeProject(app, files);
+  await app.start();
+  await signIn(app);
+  await openProject(app, root);
+  return { vendor, root };
+}

@@ -1,0 +1,67 @@
+import type { ServerResponse } from "node:http";
+import type { App } from "./app.ts";
+import { eventually } from "./eventually.ts";
+import { serve } from "./serve.ts";
+
+export const MODEL = "gpt-4o";
+
+export interface Reply {
+  text?: string;
+  call?: { name: string; arguments: object };
+  /** The reply stays open after its content until this is settled. */
+  until?: Promise<unknown>;
+}
+
+export const say = (text: string): Reply => ({ text });
+export const call = (name: string, args: object): Reply => ({ call: { name, arguments: args } });
+
+async function stream(response: ServerResponse, { text, call, until }: Reply, id: string): Promise<void> {
+  const send = (chunk: object) =>
+    response.write(`data: ${JSON.stringify({ id, model: MODEL, ...chunk })}\n\n`);
+  const delta = (delta: object) => send({ choices: [{ index: 0, delta }] });
+  response.setHeader("Content-Type", "text/event-stream");
+  for (const content of text?.split(/(?<= )/) ?? []) delta({ content });
+  if (call) {
+    const target = { name: call.name, arguments: JSON.stringify(call.arguments) };
+    delta({ tool_calls: [{ index: 0, id, type: "function", function: target }] });
+  }
+  await until;
+  send({
+    choices: [{ index: 0, delta: {}, finish_reason: call ? "tool_calls" : "stop" }],
+    usage: { prompt_tokens: 2400, completion_tokens: 40 },
+  });
+  response.end("data: [DONE]\n\n");
+}
+
+/** An OpenAI-compatible vendor that answers from a script, and that the application has a key for. */
+export class Vendor {
+  /** The bodies of the calls to MODEL so far. */
+  readonly requests: string[] = [];
+  private readonly script: Reply[] = [];
+
+  static async start(app: App): Promise<Vendor> {
+    const vendor = new Vendor();
+    app.env.OPENAI_API_KEY = "a-key-for-journeys";
+    app.env.ZUVO_GATEWAY_OPENAI_URL = await serve(app, (request, body, response) =>
+      request.method === "GET"
+        ? response.end(JSON.stringify({ data: [{ id: MODEL, created: 2 }, { id: `${MODEL}-mini` }] }))
+        : stream(response, vendor.next(body), `call_${vendor.requests.length}`),
+    );
+    return vendor;
+  }
+
+  will(...replies: Reply[]): void {
+    this.script.push(...replies);
+  }
+
+  request(index: number): Promise<string> {
+    return eventually(`model call ${index}`, () => this.requests[index]);
+  }
+
+  /** Suggestions and completions go to the small model whenever they like, so they use up no script. */
+  private next(body: string): Reply {
+    if (JSON.parse(body).model !== MODEL) return say("NONE");
+    this.requests.push(body);
+    return this.script.shift() ?? say("The script has run out.");
+  }
+}
