@@ -7,6 +7,7 @@ import { startCodeMirror } from "@/lib/chats/code-mirror";
 import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud";
 import { localProjects } from "@/lib/conversations";
 import { initAgentErrorReporter } from "@/lib/errors";
+import { validateActiveModel } from "@/lib/model-availability";
 import { navigation, openProject, useNavigation } from "@/lib/navigation";
 import { setupDeepLinks } from "@/lib/navigation/deep-links";
 import { installShortcuts } from "@/lib/navigation/shortcuts";
@@ -39,6 +40,21 @@ function rememberArea(): () => void {
   });
 }
 
+/** Makes sure that a usable model is chosen, also for a new user who has never picked one. */
+function keepModelValid(): () => void {
+  const check = () => void validateActiveModel();
+  const stopWatching = settingsStore.subscribe(({ app }, { app: before }) => {
+    const fields = ["localRuntime", "localRuntimeBaseUrl", "defaultModelId"] as const;
+    if (fields.some((field) => app[field] !== before[field])) check();
+  });
+  window.addEventListener("focus", check);
+  check();
+  return () => {
+    stopWatching();
+    window.removeEventListener("focus", check);
+  };
+}
+
 const ALWAYS: Service[] = [
   initAgentErrorReporter,
   watchSessionExpiry,
@@ -57,6 +73,7 @@ const WHILE_SIGNED_IN: Service[] = [
   installShortcuts,
   rememberArea,
   startAccountSync,
+  keepModelValid,
   startOrganizationSync,
   startChats,
   startCodeMirror,
