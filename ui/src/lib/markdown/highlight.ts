@@ -1,4 +1,7 @@
 import hljs from "highlight.js/lib/common";
+import dockerfile from "highlight.js/lib/languages/dockerfile";
+
+hljs.registerLanguage("dockerfile", dockerfile);
 
 const MAX_DETECTED_LENGTH = 8000;
 const DETECTED = ["javascript", "typescript", "python", "bash", "json", "sql", "css", "xml"];

@@ -90,6 +90,23 @@ export const navigation = {
     });
   },
 
+  /** Shows a folder's listing. A folder is never a tab, which is how the file view tells it from a file. */
+  openFolder(path: string): void {
+    set(({ openTabs }) => ({
+      screen: "files",
+      filesTarget: path,
+      searchHit: undefined,
+      openTabs: withMember(openTabs, path, false),
+    }));
+  },
+
+  renameTab(from: string, to: string): void {
+    set(({ openTabs, filesTarget }) => ({
+      openTabs: [...new Set(openTabs.map((tab) => (tab === from ? to : tab)))],
+      filesTarget: filesTarget === from ? to : filesTarget,
+    }));
+  },
+
   /** Closing the shown tab moves to its neighbour; closing the last one leaves the file view. */
   closeTab(path: string): void {
     const { openTabs: before, filesTarget, screen } = get();

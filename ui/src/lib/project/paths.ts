@@ -30,6 +30,8 @@ export const OPEN_IN_TARGETS = [
   { id: "folder", label: "Show in folder", hint: "Reveal in your file manager" },
 ] as const;
 
+export const OUTSIDE_PROJECT = "That file is outside the open project, so it was not opened.";
+
 const OPEN_FAILURES = {
   vscode: "Could not open VS Code. Is it installed?",
   cursor: "Could not open Cursor. Is it installed?",
@@ -43,7 +45,7 @@ export async function openInTarget(
   target: keyof typeof OPEN_FAILURES,
 ): Promise<string | undefined> {
   const absolute = projectAbsolutePath(root, path);
-  if (!absolute) return "That file is outside the open project, so it was not opened.";
+  if (!absolute) return OUTSIDE_PROJECT;
   return openFile(absolute, { editor: target }).then(
     () => undefined,
     (error: unknown) => (error instanceof DesktopOnlyError ? error.message : OPEN_FAILURES[target]),

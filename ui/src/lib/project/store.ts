@@ -57,3 +57,10 @@ export async function setProjectTrust(trusted: boolean): Promise<void> {
     });
   }
 }
+
+/** Calls `handler` whenever another folder, or none, becomes the open project. Returns what stops that. */
+export function onProjectChange(handler: () => void): () => void {
+  return useProject.subscribe(({ project }, before) => {
+    if (project?.path !== before.project?.path) handler();
+  });
+}

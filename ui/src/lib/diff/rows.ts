@@ -1,0 +1,19 @@
+import { markChangedWords, type MarkedLine, type SplitRow, splitRows } from "./layout";
+import { parseDiff } from "./parse";
+
+export type DiffRow = SplitRow | { kind: "line"; line: MarkedLine };
+
+/** The rows of a diff in either layout. Hunk headers are rows of their own; file headers are left out. */
+export function diffRows(diff: string, mode: "unified" | "split"): DiffRow[] {
+  const hunks = parseDiff(diff).flatMap((file) => file.hunks);
+  if (mode === "split") return splitRows(hunks);
+  return hunks.flatMap(({ header, lines }): DiffRow[] => [
+    ...(header ? [{ kind: "hunk" as const, header }] : []),
+    ...markChangedWords(lines).map((line) => ({ kind: "line" as const, line })),
+  ]);
+}
+
+export function linesOf(row: DiffRow): MarkedLine[] {
+  if (row.kind === "hunk") return [];
+  return row.kind === "line" ? [row.line] : [row.left ?? [], row.right ?? []].flat();
+}

@@ -1,0 +1,33 @@
+// Edits that are not on disk yet. They are stored, so that neither a failed save nor a restart loses them.
+import { asRecord, asText } from "@/lib/json";
+import { currentProject } from "@/lib/project/store";
+import { readStoredJson, writeStoredJson } from "@/lib/storage";
+import { isWithin } from "./file-names";
+
+const STORAGE_KEY = "zuvo.unsavedDrafts";
+const STORE_DELAY_MS = 300;
+
+/** By absolute path. */
+const drafts = asRecord(readStoredJson(STORAGE_KEY));
+let timer: ReturnType<typeof setTimeout> | undefined;
+
+export const keptDraft = (file: string) => asText(drafts[file]);
+
+/** `undefined` forgets the file's draft. */
+export function keepDraft(file: string, text: string | undefined): void {
+  if (text === keptDraft(file)) return;
+  if (text === undefined) delete drafts[file];
+  else drafts[file] = text;
+  clearTimeout(timer);
+  timer = setTimeout(() => writeStoredJson(STORAGE_KEY, drafts), STORE_DELAY_MS);
+}
+
+/** Follows a file or folder of the open project to its new path. Without one, it was deleted. */
+export function moveDrafts(from: string, to?: string): void {
+  const root = currentProject()?.path;
+  const source = `${root}/${from}`;
+  for (const file of Object.keys(drafts).filter((other) => isWithin(other, source))) {
+    if (to) keepDraft(`${root}/${to}${file.slice(source.length)}`, keptDraft(file));
+    keepDraft(file, undefined);
+  }
+}

@@ -1,0 +1,132 @@
+import { createStore } from "zustand";
+import { ipcClient } from "@/lib/ipc";
+import { currentProject } from "@/lib/project/store";
+import { addToast } from "@/lib/toasts";
+import { fileName } from "@/lib/wording";
+import { loadFailure, saveFailure } from "./file-errors";
+import { keepDraft, keptDraft } from "./kept-drafts";
+
+export interface TextFileState {
+  status: "loading" | "ready" | "failed";
+  saved: string;
+  draft: string;
+  /** Only the start was read, so the file cannot be edited. */
+  truncated: boolean;
+  saving: boolean;
+  /** The draft is from an earlier opening. The disk may have moved on, so it is not saved unasked. */
+  restored: boolean;
+  /** Why the file could not be read, or why the last save failed. */
+  problem?: string;
+}
+
+/** The save under way for each file, which a view that opens the file again waits for. */
+const saves = new Map<string, Promise<void>>();
+
+/** A text file that is open in the editor: what is on disk, what was typed, and the saves between them. */
+export class TextFile {
+  readonly store = createStore<TextFileState>(() => ({
+    status: "loading",
+    saved: "",
+    draft: "",
+    truncated: false,
+    saving: false,
+    restored: false,
+  }));
+  private readonly file: string;
+  private saveAgain = false;
+
+  constructor(
+    private readonly root: string,
+    private readonly path: string,
+  ) {
+    this.file = `${root}/${path}`;
+  }
+
+  private get state(): TextFileState {
+    return this.store.getState();
+  }
+
+  private get isDirty(): boolean {
+    return this.state.draft !== this.state.saved;
+  }
+
+  /** Reads the file, or reads it again after something else may have changed it. Edits are never replaced. */
+  async load(): Promise<void> {
+    await saves.get(this.file);
+    const before = this.state;
+    if (this.isDirty) return;
+    try {
+      const { content, truncated } = await ipcClient.workspace.readFile(this.path);
+      if (this.state !== before) return;
+      const draft = (truncated ? undefined : keptDraft(this.file)) ?? content;
+      const texts = { saved: content, draft, restored: draft !== content };
+      this.store.setState({ status: "ready", truncated, problem: undefined, ...texts });
+      if (!truncated) this.keep();
+    } catch (error) {
+      if (this.state !== before) return;
+      const draft = keptDraft(this.file);
+      const problem = loadFailure(error);
+      // The edits to a file that has vanished are all that is left of it.
+      this.store.setState(draft ? { status: "ready", draft, restored: true, problem } : { status: "failed", problem });
+    }
+  }
+
+  edit(draft: string): void {
+    this.store.setState({ draft, restored: false });
+    this.keep();
+  }
+
+  discardDraft(): void {
+    this.edit(this.state.saved);
+    void this.load();
+  }
+
+  /** A save that is asked for during another runs after it. */
+  async save(): Promise<void> {
+    if (this.state.saving) this.saveAgain = true;
+    else if (this.isDirty && !this.state.truncated) saves.set(this.file, this.writeUntilSettled());
+    await saves.get(this.file);
+  }
+
+  async autoSave(): Promise<void> {
+    if (!this.state.restored) await this.save();
+  }
+
+  /** The editor is going away, so a failure needs another place to show. */
+  async leave(): Promise<void> {
+    // Without a kept draft there is nothing to save, or the file has been moved or deleted.
+    if (this.state.restored || keptDraft(this.file) === undefined) return;
+    await this.save();
+    if (!this.isDirty) return;
+    addToast({
+      type: "danger",
+      title: `${fileName(this.path)} was not saved`,
+      description: `${this.state.problem} Your edits will be there when you open it again.`,
+    });
+  }
+
+  private keep(): void {
+    keepDraft(this.file, this.isDirty ? this.state.draft : undefined);
+  }
+
+  private async writeUntilSettled(): Promise<void> {
+    this.store.setState({ saving: true });
+    do {
+      this.saveAgain = false;
+      await this.write(this.state.draft);
+    } while (this.saveAgain && this.isDirty);
+    this.store.setState({ saving: false });
+  }
+
+  private async write(text: string): Promise<void> {
+    try {
+      // The back end would write to the same path in whichever project is open now.
+      if (currentProject()?.path !== this.root) throw new Error("Another project is open.");
+      await ipcClient.workspace.writeFile(this.path, text);
+      this.store.setState({ saved: text, restored: false, problem: undefined });
+      this.keep();
+    } catch (error) {
+      this.store.setState({ problem: saveFailure(error) });
+    }
+  }
+}

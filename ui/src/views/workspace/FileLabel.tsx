@@ -1,0 +1,22 @@
+import { parentOf } from "@/lib/workspace/file-names";
+import { fileName } from "@/lib/wording";
+import { FileIcon } from "./FileIcon";
+
+interface FileLabelProps {
+  path: string;
+  deleted?: boolean;
+  /** Leaves the folder out, in a tree that shows it already. */
+  nameOnly?: boolean;
+}
+
+/** A file's icon, name and folder, for a flex row. */
+export function FileLabel({ path, deleted, nameOnly }: FileLabelProps) {
+  const Name = deleted ? "s" : "span";
+  return (
+    <>
+      <FileIcon path={path} />
+      <Name className="truncate">{fileName(path)}</Name>{" "}
+      <span className="ws-detail ws-file-folder truncate">{!nameOnly && parentOf(path)}</span>
+    </>
+  );
+}

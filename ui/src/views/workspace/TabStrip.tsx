@@ -1,0 +1,59 @@
+import { type KeyboardEvent, type ReactNode, useEffect, useRef } from "react";
+import { Icon } from "@/views/ui";
+import "./TabStrip.css";
+
+interface TabStripProps {
+  label: string;
+  tabs: { id: string; label: string; icon: ReactNode; trailing?: ReactNode; title?: string }[];
+  activeId: string | undefined;
+  onSelect(id: string): void;
+  onClose?(id: string): void;
+}
+
+const STEPS: Record<string, number> = { ArrowLeft: -1, ArrowRight: 1 };
+
+/** Tabs that come and go, such as open files and terminals. */
+export function TabStrip({ label, tabs, activeId, onSelect, onClose }: TabStripProps) {
+  const strip = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    strip.current?.querySelector("[data-active]")?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [activeId]);
+
+  function step(event: KeyboardEvent, from: number): void {
+    const to = (from + (STEPS[event.key] ?? NaN) + tabs.length) % tabs.length;
+    if (!tabs[to]) return;
+    event.preventDefault();
+    onSelect(tabs[to].id);
+    strip.current?.querySelectorAll<HTMLElement>("[role=tab]")[to]?.focus();
+  }
+
+  return (
+    <div ref={strip} className="tab-strip" role="tablist" aria-label={label}>
+      {tabs.map((tab, position) => (
+        <div
+          key={tab.id}
+          data-active={tab.id === activeId || undefined}
+          onAuxClick={(event) => event.button === 1 && onClose?.(tab.id)}
+        >
+          <button
+            type="button"
+            role="tab"
+            title={tab.title}
+            aria-selected={tab.id === activeId}
+            onClick={() => onSelect(tab.id)}
+            onKeyDown={(event) => step(event, position)}
+          >
+            {tab.icon}
+            {tab.label} {tab.trailing}
+          </button>
+          {onClose && (
+            <button type="button" className="tab-close" aria-label={`Close ${tab.label}`} onClick={() => onClose(tab.id)}>
+              <Icon name="x" size={12} />
+            </button>
+          )}
+        </div>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,92 @@
+import { useEffect, useMemo, useRef } from "react";
+import { diffRows } from "@/lib/diff/rows";
+import { navigation } from "@/lib/navigation";
+import { OPEN_IN_TARGETS, openInTarget, OUTSIDE_PROJECT, projectRelativePath } from "@/lib/project/paths";
+import { currentProject } from "@/lib/project/store";
+import type { ChangedFile } from "@/lib/session";
+import { useDiffPrefs } from "@/lib/workspace/editor-prefs";
+import { Icon, IconButton, Menu, MenuItem, MenuSeparator, useCopy } from "@/views/ui";
+import { FileLabel } from "../FileLabel";
+import { LineCounts } from "../LineCounts";
+import { DiffRowView } from "./DiffRowView";
+import { useHighlighter } from "./use-highlighter";
+
+const EXTERNAL_TARGETS = OPEN_IN_TARGETS.filter((target) => target.id !== "builtin");
+
+export interface OpenOutcome {
+  text: string;
+  failed: boolean;
+}
+
+function Patch({ file }: { file: ChangedFile }) {
+  const { mode, wrap } = useDiffPrefs();
+  const rows = useMemo(() => diffRows(file.diff ?? "", mode), [file.diff, mode]);
+  const highlight = useHighlighter(file.path);
+  if (rows.length === 0)
+    return <p className="ws-note">The {file.toolName} tool did not return a patch for this file.</p>;
+  return (
+    <div className="diff-code diff-patch selectable" data-wrap={wrap}>
+      <div>
+        {rows.map((row, index) => (
+          <DiffRowView key={index} row={row} highlight={highlight} />
+        ))}
+      </div>
+    </div>
+  );
+}
+
+interface SectionProps {
+  file: ChangedFile;
+  open: boolean;
+  focused: boolean;
+  onToggle(): void;
+  onOutcome(outcome: OpenOutcome): void;
+}
+
+export function ChangedFileSection({ file, open, focused, onToggle, onOutcome }: SectionProps) {
+  const { path, name, diff, toolName } = file;
+  const section = useRef<HTMLElement>(null);
+  const { copy } = useCopy();
+
+  useEffect(() => {
+    if (!focused) return;
+    const frame = requestAnimationFrame(() => section.current?.scrollIntoView({ behavior: "smooth", block: "start" }));
+    return () => cancelAnimationFrame(frame);
+  }, [focused]);
+
+  function openInEditor(): void {
+    const inProject = projectRelativePath(currentProject()?.path, path);
+    if (inProject) navigation.openFile(inProject);
+    else onOutcome({ text: OUTSIDE_PROJECT, failed: true });
+  }
+
+  async function openElsewhere({ id, label }: (typeof EXTERNAL_TARGETS)[number]): Promise<void> {
+    const problem = await openInTarget(currentProject()?.path, path, id);
+    const done = id === "folder" ? "Shown in your file manager." : `Sent to ${label}.`;
+    onOutcome({ text: problem ?? done, failed: problem !== undefined });
+  }
+
+  return (
+    <section ref={section} className="changed-file" aria-label={path}>
+      <header className="ws-row">
+        <button type="button" className="ws-row-main" aria-expanded={open} onClick={onToggle}>
+          <Icon name={open ? "chev-d" : "chev-r"} />
+          <FileLabel path={path} deleted={toolName === "delete_file"} />
+          <LineCounts plus={file.plus} minus={file.minus} />
+        </button>
+        <IconButton icon="open-file" size="sm" label={`Open ${name} in the editor`} tooltip="Open in editor" onClick={openInEditor} />
+        <Menu align="end" trigger={<IconButton icon="dots" size="sm" label={`More for ${name}`} />}>
+          {EXTERNAL_TARGETS.map((target) => (
+            <MenuItem key={target.id} onSelect={() => openElsewhere(target)}>
+              {target.id === "folder" ? target.label : `Open in ${target.label}`}
+            </MenuItem>
+          ))}
+          <MenuSeparator />
+          <MenuItem onSelect={() => copy(path)}>Copy path</MenuItem>
+          {diff && <MenuItem onSelect={() => copy(diff)}>Copy diff</MenuItem>}
+        </Menu>
+      </header>
+      {open && <Patch file={file} />}
+    </section>
+  );
+}

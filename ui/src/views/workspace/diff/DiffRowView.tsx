@@ -1,0 +1,45 @@
+import { memo } from "react";
+import type { MarkedLine } from "@/lib/diff/layout";
+import type { DiffRow } from "@/lib/diff/rows";
+import type { Highlighter } from "./use-highlighter";
+
+const SIGNS = { add: "+", remove: "−", context: "" };
+
+function side(line: MarkedLine | undefined, number: number | undefined, highlight: Highlighter) {
+  if (!line) return <div className="diff-side" data-kind="absent" />;
+  const { kind, text, changed } = line;
+  const html = highlight(text);
+  return (
+    <div className="diff-side" data-kind={kind}>
+      <span className="diff-number">{number}</span>
+      <span className="diff-sign">{SIGNS[kind]}</span>
+      <span className="diff-text">
+        {changed && (
+          // The changed words are marked on an unseen copy behind the text, which leaves its highlighting whole.
+          <span className="diff-words" aria-hidden>
+            <span data-text={text.slice(0, changed.start)} />
+            <mark data-text={text.slice(changed.start, changed.end)} />
+            <span data-text={text.slice(changed.end)} />
+          </span>
+        )}
+        {html ? <code dangerouslySetInnerHTML={{ __html: html }} /> : <code>{text}</code>}
+      </span>
+    </div>
+  );
+}
+
+export const DiffRowView = memo(function DiffRowView({ row, highlight }: { row: DiffRow; highlight: Highlighter }) {
+  switch (row.kind) {
+    case "hunk":
+      return <div className="diff-hunk truncate">{row.header}</div>;
+    case "line":
+      return side(row.line, row.line.newNumber ?? row.line.oldNumber, highlight);
+    case "pair":
+      return (
+        <div className="diff-pair">
+          {side(row.left, row.left?.oldNumber, highlight)}
+          {side(row.right, row.right?.newNumber, highlight)}
+        </div>
+      );
+  }
+});

@@ -1,0 +1,104 @@
+import { type ReactNode, useEffect } from "react";
+import { describeThrown } from "@/lib/errors";
+import { gitStore, locateInRepo, selectRepo, type StatusLetter, useGit } from "@/lib/git/store";
+import { ipcClient } from "@/lib/ipc";
+import { navigation, useNavigation } from "@/lib/navigation";
+import { changeLetter, useAgentChanges, useDiskRevision } from "@/lib/workspace/agent-changes";
+import { setDiffMode, useDiffPrefs } from "@/lib/workspace/editor-prefs";
+import { parentOf } from "@/lib/workspace/file-names";
+import { fileName } from "@/lib/wording";
+import { EmptyState, ErrorState, IconButton, LoadingState, MenuItem, MenuSeparator } from "@/views/ui";
+import { FileIcon } from "../FileIcon";
+import { LineCounts } from "../LineCounts";
+import { PrefsMenu } from "../PrefsMenu";
+import { PreviewHeader } from "../PreviewHeader";
+import { StatusMark } from "../StatusMark";
+import { useFocusCount, useLoaded } from "../use-loaded";
+import { whileShown } from "../while-shown";
+import { DiffCode } from "./DiffCode";
+import "./diff.css";
+
+interface FrameProps {
+  file: string;
+  source: string;
+  status?: StatusLetter;
+  counts?: { plus: number; minus: number };
+  children: ReactNode;
+}
+
+function Frame({ file, source, status, counts, children }: FrameProps) {
+  const mode = useDiffPrefs((prefs) => prefs.mode);
+  const layouts = (
+    <>
+      <MenuItem checked={mode === "unified"} onSelect={() => setDiffMode("unified")}>
+        Inline
+      </MenuItem>
+      <MenuItem checked={mode === "split"} onSelect={() => setDiffMode("split")}>
+        Side by side
+      </MenuItem>
+      <MenuSeparator />
+    </>
+  );
+  const title = (
+    <div className="ws-title">
+      <FileIcon path={file} />
+      <h2 className="truncate">{fileName(file)}</h2>
+      <span className="ws-detail">({source})</span>
+      {status && <StatusMark status={status} />}
+      <span className="ws-detail truncate">{parentOf(file)}</span>
+      {counts && <LineCounts plus={counts.plus} minus={counts.minus} />}
+    </div>
+  );
+  return (
+    <section className="ws-panel" data-content aria-label="Diff">
+      <PreviewHeader title={title}>
+        {status !== "D" && <IconButton icon="open-file" label="Open file" onClick={() => navigation.openFile(file)} />}
+        <PrefsMenu label="Diff view" switches={["lineNumbers", "scrollPastEnd"]} first={layouts} />
+      </PreviewHeader>
+      {children}
+    </section>
+  );
+}
+
+function AgentDiff({ file }: { file: string }) {
+  const change = useAgentChanges().find(({ path }) => path === file);
+  return (
+    <Frame file={file} source="Zuvo’s change" status={change && changeLetter(change)} counts={change}>
+      {change?.diff ? (
+        <DiffCode path={file} diff={change.diff} sides={["Before", "After"]} />
+      ) : (
+        <EmptyState icon="diff">No recorded change for this file. This folder is not a git repository.</EmptyState>
+      )}
+    </Frame>
+  );
+}
+
+function WorkingTreeDiff({ file, repo, path }: { file: string; repo: string; path: string }) {
+  const { staged, changes } = useGit((state) => selectRepo(state, repo));
+  const letters = [...staged, ...changes].filter((entry) => entry.path === path).map(({ status }) => status);
+  const status = letters.includes("D") ? "D" : letters[0];
+  const revision = [status, staged.length, changes.length, useFocusCount(), useDiskRevision()].join();
+  const { value, error } = useLoaded(() => ipcClient.git.fileDiff(path, repo), revision);
+  return (
+    <Frame file={file} source="Working Tree" status={status} counts={value}>
+      {value ? (
+        <DiffCode path={file} diff={value.diff} sides={["Last commit", "Working tree"]} />
+      ) : error ? (
+        <ErrorState message={describeThrown(error, "Could not read the change.")} />
+      ) : (
+        <LoadingState />
+      )}
+    </Frame>
+  );
+}
+
+function View() {
+  const file = useNavigation((state) => state.diffPath);
+  const { repos, discovered } = useGit();
+  useEffect(() => void gitStore.refresh(), []);
+  if (!file || !discovered) return <LoadingState />;
+  const place = locateInRepo(repos, file);
+  return place ? <WorkingTreeDiff key={file} file={file} {...place} /> : <AgentDiff key={file} file={file} />;
+}
+
+export const GitDiffView = whileShown(({ screen }) => screen === "diff", View);

@@ -1,0 +1,106 @@
+import { lazy, Suspense, useEffect, useState } from "react";
+import { useStore } from "zustand";
+import { useGit } from "@/lib/git/store";
+import { useNavigation } from "@/lib/navigation";
+import { useDiskRevision } from "@/lib/workspace/agent-changes";
+import { DEFAULT_EDITOR_PREFS, updateEditorPrefs } from "@/lib/workspace/editor-prefs";
+import { languageOf, previewKind } from "@/lib/workspace/file-names";
+import { TextFile } from "@/lib/workspace/text-file";
+import { Markdown } from "@/views/message";
+import { Badge, Button, LoadingState, MenuItem, MenuSeparator, Notice, SegmentedControl } from "@/views/ui";
+import { PrefsMenu } from "../PrefsMenu";
+import { useFocusCount } from "../use-loaded";
+import { CannotPreview } from "./CannotPreview";
+import { FileBar } from "./FileBar";
+
+const CodeEditor = lazy(() => import("./CodeEditor"));
+
+const MARKDOWN_VIEWS = [
+  { value: "editor", label: "Editor" },
+  { value: "preview", label: "Preview" },
+] as const;
+
+const RESET_ITEM = (
+  <>
+    <MenuSeparator />
+    <MenuItem onSelect={() => updateEditorPrefs(DEFAULT_EDITOR_PREFS)}>Reset to defaults</MenuItem>
+  </>
+);
+
+/** Follows the disk after the agent, git or another program may have changed it, and saves on leaving. */
+function useTextFile(root: string, path: string): TextFile {
+  const [file] = useState(() => new TextFile(root, path));
+  const [revision, focusCount, git] = [useDiskRevision(), useFocusCount(), useGit()];
+  useEffect(() => void file.load(), [file, revision, focusCount, git]);
+  useEffect(() => () => void file.leave(), [file]);
+  return file;
+}
+
+export function TextPreview({ root, path }: { root: string; path: string }) {
+  const file = useTextFile(root, path);
+  const { status, saved, draft, truncated, saving, restored, problem } = useStore(file.store);
+  const reveal = useNavigation(({ searchHit }) => (searchHit?.path === path ? searchHit : undefined));
+  const [view, setView] = useState<"editor" | "preview">("editor");
+  const language = languageOf(path);
+
+  if (status !== "ready")
+    return (
+      <>
+        <FileBar path={path} />
+        {status === "failed" ? <CannotPreview path={path} reason={problem} /> : <LoadingState />}
+      </>
+    );
+
+  const draftChoices = (
+    <>
+      <Button size="sm" variant="ghost" onClick={() => file.discardDraft()}>
+        Discard
+      </Button>
+      <Button size="sm" onClick={() => file.save()}>
+        Save
+      </Button>
+    </>
+  );
+
+  return (
+    <>
+      <FileBar path={path}>
+        {language && <Badge>{language}</Badge>}
+        <span>{draft.split("\n").length.toLocaleString()} lines</span>
+        {!truncated && (
+          <span role="status" data-unsaved={draft !== saved || undefined}>
+            {saving ? "Saving…" : draft === saved ? "Saved" : "Unsaved"}
+          </span>
+        )}
+        {previewKind(path) === "markdown" && (
+          <SegmentedControl label="View" value={view} options={MARKDOWN_VIEWS} onChange={setView} />
+        )}
+        {view === "editor" && <PrefsMenu label="Editor settings" last={RESET_ITEM} />}
+      </FileBar>
+      {truncated && <Notice>Only the start of this large file is shown, so it cannot be edited here.</Notice>}
+      {problem && <Notice tone="danger">{problem}</Notice>}
+      {restored && (
+        <Notice tone="warning" action={draftChoices}>
+          These edits were not saved when you left this file.
+        </Notice>
+      )}
+      {view === "preview" ? (
+        <div className="ws-scroll">
+          <Markdown text={draft} className="markdown-preview" />
+        </div>
+      ) : (
+        <Suspense fallback={<LoadingState />}>
+          <CodeEditor
+            path={path}
+            value={draft}
+            readOnly={truncated}
+            reveal={reveal}
+            onChange={(text) => file.edit(text)}
+            onSave={() => file.save()}
+            onBlur={() => file.autoSave()}
+          />
+        </Suspense>
+      )}
+    </>
+  );
+}

@@ -1,0 +1,86 @@
+import { useEffect, useRef } from "react";
+import { isDockOpen, navigation, useNavigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
+import { useSettings } from "@/lib/settings";
+import { closeTerminal, openTerminal, selectDock, showTab, useTerminalDocks } from "@/lib/terminal/docks";
+import { type TerminalMeta, useTerminalMeta } from "@/lib/terminal/meta";
+import { PanelHeader } from "@/views/shell/PanelHeader";
+import { EmptyState, Icon, IconButton, LoadingState, Notice } from "@/views/ui";
+import { TabStrip } from "../TabStrip";
+import { TerminalScreen } from "./TerminalScreen";
+import "../workspace.css";
+
+const PANEL_LABELS = { expand: "Expand terminal", collapse: "Collapse terminal" };
+
+function tabOf(id: string, position: number, meta: TerminalMeta | undefined) {
+  return {
+    id,
+    label: position === 0 ? "Terminal" : `Terminal ${position + 1}`,
+    icon: <Icon name="terminal" />,
+    trailing: meta && meta.droppedBytes > 0 && (
+      <span className="terminal-dropped" title={`${meta.droppedBytes} bytes dropped from the live view`}>
+        !
+      </span>
+    ),
+  };
+}
+
+/** The terminals of the shown conversation. Those of the others keep running out of sight. */
+export function TerminalPane() {
+  const conversationId = useNavigation((state) => state.codeConversationId);
+  const isOpen = useNavigation((state) => state.area === "code" && isDockOpen(state, "terminal"));
+  const project = useProject((state) => state.project);
+  const maxSessions = useSettings((settings) => settings.app.maxUserTerminals);
+  const { tabs, activeId, creating, error } = useTerminalDocks((docks) => selectDock(docks, conversationId));
+  const metas = useTerminalMeta();
+  const body = useRef<HTMLDivElement>(null);
+
+  // A first terminal, also when the project has just been trusted.
+  useEffect(() => {
+    if (isOpen && project && selectDock(useTerminalDocks.getState(), conversationId).tabs.length === 0)
+      void openTerminal(conversationId, body.current);
+  }, [isOpen, conversationId, project]);
+
+  if (!isOpen) return null;
+  const atLimit = tabs.length >= maxSessions;
+  const degraded = activeId && metas[activeId]?.degraded;
+
+  return (
+    <aside className="ws-panel" aria-label="Terminal">
+      <PanelHeader
+        panel="terminal"
+        title={
+          <TabStrip
+            label="Terminals"
+            tabs={tabs.map((id, position) => tabOf(id, position, metas[id]))}
+            activeId={activeId}
+            onSelect={(id) => showTab(conversationId, id)}
+            onClose={tabs.length > 1 ? (id) => closeTerminal(conversationId, id) : undefined}
+          />
+        }
+        expandLabels={PANEL_LABELS}
+        closeLabel="Hide terminal"
+        onClose={() => navigation.setDockOpen("terminal", false)}
+      >
+        <IconButton
+          icon="plus"
+          label="New terminal"
+          tooltip={atLimit ? `Terminal limit reached (${maxSessions} per workspace)` : undefined}
+          disabled={atLimit}
+          onClick={() => openTerminal(conversationId, body.current)}
+        />
+      </PanelHeader>
+      {degraded && <Notice tone="warning">{degraded}</Notice>}
+      {error && <Notice tone="warning">{error}</Notice>}
+      <div ref={body} className="terminal-body">
+        {activeId ? (
+          <TerminalScreen key={activeId} terminalId={activeId} autoFocus />
+        ) : creating ? (
+          <LoadingState />
+        ) : (
+          <EmptyState icon="terminal">No terminal sessions open</EmptyState>
+        )}
+      </div>
+    </aside>
+  );
+}
