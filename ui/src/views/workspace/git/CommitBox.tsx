@@ -1,0 +1,49 @@
+import { gitStore, selectRepo, useGit } from "@/lib/git/store";
+import { useViewState } from "@/lib/workspace/view-state";
+import { counted } from "@/lib/wording";
+import { Button } from "@/views/ui";
+import { MessageField } from "./MessageField";
+import { COMMIT_HINT, nothingStagedReason, useCommitter } from "./use-committer";
+import type { RepoActions } from "./use-repo-actions";
+
+export function CommitBox({ repo, actions }: { repo: string; actions: RepoActions }) {
+  const state = useGit((git) => selectRepo(git, repo));
+  const [message, setMessage] = useViewState(`commitMessage.${repo}`, "");
+  const { commit, authorLine } = useCommitter(repo);
+  const { running, run } = actions;
+  const blocked = nothingStagedReason(state) ?? (message.trim() ? undefined : "Write a commit message first");
+  const onlyPushes = state.staged.length === 0 && state.ahead > 0;
+
+  async function commitStaged(): Promise<boolean> {
+    const committed = await commit(message.trim());
+    if (committed) setMessage("");
+    return committed;
+  }
+
+  async function commitAndPush(): Promise<void> {
+    if (onlyPushes || (await commitStaged())) await gitStore.push(repo);
+  }
+
+  return (
+    <div className="ws-fields commit-box">
+      <MessageField repo={repo} actions={actions} value={message} onChange={setMessage} />
+      <div className="commit-buttons">
+        <Button icon="check" title={blocked ?? COMMIT_HINT} disabled={Boolean(blocked || running)} onClick={() => run("Commit", commitStaged)}>
+          {running === "Commit" ? "Committing…" : "Commit"}
+        </Button>
+        <Button
+          variant="primary"
+          icon="arrow-up"
+          title={onlyPushes ? undefined : blocked}
+          busy={running === "Commit & Push"}
+          disabled={Boolean(running || (blocked && !onlyPushes))}
+          onClick={() => run("Commit & Push", commitAndPush, "Could not push.")}
+        >
+          {onlyPushes ? "Push" : "Commit & Push"}
+        </Button>
+      </div>
+      <p className="ws-detail">{counted(state.staged.length, "file")} staged</p>
+      {authorLine}
+    </div>
+  );
+}

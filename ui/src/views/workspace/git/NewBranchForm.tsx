@@ -1,0 +1,47 @@
+import { type FormEvent, useState } from "react";
+import { branchCreationFailure, cleanBranchName } from "@/lib/git/branches";
+import { Button, Input } from "@/views/ui";
+
+interface NewBranchFormProps {
+  /** The picker's search text, which is the name until the user types another. */
+  search: string;
+  from: string | null;
+  onCreate(name: string): Promise<unknown>;
+}
+
+export function NewBranchForm({ search, from, onCreate }: NewBranchFormProps) {
+  const [typed, setTyped] = useState<string>();
+  const [creating, setCreating] = useState(false);
+  const [error, setError] = useState<string>();
+  const name = cleanBranchName(typed ?? search);
+
+  async function submit(event: FormEvent): Promise<void> {
+    event.preventDefault();
+    setCreating(true);
+    setError(undefined);
+    await onCreate(name).catch((thrown: unknown) => setError(branchCreationFailure(thrown)));
+    setCreating(false);
+  }
+
+  return (
+    <form className="new-branch" onSubmit={submit}>
+      <Input
+        aria-label="New branch name"
+        placeholder="new-branch-name"
+        spellCheck={false}
+        value={typed ?? name}
+        onChange={(event) => setTyped(event.target.value)}
+      />
+      <Button type="submit" disabled={!name || creating}>
+        {creating ? "Creating…" : "Create"}
+      </Button>
+      {error ? (
+        <p role="alert" className="ws-error">
+          {error}
+        </p>
+      ) : (
+        from && <p className="ws-detail truncate">Branched from {from}</p>
+      )}
+    </form>
+  );
+}

@@ -1,0 +1,36 @@
+import { useRef, useState } from "react";
+import { failureText } from "@/lib/github/api";
+
+export interface RepoActions {
+  /** The name of the action that is under way. */
+  running?: string;
+  error?: string;
+  /** Does nothing while another action runs. */
+  run(name: string, work: () => Promise<unknown>, failure?: string): Promise<void>;
+  /** For staging and discarding, which wait for each other instead, so that no quick click is lost. */
+  queue(work: () => Promise<unknown>, failure: string): void;
+}
+
+/** What is being done to one repository, and why the last attempt failed. */
+export function useRepoActions(): RepoActions {
+  const [running, setRunning] = useState<string>();
+  const [error, setError] = useState<string>();
+  const last = useRef(Promise.resolve());
+
+  function queue(work: () => Promise<unknown>, failure: string): Promise<void> {
+    return (last.current = last.current.then(work).then(
+      () => setError(undefined),
+      (thrown: unknown) => setError(failureText(thrown, failure)),
+    ));
+  }
+
+  async function run(name: string, work: () => Promise<unknown>, failure = `Could not ${name.toLowerCase()}.`) {
+    if (running) return;
+    setRunning(name);
+    setError(undefined);
+    await queue(work, failure);
+    setRunning(undefined);
+  }
+
+  return { running, error, run, queue };
+}
