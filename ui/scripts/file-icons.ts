@@ -17,7 +17,8 @@ export function fileIcons(): Plugin {
       });
     },
     generateBundle() {
-      for (const name of names) this.emitFile({ type: "asset", fileName: `file-icons/${name}`, source: read(name) });
+      for (const name of names)
+        this.emitFile({ type: "asset", fileName: `file-icons/${name}`, source: read(name) });
     },
   };
 }

@@ -9,7 +9,9 @@ const storageKey = () => `zuvo.commitIdentity.${profile().email || "local"}`;
 
 export function isValidAuthor({ name, email }: CommitAuthor): boolean {
   const address = email.trim();
-  return /^[^<>\n]{1,100}$/.test(name.trim()) && address.length <= 254 && /^[^\s<>@]+@[^\s<>@]+$/.test(address);
+  return (
+    /^[^<>\n]{1,100}$/.test(name.trim()) && address.length <= 254 && /^[^\s<>@]+@[^\s<>@]+$/.test(address)
+  );
 }
 
 export function savedAuthor(): CommitAuthor | undefined {
@@ -31,5 +33,8 @@ export async function findAuthor(repo: string): Promise<AuthorLookup> {
   if (git.name && git.email) return { source: "git" };
   const saved = savedAuthor();
   const { name, email } = saved ?? profile();
-  return { source: saved ? "saved" : "nobody", author: { name: git.name || name, email: git.email || email } };
+  return {
+    source: saved ? "saved" : "nobody",
+    author: { name: git.name || name, email: git.email || email },
+  };
 }

@@ -30,7 +30,8 @@ export function treeRows(changes: readonly GitChange[], collapsed: readonly stri
     const folder = childPath(parent, label);
     const { files, folders } = contentsOf(folder, inside);
     const [only] = folders;
-    if (only && folders.length === 1 && files.length === 0) return folderRows(parent, `${label}/${only[0]}`, inside, level);
+    if (only && folders.length === 1 && files.length === 0)
+      return folderRows(parent, `${label}/${only[0]}`, inside, level);
     const row = { level, folder, label, paths: inside.map(({ path }) => path) };
     return collapsed.includes(folder) ? [row] : [row, ...rowsWithin(folder, inside, level + 1)];
   }

@@ -36,7 +36,10 @@ export function commitMessageRequest(staged: readonly GitFileDiff[]) {
     if (patch && longer.length > MAX_PATCH) break;
     patch = longer;
   }
-  return { files: staged.map(({ path, plus, minus }) => ({ path, additions: plus, deletions: minus })), patch };
+  return {
+    files: staged.map(({ path, plus, minus }) => ({ path, additions: plus, deletions: minus })),
+    patch,
+  };
 }
 
 export async function writeCommitMessage(repo: string): Promise<string> {

@@ -45,7 +45,10 @@ export function changedPaths({ byRepo }: GitState): Set<string> {
 }
 
 /** The innermost repository that holds a file of the project, and the file's path inside it. */
-export function locateInRepo(repos: readonly GitRepo[], file: string): { repo: string; path: string } | undefined {
+export function locateInRepo(
+  repos: readonly GitRepo[],
+  file: string,
+): { repo: string; path: string } | undefined {
   const repo = repos
     .map(({ path }) => path)
     .filter((path) => path === "" || file.startsWith(`${path}/`))
@@ -107,7 +110,8 @@ export const gitStore = {
   stage: (paths: string[], repo: string) => act(ipcClient.git.stage(paths, repo)),
   unstage: (paths: string[], repo: string) => act(ipcClient.git.unstage(paths, repo)),
   discard: (paths: string[], repo: string) => act(ipcClient.git.discard(paths, repo)),
-  commit: (message: string, repo: string, author?: CommitAuthor) => act(ipcClient.git.commit(message, repo, author)),
+  commit: (message: string, repo: string, author?: CommitAuthor) =>
+    act(ipcClient.git.commit(message, repo, author)),
   switchBranch: (branch: string, repo: string) => act(ipcClient.git.checkout(branch, false, undefined, repo)),
   createBranch: (branch: string, from: string | undefined, repo: string) =>
     act(ipcClient.git.checkout(branch, true, from, repo)),

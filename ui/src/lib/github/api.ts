@@ -47,14 +47,18 @@ const post = <Answer>(path: string, body: object) => serviceJson<Answer>(path, {
 
 export const github = {
   status: () =>
-    serviceJson<{ configured: boolean; connected: boolean; installations?: GithubInstallation[] }>("/webagent/status"),
+    serviceJson<{ configured: boolean; connected: boolean; installations?: GithubInstallation[] }>(
+      "/webagent/status",
+    ),
   installUrl: () => serviceJson<{ url: string }>("/webagent/install-url?client=desktop"),
   userAuthUrl: (id: InstallationId) =>
     serviceJson<{ url: string }>(servicePath`/webagent/user-auth-url?client=desktop&installationId=${id}`),
-  disconnect: (id: InstallationId) => serviceJson(servicePath`/webagent/installations/${id}`, { method: "DELETE" }),
+  disconnect: (id: InstallationId) =>
+    serviceJson(servicePath`/webagent/installations/${id}`, { method: "DELETE" }),
 
   repos: () => serviceJson<GithubRepo[]>("/webagent/repos"),
-  createRepo: (repo: Pick<GithubRepo, "installationId" | "name" | "private">) => post<GithubRepo>("/webagent/repos", repo),
+  createRepo: (repo: Pick<GithubRepo, "installationId" | "name" | "private">) =>
+    post<GithubRepo>("/webagent/repos", repo),
   cloneToken: (owner: string, repo: string) =>
     post<{ cloneUrl: string; token: string; name: string }>("/webagent/clone-token", { owner, repo }),
 
@@ -62,7 +66,8 @@ export const github = {
     serviceJson<{ branches: GithubBranch[]; defaultBranch: string }>(
       servicePath`/webagent/branches?owner=${owner}&repo=${repo}`,
     ),
-  createBranch: (branch: Target & { name: string; from: string }) => post<GithubBranch>("/webagent/branches", branch),
+  createBranch: (branch: Target & { name: string; from: string }) =>
+    post<GithubBranch>("/webagent/branches", branch),
   publish: (publication: Publication) =>
     post<{ branchName: string; prUrl?: string | null }>("/webagent/desktop/publish", publication),
   createPullRequest: (request: Target & { baseBranch: string; branchName: string; title: string }) =>

@@ -58,7 +58,8 @@ async function sendToGithub(page: Promise<{ url: string }>): Promise<void> {
 
 export const githubConnection = {
   refresh,
-  connect: () => sendToGithub(github.installUrl()).catch(showFailure("Could not start the GitHub connection.")),
+  connect: () =>
+    sendToGithub(github.installUrl()).catch(showFailure("Could not start the GitHub connection.")),
 
   /** Rejects when GitHub could not be opened. */
   authorize: (installationId: GithubInstallation["id"]) => sendToGithub(github.userAuthUrl(installationId)),

@@ -22,10 +22,17 @@ export function readLedger(conversationId: string, repo: string): Ledger | undef
   const stored = asRecord(readStoredJson(keyOf(conversationId)));
   const branchName = asText(stored.branchName);
   if (stored.repo !== repo || branchName === undefined) return undefined;
-  return { repo, branchName, prUrl: asText(stored.prUrl), at: asNumber(stored.at) ?? 0, files: asRecord(stored.files) };
+  return {
+    repo,
+    branchName,
+    prUrl: asText(stored.prUrl),
+    at: asNumber(stored.at) ?? 0,
+    files: asRecord(stored.files),
+  };
 }
 
-export const writeLedger = (conversationId: string, ledger: Ledger) => writeStoredJson(keyOf(conversationId), ledger);
+export const writeLedger = (conversationId: string, ledger: Ledger) =>
+  writeStoredJson(keyOf(conversationId), ledger);
 
 /** The two halves of the cyrb53 hash, and the length. */
 export function fingerprint(text: string): string {
@@ -41,14 +48,20 @@ export function fingerprint(text: string): string {
   return `${second.toString(16)}${first.toString(16)}:${text.length}`;
 }
 
-export function pendingChanges({ additions, deletions }: FileChanges, ledger: Ledger | undefined): FileChanges {
+export function pendingChanges(
+  { additions, deletions }: FileChanges,
+  ledger: Ledger | undefined,
+): FileChanges {
   return {
     additions: additions.filter(({ path, contents }) => ledger?.files[path] !== fingerprint(contents)),
     deletions: deletions.filter((path) => ledger?.files[path] !== DELETED),
   };
 }
 
-export const pathsOf = ({ additions, deletions }: FileChanges) => [...additions.map(({ path }) => path), ...deletions];
+export const pathsOf = ({ additions, deletions }: FileChanges) => [
+  ...additions.map(({ path }) => path),
+  ...deletions,
+];
 
 /** The ledger after `sent` went out. When the service started another branch, it starts afresh too. */
 export function recordSent(
@@ -69,5 +82,7 @@ export function recordSent(
 export function defaultTitle(paths: string[]): string {
   const names = paths.map(fileName);
   if (names.length === 0) return "Changes from Zuvo";
-  return names.length <= 2 ? `Update ${names.join(" and ")}` : `Update ${names[0]} and ${names.length - 1} more files`;
+  return names.length <= 2
+    ? `Update ${names.join(" and ")}`
+    : `Update ${names[0]} and ${names.length - 1} more files`;
 }

@@ -2,7 +2,15 @@ import { createStore, type StoreApi } from "zustand";
 import { type GithubLocalChanges, ipcClient } from "@/lib/ipc";
 import { readStored, writeStored } from "@/lib/storage";
 import { failureText, github, type GithubBranch, type GithubRepo } from "./api";
-import { defaultTitle, type Ledger, pathsOf, pendingChanges, readLedger, recordSent, writeLedger } from "./ledger";
+import {
+  defaultTitle,
+  type Ledger,
+  pathsOf,
+  pendingChanges,
+  readLedger,
+  recordSent,
+  writeLedger,
+} from "./ledger";
 
 export interface PublisherState {
   /** The branch that changes are compared with, and that a pull request goes to. */

@@ -4,7 +4,8 @@ import { useProject } from "@/lib/project/store";
 import { type ChangedFile, selectChangedFiles, useSessionSelector } from "@/lib/session";
 
 const sameChanges = (a: ChangedFile[], b: ChangedFile[]) =>
-  a.length === b.length && a.every((file, at) => file.activityId === b[at]?.activityId && file.diff === b[at].diff);
+  a.length === b.length &&
+  a.every((file, at) => file.activityId === b[at]?.activityId && file.diff === b[at].diff);
 
 /** Newest first, with paths relative to the project where they lie inside it. */
 export function useAgentChanges(): ChangedFile[] {
@@ -22,7 +23,9 @@ export function useAgentChanges(): ChangedFile[] {
 /** Changes whenever the agent may have changed the disk: after each of its edits, and when a run ends. */
 export function useDiskRevision(): number {
   const lastEdit = useAgentChanges()[0]?.changedAt ?? 0;
-  const lastEnd = useSessionSelector(({ runs }) => runs.reduce((last, run) => Math.max(last, run.endedAt ?? 0), 0));
+  const lastEnd = useSessionSelector(({ runs }) =>
+    runs.reduce((last, run) => Math.max(last, run.endedAt ?? 0), 0),
+  );
   return Math.max(lastEdit, lastEnd);
 }
 
@@ -32,5 +35,8 @@ export function changeLetter({ toolName, plus, minus }: ChangedFile): "A" | "D" 
 }
 
 export function sumLines(files: readonly { plus: number; minus: number }[]) {
-  return files.reduce((sum, { plus, minus }) => ({ plus: sum.plus + plus, minus: sum.minus + minus }), { plus: 0, minus: 0 });
+  return files.reduce((sum, { plus, minus }) => ({ plus: sum.plus + plus, minus: sum.minus + minus }), {
+    plus: 0,
+    minus: 0,
+  });
 }

@@ -16,7 +16,10 @@ export interface CompletionPlace {
 }
 
 /** What the service would insert at the cursor. Any failure is no suggestion. */
-export async function suggestCompletion({ path, language, text, offset }: CompletionPlace, signal: AbortSignal) {
+export async function suggestCompletion(
+  { path, language, text, offset }: CompletionPlace,
+  signal: AbortSignal,
+) {
   const body = {
     path: path.replace(/^\//, ""),
     language,

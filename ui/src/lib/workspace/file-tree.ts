@@ -126,7 +126,11 @@ function noteFor(folder: string, listing: Listing | undefined): string {
 }
 
 /** The rows that show, from top to bottom. */
-export function treeRows(tree: Pick<FileTreeState, "listings" | "expanded">, folder = "", level = 0): TreeRow[] {
+export function treeRows(
+  tree: Pick<FileTreeState, "listings" | "expanded">,
+  folder = "",
+  level = 0,
+): TreeRow[] {
   const listing = tree.listings[folder];
   if (listing?.status !== "ready" || listing.entries.length === 0)
     return [{ level, folder, note: noteFor(folder, listing) }];

@@ -45,7 +45,8 @@ function alignByCommonLines(old: string[], next: string[]): ComparedLine[] {
   const common = (i: number, j: number) => table[i * width + j] ?? 0;
   for (let i = old.length - 1; i >= 0; i--)
     for (let j = next.length - 1; j >= 0; j--)
-      table[i * width + j] = old[i] === next[j] ? common(i + 1, j + 1) + 1 : Math.max(common(i + 1, j), common(i, j + 1));
+      table[i * width + j] =
+        old[i] === next[j] ? common(i + 1, j + 1) + 1 : Math.max(common(i + 1, j), common(i, j + 1));
 
   const lines: ComparedLine[] = [];
   let [i, j] = [0, 0];

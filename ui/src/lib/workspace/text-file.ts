@@ -67,7 +67,9 @@ export class TextFile {
       const draft = keptDraft(this.file);
       const problem = loadFailure(error);
       // The edits to a file that has vanished are all that is left of it.
-      this.store.setState(draft ? { status: "ready", draft, restored: true, problem } : { status: "failed", problem });
+      this.store.setState(
+        draft ? { status: "ready", draft, restored: true, problem } : { status: "failed", problem },
+      );
     }
   }
 

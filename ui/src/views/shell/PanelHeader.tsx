@@ -3,10 +3,13 @@ import { navigation, type Panel, useNavigation } from "@/lib/navigation";
 import { IconButton } from "@/views/ui";
 import "./PanelHeader.css";
 
+const FULL_SCREEN = { expand: "Full screen", collapse: "Exit full screen" };
+
 interface PanelHeaderProps {
   panel: Panel;
   /** A heading, or something in its place, such as a row of tabs. */
   title: ReactNode;
+  expandLabels?: typeof FULL_SCREEN;
   closeLabel?: string;
   onClose(): void;
   /** The panel's own buttons. */
@@ -14,7 +17,14 @@ interface PanelHeaderProps {
 }
 
 /** The top row of a panel in a side column. */
-export function PanelHeader({ panel, title, closeLabel = "Close", onClose, children }: PanelHeaderProps) {
+export function PanelHeader({
+  panel,
+  title,
+  expandLabels = FULL_SCREEN,
+  closeLabel = "Close",
+  onClose,
+  children,
+}: PanelHeaderProps) {
   const expanded = useNavigation((state) => state.expanded.includes(panel));
   return (
     <header className="panel-header">
@@ -22,7 +32,7 @@ export function PanelHeader({ panel, title, closeLabel = "Close", onClose, child
       {children}
       <IconButton
         icon={expanded ? "minimize" : "maximize"}
-        label={expanded ? "Exit full screen" : "Full screen"}
+        label={expanded ? expandLabels.collapse : expandLabels.expand}
         onClick={() => navigation.setExpanded(panel, !expanded)}
       />
       <IconButton icon="x" label={closeLabel} onClick={onClose} />

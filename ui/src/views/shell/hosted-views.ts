@@ -33,6 +33,24 @@ export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
   conversation: lazy(async () => ({
     default: (await import("@/views/code/ShownConversation")).ShownConversation,
   })),
+  fileView: lazy(async () => ({ default: (await import("@/views/workspace/editor/FileView")).FileView })),
+  changesView: lazy(async () => ({
+    default: (await import("@/views/workspace/diff/ChangesView")).ChangesView,
+  })),
+  diffView: lazy(async () => ({ default: (await import("@/views/workspace/diff/GitDiffView")).GitDiffView })),
+  filesDrawer: lazy(async () => ({
+    default: (await import("@/views/workspace/files/FilesDrawer")).FilesDrawer,
+  })),
+  searchDrawer: lazy(async () => ({
+    default: (await import("@/views/workspace/search/SearchDrawer")).SearchDrawer,
+  })),
+  sourceControlDrawer: lazy(async () => ({
+    default: (await import("@/views/workspace/git/SourceControlDrawer")).SourceControlDrawer,
+  })),
+  terminalDock: lazy(async () => ({
+    default: (await import("@/views/workspace/terminal/TerminalPane")).TerminalPane,
+  })),
+  branchChip: lazy(async () => ({ default: (await import("@/views/workspace/git/BranchChip")).BranchChip })),
   tasksDock: lazy(async () => ({ default: (await import("@/views/code/tasks/TasksDock")).TasksDock })),
   trustDialog: lazy(async () => ({
     default: (await import("@/views/code/project/TrustDialog")).TrustDialog,

@@ -8,6 +8,9 @@ import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from 
 import { localProjects } from "@/lib/conversations";
 import { initAgentErrorReporter } from "@/lib/errors";
 import { validateActiveModel } from "@/lib/model-availability";
+import { watchGit } from "@/lib/git/store";
+import { githubConnection } from "@/lib/github/connection";
+import { watchProjectGitFacts } from "@/lib/github/project-facts";
 import { navigation, openProject, useNavigation } from "@/lib/navigation";
 import { setupDeepLinks } from "@/lib/navigation/deep-links";
 import { installShortcuts } from "@/lib/navigation/shortcuts";
@@ -19,6 +22,7 @@ import { watchAgentCompletions } from "@/lib/tasks/agent-results";
 import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
 import { watchTasksDock } from "@/lib/tasks/dock";
 import { watchProcesses } from "@/lib/tasks/process-watch";
+import { watchAgentTerminals } from "@/lib/terminal/docks";
 import { startUpdateChecks } from "@/lib/update-state";
 
 /** Starts something, and returns the function that stops it. */
@@ -31,7 +35,10 @@ function watchSessionExpiry(): () => void {
 }
 
 function routeDeepLinks(): () => void {
-  return setupDeepLinks(() => navigation.openSettings("github"));
+  return setupDeepLinks((outcome) => {
+    githubConnection.handleReturn(outcome);
+    navigation.openSettings("github");
+  });
 }
 
 function rememberArea(): () => void {
@@ -61,6 +68,7 @@ const ALWAYS: Service[] = [
   routeDeepLinks,
   startUpdateChecks,
   watchProcesses,
+  watchAgentTerminals,
   watchAgentCompletions,
   watchTasksDock,
   subscribeBackgroundAgents,
@@ -76,6 +84,8 @@ const WHILE_SIGNED_IN: Service[] = [
   keepModelValid,
   startOrganizationSync,
   startChats,
+  watchGit,
+  watchProjectGitFacts,
   startCodeMirror,
 ];
 

@@ -45,7 +45,9 @@ function moveFocus(event: KeyboardEvent<HTMLElement>): void {
 export function Picker({ label, icon, options, value, open, onOpenChange, variant, ...rest }: PickerProps) {
   const [search, setSearch] = useState("");
   if (!open && search) setSearch("");
-  const matching = options.filter((option) => option.value.toLowerCase().includes(search.trim().toLowerCase()));
+  const matching = options.filter((option) =>
+    option.value.toLowerCase().includes(search.trim().toLowerCase()),
+  );
 
   function choose(chosen: string): void {
     onOpenChange(false);
@@ -67,7 +69,14 @@ export function Picker({ label, icon, options, value, open, onOpenChange, varian
   );
 
   return (
-    <Popover label={label} className="picker" trigger={trigger} open={open} onOpenChange={onOpenChange} onKeyDown={moveFocus}>
+    <Popover
+      label={label}
+      className="picker"
+      trigger={trigger}
+      open={open}
+      onOpenChange={onOpenChange}
+      onKeyDown={moveFocus}
+    >
       <Input
         icon="search"
         aria-label={rest.searchLabel}
@@ -92,11 +101,15 @@ export function Picker({ label, icon, options, value, open, onOpenChange, varian
             <span className="ui-option-text truncate">
               {option.title} {option.subtitle && <small>{option.subtitle}</small>}
             </span>
-            {option.badges?.map((badge) => <Badge key={badge}>{badge}</Badge>)}
+            {option.badges?.map((badge) => (
+              <Badge key={badge}>{badge}</Badge>
+            ))}
             {option.value === value && <Icon name="check" className="ui-option-check" />}
           </button>
         ))}
-        {matching.length === 0 && <p className="ws-note">{options.length > 0 ? rest.noMatchText : rest.emptyText}</p>}
+        {matching.length === 0 && (
+          <p className="ws-note">{options.length > 0 ? rest.noMatchText : rest.emptyText}</p>
+        )}
       </div>
       {rest.footer?.(search)}
     </Popover>

@@ -1,5 +1,11 @@
 import type { ReactNode } from "react";
-import { type EditorSwitch, FONT_SIZES, TAB_SIZES, updateEditorPrefs, useEditorPrefs } from "@/lib/workspace/editor-prefs";
+import {
+  type EditorSwitch,
+  FONT_SIZES,
+  TAB_SIZES,
+  updateEditorPrefs,
+  useEditorPrefs,
+} from "@/lib/workspace/editor-prefs";
 import { IconButton, Menu, MenuItem, MenuSeparator } from "@/views/ui";
 import "./PrefsMenu.css";
 
@@ -51,7 +57,12 @@ export function PrefsMenu({ label, switches = ALL_SWITCHES, first, last }: Prefs
       <div className="prefs-choices" role="group" aria-label="Text size">
         <span>Text size</span>
         {FONT_SIZES.map(({ size, letter, label: name }) => (
-          <MenuItem key={size} title={name} checked={prefs.fontSize === size} onSelect={choose({ fontSize: size })}>
+          <MenuItem
+            key={size}
+            title={name}
+            checked={prefs.fontSize === size}
+            onSelect={choose({ fontSize: size })}
+          >
             <span role="img" aria-label={name}>
               {letter}
             </span>

@@ -48,7 +48,12 @@ export function TabStrip({ label, tabs, activeId, onSelect, onClose }: TabStripP
             {tab.label} {tab.trailing}
           </button>
           {onClose && (
-            <button type="button" className="tab-close" aria-label={`Close ${tab.label}`} onClick={() => onClose(tab.id)}>
+            <button
+              type="button"
+              className="tab-close"
+              aria-label={`Close ${tab.label}`}
+              onClick={() => onClose(tab.id)}
+            >
               <Icon name="x" size={12} />
             </button>
           )}

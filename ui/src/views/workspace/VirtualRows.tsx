@@ -1,4 +1,12 @@
-import { type ComponentProps, type ReactNode, type Ref, useEffect, useImperativeHandle, useRef, useState } from "react";
+import {
+  type ComponentProps,
+  type ReactNode,
+  type Ref,
+  useEffect,
+  useImperativeHandle,
+  useRef,
+  useState,
+} from "react";
 import { classNames } from "@/views/ui";
 
 const OVERSCAN = 30;
@@ -26,7 +34,16 @@ interface VirtualRowsProps<Row> extends Omit<ComponentProps<"div">, "children"> 
 
 /** A scrolling list of rows of one height, of which only those in or near sight exist. */
 export function VirtualRows<Row>(props: VirtualRowsProps<Row>) {
-  const { rows, rowHeight = ROW_HEIGHT, overscroll = 0, scrollWidth, handle, className, children, ...rest } = props;
+  const {
+    rows,
+    rowHeight = ROW_HEIGHT,
+    overscroll = 0,
+    scrollWidth,
+    handle,
+    className,
+    children,
+    ...rest
+  } = props;
   const content = useRef<HTMLDivElement>(null);
   const [viewport, setViewport] = useState({ top: 0, height: ASSUMED_HEIGHT, width: 0 });
 
@@ -35,7 +52,11 @@ export function VirtualRows<Row>(props: VirtualRowsProps<Row>) {
     if (!scroller) return;
     // Both kinds of event come at most once for each displayed frame.
     const measure = () =>
-      setViewport({ top: scroller.scrollTop, height: scroller.clientHeight || ASSUMED_HEIGHT, width: scroller.clientWidth });
+      setViewport({
+        top: scroller.scrollTop,
+        height: scroller.clientHeight || ASSUMED_HEIGHT,
+        width: scroller.clientWidth,
+      });
     const observer = new ResizeObserver(measure);
     observer.observe(scroller);
     scroller.addEventListener("scroll", measure, { passive: true });
@@ -62,10 +83,17 @@ export function VirtualRows<Row>(props: VirtualRowsProps<Row>) {
   const end = Math.ceil((viewport.top + viewport.height) / rowHeight) + OVERSCAN;
   return (
     <div className={classNames("ws-scroll", className)} {...rest}>
-      <div ref={content} style={{ height: rows.length * rowHeight + overscroll * viewport.height, minWidth: scrollWidth }}>
+      <div
+        ref={content}
+        style={{ height: rows.length * rowHeight + overscroll * viewport.height, minWidth: scrollWidth }}
+      >
         <div className="ws-virtual-pane" style={{ width: (scrollWidth && viewport.width) || undefined }}>
           {rows.slice(first, end).map((row, offset) => (
-            <div key={first + offset} className="ws-virtual-row" style={{ top: (first + offset) * rowHeight }}>
+            <div
+              key={first + offset}
+              className="ws-virtual-row"
+              style={{ top: (first + offset) * rowHeight }}
+            >
               {children(row, first + offset)}
             </div>
           ))}

@@ -50,7 +50,9 @@ export function ChangedFileSection({ file, open, focused, onToggle, onOutcome }:
 
   useEffect(() => {
     if (!focused) return;
-    const frame = requestAnimationFrame(() => section.current?.scrollIntoView({ behavior: "smooth", block: "start" }));
+    const frame = requestAnimationFrame(() =>
+      section.current?.scrollIntoView({ behavior: "smooth", block: "start" }),
+    );
     return () => cancelAnimationFrame(frame);
   }, [focused]);
 
@@ -74,7 +76,13 @@ export function ChangedFileSection({ file, open, focused, onToggle, onOutcome }:
           <FileLabel path={path} deleted={toolName === "delete_file"} />
           <LineCounts plus={file.plus} minus={file.minus} />
         </button>
-        <IconButton icon="open-file" size="sm" label={`Open ${name} in the editor`} tooltip="Open in editor" onClick={openInEditor} />
+        <IconButton
+          icon="open-file"
+          size="sm"
+          label={`Open ${name} in the editor`}
+          tooltip="Open in editor"
+          onClick={openInEditor}
+        />
         <Menu align="end" trigger={<IconButton icon="dots" size="sm" label={`More for ${name}`} />}>
           {EXTERNAL_TARGETS.map((target) => (
             <MenuItem key={target.id} onSelect={() => openElsewhere(target)}>

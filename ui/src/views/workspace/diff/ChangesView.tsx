@@ -29,7 +29,9 @@ function View() {
     if (focusPath) setChosen((before) => new Map(before).set(focusPath, true));
   }, [focusPath]);
 
-  const isOpen = files.map(({ path }, index) => chosen.get(path) ?? (files.length <= MAX_OPEN_AT_FIRST || index === 0));
+  const isOpen = files.map(
+    ({ path }, index) => chosen.get(path) ?? (files.length <= MAX_OPEN_AT_FIRST || index === 0),
+  );
   const allOpen = isOpen.every(Boolean);
   const title = (
     <div className="ws-title">
@@ -47,19 +49,31 @@ function View() {
       <PreviewHeader title={title} />
       {files.length === 0 ? (
         <EmptyState icon="diff">
-          {project ? "No files have been changed in this workspace yet." : "Open a project folder to track file changes."}
+          {project
+            ? "No files have been changed in this workspace yet."
+            : "Open a project folder to track file changes."}
         </EmptyState>
       ) : (
         <>
           <div className="changes-tools">
             <SegmentedControl label="Diff layout" value={mode} options={LAYOUTS} onChange={setDiffMode} />
-            <Button variant="ghost" size="sm" title="Wrap long lines" aria-pressed={wrap} onClick={() => setDiffWrap(!wrap)}>
+            <Button
+              variant="ghost"
+              size="sm"
+              title="Wrap long lines"
+              aria-pressed={wrap}
+              onClick={() => setDiffWrap(!wrap)}
+            >
               Wrap
             </Button>
             <span role="status" className={outcome?.failed ? "ws-error" : "ws-detail"}>
               {outcome?.text}
             </span>
-            <Button variant="ghost" size="sm" onClick={() => setChosen(new Map(files.map(({ path }) => [path, !allOpen])))}>
+            <Button
+              variant="ghost"
+              size="sm"
+              onClick={() => setChosen(new Map(files.map(({ path }) => [path, !allOpen])))}
+            >
               {allOpen ? "Collapse all" : "Expand all"}
             </Button>
           </div>

@@ -51,7 +51,9 @@ export function DiffCode({ path, diff, sides }: { path: string; diff: string; si
         data-no-numbers={!lineNumbers || undefined}
         style={{ fontSize, tabSize, lineHeight: `${lineHeight}px` } satisfies CSSProperties}
         // The texts of both sides slide together, under numbers that stay.
-        onScroll={({ currentTarget }) => currentTarget.style.setProperty("--slide", `${-currentTarget.scrollLeft}px`)}
+        onScroll={({ currentTarget }) =>
+          currentTarget.style.setProperty("--slide", `${-currentTarget.scrollLeft}px`)
+        }
       >
         {(row) => <DiffRowView row={row} highlight={highlight} />}
       </VirtualRows>

@@ -28,7 +28,13 @@ function side(line: MarkedLine | undefined, number: number | undefined, highligh
   );
 }
 
-export const DiffRowView = memo(function DiffRowView({ row, highlight }: { row: DiffRow; highlight: Highlighter }) {
+export const DiffRowView = memo(function DiffRowView({
+  row,
+  highlight,
+}: {
+  row: DiffRow;
+  highlight: Highlighter;
+}) {
   switch (row.kind) {
     case "hunk":
       return <div className="diff-hunk truncate">{row.header}</div>;

@@ -52,7 +52,9 @@ function Frame({ file, source, status, counts, children }: FrameProps) {
   return (
     <section className="ws-panel" data-content aria-label="Diff">
       <PreviewHeader title={title}>
-        {status !== "D" && <IconButton icon="open-file" label="Open file" onClick={() => navigation.openFile(file)} />}
+        {status !== "D" && (
+          <IconButton icon="open-file" label="Open file" onClick={() => navigation.openFile(file)} />
+        )}
         <PrefsMenu label="Diff view" switches={["lineNumbers", "scrollPastEnd"]} first={layouts} />
       </PreviewHeader>
       {children}
@@ -67,7 +69,9 @@ function AgentDiff({ file }: { file: string }) {
       {change?.diff ? (
         <DiffCode path={file} diff={change.diff} sides={["Before", "After"]} />
       ) : (
-        <EmptyState icon="diff">No recorded change for this file. This folder is not a git repository.</EmptyState>
+        <EmptyState icon="diff">
+          No recorded change for this file. This folder is not a git repository.
+        </EmptyState>
       )}
     </Frame>
   );

@@ -18,7 +18,11 @@ interface CodeEditorProps {
 }
 
 function createModel(path: string, value: string): monaco.editor.ITextModel {
-  const model = monaco.editor.createModel(value, undefined, monaco.Uri.from({ scheme: "file", path: `/${path}` }));
+  const model = monaco.editor.createModel(
+    value,
+    undefined,
+    monaco.Uri.from({ scheme: "file", path: `/${path}` }),
+  );
   // The library knows more extensions than we do, but few whole names such as ".env".
   const language = languageOf(path);
   if (language && model.getLanguageId() === "plaintext")
@@ -42,7 +46,15 @@ function revealHit(editor: Editor, hit: SearchHit): () => void {
   };
 }
 
-export default function CodeEditor({ path, value, readOnly, reveal, onChange, onSave, onBlur }: CodeEditorProps) {
+export default function CodeEditor({
+  path,
+  value,
+  readOnly,
+  reveal,
+  onChange,
+  onSave,
+  onBlur,
+}: CodeEditorProps) {
   const host = useRef<HTMLDivElement>(null);
   const [editor, setEditor] = useState<Editor>();
   const prefs = useEditorPrefs();
@@ -56,7 +68,11 @@ export default function CodeEditor({ path, value, readOnly, reveal, onChange, on
     if (!host.current) return;
     const model = createModel(path, known.current);
     const options = { ...FIXED_OPTIONS, ...optionsFor(useEditorPrefs.getState()) };
-    const created = monaco.editor.create(host.current, { ...options, model, ariaLabel: `Contents of ${path}` });
+    const created = monaco.editor.create(host.current, {
+      ...options,
+      model,
+      ariaLabel: `Contents of ${path}`,
+    });
     const placeKey = `editor.place.${path}`;
     created.restoreViewState(readViewState<monaco.editor.ICodeEditorViewState>(placeKey) ?? null);
     created.onDidChangeModelContent(({ isFlush }) => {

@@ -47,7 +47,11 @@ function View() {
   return (
     <section className="ws-panel" data-content aria-label="File">
       <PreviewHeader title={openTabs.length > 0 ? tabs : "Files"} />
-      {openTabs.includes(path) ? <Preview key={path} root={root} path={path} /> : <FolderListing key={path} path={path} />}
+      {openTabs.includes(path) ? (
+        <Preview key={path} root={root} path={path} />
+      ) : (
+        <FolderListing key={path} path={path} />
+      )}
     </section>
   );
 }

@@ -30,7 +30,13 @@ export function MediaPreview({ path, kind }: { path: string; kind: "audio" | "vi
   function body() {
     if (error || unplayable) return <CannotPreview path={path} reason={loadFailure(error)} />;
     if (!src) return <LoadingState />;
-    const player = { src, controls: true, preload: "metadata", controlsList: "nodownload", onError: () => setUnplayable(true) };
+    const player = {
+      src,
+      controls: true,
+      preload: "metadata",
+      controlsList: "nodownload",
+      onError: () => setUnplayable(true),
+    };
     return (
       <div className="preview-stage">
         {kind === "video" ? (

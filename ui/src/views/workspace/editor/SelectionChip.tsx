@@ -11,7 +11,11 @@ const CHIP = { width: 130, height: 30, gap: 4, margin: 8 };
 /** Beside the end of the selection that the user moved, on the side away from the selected text. */
 function placeChip(editor: Editor, selection: monaco.Selection): { top: number; left: number } {
   const { width, height } = editor.getLayoutInfo();
-  const end = editor.getScrolledVisiblePosition(selection.getPosition()) ?? { top: height, left: 0, height: 0 };
+  const end = editor.getScrolledVisiblePosition(selection.getPosition()) ?? {
+    top: height,
+    left: 0,
+    height: 0,
+  };
   const above = end.top - CHIP.height - CHIP.gap;
   const isBackwards = selection.getDirection() === monaco.SelectionDirection.RTL;
   return {

@@ -73,7 +73,12 @@ export function TextPreview({ root, path }: { root: string; path: string }) {
           </span>
         )}
         {previewKind(path) === "markdown" && (
-          <SegmentedControl label="View" value={view} options={MARKDOWN_VIEWS} onChange={(next) => setView(next)} />
+          <SegmentedControl
+            label="View"
+            value={view}
+            options={MARKDOWN_VIEWS}
+            onChange={(next) => setView(next)}
+          />
         )}
         {view === "editor" && <PrefsMenu label="Editor settings" last={RESET_ITEM} />}
       </FileBar>

@@ -37,7 +37,9 @@ export function ZoomableImage({ path, src }: { path: string; src: string }) {
   }
 
   function onDoubleClick(event: MouseEvent): void {
-    setZoom(zoom.scale === 1 ? zoomTo(zoom, DOUBLE_CLICK_SCALE, fromCentre(event.currentTarget, event)) : FITTED);
+    setZoom(
+      zoom.scale === 1 ? zoomTo(zoom, DOUBLE_CLICK_SCALE, fromCentre(event.currentTarget, event)) : FITTED,
+    );
   }
 
   function startDrag(event: PointerEvent): void {
@@ -65,11 +67,22 @@ export function ZoomableImage({ path, src }: { path: string; src: string }) {
         onPointerMove={drag}
         onLostPointerCapture={() => (grip.current = undefined)}
       >
-        <img src={src} alt="" draggable={false} style={{ translate: `${zoom.x}px ${zoom.y}px`, scale: zoom.scale }} />
+        <img
+          src={src}
+          alt=""
+          draggable={false}
+          style={{ translate: `${zoom.x}px ${zoom.y}px`, scale: zoom.scale }}
+        />
       </div>
       <div className="image-zoom-bar">
         <IconButton icon="minus" size="sm" label="Zoom out" onClick={() => zoomBy(1 / STEP)} />
-        <Button variant="ghost" size="sm" aria-label="Fit to window" title="Fit to window" onClick={() => setZoom(FITTED)}>
+        <Button
+          variant="ghost"
+          size="sm"
+          aria-label="Fit to window"
+          title="Fit to window"
+          onClick={() => setZoom(FITTED)}
+        >
           {Math.round(zoom.scale * 100)}%
         </Button>
         <IconButton icon="plus" size="sm" label="Zoom in" onClick={() => zoomBy(STEP)} />

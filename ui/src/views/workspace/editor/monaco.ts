@@ -57,7 +57,8 @@ export function optionsFor(prefs: EditorPrefs): monaco.editor.IEditorOptions {
 }
 
 function followPageTheme(): void {
-  const { name, base, background } = THEMES[document.documentElement.dataset.theme === "dark" ? "dark" : "light"];
+  const { name, base, background } =
+    THEMES[document.documentElement.dataset.theme === "dark" ? "dark" : "light"];
   const colors = { "editor.background": /^#[\da-f]{6}$/i.exec(themeToken("--color-bg"))?.[0] ?? background };
   monaco.editor.defineTheme(name, { base, inherit: true, rules: [], colors });
   monaco.editor.setTheme(name);
@@ -84,7 +85,10 @@ function configureTypeScript(): void {
 
 function wantsCompletions(model: monaco.editor.ITextModel): boolean {
   const editor = monaco.editor.getEditors().find((open) => open.getModel() === model);
-  return useEditorPrefs.getState().aiAutocomplete && editor?.getOption(monaco.editor.EditorOption.readOnly) === false;
+  return (
+    useEditorPrefs.getState().aiAutocomplete &&
+    editor?.getOption(monaco.editor.EditorOption.readOnly) === false
+  );
 }
 
 const COMPLETIONS: monaco.languages.InlineCompletionsProvider = {
@@ -94,7 +98,12 @@ const COMPLETIONS: monaco.languages.InlineCompletionsProvider = {
     const request = new AbortController();
     token.onCancellationRequested(() => request.abort());
     const insertText = await suggestCompletion(
-      { path: model.uri.path, language: model.getLanguageId(), text: model.getValue(), offset: model.getOffsetAt(position) },
+      {
+        path: model.uri.path,
+        language: model.getLanguageId(),
+        text: model.getValue(),
+        offset: model.getOffsetAt(position),
+      },
       request.signal,
     );
     return { items: insertText ? [{ insertText, range: monaco.Range.fromPositions(position) }] : [] };

@@ -22,7 +22,13 @@ export async function confirmDelete({ path, name, isDir }: TreeEntry): Promise<v
 }
 
 /** The items of the tree's context menu: for an entry, or for the empty space below them. */
-export function EntryMenu({ entry, onRename }: { entry: TreeEntry | undefined; onRename(path: string): void }) {
+export function EntryMenu({
+  entry,
+  onRename,
+}: {
+  entry: TreeEntry | undefined;
+  onRename(path: string): void;
+}) {
   const canPaste = useFileTree((tree) => tree.clipboard !== undefined);
   const { copy } = useCopy();
   const folder = entry?.isDir ? entry.path : parentOf(entry?.path ?? "");

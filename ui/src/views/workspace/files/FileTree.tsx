@@ -64,7 +64,8 @@ export function FileTree() {
       End: () => moveCursor(entries.at(-1)),
       ArrowRight: () => entry?.isDir && (isOpen ? moveCursor(entries[at + 1]) : activate(entry)),
       ArrowLeft: () =>
-        entry && (isOpen ? activate(entry) : moveCursor(entries.find(({ path }) => path === parentOf(entry.path)))),
+        entry &&
+        (isOpen ? activate(entry) : moveCursor(entries.find(({ path }) => path === parentOf(entry.path)))),
       Enter: () => entry && activate(entry),
       F2: () => setRenaming(entry?.path),
       Delete: () => entry && confirmDelete(entry),

@@ -28,7 +28,13 @@ function ProjectFiles() {
         <>
           <div className="file-tree-header ws-heading">
             Files
-            <IconButton icon="refresh" size="sm" label="Refresh files" tooltip="Refresh" onClick={fileTree.refresh} />
+            <IconButton
+              icon="refresh"
+              size="sm"
+              label="Refresh files"
+              tooltip="Refresh"
+              onClick={fileTree.refresh}
+            />
           </div>
           <FileTree />
         </>
@@ -41,7 +47,11 @@ function Drawer() {
   const project = useProject((state) => state.project);
   return (
     <DrawerFrame label="Files" icon="folder" title={project?.name || "Project"}>
-      {project ? <ProjectFiles /> : <EmptyState icon="folder">Open a project to browse its files.</EmptyState>}
+      {project ? (
+        <ProjectFiles />
+      ) : (
+        <EmptyState icon="folder">Open a project to browse its files.</EmptyState>
+      )}
     </DrawerFrame>
   );
 }

@@ -21,7 +21,12 @@ export function AgentChangeList({ files }: { files: ChangedFile[] }) {
   return (
     <section className="repo" aria-label="Changes">
       {canFilter && <FilterField label="Filter changed files" value={query} onChange={setQuery} />}
-      <button type="button" className="ws-row change-heading ws-heading" aria-expanded={open} onClick={() => setOpen(!open)}>
+      <button
+        type="button"
+        className="ws-row change-heading ws-heading"
+        aria-expanded={open}
+        onClick={() => setOpen(!open)}
+      >
         <Icon name={open ? "chev-d" : "chev-r"} size={12} />
         <span className="ws-row-main">Changes</span>
         <span className="ws-count">{files.length}</span>

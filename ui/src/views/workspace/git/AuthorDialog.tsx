@@ -37,7 +37,12 @@ export function AuthorDialog({ proposal, confirmLabel, onAnswer }: AuthorQuestio
           <Input value={name} onChange={(event) => setName(event.target.value)} />
         </Field>
         <Field label="Email">
-          <Input inputMode="email" spellCheck={false} value={email} onChange={(event) => setEmail(event.target.value)} />
+          <Input
+            inputMode="email"
+            spellCheck={false}
+            value={email}
+            onChange={(event) => setEmail(event.target.value)}
+          />
         </Field>
       </div>
     </Dialog>

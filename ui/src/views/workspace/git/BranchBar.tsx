@@ -21,12 +21,21 @@ export interface ServiceSide {
 }
 
 function syncHint({ upstream, ahead, behind }: RepoState, service: ServiceSide | undefined): string {
-  if (!service) return upstream ? `Sync: pull ${behind} and push ${ahead}` : "Publish this branch to the remote";
+  if (!service)
+    return upstream ? `Sync: pull ${behind} and push ${ahead}` : "Publish this branch to the remote";
   if (service.pendingFiles === 0) return `Pull ${behind}`;
   return `Send ${counted(service.pendingFiles, "file")} to GitHub${behind > 0 ? ` and pull ${behind}` : ""}`;
 }
 
-export function BranchBar({ repo, actions, service }: { repo: string; actions: RepoActions; service?: ServiceSide }) {
+export function BranchBar({
+  repo,
+  actions,
+  service,
+}: {
+  repo: string;
+  actions: RepoActions;
+  service?: ServiceSide;
+}) {
   const state = useGit((git) => selectRepo(git, repo));
   const { branch, upstream, behind } = state;
   const { running, run } = actions;
@@ -100,10 +109,18 @@ export function BranchBar({ repo, actions, service }: { repo: string; actions: R
         // An item may open a picker, which would close again if the focus came back here.
         onCloseAutoFocus={(event) => service && event.preventDefault()}
       >
-        <MenuItem icon="arrow-down" disabled={busy || !upstream} onSelect={() => run("Pull", () => gitStore.pull(repo))}>
+        <MenuItem
+          icon="arrow-down"
+          disabled={busy || !upstream}
+          onSelect={() => run("Pull", () => gitStore.pull(repo))}
+        >
           Pull
         </MenuItem>
-        <MenuItem icon="arrow-up" disabled={busy} onSelect={() => run("Push", service?.send ?? (() => gitStore.push(repo)), sendFailure)}>
+        <MenuItem
+          icon="arrow-up"
+          disabled={busy}
+          onSelect={() => run("Push", service?.send ?? (() => gitStore.push(repo)), sendFailure)}
+        >
           Push
         </MenuItem>
         <MenuItem icon="download" disabled={busy} onSelect={() => run("Fetch", () => gitStore.fetch(repo))}>

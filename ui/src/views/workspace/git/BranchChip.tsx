@@ -11,7 +11,10 @@ export function BranchChip() {
   const linked = useLinkedRepo();
   if (!branch) return null;
   return (
-    <span className="branch-chip" title={linked ? `GitHub: ${linked.fullName} · branch ${branch}` : "Active Git branch"}>
+    <span
+      className="branch-chip"
+      title={linked ? `GitHub: ${linked.fullName} · branch ${branch}` : "Active Git branch"}
+    >
       <Icon name={linked ? "github" : "branch"} />
       <span className="truncate">{linked ? `${linked.fullName} · ${branch}` : branch}</span>
       {isDirty && <i role="img" aria-label="Uncommitted changes" title="Uncommitted changes" />}

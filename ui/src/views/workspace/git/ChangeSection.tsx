@@ -49,8 +49,15 @@ export function ChangeSection({ kind, repo, changes, asTree, actions }: ChangeSe
     const failure = `Could not ${verb.toLowerCase()}.`;
     return (
       <>
-        {kind === "changes" && <IconButton icon="discard" size="sm" label={discardLabel} onClick={() => discard(paths)} />}
-        <IconButton icon={icon} size="sm" label={moveLabel} onClick={() => actions.queue(() => move(paths, repo), failure)} />
+        {kind === "changes" && (
+          <IconButton icon="discard" size="sm" label={discardLabel} onClick={() => discard(paths)} />
+        )}
+        <IconButton
+          icon={icon}
+          size="sm"
+          label={moveLabel}
+          onClick={() => actions.queue(() => move(paths, repo), failure)}
+        />
       </>
     );
   }
@@ -58,12 +65,29 @@ export function ChangeSection({ kind, repo, changes, asTree, actions }: ChangeSe
   function fileRow({ path, status }: GitChange, level: number) {
     const file = childPath(repo, path);
     return (
-      <li key={path} className="ws-row" style={{ paddingLeft: 18 + 12 * level }} aria-current={file === selected}>
-        <button type="button" className="ws-row-main" title={path} onClick={() => navigation.show("diff", { diffPath: file })}>
+      <li
+        key={path}
+        className="ws-row"
+        style={{ paddingLeft: 18 + 12 * level }}
+        aria-current={file === selected}
+      >
+        <button
+          type="button"
+          className="ws-row-main"
+          title={path}
+          onClick={() => navigation.show("diff", { diffPath: file })}
+        >
           <FileLabel path={path} deleted={status === "D"} nameOnly={asTree} />
         </button>
         <span className="ws-row-actions">
-          {status !== "D" && <IconButton icon="open-file" size="sm" label="Open file" onClick={() => navigation.openFile(file)} />}
+          {status !== "D" && (
+            <IconButton
+              icon="open-file"
+              size="sm"
+              label="Open file"
+              onClick={() => navigation.openFile(file)}
+            />
+          )}
           {buttons([path], "Discard changes", verb)}
         </span>
         <StatusMark status={status} />
@@ -73,7 +97,8 @@ export function ChangeSection({ kind, repo, changes, asTree, actions }: ChangeSe
 
   function folderRow({ folder, label, paths, level }: Extract<ChangeRow, { folder: string }>) {
     const isOpen = !collapsed.includes(folder);
-    const toggle = () => setCollapsed(isOpen ? [...collapsed, folder] : collapsed.filter((other) => other !== folder));
+    const toggle = () =>
+      setCollapsed(isOpen ? [...collapsed, folder] : collapsed.filter((other) => other !== folder));
     return (
       <li key={`${folder}/`} className="ws-row" style={{ paddingLeft: 4 + 12 * level }}>
         <button type="button" className="ws-row-main" aria-expanded={isOpen} onClick={toggle}>
@@ -81,7 +106,9 @@ export function ChangeSection({ kind, repo, changes, asTree, actions }: ChangeSe
           <FileIcon path={folder} folder={isOpen ? "open" : "closed"} />
           <span className="truncate">{label}</span>
         </button>
-        <span className="ws-row-actions">{buttons(paths, "Discard changes in this folder", `${verb} this folder`)}</span>
+        <span className="ws-row-actions">
+          {buttons(paths, "Discard changes in this folder", `${verb} this folder`)}
+        </span>
         <span className="ws-count">{paths.length}</span>
       </li>
     );
@@ -91,18 +118,31 @@ export function ChangeSection({ kind, repo, changes, asTree, actions }: ChangeSe
   return (
     <section aria-label={title}>
       <header className="ws-row change-heading">
-        <button type="button" className="ws-row-main ws-heading" aria-expanded={open} onClick={() => setOpen(!open)}>
+        <button
+          type="button"
+          className="ws-row-main ws-heading"
+          aria-expanded={open}
+          onClick={() => setOpen(!open)}
+        >
           <Icon name={open ? "chev-d" : "chev-r"} size={12} />
           {title}
         </button>
         <span className="change-heading-actions">
-          {buttons(changes.map(({ path }) => path), "Discard all changes", `${verb} all changes`)}
+          {buttons(
+            changes.map(({ path }) => path),
+            "Discard all changes",
+            `${verb} all changes`,
+          )}
         </span>
         <span className="ws-count" title={counted(changes.length, "file")}>
           {changes.length}
         </span>
       </header>
-      {open && <ul className="change-list">{rows.map((row) => ("change" in row ? fileRow(row.change, row.level) : folderRow(row)))}</ul>}
+      {open && (
+        <ul className="change-list">
+          {rows.map((row) => ("change" in row ? fileRow(row.change, row.level) : folderRow(row)))}
+        </ul>
+      )}
     </section>
   );
 }

@@ -28,7 +28,12 @@ export function CommitBox({ repo, actions }: { repo: string; actions: RepoAction
     <div className="ws-fields commit-box">
       <MessageField repo={repo} actions={actions} value={message} onChange={setMessage} />
       <div className="commit-buttons">
-        <Button icon="check" title={blocked ?? COMMIT_HINT} disabled={Boolean(blocked || running)} onClick={() => run("Commit", commitStaged)}>
+        <Button
+          icon="check"
+          title={blocked ?? COMMIT_HINT}
+          disabled={Boolean(blocked || running)}
+          onClick={() => run("Commit", commitStaged)}
+        >
           {running === "Commit" ? "Committing…" : "Commit"}
         </Button>
         <Button

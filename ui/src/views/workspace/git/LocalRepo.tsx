@@ -7,6 +7,11 @@ export function LocalRepo(props: RepoProps) {
   const actions = useRepoActions();
   const { path } = props.repo;
   return (
-    <RepoFrame {...props} actions={actions} bar={<BranchBar repo={path} actions={actions} />} box={<CommitBox repo={path} actions={actions} />} />
+    <RepoFrame
+      {...props}
+      actions={actions}
+      bar={<BranchBar repo={path} actions={actions} />}
+      box={<CommitBox repo={path} actions={actions} />}
+    />
   );
 }

@@ -38,7 +38,11 @@ export function MessageField({ repo, actions, value, onChange }: MessageFieldPro
         size="sm"
         className={classNames(actions.running === "Generate" && "live-status")}
         label="Generate commit message"
-        tooltip={hasStaged ? "Write a commit message from the staged changes" : "Stage a file to write a message for it"}
+        tooltip={
+          hasStaged
+            ? "Write a commit message from the staged changes"
+            : "Stage a file to write a message for it"
+        }
         disabled={!hasStaged || actions.running !== undefined}
         onClick={() => actions.run("Generate", () => writeCommitMessage(repo).then(onChange), NO_MESSAGE)}
       />

@@ -31,7 +31,12 @@ export function RepoFrame({ repo: { path, name }, asTree, actions, bar, box, pro
     <section className="repo" aria-label={name}>
       <header>
         {!isAlone && (
-          <button type="button" className="ws-title" aria-label={`${open ? "Collapse" : "Expand"} ${name}`} onClick={() => setOpen(!open)}>
+          <button
+            type="button"
+            className="ws-title"
+            aria-label={`${open ? "Collapse" : "Expand"} ${name}`}
+            onClick={() => setOpen(!open)}
+          >
             <Icon name={open ? "chev-d" : "chev-r"} size={12} />
             <strong className="truncate">{name}</strong>
             <span className="ws-detail">Git</span>

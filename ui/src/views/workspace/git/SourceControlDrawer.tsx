@@ -37,10 +37,17 @@ function Drawer() {
     if (!hasProject) return <EmptyState icon="branch">Open a project to track changes</EmptyState>;
     if (!git.discovered) return <LoadingState label="Reading the changes…" />;
     if (git.repos.length === 0)
-      return agentFiles.length > 0 ? <AgentChangeList files={agentFiles} /> : <EmptyState icon="branch">No changes yet</EmptyState>;
+      return agentFiles.length > 0 ? (
+        <AgentChangeList files={agentFiles} />
+      ) : (
+        <EmptyState icon="branch">No changes yet</EmptyState>
+      );
     return git.repos.map((repo) =>
       linked && repo.path === "" ? (
-        <LinkedRepo key={`${linked.fullName} ${conversationId}`} {...{ repo, asTree, linked, conversationId }} />
+        <LinkedRepo
+          key={`${linked.fullName} ${conversationId}`}
+          {...{ repo, asTree, linked, conversationId }}
+        />
       ) : (
         <LocalRepo key={repo.path} repo={repo} asTree={asTree} />
       ),

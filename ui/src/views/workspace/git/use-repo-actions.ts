@@ -24,7 +24,11 @@ export function useRepoActions(): RepoActions {
     ));
   }
 
-  async function run(name: string, work: () => Promise<unknown>, failure = `Could not ${name.toLowerCase()}.`) {
+  async function run(
+    name: string,
+    work: () => Promise<unknown>,
+    failure = `Could not ${name.toLowerCase()}.`,
+  ) {
     if (running) return;
     setRunning(name);
     setError(undefined);

@@ -13,7 +13,11 @@ function optionOf(branch: GithubBranch) {
 }
 
 /** The project's own repository, whose commits reach GitHub through the service and not by a push. */
-export function LinkedRepo({ linked, conversationId, ...props }: RepoProps & { linked: GithubRepo; conversationId: string }) {
+export function LinkedRepo({
+  linked,
+  conversationId,
+  ...props
+}: RepoProps & { linked: GithubRepo; conversationId: string }) {
   const publishing = usePublishing(linked, conversationId);
   const { publisher, actions, base, branches } = publishing;
   const [picking, setPicking] = useState(false);

@@ -11,7 +11,12 @@ export function PublishBox({ publishing }: { publishing: Publishing }) {
   const main =
     sendBlocked && canCreatePullRequest
       ? { label: "Create PR", icon: "pr" as const, run: publishing.createPullRequest }
-      : { label: "Commit & Push", icon: "arrow-up" as const, run: publishing.commitAndPush, blocked: sendBlocked };
+      : {
+          label: "Commit & Push",
+          icon: "arrow-up" as const,
+          run: publishing.commitAndPush,
+          blocked: sendBlocked,
+        };
 
   return (
     <div className="ws-fields commit-box">
@@ -39,9 +44,21 @@ export function PublishBox({ publishing }: { publishing: Publishing }) {
           </Button>
           <Menu
             align="end"
-            trigger={<Button variant="primary" icon="chev-d" aria-label="More change actions" title="More commit and pull request actions" disabled={busy} />}
+            trigger={
+              <Button
+                variant="primary"
+                icon="chev-d"
+                aria-label="More change actions"
+                title="More commit and pull request actions"
+                disabled={busy}
+              />
+            }
           >
-            <MenuItem icon="commit" disabled={Boolean(sendBlocked)} onSelect={publishing.commitAndCreatePullRequest}>
+            <MenuItem
+              icon="commit"
+              disabled={Boolean(sendBlocked)}
+              onSelect={publishing.commitAndCreatePullRequest}
+            >
               Commit & Create PR
             </MenuItem>
             <MenuItem icon="pr" disabled={!canCreatePullRequest} onSelect={publishing.createPullRequest}>
@@ -51,10 +68,13 @@ export function PublishBox({ publishing }: { publishing: Publishing }) {
         </div>
       </div>
       <p className="ws-detail">
-        {counted(publishing.stagedFiles, "file")} staged{changes?.comparedTo && ` · compared with ${changes.comparedTo}`}
+        {counted(publishing.stagedFiles, "file")} staged
+        {changes?.comparedTo && ` · compared with ${changes.comparedTo}`}
       </p>
       {changes && changes.skipped.length > 0 && (
-        <p className="ws-detail">Left out: {changes.skipped.map(({ path, reason }) => `${path} (${reason})`).join(", ")}</p>
+        <p className="ws-detail">
+          Left out: {changes.skipped.map(({ path, reason }) => `${path} (${reason})`).join(", ")}
+        </p>
       )}
       {ledger && (
         <p className="ws-title ws-detail">

@@ -8,7 +8,13 @@ export function openPage(url = ""): void {
   openExternalUrl(url).catch(() => addToast({ type: "danger", title: "Could not open GitHub." }));
 }
 
-export function PublishMenuItems({ publishing, onCreateBranch }: { publishing: Publishing; onCreateBranch(): void }) {
+export function PublishMenuItems({
+  publishing,
+  onCreateBranch,
+}: {
+  publishing: Publishing;
+  onCreateBranch(): void;
+}) {
   const { publisher, ledger, branches, actions } = publishing;
   const busy = actions.running !== undefined;
   const { copy } = useCopy();
@@ -33,7 +39,10 @@ export function PublishMenuItems({ publishing, onCreateBranch }: { publishing: P
           <MenuItem icon="copy" onSelect={() => copy(ledger.branchName)}>
             Copy branch name
           </MenuItem>
-          <MenuItem icon="external" onSelect={() => openPage(branchPageUrl(publisher.repo, ledger.branchName))}>
+          <MenuItem
+            icon="external"
+            onSelect={() => openPage(branchPageUrl(publisher.repo, ledger.branchName))}
+          >
             Open branch on GitHub
           </MenuItem>
         </>

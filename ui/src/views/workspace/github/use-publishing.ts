@@ -25,10 +25,14 @@ export function usePublishing(linked: GithubRepo, conversationId: string) {
   useEffect(() => void publisher.loadBranches(), [publisher]);
   useEffect(() => void publisher.loadChanges(), [publisher, base, git]);
 
-  const pendingFiles = useMemo(() => (changes ? pathsOf(pendingChanges(changes, ledger)).length : 0), [changes, ledger]);
+  const pendingFiles = useMemo(
+    () => (changes ? pathsOf(pendingChanges(changes, ledger)).length : 0),
+    [changes, ledger],
+  );
   const title = message.trim();
   const commitBlocked = nothingStagedReason(git);
-  const sendBlocked = !changes && !readError ? "Reading the changes…" : pendingFiles > 0 ? undefined : commitBlocked;
+  const sendBlocked =
+    !changes && !readError ? "Reading the changes…" : pendingFiles > 0 ? undefined : commitBlocked;
 
   async function commitStaged(): Promise<boolean> {
     const deletedLast = git.staged.toSorted((a, b) => Number(a.status === "D") - Number(b.status === "D"));
@@ -58,6 +62,7 @@ export function usePublishing(linked: GithubRepo, conversationId: string) {
     commitOnly: () => actions.run("Commit", commitStaged, COMMIT_FAILURE),
     commitAndPush: () => actions.run("Publish", () => commitAndSend(false), COMMIT_FAILURE),
     commitAndCreatePullRequest: () => actions.run("Publish", () => commitAndSend(true), COMMIT_FAILURE),
-    createPullRequest: () => actions.run("Publish", () => publisher.createPullRequest(title), "Could not open the pull request."),
+    createPullRequest: () =>
+      actions.run("Publish", () => publisher.createPullRequest(title), "Could not open the pull request."),
   };
 }

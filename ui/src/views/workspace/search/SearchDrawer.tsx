@@ -49,7 +49,12 @@ function Search({ scope }: { scope: string }) {
   const actions = (
     <>
       <IconButton icon="refresh" label="Search again" disabled={!options.query} onClick={searchAgain} />
-      <IconButton icon="discard" label="Clear the search" disabled={!options.query && !options.include && !options.exclude} onClick={clear} />
+      <IconButton
+        icon="discard"
+        label="Clear the search"
+        disabled={!options.query && !options.include && !options.exclude}
+        onClick={clear}
+      />
       <IconButton
         icon={allFolded ? "chev-d" : "chev-u"}
         label={allFolded ? "Expand all" : "Collapse all"}
@@ -75,7 +80,14 @@ function Search({ scope }: { scope: string }) {
           />
           <div>
             {SWITCHES.map(({ option, sign, label }) => (
-              <button key={option} type="button" aria-label={label} title={label} aria-pressed={options[option]} onClick={() => change({ [option]: !options[option] })}>
+              <button
+                key={option}
+                type="button"
+                aria-label={label}
+                title={label}
+                aria-pressed={options[option]}
+                onClick={() => change({ [option]: !options[option] })}
+              >
                 {sign}
               </button>
             ))}
@@ -83,7 +95,12 @@ function Search({ scope }: { scope: string }) {
         </div>
         {PATTERNS.map(({ option, label, example }) => (
           <Field key={option} label={label}>
-            <Input placeholder={example} spellCheck={false} value={options[option]} onChange={(event) => change({ [option]: event.target.value })} />
+            <Input
+              placeholder={example}
+              spellCheck={false}
+              value={options[option]}
+              onChange={(event) => change({ [option]: event.target.value })}
+            />
           </Field>
         ))}
         <p role="status" className={error ? "ws-error" : "ws-detail"}>

@@ -25,7 +25,8 @@ export function SearchResults({ files, folded, onFold }: SearchResultsProps) {
 
   function fileRow({ path, matches }: SearchFileMatches) {
     const open = !folded.has(path);
-    const toggle = () => onFold(new Set(open ? [...folded, path] : [...folded].filter((other) => other !== path)));
+    const toggle = () =>
+      onFold(new Set(open ? [...folded, path] : [...folded].filter((other) => other !== path)));
     return (
       <button type="button" className="ws-row" title={path} aria-expanded={open} onClick={toggle}>
         <Icon name={open ? "chev-d" : "chev-r"} size={12} />
@@ -35,7 +36,10 @@ export function SearchResults({ files, folded, onFold }: SearchResultsProps) {
     );
   }
 
-  function matchRow(path: string, { line, column, length, preview, previewStart, previewLength }: SearchMatch) {
+  function matchRow(
+    path: string,
+    { line, column, length, preview, previewStart, previewLength }: SearchMatch,
+  ) {
     const [before, marked, after] = splitAtCodePoints(preview, previewStart, previewLength);
     return (
       <button

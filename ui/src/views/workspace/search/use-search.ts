@@ -17,7 +17,10 @@ const NO_SEARCH: Required<SearchOptions> = {
 /** A conversation's search, which runs when typing pauses. A result stays until the next one replaces it. */
 export function useSearch(scope: string) {
   const [options, setOptions] = useViewState(`search.options.${scope}`, NO_SEARCH);
-  const [result, setResult] = useViewState<WorkspaceSearchResult | undefined>(`search.result.${scope}`, undefined);
+  const [result, setResult] = useViewState<WorkspaceSearchResult | undefined>(
+    `search.result.${scope}`,
+    undefined,
+  );
   const [error, setError] = useState<string>();
   const [round, setRound] = useState(0);
 
