@@ -29,15 +29,19 @@ export async function makeProject(app: App, files: Record<string, string>): Prom
 }
 
 export async function openProject(app: App, root: string): Promise<void> {
-  await app.click("Code");
-  await app.click(/Open folder/i);
+  await app.click("Open project");
   await app.desktop.chooseInFileDialog(root);
-  await app.click(/^Trust/);
+  await app.click({ name: "Trust project", within: "dialog, [role=dialog]" });
 }
 
 export async function send(app: App, message: string): Promise<void> {
-  await app.fill({ css: "main textarea, main [contenteditable=true]" }, message);
+  await app.fill("Message", message);
   await app.press("Enter");
+}
+
+export async function chooseMode(app: App, mode: "Auto" | "Manual" | "Plan" | "Ask"): Promise<void> {
+  await app.click(/^Run mode/);
+  await app.click(new RegExp(`^${mode}`));
 }
 
 /** Starts the application and goes as far as a trusted project, with a scripted model. */
