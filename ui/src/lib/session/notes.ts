@@ -4,7 +4,7 @@ import { collapseSpaces, comparableText, ellipsize } from "@/lib/wording";
 import type { NoteKind, ProgressNote, RuleProposal } from "./types";
 
 const NOTE_KINDS: readonly NoteKind[] = ["goal", "decision", "learned", "todo"];
-const MAX_NOTE = 600;
+export const MAX_NOTE = 600;
 const MAX_LIST_SIZE = 8000;
 const MAX_FOLDED_NOTE = 110;
 const MAX_CONDENSED = 1600;

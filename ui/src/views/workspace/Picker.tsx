@@ -1,5 +1,6 @@
 import { type KeyboardEvent, type ReactNode, useState } from "react";
 import { Badge, classNames, Icon, type IconName, Input, Popover } from "@/views/ui";
+import "./workspace.css";
 import "./Picker.css";
 
 export interface PickerOption {
