@@ -89,6 +89,7 @@ export function runBuiltInCommand(conversationId: string, id: string): void {
       return navigation.show("changes");
     case "plan-cmd":
       chooseMode(conversationId, "Plan");
+      showPlan(conversationId);
       return navigation.show("plan", { mode: "Plan" });
     case "use-browser":
       useBrowserMode.setState({ armed: true });

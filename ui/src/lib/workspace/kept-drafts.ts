@@ -11,6 +11,9 @@ const STORE_DELAY_MS = 300;
 const drafts = asRecord(readStoredJson(STORAGE_KEY));
 let timer: ReturnType<typeof setTimeout> | undefined;
 
+const store = () => writeStoredJson(STORAGE_KEY, drafts);
+globalThis.addEventListener?.("pagehide", store);
+
 export const keptDraft = (file: string) => asText(drafts[file]);
 
 /** `undefined` forgets the file's draft. */
@@ -19,7 +22,7 @@ export function keepDraft(file: string, text: string | undefined): void {
   if (text === undefined) delete drafts[file];
   else drafts[file] = text;
   clearTimeout(timer);
-  timer = setTimeout(() => writeStoredJson(STORAGE_KEY, drafts), STORE_DELAY_MS);
+  timer = setTimeout(store, STORE_DELAY_MS);
 }
 
 /** Follows a file or folder of the open project to its new path. Without one, it was deleted. */

@@ -60,7 +60,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   return (
     <div ref={row} className="code-row" hidden={hidden}>
       <main className="code-main" data-narrow={preview && ""} style={preview && { width: conversationWidth }}>
-        <Hosted slot={screen === "plan" ? "planScreen" : "conversation"} />
+        <Hosted slot="conversation" />
         {preview && (
           <ResizeHandle
             label="Resize the conversation"

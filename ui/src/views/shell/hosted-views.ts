@@ -5,7 +5,6 @@ import type { Drawer } from "@/lib/navigation";
 export type Slot =
   // The code area's main column, and the panels beside it.
   | "conversation"
-  | "planScreen"
   | "fileView"
   | "changesView"
   | "diffView"
@@ -51,6 +50,7 @@ export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
     default: (await import("@/views/workspace/terminal/TerminalPane")).TerminalPane,
   })),
   branchChip: lazy(async () => ({ default: (await import("@/views/workspace/git/BranchChip")).BranchChip })),
+  planPanel: lazy(async () => ({ default: (await import("@/views/workspace/plan/PlanPanel")).PlanPanel })),
   tasksDock: lazy(async () => ({ default: (await import("@/views/code/tasks/TasksDock")).TasksDock })),
   trustDialog: lazy(async () => ({
     default: (await import("@/views/code/project/TrustDialog")).TrustDialog,

@@ -45,7 +45,8 @@ export function useFolderSource({ busy, attempt, close }: DialogWork): ProjectSo
     description: "Start with a new folder or open one you already have.",
     submitLabel: busy === "creating" ? texts.busy : texts.action,
     submit: name.trim() ? submit : undefined,
-    body: (<>
+    body: (
+      <>
         <Field label="Project name" hint={folder && "The project uses the name of the folder you chose."}>
           <Input
             data-autofocus
@@ -74,6 +75,7 @@ export function useFolderSource({ busy, attempt, close }: DialogWork): ProjectSo
             </Button>
           </div>
         </fieldset>
-</>),
+      </>
+    ),
   };
 }

@@ -10,7 +10,8 @@ import { useNewRepository } from "./use-new-repository";
 
 export function useGithubSource(work: DialogWork, shown: boolean): ProjectSource {
   const { busy, attempt, close } = work;
-  const { loading, unavailable, connected, installations, repos, reposLoading, error } = useGithubConnection();
+  const { loading, unavailable, connected, installations, repos, reposLoading, error } =
+    useGithubConnection();
   const [chosen, setChosen] = useState<GithubRepo>();
   const [parent, setParent] = useState<string>();
   const [creating, setCreating] = useState(false);
@@ -55,7 +56,11 @@ export function useGithubSource(work: DialogWork, shown: boolean): ProjectSource
       );
     if (loading) return <LoadingState label="Checking GitHub…" />;
     return (
-      <EmptyState icon="github" title="Connect your GitHub account" action={<Button onClick={openGithubSettings}>Connect to GitHub</Button>}>
+      <EmptyState
+        icon="github"
+        title="Connect your GitHub account"
+        action={<Button onClick={openGithubSettings}>Connect to GitHub</Button>}
+      >
         Connect GitHub to pick a repository for this project.
       </EmptyState>
     );
@@ -71,12 +76,22 @@ export function useGithubSource(work: DialogWork, shown: boolean): ProjectSource
       <fieldset disabled={busy !== undefined}>
         <div className="project-field-heading">
           Repository
-          <Button variant="ghost" size="sm" icon="plus" disabled={installations.every(({ suspended }) => suspended)} onClick={() => setCreating(true)}>
+          <Button
+            variant="ghost"
+            size="sm"
+            icon="plus"
+            disabled={installations.every(({ suspended }) => suspended)}
+            onClick={() => setCreating(true)}
+          >
             New repository
           </Button>
         </div>
         <RepositoryPicker
-          repos={created && !repos.some(({ fullName }) => fullName === created.fullName) ? [created, ...repos] : repos}
+          repos={
+            created && !repos.some(({ fullName }) => fullName === created.fullName)
+              ? [created, ...repos]
+              : repos
+          }
           loading={reposLoading}
           chosen={chosen}
           onChoose={setChosen}

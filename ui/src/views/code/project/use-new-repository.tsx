@@ -1,10 +1,17 @@
 import { useEffect, useEffectEvent, useState } from "react";
-import { github, type GithubInstallation, type GithubRepo, isValidRepoName, needsGithubAuthorization } from "@/lib/github/api";
+import {
+  github,
+  type GithubInstallation,
+  type GithubRepo,
+  isValidRepoName,
+  needsGithubAuthorization,
+} from "@/lib/github/api";
 import { githubConnection, useGithubConnection } from "@/lib/github/connection";
 import { Button, Field, Input, Select } from "@/views/ui";
 import type { DialogWork, ProjectSource } from "./project-source";
 
-const INVALID_NAME = "Use letters, numbers, hyphens, underscores, or dots. No spaces or names made up of just . or ..";
+const INVALID_NAME =
+  "Use letters, numbers, hyphens, underscores, or dots. No spaces or names made up of just . or ..";
 const VISIBILITIES = [
   { isPrivate: true, label: "Private", hint: "Only people you give access to." },
   { isPrivate: false, label: "Public", hint: "Anyone on or off GitHub." },
@@ -62,17 +69,33 @@ export function useNewRepository(work: DialogWork, onDone: (repo?: GithubRepo) =
       </Field>
       <Field
         label="Repository name"
-        hint={isValid && account ? `GitHub path: ${account.accountLogin}/${name.trim()}` : "Use a short name with no spaces."}
+        hint={
+          isValid && account
+            ? `GitHub path: ${account.accountLogin}/${name.trim()}`
+            : "Use a short name with no spaces."
+        }
         error={name.trim() && !isValid ? INVALID_NAME : undefined}
       >
-        <Input autoFocus placeholder="e.g. my-first-project" maxLength={100} spellCheck={false} value={name} onChange={(event) => setName(event.target.value)} />
+        <Input
+          autoFocus
+          placeholder="e.g. my-first-project"
+          maxLength={100}
+          spellCheck={false}
+          value={name}
+          onChange={(event) => setName(event.target.value)}
+        />
       </Field>
       <fieldset disabled={work.busy !== undefined}>
         <legend>Who can see this repository?</legend>
         <div className="project-choices">
           {VISIBILITIES.map((choice) => (
             <label key={choice.label} className="project-folder">
-              <input type="radio" name="visibility" checked={choice.isPrivate === isPrivate} onChange={() => setPrivate(choice.isPrivate)} />
+              <input
+                type="radio"
+                name="visibility"
+                checked={choice.isPrivate === isPrivate}
+                onChange={() => setPrivate(choice.isPrivate)}
+              />
               <span>
                 {choice.label} <small>{choice.hint}</small>
               </span>

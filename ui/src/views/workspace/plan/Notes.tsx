@@ -16,7 +16,8 @@ function Note({ conversationId, note }: { conversationId: string; note: Progress
   }
 
   function onKeyDown(event: KeyboardEvent): void {
-    const action = event.key === "Escape" ? cancel : event.key === "Enter" && !event.shiftKey ? save : undefined;
+    const action =
+      event.key === "Escape" ? cancel : event.key === "Enter" && !event.shiftKey ? save : undefined;
     if (!action || event.nativeEvent.isComposing) return;
     event.preventDefault();
     action();
@@ -46,8 +47,21 @@ function Note({ conversationId, note }: { conversationId: string; note: Progress
     <li>
       <Badge>{kind}</Badge>
       <p className="selectable">{note.text}</p>
-      <IconButton icon="pencil" size="sm" label="Edit note" tooltip="Edit" onClick={() => setDraft(note.text)} />
-      <IconButton icon="trash" size="sm" danger label="Delete note" tooltip="Delete" onClick={() => sessionStore.deleteProgressNote(conversationId, note.id)} />
+      <IconButton
+        icon="pencil"
+        size="sm"
+        label="Edit note"
+        tooltip="Edit"
+        onClick={() => setDraft(note.text)}
+      />
+      <IconButton
+        icon="trash"
+        size="sm"
+        danger
+        label="Delete note"
+        tooltip="Delete"
+        onClick={() => sessionStore.deleteProgressNote(conversationId, note.id)}
+      />
     </li>
   );
 }

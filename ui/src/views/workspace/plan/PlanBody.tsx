@@ -6,7 +6,15 @@ import { Icon } from "@/views/ui";
 
 const STATES = { pending: "to do", active: "in progress", done: "done", stopped: "stopped" };
 
-export function PlanBody({ plan, writing, progress }: { plan: Plan; writing: boolean; progress?: StepProgress[] }) {
+export function PlanBody({
+  plan,
+  writing,
+  progress,
+}: {
+  plan: Plan;
+  writing: boolean;
+  progress?: StepProgress[];
+}) {
   if (!plan.markdown) return <p className="ws-detail">Writing the plan…</p>;
   const parts = splitPlan(plan.markdown);
   if (!parts) return <Markdown text={plan.markdown} streaming={writing} />;

@@ -4,7 +4,13 @@ import { plansOf, type TurnPlan } from "@/lib/reply/plan";
 import { runPlan } from "@/lib/run/controls";
 import { selectPlanStanding } from "@/lib/run/plans";
 import { showPlan, useShownPlans } from "@/lib/run/view-requests";
-import { selectActiveRun, selectTranscript, sessionStore, useSessionData, useSessionSelector } from "@/lib/session";
+import {
+  selectActiveRun,
+  selectTranscript,
+  sessionStore,
+  useSessionData,
+  useSessionSelector,
+} from "@/lib/session";
 import { PanelHeader } from "@/views/shell/PanelHeader";
 import { Badge, Button, Icon, IconButton, LoadingState, Notice, useCopy } from "@/views/ui";
 import { whileShown } from "../while-shown";
@@ -18,7 +24,15 @@ import "./plan.css";
 
 const COPIED_MS = 1400;
 
-function PlanVersion({ conversationId, plans, shown }: { conversationId: string; plans: TurnPlan[]; shown: TurnPlan }) {
+function PlanVersion({
+  conversationId,
+  plans,
+  shown,
+}: {
+  conversationId: string;
+  plans: TurnPlan[];
+  shown: TurnPlan;
+}) {
   const { turn, plan } = shown;
   const standing = useSessionData((session) => selectPlanStanding(session, conversationId, turn.id, plan));
   const busy = useSessionSelector((session) => selectActiveRun(session, conversationId) !== undefined);
@@ -31,23 +45,40 @@ function PlanVersion({ conversationId, plans, shown }: { conversationId: string;
   const writing = !plan.complete && busy;
   const previous = plans[plans.indexOf(shown) - 1]?.plan;
   const comparing = wantsChanges && plan.complete && previous !== undefined;
-  const run = { disabled: busy || !plan.complete || !plan.markdown, onClick: () => runPlan(conversationId, turn.id) };
+  const run = {
+    disabled: busy || !plan.complete || !plan.markdown,
+    onClick: () => runPlan(conversationId, turn.id),
+  };
 
   useEffect(() => body.current?.scrollTo({ top: 0 }), [turn.id]);
-  useEffect(() => void (writing && body.current?.scrollTo({ top: body.current.scrollHeight })), [writing, plan.markdown]);
+  useEffect(
+    () => void (writing && body.current?.scrollTo({ top: body.current.scrollHeight })),
+    [writing, plan.markdown],
+  );
 
   const title = (
     <div className="ws-title">
       <Icon name="list" />
       <h2>Plan</h2>
-      {versions > 1 && <VersionMenu plans={plans} standing={standing} onChoose={(turnId) => showPlan(conversationId, turnId)} />}
+      {versions > 1 && (
+        <VersionMenu
+          plans={plans}
+          standing={standing}
+          onChoose={(turnId) => showPlan(conversationId, turnId)}
+        />
+      )}
       {chip && <Badge>{chip}</Badge>}
     </div>
   );
 
   return (
     <aside className="ws-panel" aria-label="Plan">
-      <PanelHeader panel="plan" title={title} closeLabel="Close plan" onClose={() => navigation.setDockOpen("plan", false)}>
+      <PanelHeader
+        panel="plan"
+        title={title}
+        closeLabel="Close plan"
+        onClose={() => navigation.setDockOpen("plan", false)}
+      >
         {previous && (
           <IconButton
             icon="diff"
@@ -58,9 +89,17 @@ function PlanVersion({ conversationId, plans, shown }: { conversationId: string;
             onClick={() => setWantsChanges(!comparing)}
           />
         )}
-        <IconButton icon={copied ? "check" : "copy"} label="Copy plan" tooltip={copied ? "Copied" : "Copy"} disabled={!plan.markdown} onClick={() => copy(plan.markdown)} />
+        <IconButton
+          icon={copied ? "check" : "copy"}
+          label="Copy plan"
+          tooltip={copied ? "Copied" : "Copy"}
+          disabled={!plan.markdown}
+          onClick={() => copy(plan.markdown)}
+        />
       </PanelHeader>
-      {!plan.complete && !busy && <Notice tone="warning">The run stopped before this plan was finished.</Notice>}
+      {!plan.complete && !busy && (
+        <Notice tone="warning">The run stopped before this plan was finished.</Notice>
+      )}
       <div ref={body} className="ws-scroll plan-body">
         {comparing ? (
           <PlanComparison old={previous.markdown} next={plan.markdown} oldVersion={version - 1} />
@@ -102,7 +141,10 @@ function Panel() {
 
   // In a long conversation the plan may lie among the turns that were paged out.
   const isPagedOut = !shown || (turnId !== undefined && shown.turn.id !== turnId);
-  useEffect(() => void (isPagedOut && sessionStore.restoreArchive(conversationId, turnId)), [isPagedOut, conversationId, turnId]);
+  useEffect(
+    () => void (isPagedOut && sessionStore.restoreArchive(conversationId, turnId)),
+    [isPagedOut, conversationId, turnId],
+  );
 
   if (!shown) return <LoadingState />;
   return <PlanVersion key={conversationId} conversationId={conversationId} plans={plans} shown={shown} />;

@@ -3,11 +3,18 @@ import type { PlanStanding } from "@/lib/reply/plan-progress";
 import { counted } from "@/lib/wording";
 
 /** The header's chip and the footer's hint. `busy` says that a run of the conversation is under way. */
-export function planStatus(plan: Plan, { progress }: PlanStanding, busy: boolean): { chip?: string; hint: string } {
+export function planStatus(
+  plan: Plan,
+  { progress }: PlanStanding,
+  busy: boolean,
+): { chip?: string; hint: string } {
   if (!plan.complete && busy) return { chip: "Writing…", hint: "Writing the plan…" };
   if (!plan.complete) return { chip: "Unfinished", hint: "Ask for the plan again in the chat." };
-  const hint = busy ? "Wait for the current run to finish." : "Ask in the chat to change it, or run it as it is.";
-  if (!progress?.steps.length) return { chip: plan.steps.length > 0 ? counted(plan.steps.length, "step") : undefined, hint };
+  const hint = busy
+    ? "Wait for the current run to finish."
+    : "Ask in the chat to change it, or run it as it is.";
+  if (!progress?.steps.length)
+    return { chip: plan.steps.length > 0 ? counted(plan.steps.length, "step") : undefined, hint };
 
   const total = progress.steps.length;
   const done = progress.steps.filter((step) => step === "done").length;
