@@ -146,11 +146,3 @@ export async function closeSession(terminalId: string): Promise<void> {
     if (!(error instanceof IpcError && error.name === "NotFound")) throw error;
   });
 }
-
-/** Answers the back end's note on what became of the terminal's child processes, if it has one. */
-export async function stopSession(terminalId: string): Promise<string | undefined> {
-  const { info, treeKillNote } = await ipcClient.terminal.stop(terminalId);
-  if (getMeta(terminalId)?.status === "running")
-    updateMeta(terminalId, { status: info.status.state === "exited" ? "exited" : "killed" });
-  return treeKillNote ?? undefined;
-}

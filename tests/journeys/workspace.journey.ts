@@ -1,0 +1,164 @@
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { type App, journey } from "./harness/app.ts";
+import { eventually } from "./harness/eventually.ts";
+import { makeProject, signIn, startInProject } from "./harness/user.ts";
+
+const EDITOR = { css: ".monaco-editor .view-lines" };
+const TERMINAL = { css: ".xterm-screen" };
+const entry = (name: string) => ({ css: "[role=treeitem]", name });
+
+async function append(app: App, text: string): Promise<void> {
+  await app.click(EDITOR);
+  await app.press("Control+End");
+  await app.type(text);
+}
+
+async function rename(app: App, name: string, stem: string): Promise<void> {
+  await app.rightClick(entry(name));
+  await app.click("Rename");
+  await app.find(`Rename ${name}`);
+  await app.type(stem);
+  await app.press("Enter");
+}
+
+/** The terminal may draw on a canvas, so what a command prints is read from a file. */
+async function outputOf(app: App, root: string, command: string): Promise<string> {
+  const file = path.join(root, `${crypto.randomUUID().slice(0, 4)}.out`);
+  await app.click(TERMINAL);
+  await app.type(`${command} | tee ${path.basename(file)}`);
+  await app.press("Enter");
+  return eventually(`the output of ${command}`, () => fs.readFileSync(file, "utf8").trim());
+}
+
+journey("a read-only project refuses changes, and a trusted one takes them", async (app) => {
+  const root = await makeProject(app, { "notes.txt": "one" });
+  await app.start();
+  await signIn(app);
+  await app.click("Code");
+  await app.click(/Open folder/i);
+  await app.desktop.chooseInFileDialog(root);
+  await app.click("Open read-only");
+
+  await app.click("Files");
+  await app.click(entry("notes.txt"));
+  await append(app, " two");
+  await app.press("Control+s");
+  await app.see("This project is not trusted yet, so files in it can only be read.");
+  await rename(app, "notes.txt", "diary");
+  await app.see("This project is not trusted yet, so files can only be read.");
+  await app.click("Terminal");
+  await app.see("No terminal sessions open");
+  await app.click("Close notes.txt");
+  await app.see("notes.txt was not saved");
+  assert.equal(app.desktop.read("orchard/notes.txt"), "one");
+
+  await app.click("Trust project");
+  await app.find(TERMINAL);
+  await app.restart();
+  await app.see("orchard");
+  await app.click("Files");
+  await app.click(entry("notes.txt"));
+  await app.see("These edits were not saved");
+  await app.click("Save");
+  await app.see("Saved");
+  await rename(app, "notes.txt", "diary");
+  await app.find("Close diary.txt");
+  assert.equal(app.desktop.read("orchard/diary.txt"), "one two");
+});
+
+journey("a search hit after an emoji is marked, and edits are saved on leaving", async (app) => {
+  await startInProject(app, { "src/a.ts": 'const fruit = "🍎🍎 pear";\r\n', "b.txt": "pear" });
+  await app.click("Search");
+  await app.fill({ css: "input", name: "Search" }, "pear");
+  await app.see("2 results in 2 files");
+  await app.click({ css: ".search-hit", name: "pear" });
+  await app.click({ css: ".search-hit", name: /fruit/ });
+  await app.find({ css: ".editor-hit", text: "pear" });
+
+  await append(app, "}");
+  await app.find({ css: ".squiggly-error" });
+  await app.click({ css: "[role=tab]", name: "b.txt" });
+  await eventually("the save", () => app.desktop.read("orchard/src/a.ts") === 'const fruit = "🍎🍎 pear";\r\n}');
+});
+
+journey("files that cannot be edited say why, and sound can be played", async (app) => {
+  const { root } = await startInProject(app, { "huge.txt": "line\n".repeat(110_000), "gone.txt": "" });
+  app.desktop.write("orchard/blob.bin", new Uint8Array([0xff, 0xfe, 0, 0x80]));
+  const header = "52494646a43e000057415645666d74201000000001000100401f0000401f00000100080064617461803e0000";
+  app.desktop.write("orchard/tone.wav", Buffer.concat([Buffer.from(header, "hex"), Buffer.alloc(16_000, 128)]));
+  await app.click("Files");
+  await app.click(entry("blob.bin"));
+  await app.see("This file isn't text, so it can't be shown here.");
+  await app.click(entry("huge.txt"));
+  await app.see("Only the start of this large file is shown");
+  fs.rmSync(path.join(root, "gone.txt"));
+  await app.click(entry("gone.txt"));
+  await app.see("Couldn't open this file.");
+
+  await app.click(entry("tone.wav"));
+  await eventually("two seconds of sound", () => app.evaluate(() => document.querySelector("audio")?.duration === 2));
+  await app.evaluate(() => {
+    const player = document.querySelector("audio")!;
+    player.currentTime = 1;
+    return new Promise((resolve) => player.addEventListener("seeked", () => resolve(true)));
+  });
+});
+
+journey("a nested repository is committed to, branched and published", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  const [nested, remote] = ["orchard/libs/x", "remote.git"].map((name) => path.join(app.desktop.home, name));
+  const git = async (folder: string, command: string) => (await app.desktop.run("git", "-C", folder, ...command.split(" "))).trim();
+  app.desktop.write("orchard/libs/x/query.sql", "-- note\nselect 1;\n");
+  await git(app.desktop.home, "init --bare remote.git");
+  for (const step of ["init -b main", "add .", "commit -m Start", `remote add origin ${remote}`]) await git(nested, step);
+  app.desktop.write(".gitconfig", "");
+  app.desktop.write("orchard/libs/x/query.sql", "select 2;\n");
+
+  const inNested = (name: string | RegExp) => ({ name, within: ".repo:last-child" });
+  await app.click("Source control");
+  await app.click(inNested(/query\.sql/));
+  await app.find({ css: "[data-kind=remove] code", text: "-- note" });
+  await app.click(inNested("Stage all changes"));
+  await app.fill(inNested("Commit message"), "Pick two");
+  await app.click(inNested("Commit"));
+  await app.fill("Name", "Grace");
+  await app.fill("Email", "grace@example.test");
+  await app.click("Save and commit");
+  await app.see("Committing as Grace");
+
+  await app.click(inNested("Branch: main"));
+  await app.fill("Search branches", "my new feature!");
+  await app.click("Create");
+  await app.find(inNested("Branch: my-new-feature"));
+  await app.click(inNested("Publish this branch to the remote"));
+  const published = await eventually("the push", () => git(remote, "log -1 --format=%an,%s my-new-feature"));
+  assert.equal(published, "Grace,Pick two");
+});
+
+journey("a terminal follows its size, outlives a change of conversation and ends with its tab", async (app) => {
+  const { root } = await startInProject(app, {});
+  await app.click("Terminal");
+  await app.find(TERMINAL);
+  await app.click("New terminal");
+  await app.find("Close Terminal 2");
+  const shell = await outputOf(app, root, "echo $$");
+  const size = await outputOf(app, root, "stty size");
+
+  await app.type("top");
+  await app.press("Enter");
+  await app.click("Resize the work column");
+  for (let step = 0; step < 4; step++) await app.press("ArrowLeft");
+  await app.click(TERMINAL);
+  await app.type("q");
+  await eventually("another size", async () => (await outputOf(app, root, "stty size")) !== size);
+
+  await app.click("New Agent Chat");
+  await eventually("the dock to go", async () => (await app.count(TERMINAL)) === 0);
+  await app.click({ css: ".sidebar-row:not([data-current]) > .sidebar-button", name: /^New (chat|conversation)/i });
+  assert.equal(await outputOf(app, root, "echo $$"), shell);
+
+  await app.click("Close Terminal 2");
+  await eventually("the shell to end", () => !fs.existsSync(`/proc/${shell}`));
+});

@@ -1,0 +1,170 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { navigation, PLAIN_VIEW, useNavigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
+import { useToasts } from "@/lib/toasts";
+import { deferred, type FakeBridge, installFakeBridge, installScriptedService } from "@/testing";
+import { serveFiles } from "@/testing/fake-files";
+import { suggestCompletion } from "./code-completion";
+import { loadFailure } from "./file-errors";
+import { fileIconName } from "./file-icons";
+import { freeName, languageOf } from "./file-names";
+import { fileTree, useFileTree } from "./file-tree";
+import { comparePlans, splitPlan } from "./plan-text";
+import { TextFile } from "./text-file";
+import { editorColumns, selectionReference } from "./text-ranges";
+
+let bridge: FakeBridge;
+let files: Record<string, string>;
+let root: string;
+
+function enterNewProject(): void {
+  root = `/${crypto.randomUUID()}`;
+  useProject.setState({ project: { path: root, name: "project", trusted: true } });
+}
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  files = serveFiles(bridge, { "a.txt": "old" });
+  useNavigation.setState(PLAIN_VIEW);
+  enterNewProject();
+});
+
+describe("a text file", () => {
+  async function open(inRoot = root): Promise<TextFile> {
+    const file = new TextFile(inRoot, "a.txt");
+    await file.load();
+    return file;
+  }
+
+  it("marks only the sent text as saved, and then runs the save that was asked for meanwhile", async () => {
+    const file = await open();
+    const writes = [deferred(), deferred()];
+    bridge.on("workspace_write_file", () => writes[bridge.callsOf("workspace_write_file").length - 1]?.promise);
+    file.edit("first");
+    void file.save();
+    file.edit("second");
+    const done = file.save();
+    writes[0]?.resolve(null);
+    await vi.waitFor(() => expect(file.store.getState()).toMatchObject({ saved: "first", draft: "second" }));
+    writes[1]?.resolve(null);
+    await done;
+    expect(bridge.callsOf("workspace_write_file").map(({ content }) => content)).toEqual(["first", "second"]);
+  });
+
+  it("reports a failed save on leaving and offers the draft again, without saving it unasked", async () => {
+    const file = await open();
+    bridge.fail("workspace_write_file", "Path escaped workspace root");
+    file.edit("precious");
+    await file.leave();
+    expect(useToasts.getState().toasts.at(-1)?.description).toContain("This file is outside the project.");
+
+    serveFiles(bridge, files);
+    const reopened = await open();
+    await reopened.autoSave();
+    expect([reopened.store.getState().draft, files["a.txt"]]).toEqual(["precious", "old"]);
+    await reopened.save();
+    expect(files["a.txt"]).toBe("precious");
+  });
+
+  it("never writes into the project that was opened after its own", async () => {
+    const [file, ownRoot] = [await open(), root];
+    file.edit("mine");
+    enterNewProject();
+    await file.leave();
+    expect(files["a.txt"]).toBe("old");
+    expect((await open(ownRoot)).store.getState().draft).toBe("mine");
+  });
+
+  it("follows the disk only while it has no edits", async () => {
+    const file = await open();
+    files["a.txt"] = "the agent's";
+    await file.load();
+    expect(file.store.getState().draft).toBe("the agent's");
+    file.edit("typed");
+    await file.load();
+    expect(file.store.getState().draft).toBe("typed");
+  });
+
+  it("is not brought back by its draft after it was deleted", async () => {
+    const file = await open();
+    file.edit("typed");
+    await fileTree.delete("a.txt");
+    await file.leave();
+    expect(files).toEqual({});
+  });
+});
+
+describe("the file tree", () => {
+  beforeEach(() => {
+    const entries = ["notes.md", "notes copy.md"].map((name) => ({ path: name, name, isDir: false }));
+    bridge.answer("workspace_list_tree", entries).answer("workspace_copy").answer("workspace_rename");
+  });
+
+  it("pastes a copy under a free name, and a cut entry only into another folder", async () => {
+    fileTree.copy("notes.md");
+    await fileTree.paste("");
+    fileTree.cut("notes.md");
+    await fileTree.paste("");
+    expect(bridge.callsOf("workspace_copy")).toEqual([{ from: "notes.md", to: "notes copy 2.md" }]);
+    expect(bridge.callsOf("workspace_rename")).toEqual([]);
+    expect(freeName(".env", [".env"])).toBe(".env copy");
+  });
+
+  it("renames to a trimmed, valid name, and takes open tabs along", async () => {
+    navigation.openFile("src/a.ts");
+    await fileTree.rename("src", "x/y");
+    expect(useFileTree.getState().problem).toBe("A name cannot contain slashes.");
+    await fileTree.rename("src", " lib ");
+    expect(bridge.callsOf("workspace_rename")).toEqual([{ from: "src", to: "lib" }]);
+    expect(useNavigation.getState()).toMatchObject({ openTabs: ["lib/a.ts"], filesTarget: "lib/a.ts" });
+  });
+
+  it("drops a listing that answers after the project changed", async () => {
+    const refreshed = fileTree.refresh();
+    enterNewProject();
+    await refreshed;
+    expect(useFileTree.getState().listings).toEqual({});
+  });
+});
+
+it("reads languages, icons and failures from names and messages", () => {
+  expect([".env", "a/Dockerfile.dev", "A.TSX", ".ts", "constructor"].map(languageOf)).toEqual(["ini", "dockerfile", "typescript", undefined, undefined]);
+  const icons = { iconDefinitions: {}, fileNames: {}, folderNames: {}, fileExtensions: { ts: "ts", "test.ts": "test" } };
+  expect(["a.test.ts", "a.b.ts", "constructor"].map((name) => fileIconName(icons, name))).toEqual(["test", "ts", "file"]);
+  expect(loadFailure(new Error("Path escaped workspace root"))).toBe("This file is outside the project.");
+});
+
+it("converts between the ranges of search, editor and chat", () => {
+  expect(editorColumns("🍎 p🍐r", { column: 3, length: 3 })).toEqual({ startColumn: 4, endColumn: 8 });
+  expect(selectionReference("a", { startLineNumber: 3, endLineNumber: 4, endColumn: 1 })).toBe("a#L3");
+  expect(selectionReference("a", { startLineNumber: 3, endLineNumber: 4, endColumn: 2 })).toBe("a#L3-4");
+});
+
+it.each([
+  [" + 1", " + 1"],
+  [" \n", undefined],
+  ["Empty response.", undefined],
+  [7, undefined],
+])("turns the completion %j into the suggestion %j", async (completion, suggestion) => {
+  installScriptedService().answer("POST /code-complete", { completion });
+  const place = { path: "/a.ts", language: "typescript", text: "x", offset: 1 };
+  expect(await suggestCompletion(place, new AbortController().signal)).toBe(suggestion);
+});
+
+describe("a plan's text", () => {
+  it("is split at its numbered list, whatever fenced code holds", () => {
+    const markdown = "# T\n```\n1. code\n```\n1. One\n   more\n\n2. Two\n```\nx\n```\nEnd";
+    expect(splitPlan(markdown)).toEqual({
+      before: "# T\n```\n1. code\n```",
+      items: ["One\nmore", "Two\n```\nx\n```"],
+      after: "End",
+    });
+  });
+
+  it("is compared line by line, with gaps for what is far from a change", () => {
+    const rows = comparePlans([..."abcdefg"].join("\n"), [..."abcdXfg"].join("\n"));
+    expect(rows.map((row) => `${row.kind} ${row.kind === "gap" ? row.lines : row.text}`).join()).toBe(
+      "gap 2,same c,same d,removed e,added X,same f,same g",
+    );
+  });
+});

@@ -1,0 +1,69 @@
+import { waitFor } from "@testing-library/react";
+import { beforeEach, expect, it, onTestFinished } from "vitest";
+import { navigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
+import { closeTerminal, openTerminal, runInTerminal, useTerminalDocks, watchAgentTerminals } from "@/lib/terminal/docks";
+import { linksAtRow } from "@/lib/terminal/links";
+import { getMeta } from "@/lib/terminal/meta";
+import { getEmulator, writeSession } from "@/lib/terminal/terminal-session";
+import { deferred, type FakeBridge, installFakeBridge } from "@/testing";
+
+let bridge: FakeBridge;
+let id: string;
+const dock = () => useTerminalDocks.getState()[id];
+
+beforeEach(() => {
+  id = crypto.randomUUID();
+  navigation.showConversation(id);
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  bridge = installFakeBridge().answer("terminal_create", { terminalId: id }).answer("terminal_write");
+});
+
+it("keeps output that arrives before the terminal's id, and finds a link that wraps", async () => {
+  const url = `https://example.test/${"a".repeat(70)}`;
+  bridge.on("terminal_create", ({ onFrame }) => {
+    const bytes = [...new TextEncoder().encode(`日本 ${url}.`)];
+    bridge.send(onFrame, { type: "data", payload: { seq: 1, dropped_before: 5, bytes } });
+    return { terminalId: id };
+  });
+  await openTerminal(id);
+  expect(getMeta(id)?.droppedBytes).toBe(5);
+  await waitFor(() =>
+    expect(linksAtRow(getEmulator(id)!.term.buffer.active, 2)).toEqual([
+      { text: url, range: { start: { x: 6, y: 1 }, end: { x: 16, y: 2 } } },
+    ]),
+  );
+});
+
+it("sends a key only when the one before it has been taken", async () => {
+  await openTerminal(id);
+  const first = deferred();
+  bridge.on("terminal_write", () => first.promise);
+  const sent = Promise.all([writeSession(id, "a"), writeSession(id, "b")]);
+  await waitFor(() => expect(bridge.callsOf("terminal_write")).toHaveLength(1));
+  first.resolve(null);
+  await sent;
+  expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["a", "b"]);
+});
+
+it("runs commands in one terminal, which closes quietly when the back end has pruned it", async () => {
+  await runInTerminal("ls");
+  await runInTerminal("pwd");
+  expect(bridge.callsOf("terminal_create")).toHaveLength(1);
+  expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["ls\n", "pwd\n"]);
+  bridge.fail("terminal_close", "terminal", "NotFound");
+  await closeTerminal(id, id);
+  expect(dock()).toEqual({ tabs: [], creating: false });
+});
+
+it("gives a tab only to the agent's panel terminals of the open project", async () => {
+  onTestFinished(watchAgentTerminals());
+  bridge.answer("terminal_attach", { info: { status: { state: "running" } } });
+  const started = { phase: "started", inPanel: true, workspaceRoot: "/project/" };
+  bridge.emit("terminal://lifecycle", { ...started, terminalId: "hidden", inPanel: false });
+  bridge.emit("terminal://lifecycle", { ...started, terminalId: "foreign", workspaceRoot: "/other" });
+  bridge.emit("terminal://lifecycle", { ...started, terminalId: "ours" });
+  await waitFor(() => expect(dock()?.tabs).toEqual(["ours"]));
+  bridge.emit("terminal://lifecycle", { phase: "closed", terminalId: "ours" });
+  await waitFor(() => expect(dock()?.tabs).toEqual([]));
+});

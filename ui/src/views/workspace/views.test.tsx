@@ -1,0 +1,148 @@
+import { act, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, expect, it } from "vitest";
+import { useGit } from "@/lib/git/store";
+import { useGithubConnection } from "@/lib/github/connection";
+import { useProjectGitFacts } from "@/lib/github/project-facts";
+import { navigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
+import { showPlan } from "@/lib/run/view-requests";
+import { type FakeBridge, installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
+import { recordRun } from "@/testing/scripted-run";
+import { NewProjectDialog } from "@/views/code/project/NewProjectDialog";
+import { GitDiffView } from "./diff/GitDiffView";
+import { SourceControlDrawer } from "./git/SourceControlDrawer";
+import { PlanPanel } from "./plan/PlanPanel";
+import { SearchDrawer } from "./search/SearchDrawer";
+
+const PEAR = { installationId: 1, repoId: 2, owner: "ada", name: "pear", fullName: "ada/pear", private: true, defaultBranch: "main" };
+
+let bridge: FakeBridge;
+let service: ScriptedService;
+let id: string;
+
+const press = async (name: string | RegExp) => userEvent.click(await screen.findByRole("button", { name }));
+const gitStatus = (...staged: string[]) => ({
+  branch: "main",
+  upstream: "origin/main",
+  ahead: 0,
+  behind: 0,
+  entries: staged.map((path) => ({ path, index: "M", worktree: " " })),
+});
+
+beforeEach(() => {
+  id = crypto.randomUUID();
+  service = installScriptedService();
+  bridge = installFakeBridge()
+    .answer("git_repos", [{ path: "", name: "project" }])
+    .answer("git_status", gitStatus("a.ts"))
+    .answer("git_identity", { name: "Ada", email: "ada@example.test" });
+  useGit.setState({ discovered: false });
+  useGithubConnection.setState(useGithubConnection.getInitialState());
+  useProject.setState({ project: { path: `/${id}`, name: "project", trusted: true } });
+  navigation.showConversation(id);
+});
+
+it("draws only the visible part of a long diff, with lines that look like headers", async () => {
+  const diff = `--- a/a.sql\n+++ b/a.sql\n@@ -1,10001 +1,10001 @@\n--- note\n+++ i\n${" same\n".repeat(10_000)}`;
+  bridge.answer("git_file_diff", { diff, plus: 1, minus: 1 });
+  navigation.show("diff", { diffPath: "a.txt" });
+  render(<GitDiffView />);
+  await screen.findByText("-- note");
+  screen.getByText("++ i");
+  expect(screen.getAllByText("same").length).toBeLessThan(100);
+});
+
+it("commits nothing when the user will not name an author", async () => {
+  bridge.answer("git_identity", { name: null, email: null });
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await userEvent.type(await screen.findByLabelText("Commit message"), "Fix");
+  await press("Commit & Push");
+  await press("Cancel");
+  await waitFor(() => expect(screen.getByRole("button", { name: "Commit" })).toBeEnabled());
+  expect(screen.getByLabelText("Commit message")).toHaveValue("Fix");
+  expect([...bridge.callsOf("git_commit"), ...bridge.callsOf("git_push")]).toEqual([]);
+});
+
+it("publishes a linked repository through the service, and then offers a pull request", async () => {
+  useGithubConnection.setState({ repos: [PEAR] });
+  useProjectGitFacts.setState({ remote: "Ada/Pear" });
+  localStorage.setItem("zuvo.github.base.ada/pear", "gone");
+  const additions = [{ path: "a.ts", contents: "new" }];
+  bridge.answer("github_local_changes", { additions, deletions: [], skipped: [], comparedTo: "origin/main" });
+  bridge.on("git_commit", () => void bridge.answer("git_status", gitStatus()));
+  service
+    .answer("GET /webagent/branches", { branches: [{ name: "main" }], defaultBranch: "main" })
+    .answer("POST /webagent/desktop/publish", { branchName: "zuvo/one" })
+    .answer("POST /webagent/desktop/pull-request", { prUrl: "https://example.test/1" });
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+
+  await screen.findByRole("button", { name: "Pull request target: main" });
+  await press("Commit & Push");
+  await press("Create PR");
+  await screen.findByRole("button", { name: "Pull request" });
+  expect(service.requestsTo("POST /webagent/desktop/publish").map(({ body }) => body)).toMatchObject([
+    { owner: "ada", repo: "pear", baseBranch: "main", title: "Update a.ts", additions, openPullRequest: false },
+  ]);
+});
+
+it("creates a repository on GitHub, clones it and opens it", async () => {
+  service
+    .answer("GET /webagent/status", { configured: true, connected: true, installations: [{ id: 1, accountLogin: "ada" }] })
+    .answer("GET /webagent/repos", [])
+    .answer("POST /webagent/repos", { message: "WEBAGENT_GITHUB_AUTH_REQUIRED: Allow it first." }, 403)
+    .answer("POST /webagent/clone-token", { cloneUrl: "url", token: "token", name: "pear" });
+  bridge.answer("github_clone", "/pear-2").answer("workspace_open", { path: "/pear-2", name: "pear-2" });
+  render(<NewProjectDialog />);
+  await userEvent.click(screen.getByRole("tab", { name: "From GitHub" }));
+  await press("New repository");
+  await userEvent.type(screen.getByLabelText("Repository name"), "pear{Enter}");
+  await screen.findByText("Allow it first.");
+  screen.getByRole("button", { name: "Allow on GitHub" });
+
+  service.answer("POST /webagent/repos", PEAR);
+  await press("Create repository");
+  await press("Clone project");
+  await waitFor(() => expect(useProject.getState().project).toMatchObject({ path: "/pear-2", name: "pear" }));
+});
+
+it("says so when the service has no GitHub app", async () => {
+  service.answer("GET /webagent/status", { configured: false, connected: false });
+  render(<NewProjectDialog />);
+  await userEvent.click(screen.getByRole("tab", { name: "From GitHub" }));
+  await screen.findByText("GitHub is unavailable");
+});
+
+it("keeps each conversation's own search", async () => {
+  const match = { line: 1, column: 3, length: 4, preview: "🍎 pear", previewStart: 2, previewLength: 4 };
+  bridge.answer("workspace_search", { files: [{ path: "a", matches: [match] }], totalMatches: 1, limitHit: true });
+  navigation.openDrawer("search");
+  render(<SearchDrawer />);
+  await userEvent.keyboard("pear");
+  await screen.findByText("1+ result in 1 file (showing the first ones; narrow the search)");
+
+  act(() => navigation.showConversation("other"));
+  act(() => navigation.openDrawer("search"));
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("");
+  act(() => navigation.showConversation(id));
+  screen.getByText("pear", { selector: "mark" });
+});
+
+it("follows a plan as it is rewritten, and compares it with the version before", async () => {
+  recordRun(id).say("<zuvo-plan>\n1. Dig\n</zuvo-plan>").complete();
+  const run = recordRun(id).say("<zuvo-plan>\n1. Dig\n2. Plant\n");
+  showPlan(id);
+  render(<PlanPanel />);
+  await screen.findByText("Writing…");
+  expect(screen.getByRole("button", { name: "Run plan" })).toBeDisabled();
+
+  act(() => void run.say("</zuvo-plan>").complete());
+  await screen.findByText("2 steps");
+  await press("Show changes");
+  expect(screen.getByText("2. Plant")).toHaveAttribute("data-kind", "added");
+  await press("Version 2 of 2");
+  await userEvent.click(screen.getByRole("menuitemradio", { name: /Version 1/ }));
+  screen.getByText("Version 1 of 2, an earlier draft.");
+});
