@@ -36,8 +36,7 @@ journey("a read-only project refuses changes, and a trusted one takes them", asy
   const root = await makeProject(app, { "notes.txt": "one" });
   await app.start();
   await signIn(app);
-  await app.click("Code");
-  await app.click(/Open folder/i);
+  await app.click("Open project");
   await app.desktop.chooseInFileDialog(root);
   await app.click("Open read-only");
 
@@ -80,14 +79,20 @@ journey("a search hit after an emoji is marked, and edits are saved on leaving",
   await append(app, "}");
   await app.find({ css: ".squiggly-error" });
   await app.click({ css: "[role=tab]", name: "b.txt" });
-  await eventually("the save", () => app.desktop.read("orchard/src/a.ts") === 'const fruit = "🍎🍎 pear";\r\n}');
+  await eventually(
+    "the save",
+    () => app.desktop.read("orchard/src/a.ts") === 'const fruit = "🍎🍎 pear";\r\n}',
+  );
 });
 
 journey("files that cannot be edited say why, and sound can be played", async (app) => {
   const { root } = await startInProject(app, { "huge.txt": "line\n".repeat(110_000), "gone.txt": "" });
   app.desktop.write("orchard/blob.bin", new Uint8Array([0xff, 0xfe, 0, 0x80]));
   const header = "52494646a43e000057415645666d74201000000001000100401f0000401f00000100080064617461803e0000";
-  app.desktop.write("orchard/tone.wav", Buffer.concat([Buffer.from(header, "hex"), Buffer.alloc(16_000, 128)]));
+  app.desktop.write(
+    "orchard/tone.wav",
+    Buffer.concat([Buffer.from(header, "hex"), Buffer.alloc(16_000, 128)]),
+  );
   await app.click("Files");
   await app.click(entry("blob.bin"));
   await app.see("This file isn't text, so it can't be shown here.");
@@ -98,7 +103,9 @@ journey("files that cannot be edited say why, and sound can be played", async (a
   await app.see("Couldn't open this file.");
 
   await app.click(entry("tone.wav"));
-  await eventually("two seconds of sound", () => app.evaluate(() => document.querySelector("audio")?.duration === 2));
+  await eventually("two seconds of sound", () =>
+    app.evaluate(() => document.querySelector("audio")?.duration === 2),
+  );
   await app.evaluate(() => {
     const player = document.querySelector("audio")!;
     player.currentTime = 1;
@@ -109,10 +116,12 @@ journey("files that cannot be edited say why, and sound can be played", async (a
 journey("a nested repository is committed to, branched and published", async (app) => {
   await startInProject(app, { "README.md": "" });
   const [nested, remote] = ["orchard/libs/x", "remote.git"].map((name) => path.join(app.desktop.home, name));
-  const git = async (folder: string, command: string) => (await app.desktop.run("git", "-C", folder, ...command.split(" "))).trim();
+  const git = async (folder: string, command: string) =>
+    (await app.desktop.run("git", "-C", folder, ...command.split(" "))).trim();
   app.desktop.write("orchard/libs/x/query.sql", "-- note\nselect 1;\n");
   await git(app.desktop.home, "init --bare remote.git");
-  for (const step of ["init -b main", "add .", "commit -m Start", `remote add origin ${remote}`]) await git(nested, step);
+  for (const step of ["init -b main", "add .", "commit -m Start", `remote add origin ${remote}`])
+    await git(nested, step);
   app.desktop.write(".gitconfig", "");
   app.desktop.write("orchard/libs/x/query.sql", "select 2;\n");
 
@@ -137,28 +146,31 @@ journey("a nested repository is committed to, branched and published", async (ap
   assert.equal(published, "Grace,Pick two");
 });
 
-journey("a terminal follows its size, outlives a change of conversation and ends with its tab", async (app) => {
-  const { root } = await startInProject(app, {});
-  await app.click("Terminal");
-  await app.find(TERMINAL);
-  await app.click("New terminal");
-  await app.find("Close Terminal 2");
-  const shell = await outputOf(app, root, "echo $$");
-  const size = await outputOf(app, root, "stty size");
+journey(
+  "a terminal follows its size, outlives a change of conversation and ends with its tab",
+  async (app) => {
+    const { root } = await startInProject(app, { "README.md": "" });
+    await app.click("Terminal");
+    await app.find(TERMINAL);
+    await app.click("New terminal");
+    await app.find("Close Terminal 2");
+    const shell = await outputOf(app, root, "echo $$");
+    const size = await outputOf(app, root, "stty size");
 
-  await app.type("top");
-  await app.press("Enter");
-  await app.click("Resize the work column");
-  for (let step = 0; step < 4; step++) await app.press("ArrowLeft");
-  await app.click(TERMINAL);
-  await app.type("q");
-  await eventually("another size", async () => (await outputOf(app, root, "stty size")) !== size);
+    await app.type("top");
+    await app.press("Enter");
+    await app.click("Resize the work column");
+    for (let step = 0; step < 4; step++) await app.press("ArrowLeft");
+    await app.click(TERMINAL);
+    await app.type("q");
+    await eventually("another size", async () => (await outputOf(app, root, "stty size")) !== size);
 
-  await app.click("New Agent Chat");
-  await eventually("the dock to go", async () => (await app.count(TERMINAL)) === 0);
-  await app.click({ css: ".sidebar-row:not([data-current]) > .sidebar-button", name: /^New (chat|conversation)/i });
-  assert.equal(await outputOf(app, root, "echo $$"), shell);
+    await app.click("New Agent Chat");
+    await eventually("the dock to go", async () => (await app.count(TERMINAL)) === 0);
+    await app.click({ css: ".sidebar-row:not([data-current]) > .sidebar-button", name: /^New conversation/ });
+    assert.equal(await outputOf(app, root, "echo $$"), shell);
 
-  await app.click("Close Terminal 2");
-  await eventually("the shell to end", () => !fs.existsSync(`/proc/${shell}`));
-});
+    await app.click("Close Terminal 2");
+    await eventually("the shell to end", () => !fs.existsSync(`/proc/${shell}`));
+  },
+);

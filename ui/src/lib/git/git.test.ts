@@ -11,7 +11,9 @@ import { gitStore, locateInRepo, useGit } from "./store";
 it("runs git once for refreshes that overlap, and once more after an action", async () => {
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
   const poll = deferred();
-  const bridge = installFakeBridge().answer("git_repos", [{ path: "", name: "project" }]).answer("git_stage");
+  const bridge = installFakeBridge()
+    .answer("git_repos", [{ path: "", name: "project" }])
+    .answer("git_stage");
   bridge.on("git_status", () => poll.promise);
   void gitStore.refresh();
   void gitStore.refresh();
@@ -44,25 +46,41 @@ it("finds a file's innermost repository", () => {
 
 it("joins folders that hold only one folder in the tree of changes", () => {
   const changes = ["z", "a/b/c/1", "a/b/2", "nested/"].map((path) => ({ path, status: "M" as const }));
-  const rows = treeRows(changes, ["a/b/c"]).map((row) => `${row.level} ${"change" in row ? row.change.path : row.label}`);
+  const rows = treeRows(changes, ["a/b/c"]).map(
+    (row) => `${row.level} ${"change" in row ? row.change.path : row.label}`,
+  );
   expect(rows).toEqual(["0 a/b", "1 c", "1 a/b/2", "0 nested/", "0 z"]);
 });
 
 it("cleans a branch's name, and knows git's words for one that exists", () => {
   expect([" my new feature! ", "-/a//b..c/."].map(cleanBranchName)).toEqual(["my-new-feature", "a/b.c"]);
-  expect(branchCreationFailure("fatal: a branch named 'x' already exists")).toBe("That branch already exists.");
+  expect(branchCreationFailure("fatal: a branch named 'x' already exists")).toBe(
+    "That branch already exists.",
+  );
 });
 
 it("shares the patch among the files that are no noise", () => {
-  const staged = [..."0123456789", "Cargo.lock", "web/dist/a.js"].map((path) => ({ path, plus: 1, minus: 0, diff: "x".repeat(9000) }));
+  const staged = [..."0123456789", "Cargo.lock", "web/dist/a.js"].map((path) => ({
+    path,
+    plus: 1,
+    minus: 0,
+    diff: "x".repeat(9000),
+  }));
   const { files, patch } = commitMessageRequest(staged);
   expect(files).toHaveLength(12);
-  expect(patch).toBe(Array(10).fill(`${"x".repeat(4720)}\n… (0 more lines in this file)`).join("\n"));
+  expect(patch).toBe(
+    Array(10)
+      .fill(`${"x".repeat(4720)}\n… (0 more lines in this file)`)
+      .join("\n"),
+  );
 });
 
 it.each([
   ['[remote "origin"]\n\turl = git@github.com:ada/pear.git', "ada/pear"],
-  ['[remote "up"]\nurl = git@github.com:a/b\n[remote "origin"]\nurl = https://me@GitHub.com:443/ada/pear/', "ada/pear"],
+  [
+    '[remote "up"]\nurl = git@github.com:a/b\n[remote "origin"]\nurl = https://me@GitHub.com:443/ada/pear/',
+    "ada/pear",
+  ],
   ['[remote "origin"]\nurl = https://github.com.example.test/ada/pear', undefined],
   ["url = git@github.com:ada/pear.git", undefined],
 ])("reads the origin in %j", (config, origin) => expect(githubOrigin(config)).toBe(origin));

@@ -4,6 +4,7 @@ import { describeThrown } from "@/lib/errors";
 import { ipcClient } from "@/lib/ipc";
 import { closeProject, currentProject, enterProject } from "@/lib/project/store";
 import { selectActiveRun, sessionStore } from "@/lib/session";
+import { closeTerminalsOf } from "@/lib/terminal/docks";
 import { addToast } from "@/lib/toasts";
 import { askConfirm } from "@/views/ui/ask-confirm";
 import { navigation } from "./actions";
@@ -102,6 +103,7 @@ export function deleteCodeConversation({ workspacePath, id }: CodeConversation):
   codeConversations.remove(workspacePath, id);
   sessionStore.clearConversation(id);
   sessionStore.forgetComposer(id);
+  closeTerminalsOf(id);
   if (codeConversations.hasAny(workspacePath)) {
     if (isShown(id)) show(workspacePath, codeConversations.firstOrNew(workspacePath).id);
     return;

@@ -2,7 +2,8 @@
 import { create } from "zustand";
 import { describeThrown } from "@/lib/errors";
 import { listen, type TerminalLifecycle } from "@/lib/ipc";
-import { navigation, useNavigation } from "@/lib/navigation";
+import { navigation } from "@/lib/navigation/actions";
+import { useNavigation } from "@/lib/navigation/state";
 import { isSameFolder } from "@/lib/project/paths";
 import { currentProject } from "@/lib/project/store";
 import { selectRun, sessionStore } from "@/lib/session";
@@ -47,7 +48,10 @@ function removeTab(terminalId: string): void {
   for (const [conversationId, dock] of Object.entries(useTerminalDocks.getState())) {
     if (!dock.tabs.includes(terminalId)) continue;
     const tabs = dock.tabs.filter((tab) => tab !== terminalId);
-    updateDock(conversationId, { tabs, activeId: dock.activeId === terminalId ? tabs.at(-1) : dock.activeId });
+    updateDock(conversationId, {
+      tabs,
+      activeId: dock.activeId === terminalId ? tabs.at(-1) : dock.activeId,
+    });
   }
 }
 
@@ -77,6 +81,11 @@ export async function closeTerminal(conversationId: string, terminalId: string):
   await closeSession(terminalId).catch((error: unknown) =>
     updateDock(conversationId, { error: describeThrown(error) }),
   );
+}
+
+/** For a conversation that is deleted, whose terminals nobody could reach any more. */
+export function closeTerminalsOf(conversationId: string): void {
+  for (const terminalId of dockOf(conversationId).tabs) void closeTerminal(conversationId, terminalId);
 }
 
 /** Opens the shown conversation's dock and types a command into its first running terminal, or a new one. */

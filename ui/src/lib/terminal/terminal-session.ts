@@ -58,7 +58,8 @@ export const writeSession = (terminalId: string, data: string) =>
   inOrder(terminalId, () => ipcClient.terminal.write(terminalId, data));
 
 export function resizeSession(terminalId: string, cols: number, rows: number): void {
-  if (cols && rows) inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
+  if (cols && rows)
+    inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
 }
 
 function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: ITerminalOptions): Session {
@@ -91,6 +92,8 @@ export async function createTerminalSession({ cwd, shell, cols, rows, seedHistor
   const session = register(meta, USER_TERMINAL);
   session.term.resize(cols, rows);
   session.detach = detach;
+  // A reloaded page has no tabs, and the shell would go on counting against the limit.
+  addEventListener("pagehide", () => sessions.has(terminalId) && closeSession(terminalId).catch(() => {}));
   if (seedHistory) session.term.write(withCarriageReturns(seedHistory));
   onFrame = (frame) => applyFrame(terminalId, frame);
   early.forEach(onFrame);

@@ -39,7 +39,10 @@ describe("a text file", () => {
   it("marks only the sent text as saved, and then runs the save that was asked for meanwhile", async () => {
     const file = await open();
     const writes = [deferred(), deferred()];
-    bridge.on("workspace_write_file", () => writes[bridge.callsOf("workspace_write_file").length - 1]?.promise);
+    bridge.on(
+      "workspace_write_file",
+      () => writes[bridge.callsOf("workspace_write_file").length - 1]?.promise,
+    );
     file.edit("first");
     void file.save();
     file.edit("second");
@@ -128,9 +131,24 @@ describe("the file tree", () => {
 });
 
 it("reads languages, icons and failures from names and messages", () => {
-  expect([".env", "a/Dockerfile.dev", "A.TSX", ".ts", "constructor"].map(languageOf)).toEqual(["ini", "dockerfile", "typescript", undefined, undefined]);
-  const icons = { iconDefinitions: {}, fileNames: {}, folderNames: {}, fileExtensions: { ts: "ts", "test.ts": "test" } };
-  expect(["a.test.ts", "a.b.ts", "constructor"].map((name) => fileIconName(icons, name))).toEqual(["test", "ts", "file"]);
+  expect([".env", "a/Dockerfile.dev", "A.TSX", ".ts", "constructor"].map(languageOf)).toEqual([
+    "ini",
+    "dockerfile",
+    "typescript",
+    undefined,
+    undefined,
+  ]);
+  const icons = {
+    iconDefinitions: {},
+    fileNames: {},
+    folderNames: {},
+    fileExtensions: { ts: "ts", "test.ts": "test" },
+  };
+  expect(["a.test.ts", "a.b.ts", "constructor"].map((name) => fileIconName(icons, name))).toEqual([
+    "test",
+    "ts",
+    "file",
+  ]);
   expect(loadFailure(new Error("Path escaped workspace root"))).toBe("This file is outside the project.");
 });
 

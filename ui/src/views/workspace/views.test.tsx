@@ -15,7 +15,15 @@ import { SourceControlDrawer } from "./git/SourceControlDrawer";
 import { PlanPanel } from "./plan/PlanPanel";
 import { SearchDrawer } from "./search/SearchDrawer";
 
-const PEAR = { installationId: 1, repoId: 2, owner: "ada", name: "pear", fullName: "ada/pear", private: true, defaultBranch: "main" };
+const PEAR = {
+  installationId: 1,
+  repoId: 2,
+  owner: "ada",
+  name: "pear",
+  fullName: "ada/pear",
+  private: true,
+  defaultBranch: "main",
+};
 
 let bridge: FakeBridge;
 let service: ScriptedService;
@@ -84,13 +92,24 @@ it("publishes a linked repository through the service, and then offers a pull re
   await press("Create PR");
   await screen.findByRole("button", { name: "Pull request" });
   expect(service.requestsTo("POST /webagent/desktop/publish").map(({ body }) => body)).toMatchObject([
-    { owner: "ada", repo: "pear", baseBranch: "main", title: "Update a.ts", additions, openPullRequest: false },
+    {
+      owner: "ada",
+      repo: "pear",
+      baseBranch: "main",
+      title: "Update a.ts",
+      additions,
+      openPullRequest: false,
+    },
   ]);
 });
 
 it("creates a repository on GitHub, clones it and opens it", async () => {
   service
-    .answer("GET /webagent/status", { configured: true, connected: true, installations: [{ id: 1, accountLogin: "ada" }] })
+    .answer("GET /webagent/status", {
+      configured: true,
+      connected: true,
+      installations: [{ id: 1, accountLogin: "ada" }],
+    })
     .answer("GET /webagent/repos", [])
     .answer("POST /webagent/repos", { message: "WEBAGENT_GITHUB_AUTH_REQUIRED: Allow it first." }, 403)
     .answer("POST /webagent/clone-token", { cloneUrl: "url", token: "token", name: "pear" });
@@ -117,7 +136,11 @@ it("says so when the service has no GitHub app", async () => {
 
 it("keeps each conversation's own search", async () => {
   const match = { line: 1, column: 3, length: 4, preview: "🍎 pear", previewStart: 2, previewLength: 4 };
-  bridge.answer("workspace_search", { files: [{ path: "a", matches: [match] }], totalMatches: 1, limitHit: true });
+  bridge.answer("workspace_search", {
+    files: [{ path: "a", matches: [match] }],
+    totalMatches: 1,
+    limitHit: true,
+  });
   navigation.openDrawer("search");
   render(<SearchDrawer />);
   await userEvent.keyboard("pear");

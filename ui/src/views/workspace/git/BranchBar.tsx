@@ -85,7 +85,7 @@ export function BranchBar({
         <Button
           variant="ghost"
           size="sm"
-          icon="sync"
+          icon={upstream || service || running === "Sync" ? "sync" : "upload"}
           className={classNames(running === "Sync" && "ws-spinning")}
           aria-label={syncHint(state, service)}
           title={syncHint(state, service)}

@@ -2,7 +2,13 @@ import { waitFor } from "@testing-library/react";
 import { beforeEach, expect, it, onTestFinished } from "vitest";
 import { navigation } from "@/lib/navigation";
 import { useProject } from "@/lib/project/store";
-import { closeTerminal, openTerminal, runInTerminal, useTerminalDocks, watchAgentTerminals } from "@/lib/terminal/docks";
+import {
+  closeTerminal,
+  openTerminal,
+  runInTerminal,
+  useTerminalDocks,
+  watchAgentTerminals,
+} from "@/lib/terminal/docks";
 import { linksAtRow } from "@/lib/terminal/links";
 import { getMeta } from "@/lib/terminal/meta";
 import { getEmulator, writeSession } from "@/lib/terminal/terminal-session";
