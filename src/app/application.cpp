@@ -63,6 +63,10 @@ Application::~Application() {
   dispatcher_.wait_until_idle({});
 }
 
+void Application::install_browser(host::TabViews& views) {
+  host_->install_browser(views);
+}
+
 const std::string& Application::service_url() const {
   return host_->options.service_url;
 }

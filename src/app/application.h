@@ -7,6 +7,7 @@
 
 #include "commands/dispatcher.h"
 #include "gateway/gateway.h"
+#include "host/browser/tab_views.h"
 #include "host/desktop.h"
 
 namespace zuvo::app {
@@ -33,6 +34,9 @@ class Application {
   ~Application();
 
   commands::Dispatcher& dispatcher() { return dispatcher_; }
+
+  // For a program with a window. The views must outlive the application.
+  void install_browser(host::TabViews& views);
 
   // The base address of the online service, or of its local stand-in.
   const std::string& service_url() const;

@@ -7,6 +7,7 @@ const CommandTable& all_commands() {
     CommandTable table;
     add_account_commands(table);
     add_background_agent_commands(table);
+    add_browser_commands(table);
     add_engine_commands(table);
     add_file_commands(table);
     add_git_commands(table);

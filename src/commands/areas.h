@@ -7,6 +7,7 @@ namespace zuvo::commands {
 
 void add_account_commands(CommandTable& table);
 void add_background_agent_commands(CommandTable& table);
+void add_browser_commands(CommandTable& table);
 void add_engine_commands(CommandTable& table);
 void add_file_commands(CommandTable& table);
 void add_git_commands(CommandTable& table);

@@ -23,14 +23,9 @@ Outcome<> engine_install(const Call& call, protocol::EngineKind engine) {
   return call.host.engine_installer.install(engine, download, call.cancel);
 }
 
-void browser_set_allowed_sites(const Call& call, std::vector<std::string> sites) {
-  call.host.browsers.allowed_sites_set(std::move(sites));
-}
-
 }  // namespace
 
 void add_engine_commands(CommandTable& table) {
-  table.add("browser_set_allowed_sites", {"sites"}, browser_set_allowed_sites);
   table.add("claude_agent_status", {}, engine_status<protocol::EngineKind::ClaudeCode>);
   table.add("codex_status", {}, engine_status<protocol::EngineKind::Codex>);
   table.add("engine_capabilities", {"provider", "model", "local"}, engine_capabilities);

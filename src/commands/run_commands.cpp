@@ -21,10 +21,10 @@ Outcome<T> displayed(Result<T, protocol::AgentError> result) {
 Outcome<> open_browser_session(host::Host& host, const protocol::RunRequest& request,
                                const std::optional<std::string>& device_id, tools::BrowserPriority priority) {
   auto built_in = host.browsers.builtin_browser_host();
-  if (!device_id || !built_in || !host.connect_chrome) return {};
+  if (!device_id || !built_in) return {};
   host::ChromeTarget target{*device_id, request.run_id, request.conversation_id};
   auto session = std::make_shared<tools::BrowserSession>(
-      std::move(built_in), std::bind_front(host.connect_chrome, std::move(target)), priority);
+      std::move(built_in), std::bind_front(&host::Host::connect_chrome, &host, std::move(target)), priority);
   if (!host.browsers.browser_session_register(request.run_id, std::move(session)))
     return fail("This run already has a browser session.");
   return {};

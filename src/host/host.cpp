@@ -3,6 +3,8 @@
 #include "agent/engines/claude/claude_adapter.h"
 #include "agent/engines/codex/codex_adapter.h"
 #include "agent/pipeline/budget/result_budget.h"
+#include "host/browser/chrome_browser_host.h"
+#include "host/browser/panel_browser_host.h"
 #include "host/instructions/hook_trust.h"
 #include "store/schema.h"
 
@@ -50,6 +52,22 @@ Host::~Host() {
 
 bool Host::has_active_work() const {
   return events.any_open() || background_agents.any_active() || processes->live_count() > 0;
+}
+
+void Host::install_browser(TabViews& views) {
+  browser_panel.attach(views);
+  browsers.install_builtin_browser_host(std::make_shared<PanelBrowserHost>(browser_panel));
+}
+
+Result<tools::SharedBrowser> Host::connect_chrome(const ChromeTarget& target, const Cancel& cancel) {
+  return ChromeBrowserHost::begin(
+      {
+          .target = target,
+          .service = {options.service_url, run_services->access_token},
+          .desktop = desktop,
+          .cancel_run = [this, target] { runs.cancel_run(target.conversation_id, target.run_id); },
+      },
+      cancel);
 }
 
 pipeline::SharedServices Host::make_run_services() {

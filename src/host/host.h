@@ -7,6 +7,8 @@
 #include "host/account/session.h"
 #include "host/background/agent_reports.h"
 #include "host/background/agent_store.h"
+#include "host/browser/browser_manager.h"
+#include "host/browser/chrome_relay.h"
 #include "host/engines/engine_installer.h"
 #include "host/events/run_event_hub.h"
 #include "host/instructions/instruction_services.h"
@@ -21,13 +23,6 @@
 #include "host/workspace/workspace_files.h"
 
 namespace zuvo::host {
-
-// The user's Chrome, as one run is to use it.
-struct ChromeTarget {
-  std::string device_id;
-  std::string run_id;
-  std::string conversation_id;
-};
 
 class Host {
   // Declared first, so that it closes after everything that writes to it.
@@ -44,6 +39,11 @@ class Host {
   // Whether closing the window would cut something short.
   bool has_active_work() const;
 
+  // Gives the panel its views, which must outlive the host, and from then on gives runs the browser tools.
+  void install_browser(TabViews& views);
+
+  Result<tools::SharedBrowser> connect_chrome(const ChromeTarget& target, const Cancel& cancel);
+
   const HostOptions options;
   Desktop& desktop;
   store::Store& store;
@@ -54,6 +54,7 @@ class Host {
   InstructionServices instructions;
   ToolServers tool_servers;
   EnginePrograms engine_programs;
+  BrowserManager browser_panel{desktop};
   EngineInstaller engine_installer{engine_programs, desktop};
   Updater updater{{.public_key = options.update_public_key}, desktop};
   OllamaProxy ollama;
@@ -68,8 +69,6 @@ class Host {
 
   const pipeline::SharedServices run_services;
   tools::Browsers& browsers = run_services->tools->browsers;
-  // Set before the first run, by whoever installs the built-in browser.
-  std::function<Result<tools::SharedBrowser>(const ChromeTarget&, const Cancel&)> connect_chrome;
 
   const std::shared_ptr<builtin::BriselAdapter> builtin_engine;
   runs::RunManager runs;

@@ -16,8 +16,12 @@ namespace zuvo::shell {
 namespace {
 
 // Beside the application's own folders, so that a reset never pulls files from under the web view.
-Path web_view_folder(const Path& parent) {
-  return parent / fmt::format("{}.webview", protocol::manifest::identifier);
+Path web_data_folder(const app::Startup& startup) {
+  return startup.data_folder.parent_path() / fmt::format("{}.webview", protocol::manifest::identifier);
+}
+
+Path web_cache_folder(const app::Startup& startup) {
+  return os::cache_folder().value_or(startup.data_folder) / web_data_folder(startup).filename();
 }
 
 void quit_on_signals() {
@@ -35,8 +39,8 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::
     : origin_(startup.page_origin),
       view_({
           .origin = origin_,
-          .data_folder = web_view_folder(startup.data_folder.parent_path()),
-          .cache_folder = web_view_folder(os::cache_folder().value_or(startup.data_folder)),
+          .data_folder = web_data_folder(startup),
+          .cache_folder = web_cache_folder(startup),
           .automation = automation,
           .open_link = [this](std::string url) { shell_commands_.follow_link(std::move(url)); },
       }),
@@ -45,12 +49,16 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::
                                             .close_requested = [this] { on_close_request(); },
                                             .resized = [this] { emit("shell://resize", "null"); },
                                         }),
+      browser_views_(window_.overlay(), web_data_folder(startup) / "browser",
+                     web_cache_folder(startup) / "browser"),
       shell_commands_(window_) {
   report_file_drops(GTK_WIDGET(view_.view()), *this);
 }
 
 Ending DesktopShell::run(app::Application& application, PageData page_data) {
   application_ = &application;
+  if (page_data == PageData::Clear) browser_views_.clear_data();
+  application.install_browser(browser_views_);
   bridge_.install(view_.view(), origin_, application.service_url(),
                   [this](commands::Invocation invocation) { dispatch(std::move(invocation)); });
   page_data == PageData::Clear ? view_.clear_data_and_load() : view_.load();
@@ -62,6 +70,7 @@ Ending DesktopShell::run(app::Application& application, PageData page_data) {
   // Shutting down can take seconds, and nothing may wait for the page meanwhile.
   window_.hide();
   view_.unload();
+  browser_views_.close_all();
   gdk_display_flush(gdk_display_get_default());
   bridge_.disconnect();
   application_ = nullptr;

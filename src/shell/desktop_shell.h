@@ -6,6 +6,7 @@
 #include "host/desktop.h"
 #include "shell/asset_scope.h"
 #include "shell/bridge.h"
+#include "shell/browser/browser_views.h"
 #include "shell/main_view.h"
 #include "shell/main_window.h"
 #include "shell/page_server.h"
@@ -52,6 +53,7 @@ class DesktopShell : public host::Desktop {
   MainView view_;
   PageServer page_server_;
   MainWindow window_;
+  BrowserViews browser_views_;
   ShellCommands shell_commands_;
   TaskGroup notifications_;
 };

@@ -61,6 +61,15 @@ auto RunManager::cancel(const std::string& conversation_id) -> Answer<> {
   return {};
 }
 
+void RunManager::cancel_run(const std::string& conversation_id, const std::string& run_id) {
+  std::unique_lock lock(mutex_);
+  auto found = active_.find(conversation_id);
+  if (found == active_.end() || found->second.run_id != run_id) return;
+  auto entry = active_.extract(found);
+  lock.unlock();
+  entry.mapped().cancel.cancel();
+}
+
 auto RunManager::set_approval_level(const std::string& conversation_id, protocol::ApprovalLevel level)
     -> Answer<> {
   std::lock_guard lock(mutex_);

@@ -29,6 +29,10 @@ class RunManager {
 
   // Frees the conversation at once, while the run is still stopping.
   Answer<> cancel(const std::string& conversation_id);
+
+  // The same for one run only: a later run of the conversation goes on. Its browser session is not told.
+  void cancel_run(const std::string& conversation_id, const std::string& run_id);
+
   Answer<> set_approval_level(const std::string& conversation_id, protocol::ApprovalLevel level);
 
   // Keeps runs out of the conversation until `release` is called with the id. `cancel` ends the token.
