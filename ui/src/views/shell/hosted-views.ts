@@ -49,6 +49,9 @@ export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
   terminalDock: lazy(async () => ({
     default: (await import("@/views/workspace/terminal/TerminalPane")).TerminalPane,
   })),
+  browserPanel: lazy(async () => ({
+    default: (await import("@/views/workspace/browser/BrowserPane")).BrowserPane,
+  })),
   branchChip: lazy(async () => ({ default: (await import("@/views/workspace/git/BranchChip")).BranchChip })),
   planPanel: lazy(async () => ({ default: (await import("@/views/workspace/plan/PlanPanel")).PlanPanel })),
   tasksDock: lazy(async () => ({ default: (await import("@/views/code/tasks/TasksDock")).TasksDock })),

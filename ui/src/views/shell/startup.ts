@@ -2,6 +2,7 @@
 import { useEffect, useState } from "react";
 import { startAccountSync } from "@/lib/account/account-sync";
 import { startOrganizationSync } from "@/lib/account/organization-sync";
+import { watchBrowser } from "@/lib/browser/tabs";
 import { startChats } from "@/lib/chats";
 import { startCodeMirror } from "@/lib/chats/code-mirror";
 import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud";
@@ -69,6 +70,7 @@ const ALWAYS: Service[] = [
   startUpdateChecks,
   watchProcesses,
   watchAgentTerminals,
+  watchBrowser,
   watchAgentCompletions,
   watchTasksDock,
   subscribeBackgroundAgents,

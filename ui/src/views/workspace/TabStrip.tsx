@@ -6,6 +6,8 @@ interface TabStripProps {
   label: string;
   tabs: { id: string; label: string; icon: ReactNode; trailing?: ReactNode; title?: string }[];
   activeId: string | undefined;
+  /** In place of "Close" and the tab's label. */
+  closeLabel?: string;
   onSelect(id: string): void;
   onClose?(id: string): void;
 }
@@ -13,7 +15,7 @@ interface TabStripProps {
 const STEPS: Record<string, number> = { ArrowLeft: -1, ArrowRight: 1 };
 
 /** Tabs that come and go, such as open files and terminals. */
-export function TabStrip({ label, tabs, activeId, onSelect, onClose }: TabStripProps) {
+export function TabStrip({ label, tabs, activeId, closeLabel, onSelect, onClose }: TabStripProps) {
   const strip = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -45,13 +47,13 @@ export function TabStrip({ label, tabs, activeId, onSelect, onClose }: TabStripP
             onKeyDown={(event) => step(event, position)}
           >
             {tab.icon}
-            {tab.label} {tab.trailing}
+            <span className="truncate">{tab.label}</span> {tab.trailing}
           </button>
           {onClose && (
             <button
               type="button"
               className="tab-close"
-              aria-label={`Close ${tab.label}`}
+              aria-label={closeLabel ?? `Close ${tab.label}`}
               onClick={() => onClose(tab.id)}
             >
               <Icon name="x" size={12} />

@@ -44,6 +44,7 @@ export const browser = {
   activate: (id: string): Promise<void> => call("browser_activate", { id }),
   setBounds: (bounds: BrowserBounds, visible: boolean): Promise<void> =>
     call("browser_set_bounds", { bounds, visible }),
+  hide: (): Promise<void> => browser.setBounds({ x: 0, y: 0, width: 1, height: 1 }, false),
 };
 
 export const browserUse = {
