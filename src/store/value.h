@@ -95,8 +95,9 @@ struct Row {
   template <class T>
   bool read_column(size_t column, T& target) const {
     auto value = values[column].as<T>();
-    if (value) target = *std::move(value);
-    return value.has_value();
+    if (!value) return false;
+    target = *std::move(value);
+    return true;
   }
 };
 

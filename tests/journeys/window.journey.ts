@@ -3,6 +3,8 @@ import path from "node:path";
 import { journey, PROGRAMS } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { serve } from "./harness/serve.ts";
+import { send, startInProject } from "./harness/user.ts";
+import { call, say } from "./harness/vendor.ts";
 
 const zuvo = path.join(PROGRAMS, "zuvo");
 
@@ -90,6 +92,46 @@ journey("the window's commands work, and closing it ends the process", async (ap
 
   await app.evaluate(() => void setTimeout(() => window.__ZUVO__!.invoke("window_close"), 100));
   assert.equal(await app.process.exited, 0);
+});
+
+journey("closing mid-run hides the window, and the next launch shows the same run", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  const { promise: until, resolve: finish } = Promise.withResolvers<void>();
+  vendor.will({ ...say("Half way. "), ...call("list_dir", { path: "." }), until }, say("All the way."));
+  await send(app, "Go");
+  await app.see("Half way.");
+
+  await app.click({ name: "Close", within: "header" });
+  await eventually("the window to hide", async () => !(await app.desktop.windowTitled("^Zuvo AI$")));
+  finish();
+  await vendor.request(1);
+
+  assert.equal(await app.desktop.spawn(zuvo, []).exited, 0);
+  await eventually("the window", () => app.desktop.windowTitled("^Zuvo AI$"));
+  await app.see("All the way.");
+});
+
+journey("when the page's process dies, the page loads again and the run goes on", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  const { promise: until, resolve: finish } = Promise.withResolvers<void>();
+  vendor.will({ ...call("write_file", { path: "after.txt", content: "still here" }), until });
+  await send(app, "Go");
+  await vendor.request(0);
+
+  const pageProcess = () => app.desktop.run("pgrep", "-P", `${app.process.process.pid}`, "WebKitWebProces");
+  const first = await pageProcess();
+  process.kill(Number(first), "SIGKILL");
+  await eventually("a new page", async () => ![first, ""].includes(await pageProcess()));
+  finish();
+  await eventually("the run's file", () => app.desktop.read("orchard/after.txt") === "still here");
+});
+
+journey("a data folder that another process uses is left alone", async (app) => {
+  const lock = app.desktop.write(".local/share/com.zuvo.agent/zuvo-agent.db.lock", "");
+  await app.desktop.spawn("flock", [lock, "-c", "echo held; sleep infinity"]).firstLine();
+  const second = app.desktop.spawn(zuvo);
+  assert.equal(await second.exited, 1);
+  assert.match(second.errors, /^fatal: another Zuvo process is using this data folder/m);
 });
 
 journey("what the page stores as it closes survives a restart, but not a reset", async (app) => {

@@ -28,6 +28,8 @@ std::string project_folder_name(std::string_view wanted) {
 
 Result<Path> projects_folder() {
   auto documents = os::documents_folder();
+  // A plain window manager sets up no user folders.
+  if (auto home = os::home_folder(); home && !documents) documents = *home / "Documents";
   if (!documents) return fail("could not find the Documents folder: unknown path");
   return *documents / "Zuvo";
 }

@@ -1,4 +1,5 @@
 // The steps that most journeys begin with.
+import fs from "node:fs";
 import path from "node:path";
 import type { App } from "./app.ts";
 import { eventually } from "./eventually.ts";
@@ -23,6 +24,7 @@ export async function makeProject(app: App, files: Record<string, string>): Prom
   for (const [name, content] of Object.entries(files)) app.desktop.write(`orchard/${name}`, content);
   app.desktop.write(".gitconfig", "[user]\nname = Ada\nemail = ada@example.test\n");
   const root = path.join(app.desktop.home, "orchard");
+  fs.mkdirSync(root, { recursive: true });
   for (const step of ["init -b main", "add .", "commit --allow-empty -m Start"])
     await app.desktop.run("git", "-C", root, ...step.split(" "));
   return root;
@@ -32,6 +34,7 @@ export async function openProject(app: App, root: string): Promise<void> {
   await app.click("Open project");
   await app.desktop.chooseInFileDialog(root);
   await app.click({ name: "Trust project", within: "dialog, [role=dialog]" });
+  await app.seeNo("Trust project");
 }
 
 export async function send(app: App, message: string): Promise<void> {

@@ -71,8 +71,9 @@ bool cut_leaf(json::View result, const Leaf& leaf, std::uint64_t share, SpillWri
     return true;
   }
   auto fewer = omit_middle_items(leaf.value->get_array(), share, spill, leaf.section());
-  if (fewer) *leaf.value = *std::move(fewer);
-  return fewer.has_value();
+  if (!fewer) return false;
+  *leaf.value = *std::move(fewer);
+  return true;
 }
 
 }  // namespace
