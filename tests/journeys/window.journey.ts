@@ -101,7 +101,7 @@ journey("closing mid-run hides the window, and the next launch shows the same ru
   await send(app, "Go");
   await app.see("Half way.");
 
-  await app.click({ name: "Close", within: "header" });
+  await app.invoke("window_close");
   await eventually("the window to hide", async () => !(await app.desktop.windowTitled("^Zuvo AI$")));
   finish();
   await vendor.request(1);
