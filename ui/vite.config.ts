@@ -22,6 +22,7 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     maxWorkers: 3,
+    expect: { poll: { timeout: 20_000 } },
     // A page costs a second to set up, so only tests of views get one.
     projects: [
       { extends: true, test: { name: "logic", include: ["src/**/*.test.ts"] } },

@@ -53,6 +53,7 @@ export class SessionHistory implements HistoryStorage {
   private unwrittenPages: ArchivePage[] = [];
   private pagingFailed = false;
   private mustClear = false;
+  private hasSnapshot = false;
 
   constructor(options: HistoryOptions) {
     this.options = options;
@@ -62,6 +63,7 @@ export class SessionHistory implements HistoryStorage {
   async restore(): Promise<void> {
     const snapshot = readSnapshot();
     if (snapshot) {
+      this.hasSnapshot = true;
       setState(snapshot);
       // It is only ever written when the database could not be, so it is the newer of the two.
       for (const id of Object.keys(snapshot.transcripts)) this.loaded.add(id);
@@ -190,7 +192,8 @@ export class SessionHistory implements HistoryStorage {
       if (!this.database.available) return this.saveLocally();
       await this.removeUnwanted();
       await this.writeChanges();
-      removeSnapshot();
+      if (this.hasSnapshot) removeSnapshot();
+      this.hasSnapshot = false;
       this.evict();
     } catch {
       this.recoverFromFailedWrite();
@@ -275,6 +278,7 @@ export class SessionHistory implements HistoryStorage {
   }
 
   private saveLocally(): void {
+    this.hasSnapshot = true;
     const state = getState();
     this.saves.blocking(() =>
       writeSnapshot(this.options.isEnabled() ? state : { ...EMPTY_STATE, composers: state.composers }),

@@ -120,8 +120,8 @@ export function signatureOf(slice: ConversationSlice): unknown[] {
 export function withSlice(state: SessionState, id: string, stored: ConversationSlice): SessionState {
   const live = sliceOf(state, id);
   const liveTurnIds = new Set(live.transcript?.map((turn) => turn.id));
-  const earlierTurns = stored.transcript?.filter((turn) => !liveTurnIds.has(turn.id));
-  const transcript = earlierTurns && [...earlierTurns, ...(live.transcript ?? [])];
+  const earlierTurns = stored.transcript?.filter((turn) => !liveTurnIds.has(turn.id)) ?? [];
+  const transcript = live.transcript && [...earlierTurns, ...live.transcript];
 
   const merged = { ...state, ...joinWork(state, stored) };
   for (const [name, field] of KEYED) {

@@ -1,0 +1,169 @@
+import "fake-indexeddb/auto";
+import { IDBFactory } from "fake-indexeddb";
+import { afterEach, beforeEach, expect, test, vi } from "vitest";
+import { EMPTY_STATE, sessionStore, setHistoryStorage } from "@/lib/session";
+import { installMemoryStorage } from "@/testing";
+import { HistoryDatabase } from "./database";
+import { SessionHistory } from "./session-history";
+import { jsonWithinBudget } from "./size-budget";
+
+let history: SessionHistory;
+let enabled: boolean;
+let storage: Map<string, string>;
+let runCount = 0;
+
+const state = sessionStore.getState;
+const turnsOf = (id: string) => state().transcripts[id]?.length;
+const cardsOf = (id: string) =>
+  Object.values(state().activities).filter((card) => card.conversationId === id);
+const save = () => history.saves.flush();
+const stored = async () => (await new HistoryDatabase().recentIds(100)).sort();
+
+async function openPage(): Promise<void> {
+  history?.saves.cancel();
+  sessionStore.setState(EMPTY_STATE);
+  history = new SessionHistory({ isEnabled: () => enabled, isShown: () => false });
+  setHistoryStorage(history);
+  await history.restore();
+}
+
+async function restart(): Promise<void> {
+  await save();
+  await openPage();
+}
+
+/** Each exchange is a user's turn and a reply with one tool card. */
+function talk(conversationId: string, exchanges = 1, { finish = true, output = "done" } = {}): void {
+  for (let exchange = 0; exchange < exchanges; exchange++) {
+    const runId = `run-${++runCount}`;
+    const event = (type: string, payload = {}) =>
+      sessionStore.ingestEvent({ type, payload: { run_id: runId, tool_call_id: "call", ...payload } });
+    sessionStore.appendUserTurn({ conversationId, who: "You", avatar: "Y", text: "Look" });
+    sessionStore.startRun({ runId, conversationId, prompt: "Look", mode: "Auto" });
+    event("tool_start", { name: "run_command", arguments: { command: "ls" } });
+    event("tool_end", { result: { stdout: output } });
+    if (finish) event("run_complete");
+  }
+}
+
+async function storeMany(count: number): Promise<void> {
+  for (let number = 0; number < count; number++) {
+    vi.setSystemTime(Date.now() + 1000);
+    talk(`c${number}`);
+    await save();
+  }
+}
+
+beforeEach(async () => {
+  vi.stubGlobal("indexedDB", new IDBFactory());
+  storage = installMemoryStorage();
+  enabled = true;
+  await openPage();
+});
+
+afterEach(() => {
+  history.saves.cancel();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+test.each([
+  [45, 0, 90],
+  [59, 1, 88],
+  [75, 3, 60],
+])("%d exchanges leave %d pages and keep %d turns, and all come back", async (exchanges, pages, kept) => {
+  talk("long", exchanges);
+  await restart();
+  expect([state().archives.long?.pages.length ?? 0, turnsOf("long")]).toEqual([pages, kept]);
+  expect(await sessionStore.restoreArchive("long")).toBe(true);
+  expect([turnsOf("long"), cardsOf("long").length]).toEqual([2 * exchanges, exchanges]);
+});
+
+test("paging stops before a running run, and waits while the archive is held", async () => {
+  talk("long", 24);
+  talk("long", 1, { finish: false });
+  talk("long", 75);
+  const release = sessionStore.holdArchive("long");
+  await save();
+  expect(turnsOf("long")).toBe(200);
+  release();
+  await save();
+  expect(turnsOf("long")).toBe(170);
+});
+
+test("ten transcripts stay in memory, five come back at start, and the rest on demand", async () => {
+  await storeMany(12);
+  expect(Object.keys(state().transcripts)).toHaveLength(10);
+  await restart();
+  expect(Object.keys(state().transcripts).sort()).toEqual(["c10", "c11", "c7", "c8", "c9"]);
+  await sessionStore.loadConversation("c0");
+  expect(cardsOf("c0")).toHaveLength(1);
+});
+
+test("a conversation that is changed before it was read keeps its past", async () => {
+  await storeMany(7);
+  await restart();
+  sessionStore.updateComposer("c0", { draft: "typed" });
+  talk("c1");
+  await restart();
+  expect([turnsOf("c0"), state().composers.c0?.draft, turnsOf("c1")]).toEqual([2, "typed", 4]);
+});
+
+test("runs that the cap frees from memory stay in the stored record", async () => {
+  talk("old", 3);
+  await save();
+  talk("busy", 50);
+  expect(cardsOf("old")).toEqual([]);
+  await restart();
+  expect(cardsOf("old")).toHaveLength(3);
+});
+
+test("saving while one conversation streams writes that one only", async () => {
+  await storeMany(5);
+  await restart();
+  const put = vi.spyOn(HistoryDatabase.prototype, "put");
+  talk("c2", 1, { finish: false });
+  await save();
+  await save();
+  expect(put.mock.calls.map(([records]) => records.map(({ id }) => id))).toEqual([["c2"]]);
+});
+
+test("deleting, and turning history off, also remove what is not loaded", async () => {
+  talk("long", 75);
+  await save();
+  await storeMany(6);
+  await restart();
+  sessionStore.clearConversation("long");
+  await save();
+  expect(await stored()).not.toContain("long");
+  expect(await new HistoryDatabase().getPage("long", 0)).toBeUndefined();
+
+  talk("c5", 75);
+  await save();
+  enabled = false;
+  await save();
+  expect([await stored(), turnsOf("c5")]).toEqual([[], 152]);
+});
+
+test("a failing database loses nothing: the session goes to local storage until it works again", async () => {
+  talk("long", 75);
+  const put = vi
+    .spyOn(HistoryDatabase.prototype, "put")
+    .mockRejectedValue(new Error("IndexedDB write failed"));
+  await restart();
+  expect(turnsOf("long")).toBe(150);
+  put.mockRestore();
+  await save();
+  expect([await stored(), storage.size]).toEqual([["long"], 0]);
+});
+
+test("a session too large for local storage loses old output first, then its oldest conversations", () => {
+  for (const id of ["a", "b", "c", "d", "e"]) {
+    vi.setSystemTime(Date.now() + 1000);
+    talk(id, 8, { output: "x".repeat(10_000) });
+  }
+  const within = (budget: number) => JSON.parse(jsonWithinBudget(state(), budget));
+  expect(Object.keys(within(350_000).transcripts)).toHaveLength(5);
+  expect(JSON.stringify(within(350_000)).match(/trimmed to save space/g)).toHaveLength(20);
+  expect(Object.keys(within(1).transcripts)).toEqual(["c", "d", "e"]);
+});

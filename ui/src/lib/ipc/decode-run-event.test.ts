@@ -1,0 +1,72 @@
+import { expect, test } from "vitest";
+import { askUser, type AskUserQuestion, decodeRunEvent, normalizeAskUser, runEventOrigin } from ".";
+
+const asking = (...questions: unknown[]) => ({ tool_call_id: "c", questions });
+const yesOrNo = { question: "Go on?", options: ["Yes", "No"] };
+
+test.each([
+  [
+    "approval_required",
+    { tool_call_id: "c", name: "run_command", arguments: {}, justification: "Why" },
+    { toolCallId: "c", name: "run_command", arguments: {}, justification: "Why" },
+  ],
+  [
+    "tool_output_delta",
+    { toolCallId: "c", stream: "STDERR", text: "x" },
+    { toolCallId: "c", stream: "stdout", text: "x" },
+  ],
+  ["process_started", { process_id: "p", started_at: 0 }, { processId: "p", label: "", status: "running" }],
+  ["run_error", { debug_stack: null }, { code: "ZUVO_UNKNOWN", message: "Run failed" }],
+  ["compact_end", { after_tokens: "12", tokens_freed: -3 }, { afterTokens: 12, tokensFreed: 0 }],
+])("%s is flattened, with defaults and without empty fields", (type, payload, fields) => {
+  expect(decodeRunEvent({ type, payload })).toStrictEqual({ kind: type, ...fields });
+});
+
+test.each([
+  null,
+  { type: "constructor" },
+  { type: "hook_result", payload: { hook_event: "Later", outcome: "ok" } },
+  { type: "progress_note", payload: { text: "  " } },
+  { type: "user_input_required", payload: asking(...Array(5).fill(yesOrNo)) },
+  { type: "user_input_required", payload: asking({ question: "Go on?", options: ["Yes", "yes"] }) },
+])("what cannot be read is another kind of event: %j", (line) => {
+  expect(decodeRunEvent(line)).toEqual({ kind: "other" });
+});
+
+test("the run's id lies inside the payload and its number beside it", () => {
+  expect(runEventOrigin({ type: "text_delta", seq: 7, payload: { run_id: "r" } })).toEqual({
+    runId: "r",
+    seq: 7,
+  });
+});
+
+test("questions are read under their other names and cut to their limits", () => {
+  const choices = ["a".repeat(61), { title: 2, recommended: "YES" }, ""];
+  expect(normalizeAskUser({ questions: [{ prompt: " Which\n one? ", choices, multiple: 1 }] })).toEqual({
+    ok: true,
+    questions: [
+      {
+        header: "Q1",
+        question: "Which one?",
+        multiSelect: true,
+        options: [{ label: `${"a".repeat(59)}…` }, { label: "2", recommended: true }],
+      },
+    ],
+  });
+});
+
+test("a typed answer replaces a single choice but joins a multiple one", () => {
+  const question = (multiSelect: boolean): AskUserQuestion => ({
+    header: "H",
+    question: "?",
+    options: [],
+    multiSelect,
+  });
+  const answer = (state: ReturnType<typeof askUser.start>) =>
+    askUser.setOther(askUser.toggle(state, "A"), " mine ");
+  const state = answer(askUser.next(answer(askUser.start([question(false), question(true)]))));
+  expect(askUser.answers(state).answers).toEqual([
+    { header: "H", selected: [], other: "mine" },
+    { header: "H", selected: ["A"], other: "mine" },
+  ]);
+});

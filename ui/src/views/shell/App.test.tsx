@@ -1,0 +1,194 @@
+import { act, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, expect, test, vi } from "vitest";
+import { generateCodeChallenge } from "@/lib/account/device-sign-in";
+import { serviceJson, setAuthStatus } from "@/lib/cloud";
+import {
+  codeConversations,
+  localProjects,
+  useCodeConversations,
+  useLocalProjects,
+} from "@/lib/conversations";
+import { useNavigation } from "@/lib/navigation";
+import { closeProject } from "@/lib/project/store";
+import { sessionStore } from "@/lib/session";
+import { runUpdateCheck } from "@/lib/update-state";
+import { type FakeBridge, installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
+import { App } from "./App";
+import { UpdateNotice } from "./UpdateNotice";
+
+// The shell is tested without the areas that it hosts, and without a socket to a service that is not there.
+vi.mock("./hosted-views", () => ({ HOSTED_VIEWS: {} }));
+vi.mock("@/lib/cloud/conversation-socket", () => ({ subscribeToConversations: () => () => {} }));
+
+let bridge: FakeBridge;
+let service: ScriptedService;
+
+const click = async (name: string | RegExp, role = "button") =>
+  userEvent.click(await screen.findByRole(role, { name }));
+const shownConversation = () => useNavigation.getState().codeConversationId;
+
+beforeEach(() => {
+  bridge = installFakeBridge().on("workspace_open", ({ path }) => ({ path, name: "demo", is_trusted: true }));
+  service = installScriptedService();
+  localStorage.clear();
+  setAuthStatus("loading");
+  closeProject();
+  useNavigation.setState(useNavigation.getInitialState());
+  useCodeConversations.setState({}, true);
+  useLocalProjects.setState({ projects: [] });
+});
+
+async function startWithProject(...titles: string[]): Promise<void> {
+  localProjects.remember("/demo");
+  for (const title of titles) codeConversations.create("/demo", title, title);
+  render(<App />);
+  await screen.findByRole("button", { name: "demo" });
+}
+
+async function choose(action: string, title: string): Promise<void> {
+  await click(`Actions for ${title}`);
+  await click(action, "menuitem");
+}
+
+test("signing in proves the challenge, and hands the tokens to the back end", async () => {
+  bridge.tokens = undefined;
+  service.answer("POST /agent/v1/auth/device/start", { userCode: "AB CD", deviceCode: "device" });
+  service.answer("POST /agent/v1/auth/device/poll", { accessToken: "new", refreshToken: "newer" });
+  render(<App />);
+  await click("Continue in browser");
+  expect(await screen.findByRole("alert")).toHaveTextContent("Couldn't open your browser");
+  expect(screen.getByText("AB CD")).toBeVisible();
+  await screen.findByRole("button", { name: "Account menu" });
+
+  const [start, poll] = service
+    .requestsTo("POST /agent/v1/auth/device/*")
+    .map(({ body }) => body as Record<string, string>);
+  expect(poll?.codeVerifier).toMatch(/^[0-9a-f]{56}$/);
+  expect(start).toMatchObject({
+    platform: "linux",
+    codeChallenge: await generateCodeChallenge(poll!.codeVerifier!),
+  });
+  expect(bridge.tokens).toEqual({
+    access_token: "new",
+    refresh_token: "newer",
+    expires_at: expect.closeTo(Date.now() / 1000 + 900, -3),
+  });
+});
+
+test("a stray 401 keeps the session, and a refused refresh ends it", async () => {
+  service.answer("GET /agent/v1/auth/me", {}).answer("GET /stray", {}, 401);
+  render(<App />);
+  await screen.findByRole("button", { name: "Account menu" });
+  await expect(serviceJson("/stray")).rejects.toThrow("Session expired");
+  expect(bridge.tokens).toBeDefined();
+
+  bridge.fail("agent_auth_get_tokens", "The session was revoked.", "NotAuthorized");
+  await act(() => serviceJson("/stray").catch(() => {}));
+  expect(screen.getByRole("button", { name: "Continue in browser" })).toBeVisible();
+});
+
+test("a conversation is renamed, archived, restored and deleted, and the last one takes its project along", async () => {
+  await startWithProject("one", "two");
+  await choose("Rename", "two");
+  await userEvent.type(await screen.findByLabelText("Rename two"), "second{Enter}", { skipClick: true });
+  await choose("Archive", "second");
+  expect(shownConversation()).toBe("one");
+  await click(/^Archived/);
+  await click("Restore second");
+
+  for (const title of ["one", "second"]) {
+    await choose("Delete", title);
+    await userEvent.click(within(await screen.findByRole("alertdialog")).getByText("Delete"));
+  }
+  await screen.findByText("Open a project to start coding conversations.");
+  expect(screen.getByRole("button", { name: "Open project" })).toBeVisible();
+});
+
+test("a run that ends out of sight marks its conversation unread, until search opens it", async () => {
+  await startWithProject("stopped", "finished", "shown");
+  act(() => {
+    for (const id of ["stopped", "finished", "shown"])
+      sessionStore.startRun({ runId: id, conversationId: id, prompt: "", mode: "Auto" });
+    sessionStore.cancelActiveRun("stopped");
+    for (const run_id of ["finished", "shown"])
+      bridge.emit("agent://app", { type: "run_complete", payload: { run_id } });
+  });
+  expect(screen.getByLabelText("Finished, not read yet").parentElement).toHaveTextContent("finished");
+
+  await userEvent.keyboard("{Control>}k{/Control}");
+  await userEvent.type(await screen.findByRole("combobox", { name: "Search" }), "fnsh{Enter}");
+  expect(shownConversation()).toBe("finished");
+  expect(screen.queryByLabelText("Finished, not read yet")).toBeNull();
+});
+
+test("drawers replace each other, return with their conversation, and keep a bounded width", async () => {
+  await startWithProject("one", "two");
+  const tool = (name: string) => within(screen.getByRole("group", { name: "Tools" })).getByLabelText(name);
+  await userEvent.click(tool("Files"));
+  await userEvent.keyboard("{Control>}{Shift>}f{/Shift}{/Control}");
+  expect([tool("Files").ariaPressed, tool("Search").ariaPressed]).toEqual(["false", "true"]);
+  await click("one");
+  expect(tool("Search").ariaPressed).toBe("false");
+  await click("two");
+
+  screen.getByRole("separator", { name: "Resize the tools column" }).focus();
+  await userEvent.keyboard("{ArrowRight>10/}");
+  expect(localStorage.getItem("zuvo.col.tools.w")).toBe("280");
+});
+
+test("a ticket needs its fields and keeps only the files that fit", async () => {
+  const ticket = {
+    id: "t/1",
+    number: 7,
+    subject: "Crash",
+    area: "code",
+    priority: "normal",
+    status: "closed",
+  };
+  service
+    .answer("GET /support/tickets", [])
+    .answer("POST /support/tickets", ticket)
+    .answer("GET /support/tickets/t%2F1", ticket);
+  render(<App />);
+  await click("Account menu");
+  await click("Support", "menuitem");
+  await click("New ticket");
+  await click("Submit ticket");
+  await screen.findByText("Choose an area, and write a subject and a description.");
+
+  await click("Area", "combobox");
+  await click("Code", "option");
+  await userEvent.type(screen.getByLabelText("Subject"), " Crash ");
+  await userEvent.type(screen.getByLabelText("Description"), "It fell");
+  const files = [6e6, 1, 1, 1, 1].map((size, at) => new File([new Uint8Array(size)], `${at}.log`));
+  await userEvent.upload(screen.getByLabelText("Attachments"), files);
+  await screen.findByText("Each file can be at most 5 MB.");
+  await click("Submit ticket");
+
+  await screen.findByText(/This ticket is closed/);
+  const form = service.requestsTo("POST /support/tickets")[0]?.body as FormData;
+  expect([form.get("subject"), form.getAll("files").length]).toEqual(["Crash", 3]);
+});
+
+test("an update stays on offer through a failed check, and after Later until the user asks again", async () => {
+  const release = { version: "v99.0-beta", downloads: { linux: "https://example.invalid/zuvo" } };
+  const check = (manual: boolean, status = 200) => {
+    service.answer("GET /code/version", release, status);
+    return act(() => runUpdateCheck(manual));
+  };
+  render(<UpdateNotice />);
+  await check(false);
+  await check(false, 500);
+  await click("Later");
+  await check(false);
+  expect(screen.queryByRole("status")).toBeNull();
+
+  await check(true);
+  bridge.fail("update_install", "The download stopped.");
+  await click("Update");
+  await screen.findByText("The download stopped.");
+  bridge.answer("update_install");
+  await click("Retry");
+  await screen.findByText("Finish the installer");
+});

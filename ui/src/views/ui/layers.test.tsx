@@ -1,0 +1,68 @@
+import { render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { useState } from "react";
+import { expect, test, vi } from "vitest";
+import { askConfirm, Button, Dialog, ErrorBoundary, LOGOUT_CONFIRM, TooltipLayer, useEscape } from ".";
+
+function Layers({ onPageEscape }: { onPageEscape(): void }) {
+  const [open, setOpen] = useState(false);
+  useEscape(true, onPageEscape);
+  return (
+    <>
+      <Button onClick={() => setOpen(true)}>Open</Button>
+      <Dialog title="Account" open={open} onClose={() => setOpen(false)}>
+        <Button onClick={() => askConfirm(LOGOUT_CONFIRM)}>Leave</Button>
+      </Dialog>
+    </>
+  );
+}
+
+test("Escape closes one layer at a time and hands the focus back", async () => {
+  const onPageEscape = vi.fn();
+  render(<Layers onPageEscape={onPageEscape} />);
+  await userEvent.click(screen.getByText("Open"));
+  await userEvent.click(screen.getByText("Leave"));
+  await screen.findByRole("alertdialog", { name: "Log out?" });
+  expect(screen.getByText("Cancel")).toHaveFocus();
+
+  for (const opener of ["Leave", "Open"]) {
+    await userEvent.keyboard("{Escape}");
+    await expect.poll(() => document.activeElement).toBe(screen.getByText(opener));
+  }
+  expect(onPageEscape).not.toHaveBeenCalled();
+  await userEvent.keyboard("{Escape}");
+  expect(onPageEscape).toHaveBeenCalledOnce();
+});
+
+test("a title shows in our bubble in place of the system's, and is put back", async () => {
+  render(
+    <>
+      <span title="Hint">Thing</span>
+      <TooltipLayer />
+    </>,
+  );
+  const thing = screen.getByText("Thing");
+  await userEvent.hover(thing);
+  expect(await screen.findByRole("tooltip")).toHaveTextContent("Hint");
+  expect(thing).not.toHaveAttribute("title");
+  await userEvent.unhover(thing);
+  expect(thing).toHaveAttribute("title", "Hint");
+});
+
+test("a view that fails to draw shows why, and can be tried again", async () => {
+  let broken = true;
+  function View() {
+    if (broken) throw new Error("Out of paint");
+    return "Drawn";
+  }
+  render(
+    <ErrorBoundary>
+      <View />
+    </ErrorBoundary>,
+    { onCaughtError() {} },
+  );
+  expect(screen.getByRole("alert")).toHaveTextContent("Out of paint");
+  broken = false;
+  await userEvent.click(screen.getByText("Try again"));
+  expect(screen.getByText("Drawn")).toBeVisible();
+});
