@@ -8,7 +8,7 @@
 namespace zuvo::shell {
 namespace {
 
-enum MessageField : unsigned { Secret, Kind, Id, Command, Arguments };
+enum MessageField : unsigned { Secret, Kind, Id, Command, Arguments, Page };
 
 std::string text_at(JSCValue* message, MessageField field) {
   Owned<JSCValue> value(jsc_value_object_get_property_at_index(message, field));
@@ -58,6 +58,10 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
 
   auto* context = jsc_value_get_context(message);
   auto kind = text_at(message, Kind);
+  if (kind == "open") page_ = text_at(message, Page);
+  // An answer that reaches a page during its reload makes it ask again, after its successor has opened.
+  if (text_at(message, Page) != page_)
+    return webkit_script_message_reply_return_error_message(reply, "This page has been replaced.");
   if (kind == "receive") {
     receiver_context_.reset(g_object_ref(context));
     receiver_.reset(webkit_script_message_reply_ref(reply));

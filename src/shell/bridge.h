@@ -39,6 +39,7 @@ class Bridge {
   void deliver();
 
   std::string secret_;
+  std::string page_;  // the name that the page loaded last gave itself
   Dispatch dispatch_;
 
   // The page's open request for its next batch.

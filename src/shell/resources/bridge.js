@@ -4,8 +4,9 @@ function install({ secret, origin, serviceUrl }) {
   if (window !== window.top || `${location.protocol}//${location.host}` !== origin) return;
 
   const handler = window.webkit.messageHandlers.zuvo;
+  const page = crypto.randomUUID();
   const post = (kind, id = 0, command = "", args = "") =>
-    handler.postMessage([secret, kind, id, command, args]);
+    handler.postMessage([secret, kind, id, command, args, page]);
 
   const calls = new Map();
   const channels = new Map();
