@@ -1,6 +1,6 @@
 import { ContextMenu as Primitive } from "radix-ui";
 import type { ReactElement, ReactNode } from "react";
-import { MenuParts } from "./menu-parts";
+import { MenuParts, stayOpen } from "./menu-parts";
 import "./floating.css";
 import "./Menu.css";
 
@@ -24,6 +24,7 @@ export function ContextMenu({ items, children, disabled, onOpenChange, onCloseAu
           className="ui-floating ui-menu"
           collisionPadding={8}
           loop
+          onFocusOutside={stayOpen}
           onCloseAutoFocus={onCloseAutoFocus}
         >
           <MenuParts value={Primitive}>{items}</MenuParts>

@@ -1,7 +1,7 @@
 import { DropdownMenu } from "radix-ui";
 import type { ComponentProps, ReactElement } from "react";
 import { classNames } from "./class-names";
-import { MenuParts } from "./menu-parts";
+import { MenuParts, stayOpen } from "./menu-parts";
 import type { Placement } from "./placement";
 import "./floating.css";
 import "./Menu.css";
@@ -22,6 +22,7 @@ export function Menu({ trigger, open, onOpenChange, className, children, ...rest
           sideOffset={4}
           collisionPadding={8}
           loop
+          onFocusOutside={stayOpen}
           {...rest}
         >
           <MenuParts value={DropdownMenu}>{children}</MenuParts>
