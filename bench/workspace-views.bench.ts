@@ -1,27 +1,7 @@
 // How smoothly the long lists scroll in the real window, against the same window at rest.
-import { type App, journey } from "../tests/journeys/harness/app.ts";
+import { journey } from "../tests/journeys/harness/app.ts";
 import { startInProject } from "../tests/journeys/harness/user.ts";
-
-const FRAMES = 240;
-const PIXELS_PER_FRAME = 60;
-
-/** The time within which 95% of frames are drawn, while the element is scrolled if one is named. */
-async function slowFrame(app: App, selector = ""): Promise<number> {
-  const times = await app.evaluate(
-    async (selector, frames, step) => {
-      const stamps: number[] = [];
-      while (stamps.length <= frames) {
-        stamps.push(await new Promise<number>(requestAnimationFrame));
-        if (selector) document.querySelector(selector)!.scrollTop += step;
-      }
-      return stamps.slice(1).map((stamp, at) => stamp - stamps[at]);
-    },
-    selector,
-    FRAMES,
-    PIXELS_PER_FRAME,
-  );
-  return times.sort((a, b) => a - b)[Math.floor(times.length * 0.95)];
-}
+import { slowFrame } from "./frames.ts";
 
 journey("frame times of the workspace views", async (app) => {
   const source = (word: string) => Array.from({ length: 5000 }, (_, at) => `const ${word}${at} = f("${word}", ${at});\n`).join("");

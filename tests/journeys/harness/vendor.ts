@@ -1,4 +1,5 @@
 import type { ServerResponse } from "node:http";
+import { setTimeout as sleep } from "node:timers/promises";
 import type { App } from "./app.ts";
 import { eventually } from "./eventually.ts";
 import { serve } from "./serve.ts";
@@ -10,17 +11,25 @@ export interface Reply {
   call?: { name: string; arguments: object };
   /** The reply stays open after its content until this is settled. */
   until?: Promise<unknown>;
+  /** Without it, all the words come at once. */
+  wordsPerSecond?: number;
 }
 
 export const say = (text: string): Reply => ({ text });
 export const call = (name: string, args: object): Reply => ({ call: { name, arguments: args } });
 
-async function stream(response: ServerResponse, { text, call, until }: Reply, id: string): Promise<void> {
+async function stream(response: ServerResponse, reply: Reply, id: string): Promise<void> {
+  const { text, call, until, wordsPerSecond = Infinity } = reply;
   const send = (chunk: object) =>
     response.write(`data: ${JSON.stringify({ id, model: MODEL, ...chunk })}\n\n`);
   const delta = (delta: object) => send({ choices: [{ index: 0, delta }] });
   response.setHeader("Content-Type", "text/event-stream");
-  for (const content of text?.split(/(?<= )/) ?? []) delta({ content });
+  const began = Date.now();
+  for (const [index, content] of (text?.split(/(?<= )/) ?? []).entries()) {
+    const early = began + (index / wordsPerSecond) * 1000 - Date.now();
+    if (early > 0) await sleep(early);
+    delta({ content });
+  }
   if (call) {
     const target = { name: call.name, arguments: JSON.stringify(call.arguments) };
     delta({ tool_calls: [{ index: 0, id, type: "function", function: target }] });

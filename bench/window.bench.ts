@@ -1,0 +1,98 @@
+// The real window: how fast it opens, what it costs at rest, and how it holds up under a fast model.
+import fs from "node:fs";
+import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { gzipSync } from "node:zlib";
+import { type App, journey, ROOT } from "../tests/journeys/harness/app.ts";
+import { eventually } from "../tests/journeys/harness/eventually.ts";
+import { serve } from "../tests/journeys/harness/serve.ts";
+import { send, startInProject } from "../tests/journeys/harness/user.ts";
+import { ninetyFifth, slowFrame } from "./frames.ts";
+
+const LAUNCHES = 3;
+const REST_SECONDS = 60;
+const TICKS_PER_SECOND = 100;
+
+function report(what: string, figure: number, target: number, unit: string): void {
+  console.log(`${what.padEnd(64)} ${figure.toFixed(2).padStart(8)}${unit}   at most ${target}${unit}`);
+}
+
+async function shortest(launch: () => Promise<number>): Promise<number> {
+  const times = [];
+  while (times.length < LAUNCHES) times.push(await launch());
+  return Math.min(...times);
+}
+
+async function launchOurs(app: App): Promise<number> {
+  const began = Date.now();
+  await app.start();
+  const painted = await eventually("the first paint", () =>
+    app.evaluate(() => performance.timeOrigin + performance.getEntriesByType("paint")[0].startTime),
+  );
+  await app.stop();
+  return painted - began;
+}
+
+/** WebKit's own sample browser, on a page that reports its first frame. */
+async function launchEmpty(app: App): Promise<number> {
+  const { promise: painted, resolve } = Promise.withResolvers<number>();
+  const page = await serve(app, (request, _body, response) => {
+    if (request.url === "/painted") resolve(Date.now());
+    response.setHeader("Content-Type", "text/html");
+    response.end("Empty<script>requestAnimationFrame(() => fetch('/painted'))</script>");
+  });
+  const began = Date.now();
+  const browser = app.desktop.spawn(fs.globSync("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")[0], [page]);
+  const time = (await painted) - began;
+  await browser.stop();
+  return time;
+}
+
+/** Of the application and its children. */
+async function processorSeconds(app: App): Promise<number> {
+  const pid = `${app.process.process.pid}`;
+  const family = [pid, ...(await app.desktop.run("pgrep", "-P", pid)).split("\n")];
+  const ticks = family.flatMap((id) => fs.readFileSync(`/proc/${id}/stat`, "utf8").split(" ").slice(13, 15));
+  return ticks.reduce((sum, count) => sum + Number(count), 0) / TICKS_PER_SECOND;
+}
+
+journey("launch", async (app) => {
+  const ratio = (await shortest(() => launchOurs(app))) / (await shortest(() => launchEmpty(app)));
+  report("launch to the first frame / an empty WebKitGTK window", ratio, 1.5, "x");
+
+  const bundle = path.join(ROOT, "build/release/interface");
+  const scripts = fs.readFileSync(path.join(bundle, "index.html"), "utf8").match(/assets\/[^"]+\.js/g) ?? [];
+  const sizes = scripts.map((name) => gzipSync(fs.readFileSync(path.join(bundle, name))).length);
+  report("the entry script and its preloads, compressed", sizes.reduce((a, b) => a + b) / 1000, 250, " KB");
+});
+
+journey("at rest and under a fast model", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  const before = await processorSeconds(app);
+  await sleep(REST_SECONDS * 1000);
+  report("at rest, of one core", (((await processorSeconds(app)) - before) / REST_SECONDS) * 100, 1, "%");
+
+  async function whileStreaming(wordsPerSecond: number, measure: () => Promise<number>): Promise<number> {
+    const paragraphs = `${"a few words of text ".repeat(10)}\n\n`.repeat(wordsPerSecond / 5);
+    vendor.will({ text: `Begin${wordsPerSecond} ${paragraphs}End${wordsPerSecond}`, wordsPerSecond });
+    await send(app, "Go on");
+    await app.see(`Begin${wordsPerSecond}`);
+    const figure = await measure();
+    await app.see(`End${wordsPerSecond}`);
+    return figure;
+  }
+
+  const roundTrips = () =>
+    app.evaluate(async () => {
+      const times = [];
+      while (times.length < 300) {
+        const began = performance.now();
+        await window.__ZUVO__!.invoke("app_get_platform", {});
+        times.push(performance.now() - began);
+      }
+      return times;
+    });
+  report("95% of frames, at 2,000 deltas a second", await whileStreaming(2000, () => slowFrame(app)), 33, " ms");
+  const roundTrip = await whileStreaming(5000, async () => ninetyFifth(await roundTrips()));
+  report("95% of round trips, at 5,000 deltas a second", roundTrip, 10, " ms");
+});
