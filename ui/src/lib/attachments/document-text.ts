@@ -1,3 +1,4 @@
+import { openPdf } from "@/lib/pdf";
 import { kindOf } from "./kinds";
 
 const MAX_TEXT = 100_000;
@@ -6,12 +7,7 @@ export const capText = (text: string) =>
   text.length > MAX_TEXT ? `${text.slice(0, MAX_TEXT)}\n…[truncated]` : text;
 
 async function pdfText(data: Uint8Array): Promise<string> {
-  const [pdfjs, worker] = await Promise.all([
-    import("pdfjs-dist/legacy/build/pdf.mjs"),
-    import("pdfjs-dist/legacy/build/pdf.worker.min.mjs?url"),
-  ]);
-  pdfjs.GlobalWorkerOptions.workerSrc = worker.default;
-  const loading = pdfjs.getDocument({ data });
+  const loading = await openPdf(data);
   try {
     const pdf = await loading.promise;
     let text = "";

@@ -1,15 +1,9 @@
 import { type Attachment, dataUrlOf, kindOf } from "@/lib/attachments/kinds";
 import { attachmentText, compressAudio, compressPicture } from "@/lib/attachments/prepare";
 import { bytesToBase64 } from "@/lib/base64";
+import type { ChatAttachment as AttachmentChip } from "@/lib/cloud";
 import { fetchImage, type MessageImage } from "@/lib/images";
 import type { ChatAttachment } from "@/lib/inference/request";
-
-/** What a stored message keeps of an attachment. Only a picture keeps its content. */
-export interface AttachmentChip {
-  name: string;
-  type: string;
-  dataUrl?: string;
-}
 
 const MOST_REATTACHED_IMAGES = 2;
 

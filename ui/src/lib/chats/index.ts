@@ -6,5 +6,5 @@ export * from "./open-chat";
 export * from "./places";
 export * from "./projects";
 export { type ChatsState, findChat, isOpenChat, useChats } from "./state";
-export { completeTurn, setTitleModel, type TitleModel } from "./titles";
+export { completeTurn } from "./titles";
 export * from "./use-project-page";

@@ -52,6 +52,11 @@ function updateAndWrite(id: string, change: (messages: Messages) => Messages): v
   if (messages) scheduleWrite(messages);
 }
 
+/** If the application closes before the reply is written, this is what the stored chat will say. */
+function writeAsInterrupted(messages: Messages): void {
+  scheduleWrite(withReply(messages, () => ({ turnError: toTurnError(INTERRUPTED_REPLY) })));
+}
+
 export function beginTurn(
   id: string,
   text: string,
@@ -64,8 +69,7 @@ export function beginTurn(
     return withMessage(asked, { role: "assistant", content: "", model, modelLabel });
   });
   if (!messages) return;
-  // If the application closes before the reply is written, this is what the stored chat will say.
-  scheduleWrite(withReply(messages, () => ({ turnError: toTurnError(INTERRUPTED_REPLY) })));
+  writeAsInterrupted(messages);
   const title = findChat(id)?.title ?? "";
   patchChat(id, {
     updatedAt: Date.now(),
@@ -161,10 +165,14 @@ export function rollbackLastTurn(id: string): void {
 }
 
 export function updateLastUserAttachments(id: string, attachments: ChatAttachment[]): void {
-  update(id, (messages) => {
-    const asked = messages.findLast((message) => message.role === "user");
-    return messages.map((message) => (message === asked ? { ...message, attachments } : message));
+  const messages = update(id, (before) => {
+    const asked = before.findLast((message) => message.role === "user");
+    return before.map((message) => (message === asked ? { ...message, attachments } : message));
   });
+  if (!messages) return;
+  // Sent now: a reply that streams without a pause would keep putting the write off.
+  writeAsInterrupted(messages);
+  flushPendingWrite();
 }
 
 /** Keeps the messages whose id is at most `messageId`. Rejects when the service did not follow. */

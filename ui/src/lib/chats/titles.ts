@@ -1,4 +1,5 @@
 /** The service names chats itself. With a local model it never sees the request, so the interface does. */
+import { askActiveModel } from "@/lib/chat/ask-model";
 import { cleanModelTitle, cutTitle, isPlaceholderTitle, titleFromMessage } from "@/lib/conversations";
 import { currentBackend } from "@/lib/settings";
 import { renameConversation } from "./list";
@@ -11,21 +12,7 @@ const SYSTEM = "You only output a short conversation title. No quotes or trailin
 const INSTRUCTION =
   "Write a concise conversation title (3-6 words, title case, no quotes) for this exchange.";
 
-/** Asks the active model, without tools, and answers its whole reply. */
-export type TitleModel = (request: {
-  system: string;
-  prompt: string;
-  maxOutputTokens: number;
-  signal: AbortSignal;
-}) => Promise<string>;
-
-let askModel: TitleModel | undefined;
 const titledChats = new Set<string>();
-
-/** The chat agent lies above this folder, and lends it the model here. */
-export function setTitleModel(model: TitleModel): void {
-  askModel = model;
-}
 
 export const startTitle = (text: string) => cutTitle(text.trim(), START_TITLE_LIMIT) || "New chat";
 
@@ -46,7 +33,7 @@ export async function generateTitle(userText: string, reply: string): Promise<st
     maxOutputTokens: MAX_OUTPUT_TOKENS,
     signal: AbortSignal.timeout(TIMEOUT_MS),
   };
-  const answer = (await askModel?.(request).catch(() => "")) ?? "";
+  const answer = await askActiveModel(request).catch(() => "");
   return cleanModelTitle(
     answer
       .replace(/<think>.*?(<\/think>|$)/gs, "")

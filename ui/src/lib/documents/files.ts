@@ -16,13 +16,10 @@ export interface BuiltFile extends BuildOutput {
 
 export type BuildState = { status: "idle" | "preparing" | "error" } | { status: "ready"; file: BuiltFile };
 
-export const FORMATS: Record<DocumentFormat, { kind: string; mime: string }> = {
-  pdf: { kind: "PDF document", mime: "application/pdf" },
-  docx: {
-    kind: "Word document",
-    mime: "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
-  },
-  md: { kind: "Markdown", mime: "text/markdown" },
+const MIME_TYPES: Record<DocumentFormat, string> = {
+  pdf: "application/pdf",
+  docx: "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+  md: "text/markdown",
 };
 
 export function documentFileName(title: string, format: DocumentFormat): string {
@@ -58,7 +55,7 @@ export async function buildDocumentFile(
     format === "md"
       ? { base64: bytesToBase64(new TextEncoder().encode(`${markdown.trim()}\n`)) }
       : await buildInWorker({ format, document, title, figures: await renderFigures(document.blocks) });
-  return { ...output, title, fileName: documentFileName(title, format), mime: FORMATS[format].mime };
+  return { ...output, title, fileName: documentFileName(title, format), mime: MIME_TYPES[format] };
 }
 
 /** Builds each format of one document at most once. A failed build is tried again when asked for. */

@@ -23,6 +23,7 @@ export interface ReportOptions {
   location?: string;
   source?: "window" | "boundary" | "http" | "ipc" | "run" | "stream";
   priority?: Priority;
+  correlationId?: string;
   extra?: JsonRecord;
 }
 
@@ -103,7 +104,7 @@ function report(thrown: unknown, options: ReportOptions, request?: FailedRequest
   const built = buildReport(thrown, options);
   if (!built) return false;
   const { type, subType, message, location, priority, exception } = built;
-  const correlationId = request?.correlationId;
+  const correlationId = request?.correlationId ?? options.correlationId;
   if (isDuplicate(recent, [type, subType, message, location, priority, correlationId].join("|")))
     return false;
 

@@ -87,7 +87,7 @@ function streamFailure(event: JsonRecord, correlationId: string | undefined): Er
     subType: "chat",
     location: STREAM_PATH,
     source: "stream",
-    extra: { correlationId },
+    correlationId,
   });
   const text = chatErrorText(reported);
   return Object.assign(new Error(text), {

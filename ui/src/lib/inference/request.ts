@@ -1,4 +1,5 @@
 // What is sent to a chat model, hosted or local, and what its stream reports back.
+import type { ChatUsage } from "@/lib/cloud";
 
 export interface ChatAttachment {
   name: string;
@@ -44,16 +45,7 @@ export interface ChatStreamInput extends ModelRequest {
   enableCodeTool?: boolean;
 }
 
-export interface ChatUsage {
-  backend?: "agent" | "ollama";
-  inputTokens?: number;
-  promptTokens?: number;
-  outputTokens?: number;
-  costUsdMicros?: number;
-  cacheReadTokens?: number;
-  cacheWriteTokens?: number;
-  savedTokens?: number;
-}
+export type { ChatUsage };
 
 /** Stands in for the output count of a stream that reported none. */
 export function withEstimatedOutput(usage: ChatUsage, characters: number): ChatUsage {

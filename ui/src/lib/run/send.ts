@@ -6,10 +6,9 @@ import { handleUnauthorized } from "@/lib/cloud";
 import { autoCompactBeforeSend } from "@/lib/context/compact";
 import { codeConversations } from "@/lib/conversations";
 import { chatErrorText, isOffline } from "@/lib/errors";
-import { listTags, normalizeTag, tagId } from "@/lib/inference/ollama";
 import { ipcClient, type PlanContext } from "@/lib/ipc";
 import { useModelAvailability } from "@/lib/model-availability";
-import { memoryFinding } from "@/lib/models/memory-fit";
+import { memoryProblem } from "@/lib/models/memory-check";
 import { currentProject, type Project } from "@/lib/project/store";
 import { type ComposerMode, selectActiveRun, selectRun, sessionStore } from "@/lib/session";
 import { currentBackend, initialOf, settingsStore } from "@/lib/settings";
@@ -63,19 +62,6 @@ function canReachModel(): boolean {
     description: "Download or start a local model, or switch to a cloud backend, then try again.",
   });
   return false;
-}
-
-async function memoryProblem(modelId: string): Promise<string | undefined> {
-  if (currentBackend() !== "ollama" || !settingsStore.get().app.ollamaOptimizeForDevice) return undefined;
-  const [system, tags] = await Promise.all([
-    ipcClient.system.snapshot().catch(() => undefined),
-    listTags().catch(() => []),
-  ]);
-  return (
-    system &&
-    memoryFinding(tags.find((tag) => normalizeTag(tagId(tag)) === normalizeTag(modelId))?.size, system)
-      ?.message
-  );
 }
 
 /** Gets the project and the transcript ready. Answers what stands in the way, if anything. */

@@ -3,7 +3,7 @@ import type { Activity, Run, Usage } from "@/lib/session";
 import { toolVerb } from "@/lib/tools/names";
 import { collapseSpaces } from "@/lib/wording";
 
-const STALL_MS = 45_000;
+export const STALL_MS = 45_000;
 const MAX_QUOTE = 44;
 
 function quoted(request: string): string {

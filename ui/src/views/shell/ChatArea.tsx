@@ -39,11 +39,13 @@ function useChatSlot(): Slot {
 
 export function ChatArea({ hidden }: { hidden: boolean }) {
   const slot = useChatSlot();
+  const voiceOpen = useNavigation((state) => state.voiceOpen);
   if (!useEver(!hidden)) return null;
   return (
     <main className="chat-main" hidden={hidden}>
       {slot === "chatPane" && <Crumb />}
       <Hosted slot={slot} />
+      {voiceOpen && <Hosted slot="voiceOverlay" quiet />}
     </main>
   );
 }

@@ -21,7 +21,6 @@ function Dialogs() {
       {shown.newProjectDialogOpen && <Hosted slot="newProjectDialog" quiet />}
       {trustDialogOpen && <Hosted slot="trustDialog" quiet />}
       {shown.shareChatId && <Hosted slot="shareDialog" quiet />}
-      {shown.voiceOpen && <Hosted slot="voiceOverlay" quiet />}
       {shown.newChatProjectDialogOpen && <NewChatProjectDialog />}
       <Suspense>{shown.searchDialogOpen && <GlobalSearch />}</Suspense>
     </>

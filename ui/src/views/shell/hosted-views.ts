@@ -55,6 +55,16 @@ export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
   branchChip: lazy(async () => ({ default: (await import("@/views/workspace/git/BranchChip")).BranchChip })),
   planPanel: lazy(async () => ({ default: (await import("@/views/workspace/plan/PlanPanel")).PlanPanel })),
   tasksDock: lazy(async () => ({ default: (await import("@/views/code/tasks/TasksDock")).TasksDock })),
+  launcher: lazy(async () => ({ default: (await import("@/views/chat/Launcher")).Launcher })),
+  chatPane: lazy(async () => ({ default: (await import("@/views/chat/pane/ShownChat")).ShownChat })),
+  avatars: lazy(async () => ({ default: (await import("@/views/chat/avatars/AvatarsView")).AvatarsView })),
+  chatProject: lazy(async () => ({
+    default: (await import("@/views/chat/project/ShownProject")).ShownProject,
+  })),
+  shareDialog: lazy(async () => ({
+    default: (await import("@/views/chat/ShownShareDialog")).ShownShareDialog,
+  })),
+  voiceOverlay: lazy(async () => ({ default: (await import("@/views/chat/voice/ChatVoice")).ChatVoice })),
   trustDialog: lazy(async () => ({
     default: (await import("@/views/code/project/TrustDialog")).TrustDialog,
   })),

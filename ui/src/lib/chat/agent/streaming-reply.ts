@@ -1,4 +1,4 @@
-import { wrapDocument } from "@/lib/documents/reply";
+import { unwrapDocument, wrapDocument } from "@/lib/documents/reply";
 import {
   detectToolKind,
   findToolCall,
@@ -16,6 +16,7 @@ import type { DocumentPlan } from "./document-plan";
 const LOOK_BACK = 120;
 /** Once this much follows a call, its closing fence has come and its place is final. */
 const CALL_SETTLED_AFTER = 80;
+const MAYBE_WRAPPED = /^\s*[\d`]/;
 
 interface ReplyAbilities {
   /** Given when documents are available. */
@@ -50,12 +51,11 @@ export class StreamingReply {
   get displayText(): string {
     if (this.codeCall) return stripToolMarkup(this.codeCall.before);
     if (!this.document || !this.abilities.plan) return this.plain.text;
-    const { intro, document, marker } = documentAfterCall(
-      this.document.found,
-      this.document.body.text,
-      this.abilities.plan,
-    );
-    return wrapDocument(intro, document, marker);
+    const { found, body } = this.document;
+    const { intro, marker } = documentAfterCall(found, "", this.abilities.plan);
+    // Unwrapping and trimming copy the whole text, so a document that begins plainly is spared both.
+    const text = MAYBE_WRAPPED.test(found.after) ? unwrapDocument(body.text) : body.text;
+    return `${wrapDocument(intro, "", marker)}\n\n${text}`;
   }
 
   private followDocument(piece: string): void {

@@ -1,0 +1,48 @@
+import { useMemo } from "react";
+import type { ReasoningEffort } from "@/lib/ipc";
+import { navigation } from "@/lib/navigation";
+import { settingsStore, useSettings } from "@/lib/settings";
+import { chatCommands } from "@/lib/slash/commands";
+import { useSlashSources } from "@/lib/slash/sources";
+import { Composer, type ComposerProps, ModelPicker, useAttachmentPolicy } from "@/views/composer";
+import "./chat.css";
+
+interface ChatComposerProps extends ComposerProps {
+  offersVoice?: boolean;
+  hasWarmCache?(): boolean;
+}
+
+const CHAT_EFFORTS = ["low", "medium", "high"] as const;
+
+function chooseEffort(level: ReasoningEffort): void {
+  if (level !== "xhigh") settingsStore.updateApp({ defaultEffort: level });
+}
+
+/** The composer with the chat area's model, commands and attachments. */
+export function ChatComposer({ offersVoice, hasWarmCache, ...composer }: ChatComposerProps) {
+  const { activeProvider, activeModelId, activeModelLabel } = useSettings(({ model }) => model);
+  const effort = useSettings(({ app }) => app.defaultEffort);
+  const sources = useSlashSources(undefined, composer.running);
+  const commands = useMemo(() => chatCommands(sources), [sources]);
+  const attachments = useAttachmentPolicy(activeModelId);
+  const picker = (
+    <ModelPicker
+      audience="chat"
+      value={{ provider: activeProvider, modelId: activeModelId, label: activeModelLabel }}
+      effort={{ value: effort, levels: CHAT_EFFORTS, onChange: chooseEffort }}
+      hasWarmCache={hasWarmCache}
+      onChange={settingsStore.setActiveModel}
+    />
+  );
+  return (
+    <Composer
+      rich
+      voiceInput
+      commands={commands}
+      attachments={attachments}
+      trailing={picker}
+      onVoiceMode={offersVoice ? () => navigation.setVoiceOpen(true) : undefined}
+      {...composer}
+    />
+  );
+}

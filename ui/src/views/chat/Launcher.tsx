@@ -1,0 +1,55 @@
+import { useState } from "react";
+import { startChat } from "@/lib/chats";
+import { contextReport, DEFAULT_WINDOW } from "@/lib/context/report";
+import { contextWindowOf, useKnownModels } from "@/lib/inference";
+import { useNavigation } from "@/lib/navigation";
+import { useSettings } from "@/lib/settings";
+import { ContextRing } from "@/views/code/context/ContextRing";
+import { Logo } from "@/views/ui";
+import { ChatComposer } from "./ChatComposer";
+import { ModelAvailabilityNotice } from "./ModelAvailabilityNotice";
+
+/** The context that a draft would fill, at four characters to a token. */
+function useDraftReport(draft: string) {
+  const modelId = useSettings(({ model }) => model.activeModelId);
+  const fallback = useSettings(({ memory }) => memory.maxContextTokens) || DEFAULT_WINDOW;
+  const { contextWindow: window = fallback, configured } = contextWindowOf(
+    useKnownModels().find(({ id }) => id === modelId),
+  );
+  const used = Math.min(window, Math.ceil(draft.length / 4));
+  return contextReport({
+    used,
+    window,
+    windowEstimated: !configured,
+    authoritative: false,
+    autocompactAt: 0,
+    categories: [{ id: "messages", label: "Messages", tokens: used, estimated: true, items: [] }],
+  });
+}
+
+/** The chat area while no chat is open. */
+export function Launcher() {
+  const name = useSettings(({ profile }) => profile.name.trim() || profile.preferredName.trim());
+  const voiceOpen = useNavigation((state) => state.voiceOpen);
+  const [draft, setDraft] = useState("");
+  const report = useDraftReport(draft);
+  return (
+    <div className="launcher">
+      <h1>
+        <Logo size={32} />
+        {name ? `Welcome back, ${name}` : "Welcome back"}
+      </h1>
+      <div className="chat-column" hidden={voiceOpen}>
+        <ChatComposer
+          autoFocus
+          offersVoice
+          placeholder="Ask Zuvo anything…"
+          leading={<ContextRing report={report} />}
+          onDraftChange={setDraft}
+          onSubmit={(text, attachments) => startChat(text, attachments)}
+        />
+        <ModelAvailabilityNotice />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,14 @@
+import { findChat, setConversationShared } from "@/lib/chats";
+import { navigation, useNavigation } from "@/lib/navigation";
+import { ShareChatDialog } from "./ShareChatDialog";
+
+export function ShownShareDialog() {
+  const id = useNavigation((state) => state.shareChatId);
+  const chat = id === undefined ? undefined : findChat(id);
+  const close = () => navigation.shareChat(undefined);
+  return (
+    chat && (
+      <ShareChatDialog key={chat.id} chat={chat} onSharedChange={setConversationShared} onClose={close} />
+    )
+  );
+}

@@ -1,0 +1,86 @@
+import { useState } from "react";
+import { groupByCategory, matchesSearch } from "@/lib/chat/avatar-groups";
+import { refreshAvatars, useAvatars } from "@/lib/chats";
+import { Button, EmptyState, ErrorState, Input, LoadingState } from "@/views/ui";
+import { AvatarSection } from "./AvatarSection";
+import { CategoryChips } from "./CategoryChips";
+
+const ROW_LENGTH = 4;
+
+export function AvatarList() {
+  const { avatars, loading, error } = useAvatars();
+  const [search, setSearch] = useState("");
+  const [chip, setChip] = useState<string>();
+  const [page, setPage] = useState<string>();
+
+  const categories = groupByCategory(avatars.filter(({ source }) => source !== "organization"));
+  const chosen = page ?? chip;
+  const filtered = chosen !== undefined || search.trim() !== "";
+  const ours = filtered ? [] : avatars.filter(({ source }) => source === "organization");
+  const matching = categories
+    .filter(({ name }) => chosen === undefined || name === chosen)
+    .map(({ name, avatars: all }) => ({ name, found: all.filter((avatar) => matchesSearch(avatar, search)) }))
+    .filter(({ found }) => found.length > 0);
+
+  function content() {
+    if (error) return <ErrorState message={error} onRetry={() => void refreshAvatars()} />;
+    if (loading && avatars.length === 0) return <LoadingState label="Loading avatars…" />;
+    if (matching.length + ours.length === 0) {
+      return (
+        <EmptyState icon="users">
+          {filtered ? "No avatars match your search." : "No avatars available yet."}
+        </EmptyState>
+      );
+    }
+    return (
+      <>
+        {ours.length > 0 && <AvatarSection title="Your organization" avatars={ours} />}
+        {matching.map(({ name, found }) => (
+          <AvatarSection
+            key={name}
+            title={page ? undefined : name}
+            avatars={filtered ? found : found.slice(0, ROW_LENGTH)}
+            onSeeMore={!filtered && found.length > ROW_LENGTH ? () => setPage(name) : undefined}
+          />
+        ))}
+      </>
+    );
+  }
+
+  return (
+    <div className="chat-page-content">
+      <header>
+        {page && (
+          <Button
+            className="chat-page-back"
+            size="sm"
+            variant="ghost"
+            icon="chev-l"
+            onClick={() => setPage(undefined)}
+          >
+            All avatars
+          </Button>
+        )}
+        <h1>{page ?? "Avatars"}</h1>
+        <p>
+          {page
+            ? "Browse all avatars in this category."
+            : "Chat with famous personas — each with their own style and knowledge."}
+        </p>
+      </header>
+      {!page && (
+        <div className="avatar-tools">
+          <Input
+            icon="search"
+            aria-label="Search avatars"
+            placeholder="Search avatars…"
+            value={search}
+            onChange={(event) => setSearch(event.target.value)}
+          />
+          <CategoryChips categories={categories} active={chip} onChoose={setChip} />
+        </div>
+      )}
+      {content()}
+    </div>
+  );
+}

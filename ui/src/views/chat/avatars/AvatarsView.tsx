@@ -1,0 +1,15 @@
+import { useAvatars } from "@/lib/chats";
+import { useNavigation } from "@/lib/navigation";
+import { AvatarList } from "./AvatarList";
+import { AvatarPage } from "./AvatarPage";
+import "./avatars.css";
+
+export function AvatarsView() {
+  const selectedId = useNavigation(({ avatarSelection }) => avatarSelection?.id);
+  const selected = useAvatars(({ avatars }) => avatars.find(({ id }) => id === selectedId));
+  return (
+    <div className="chat-page">
+      {selected ? <AvatarPage key={selected.id} avatar={selected} /> : <AvatarList />}
+    </div>
+  );
+}

@@ -1,0 +1,47 @@
+import { useMemo } from "react";
+import { canvasSegments } from "@/lib/documents/canvas";
+import { chartSvg } from "@/lib/documents/figures/chart";
+import { svgAddress } from "@/lib/documents/figures/raster";
+import { MOST_PICTURES } from "@/lib/documents/figures/render";
+import { Markdown } from "@/views/message";
+import { CanvasDiagram } from "./CanvasDiagram";
+import { CanvasPicture } from "./CanvasPicture";
+
+export function Canvas({
+  markdown,
+  title,
+  streaming,
+}: {
+  markdown: string;
+  title: string;
+  streaming: boolean;
+}) {
+  const segments = useMemo(() => canvasSegments(markdown, title), [markdown, title]);
+  const pictures = segments.filter((segment) => segment.type === "image").slice(0, MOST_PICTURES);
+  return (
+    <div className="canvas selectable">
+      {segments.map((segment, index) => {
+        switch (segment.type) {
+          case "text":
+            return (
+              <Markdown
+                key={index}
+                text={segment.markdown}
+                streaming={streaming && index === segments.length - 1}
+              />
+            );
+          case "chart":
+            return <img key={index} src={svgAddress(chartSvg(segment.spec))} alt="Chart" />;
+          case "diagram":
+            return <CanvasDiagram key={index} source={segment.source} />;
+          case "image":
+            return (
+              pictures.includes(segment) && (
+                <CanvasPicture key={index} picture={segment} waiting={streaming} />
+              )
+            );
+        }
+      })}
+    </div>
+  );
+}

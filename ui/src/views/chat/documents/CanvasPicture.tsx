@@ -1,0 +1,22 @@
+import { resolvePicture } from "@/lib/documents/figures/pictures";
+import { type BlockOf, plainText } from "@/lib/documents/model";
+import { useFigure } from "./use-figure";
+
+/** While `waiting`, the document is still being written and nothing is looked up. */
+export function CanvasPicture({ picture, waiting }: { picture: BlockOf<"image">; waiting: boolean }) {
+  const figure = useFigure(waiting ? undefined : JSON.stringify(picture.source), () =>
+    resolvePicture(picture.source),
+  );
+  if (figure === undefined) return <div className="canvas-placeholder live-status" />;
+  return (
+    figure && (
+      <figure>
+        <img src={figure.address} width={figure.naturalWidth} alt={picture.alt} />
+        <figcaption>
+          {picture.caption && plainText(picture.caption)}
+          {figure.credit && <small>{figure.credit}</small>}
+        </figcaption>
+      </figure>
+    )
+  );
+}

@@ -1,0 +1,109 @@
+import { render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, expect, test, vi } from "vitest";
+import { type ChatProject, useAvatars } from "@/lib/chats";
+import { installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
+import { AvatarsView } from "./avatars/AvatarsView";
+import { GeneratedFiles } from "./documents/GeneratedFiles";
+import { ProjectView } from "./project/ProjectView";
+import { ShareChatDialog } from "./ShareChatDialog";
+
+const PROJECT: ChatProject = {
+  id: "p",
+  title: "Harbour",
+  description: "",
+  instructions: "",
+  chatCount: 0,
+  fileCount: 0,
+  canEdit: true,
+  canDelete: true,
+};
+
+let service: ScriptedService;
+
+beforeEach(() => {
+  installFakeBridge();
+  service = installScriptedService()
+    .answer("GET /conversations", { items: [] })
+    .answer("GET /projects/p/files", []);
+});
+
+const click = async (name: string | RegExp) => userEvent.click(await screen.findByRole("button", { name }));
+
+test("sharing shows the link while it is on, and a refusal leaves the switch as it was", async () => {
+  const onSharedChange = vi.fn();
+  service
+    .answer("GET /conversations/c/share", { shareEnabled: false })
+    .answer("PUT /conversations/c/share", { shareEnabled: true, shareToken: "t" });
+  render(
+    <ShareChatDialog chat={{ id: "c", title: "Tides" }} onSharedChange={onSharedChange} onClose={() => {}} />,
+  );
+  await waitFor(() => expect(screen.getByRole("switch")).toBeEnabled());
+  await userEvent.click(screen.getByRole("switch"));
+  await screen.findByDisplayValue(/\/en\/share\/chat\/t$/);
+
+  service.answer("PUT /conversations/c/share", { message: "Not today" }, 500);
+  await userEvent.click(screen.getByRole("switch"));
+  await screen.findByText("Not today");
+  expect(screen.getByRole("switch")).toBeChecked();
+  expect(onSharedChange.mock.calls).toEqual([["c", true]]);
+});
+
+test("avatars are shown four to a category, and a search reads descriptions and hides the organization's", async () => {
+  const poets = [..."abcdef"].map((id) => ({ id, name: `Poet ${id}`, category: "Poets", popularity: 1 }));
+  const others = [
+    { id: "s", name: "Sailor", description: "Knows the tides" },
+    { id: "o", name: "Ours", source: "organization" },
+  ];
+  useAvatars.setState({ avatars: [...others, ...poets] });
+  render(<AvatarsView />);
+  const sections = () => screen.queryAllByRole("heading", { level: 2 }).map(({ textContent }) => textContent);
+  expect(sections()).toEqual(["Your organization", "Poets", "Other"]);
+  expect(screen.getAllByText(/^Poet .$/)).toHaveLength(4);
+  await click("See more");
+  expect(screen.getAllByText(/^Poet .$/)).toHaveLength(6);
+  await click("All avatars");
+  await userEvent.type(screen.getByLabelText("Search avatars"), "TIDES");
+  expect(sections()).toEqual(["Other"]);
+});
+
+test("a project refuses a file one byte over the limit and still uploads the next", async () => {
+  service.answer("POST /projects/p/files", { id: "f", name: "fits.txt", size: 1, status: "ready" });
+  render(<ProjectView project={PROJECT} />);
+  await screen.findByText("No files yet");
+  const sized = (name: string, bytes: number) => new File([new Uint8Array(bytes)], name);
+  await userEvent.upload(screen.getByLabelText("Choose files"), [
+    sized("big.txt", 5_294_081),
+    sized("fits.txt", 5_294_080),
+  ]);
+  await screen.findByRole("button", { name: "Remove fits.txt" });
+  expect(screen.getByText("big.txt is larger than 5 MB.")).toBeVisible();
+  expect(service.requestsTo("POST /projects/p/files")).toHaveLength(1);
+});
+
+test("a project that may not be edited offers no changes, and a failed deletion stays in its dialog", async () => {
+  service.answer("DELETE /projects/p", { message: "Still in use" }, 409);
+  render(<ProjectView project={{ ...PROJECT, canEdit: false }} />);
+  expect(screen.getByLabelText("Project instructions")).toHaveAttribute("readonly");
+  expect(screen.queryByRole("button", { name: /Add files|Edit name/ })).toBeNull();
+  await click("Delete project");
+  await click("Delete");
+  await screen.findByText("Still in use");
+  expect(screen.getByRole("button", { name: "Delete" })).toBeEnabled();
+});
+
+test("a generated file that has expired, by its date or by the service's word, is no longer offered", async () => {
+  service.answer("GET /code-interpreter/files/*", { code: "CODE_INTERPRETER_FILE_EXPIRED" }, 410);
+  const file = (name: string, expiresAt: string) => ({
+    id: name,
+    name,
+    expiresAt,
+    sizeBytes: 1,
+    mime: "",
+    previewable: false,
+  });
+  render(<GeneratedFiles files={[file("old_plan.pdf", "2001-01-01"), file("new.pdf", "2999-01-01")]} />);
+  expect(screen.getByRole("region", { name: "Old plan" })).toHaveTextContent("No longer available");
+  await click(/^Download the PDF/);
+  await waitFor(() => expect(screen.getAllByText("No longer available")).toHaveLength(2));
+});

@@ -1,0 +1,156 @@
+import { act, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, expect, test, vi } from "vitest";
+import { sendMessage } from "@/lib/chat/pane/send";
+import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chats";
+import { type ChatSummary, setAuthStatus } from "@/lib/cloud";
+import { resetOllamaHealth } from "@/lib/inference/ollama";
+import { settingsStore } from "@/lib/settings";
+import {
+  type FakeBridge,
+  HANGS,
+  installFakeBridge,
+  installScriptedService,
+  type ScriptedService,
+  scriptReplies,
+  sentMessages,
+  toolCall,
+} from "@/testing";
+import { ShownChat } from "./ShownChat";
+
+interface Stored {
+  role: string;
+  content: string;
+  attachments?: object[];
+}
+
+const INTERRUPTED = `zuvo-turn-error:${JSON.stringify({ message: INTERRUPTED_REPLY, occurredAt: 1 })}`;
+
+let bridge: FakeBridge;
+let service: ScriptedService;
+let stored: Stored[];
+
+beforeEach(async () => {
+  bridge = installFakeBridge();
+  service = installScriptedService();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  stored = [];
+  const summary = () => ({ title: "Tides", updatedAt: "2026-01-01T00:00:00Z" });
+  service
+    .answer("GET /agent/v1/models", { models: [{ id: "m", version: "Model M" }] })
+    .on("POST /conversations", summary)
+    .on("GET /conversations/*/messages", () => ({
+      messages: stored.map((message, sortOrder) => ({ ...message, sortOrder })),
+    }))
+    .on("PUT /conversations/*/messages", ({ path, body }) => {
+      if (path.includes(useChats.getState().active?.id ?? "none"))
+        stored = (body as { messages: Stored[] }).messages;
+      return summary();
+    })
+    .on("POST /conversations/*/messages/truncate", ({ body }) => {
+      stored = stored.slice(0, (body as { fromSortOrder: number }).fromSortOrder);
+      return summary();
+    });
+  await settingsStore.hydrate();
+  settingsStore.setActiveModel({ provider: "OpenAI", modelId: "m", label: "Model M" });
+  setAuthStatus("authenticated");
+  clearActive();
+  render(<ShownChat />);
+});
+
+const click = async (name: string) => {
+  await waitFor(() => expect(screen.getByRole("button", { name })).toBeEnabled());
+  await userEvent.click(screen.getByRole("button", { name }));
+};
+const expectStored = (...contents: unknown[]) =>
+  waitFor(() => expect(stored.map(({ content }) => content)).toEqual(contents));
+
+function reopen(...messages: Stored[]) {
+  stored = messages;
+  return act(() => selectConversation({ id: crypto.randomUUID(), title: "Tides" } as ChatSummary));
+}
+
+test("a reply is stopped and its question edited: the stored chat matches, and each request held the question once", async () => {
+  scriptReplies(service, ["Half a reply", HANGS], "At six.", "You're welcome.");
+  act(() => startChat("When is tide?", []));
+  await expectStored("When is tide?", expect.stringContaining(INTERRUPTED_REPLY));
+  await waitFor(() => expect(useChats.getState().messages.at(-1)?.content).toBe("Half a reply"));
+  await click("Stop run");
+  await expectStored("When is tide?", "Half a reply");
+
+  await click("Edit");
+  await userEvent.clear(screen.getByDisplayValue("When is tide?"));
+  await userEvent.keyboard("When is high tide?{Enter}");
+  await expectStored("When is high tide?", "At six.");
+
+  expect(sendMessage("When is high tide?", [])).toBe(false);
+  act(() => void sendMessage("Thanks", []));
+  await expectStored("When is high tide?", "At six.", "Thanks", "You're welcome.");
+  expect(sentMessages(service)).toEqual([
+    ["user: When is tide?"],
+    ["user: When is high tide?"],
+    ["user: When is high tide?", "assistant: At six.", "user: Thanks"],
+  ]);
+});
+
+test("stopping before any text leaves no empty reply", async () => {
+  scriptReplies(service, [HANGS]);
+  act(() => startChat("Hello", []));
+  await screen.findByText("Thinking");
+  await click("Stop run");
+  await expectStored("Hello");
+});
+
+test("a chat that was left mid-reply shows the interrupted card, and Regenerate resends its picture", async () => {
+  const attachments = [{ name: "sea.png", type: "image/png", dataUrl: "data:image/png;base64,AAAA" }];
+  await reopen({ role: "user", content: "", attachments }, { role: "assistant", content: INTERRUPTED });
+  scriptReplies(service, "A sea.");
+  await screen.findByText(INTERRUPTED_REPLY);
+  await click("Regenerate");
+  await expectStored("", "A sea.");
+  expect(sentMessages(service)).toEqual([["user: Describe the attached image(s).[image]"]]);
+  expect(stored[0]?.attachments).toEqual(attachments);
+});
+
+test("a reply that another device is writing is followed, can be stopped, and is then loaded", async () => {
+  service
+    .answer("GET /chat-turns/live/*", { live: { text: "Still writing" } })
+    .on("POST /chat-turns/live/*/stop", () => {
+      service.answer("GET /chat-turns/live/*", { live: null });
+      stored[1] = { role: "assistant", content: "Finished" };
+    });
+  await reopen({ role: "user", content: "Hi" }, { role: "assistant", content: INTERRUPTED });
+  await click("Stop run");
+  expect(screen.queryByText(INTERRUPTED_REPLY)).toBeNull();
+  await screen.findByText("Finished");
+});
+
+test("a failed local turn is sent again by Optimize, and can be skipped", async () => {
+  act(() => settingsStore.updateApp({ localRuntime: "ollama" }));
+  resetOllamaHealth();
+  bridge
+    .answer("ollama_http", { status: 200, body: '{"models":[{"name":"m"}]}' })
+    .on("ollama_http_stream", ({ onEvent }) => {
+      bridge.send(onEvent, { kind: "done" });
+      return 404;
+    });
+  act(() => startChat("Hello", []));
+  await click("Optimize for this device");
+  await waitFor(() => expect(bridge.callsOf("ollama_http_stream")).toHaveLength(2));
+  await click("Skip");
+  await expectStored("Hello");
+  expect(settingsStore.get().app.ollamaOptimizeForDevice).toBe(true);
+});
+
+test("a Markdown document is offered as a file and saved under its title", async () => {
+  const document = "# Tide Tables\n\n## Ebb\n\nThe sea falls twice a day.\n\n## Flow";
+  scriptReplies(service, `${toolCall("generate_document", { format: "md" })}\n${document}`);
+  bridge.answer("document_save", "/home/me/tide-tables.md");
+  act(() => startChat("Tides, please", []));
+  await click("Download the Markdown (.md) ↗");
+  await screen.findByRole("button", { name: "Show in folder" });
+  expect(Object.values(bridge.callsOf("document_save")[0] ?? {})).toEqual([
+    "tide-tables.md",
+    btoa(`${document}\n`),
+  ]);
+});

@@ -1,0 +1,7 @@
+import { useChats } from "@/lib/chats";
+import { ChatPane } from "./ChatPane";
+
+export function ShownChat() {
+  const chat = useChats((state) => state.active);
+  return chat && <ChatPane key={chat.id} chat={chat} />;
+}

@@ -1,0 +1,9 @@
+import { useChatProjects } from "@/lib/chats";
+import { useNavigation } from "@/lib/navigation";
+import { ProjectView } from "./ProjectView";
+
+export function ShownProject() {
+  const projectId = useNavigation((state) => state.chatProjectId);
+  const project = useChatProjects(({ projects }) => projects.find(({ id }) => id === projectId));
+  return project && <ProjectView key={project.id} project={project} />;
+}

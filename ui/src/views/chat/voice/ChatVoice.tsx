@@ -1,0 +1,18 @@
+import { useEffect, useState } from "react";
+import { navigation, useNavigation } from "@/lib/navigation";
+import { ChatVoiceHost } from "@/lib/voice/chat-host";
+import { useChats } from "@/lib/chats";
+import { VoiceModeOverlay } from "./VoiceModeOverlay";
+
+const close = () => navigation.setVoiceOpen(false);
+
+/** Voice mode for the open chat. It ends when the user goes elsewhere, so no microphone is left open unseen. */
+export function ChatVoice() {
+  const [host] = useState(() => new ChatVoiceHost());
+  const openChatId = useChats(({ active }) => active?.id);
+  const area = useNavigation((state) => state.area);
+  useEffect(() => {
+    if (area !== "chat" || openChatId !== host.chatId) close();
+  }, [area, openChatId, host]);
+  return <VoiceModeOverlay host={host} onClose={close} />;
+}
