@@ -65,6 +65,11 @@ TEST(RequestBody, OpenAiPicksTheLimitAndEffortMembersByModel) {
   }
 }
 
+TEST(RequestBody, AnthropicGetsAnObjectForArgumentsThatCouldNotBeRead) {
+  CompletionRequest request{.messages = {Message::assistant(Blocks{ToolUseBlock{"c1", "f", nullptr}})}};
+  EXPECT_THAT(json::write(anthropic_request_body(request, "m", {})), ::testing::HasSubstr(R"("input":{})"));
+}
+
 TEST(RequestBody, Anthropic) {
   EXPECT_THAT(anthropic_request_body(conversation(), "m", 5), IsJson(R"({
     "max_tokens": 9, "model": "m", "stop_sequences": ["END"], "stream": true, "temperature": 0.699999988079071,

@@ -242,6 +242,18 @@ TEST_F(Loop, ACutOffReplyIsContinuedThreeTimes) {
   EXPECT_EQ(message_text(last_request().back().content), "Continue from exactly where you stopped.");
 }
 
+TEST_F(Loop, ACallInACutOffReplyIsAnsweredButNotRun) {
+  add_tool("a", []() -> ToolResult { std::abort(); });
+  run({{BlockStart{0, "tool_use", "half", "a"}, BlockInputDelta{0, R"({"content": "lo)"}, BlockStop{0},
+        MessageDelta{StopReason::MaxTokens}, MessageStop{}},
+       say("done")});
+  ASSERT_EQ(last_request().size(), 4);
+  auto results = blocks_of<ToolResultBlock>(last_request()[2].content);
+  ASSERT_EQ(results.size(), 1);
+  EXPECT_THAT(message_text(results[0]->content), StartsWith("Not run"));
+  EXPECT_EQ(outcome(), "done");
+}
+
 TEST_F(Loop, NudgesTowardsVerifyingAndRemindsOfOpenTasks) {
   builder.verify_before_finish = true;
   builder.system_prompt = "rules";

@@ -11,6 +11,9 @@ namespace zuvo::loop {
 namespace {
 
 constexpr std::uint32_t attempts_per_tool = 3;
+constexpr std::string_view cut_off_refusal =
+    "Not run: the reply reached the output limit. Call the tool again, in smaller steps if its input is "
+    "long.";
 
 }  // namespace
 
@@ -41,6 +44,13 @@ void ToolPhase::run_calls_of_last_reply(std::uint32_t turn) {
     records_.push_back(std::move(call));
   }
   run_.agent.history.push_back(model::Message::user(std::move(results)));
+}
+
+void ToolPhase::refuse_calls_of_last_reply() const {
+  model::Blocks results;
+  for (const auto* use : model::blocks_of<model::ToolUseBlock>(run_.agent.history.back().content))
+    results.emplace_back(model::ToolResultBlock{use->id, std::string(cut_off_refusal), true});
+  if (!results.empty()) run_.agent.history.push_back(model::Message::user(std::move(results)));
 }
 
 std::move_only_function<void()> ToolPhase::start_call(ToolCallRecord& call, std::uint32_t turn) const {

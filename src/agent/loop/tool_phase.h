@@ -17,6 +17,9 @@ class ToolPhase {
   // Appends the message with the results to the conversation. No failure of a call ends the run.
   void run_calls_of_last_reply(std::uint32_t turn);
 
+  // For a reply that was cut off: its calls may be incomplete, but vendors refuse a call without a result.
+  void refuse_calls_of_last_reply() const;
+
   const std::vector<ToolCallRecord>& records() const { return records_; }
 
  private:

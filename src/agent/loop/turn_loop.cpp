@@ -55,6 +55,7 @@ class TurnLoop {
         give(nudges_.after_tool_calls(tools_.records()));
         break;
       case StopReason::MaxTokens:
+        tools_.refuse_calls_of_last_reply();
         if (!give(nudges_.after_cut_off())) return Next::End;
         break;
       case StopReason::EndTurn:

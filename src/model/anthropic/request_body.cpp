@@ -10,11 +10,22 @@ json::Object cached(json::Object block) {
   return block;
 }
 
+// A call whose arguments were not valid JSON is kept with none, and the API refuses any input but an object.
+json::Value content_json(const Message& message) {
+  json::Value content = content_to_json(message.content);
+  if (auto* blocks = content.if_array()) {
+    for (auto& block : *blocks)
+      if (json::View view(block); view["type"].text() == "tool_use" && view["input"].object() == nullptr)
+        block.get_object()["input"] = json::Object();
+  }
+  return content;
+}
+
 json::Array messages_json(const std::vector<Message>& messages) {
   json::Array array;
   for (const auto& message : messages) {
     if (message.role == Role::System) continue;
-    array.push_back(json::object({{"role", message.role}, {"content", content_to_json(message.content)}}));
+    array.push_back(json::object({{"role", message.role}, {"content", content_json(message)}}));
   }
   return array;
 }
