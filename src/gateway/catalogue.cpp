@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 
+#include "base/regex.h"
 #include "base/task/task_group.h"
 #include "base/text.h"
 
@@ -15,9 +16,9 @@ constexpr std::size_t listing_size_limit = 16 << 20;
 
 // Vendors list these beside their chat models, with nothing but the name to tell them apart.
 constexpr std::string_view not_for_chat[] = {
-    "audio",         "babbage", "codex",      "computer-use", "dall-e",         "davinci",
-    "deep-research", "embed",   "image",      "imagine",      "moderation",     "realtime",
-    "search",        "sora",    "transcribe", "tts",          "turbo-instruct", "whisper"};
+    "audio",         "babbage", "banana",     "codex",   "computer-use",   "dall-e",   "davinci",
+    "deep-research", "embed",   "image",      "imagine", "moderation",     "realtime", "robotics",
+    "search",        "sora",    "transcribe", "tts",     "turbo-instruct", "whisper"};
 constexpr std::string_view small_model_marks[] = {"-mini", "haiku", "flash"};
 
 constexpr std::pair<std::string_view, VendorId> name_prefixes[] = {{"claude", VendorId::Anthropic},
@@ -35,12 +36,22 @@ net::HttpRequest listing_request(const Vendor& vendor) {
   return request;
 }
 
+bool is_for_chat(std::string_view id) {
+  // OpenAI serves its "pro" models only through an API that we do not speak.
+  static const Regex other_api("^(gpt-|o[0-9])[0-9.]*-pro");
+  return !id.empty() && !text::contains_any(id, not_for_chat) && !other_api.matches(id);
+}
+
+// The first model becomes a new user's own. Google gives no dates, and lists others beside its Gemini models.
+auto rank_of(const CatalogueModel& model) {
+  return std::tuple(model.created, model.id.starts_with("gemini"), std::string_view(model.id));
+}
+
 std::optional<CatalogueModel> read_model(json::View entry, VendorId vendor) {
   auto name = entry["id"].or_else(entry["name"]).text_or();
   std::string id(text::strip_prefix(name, "models/").value_or(name));
   auto methods = entry["supportedGenerationMethods"];
-  if (id.empty() || text::contains_any(id, not_for_chat) ||
-      (methods.exists() && !text::is_one_of("generateContent", methods.strings())))
+  if (!is_for_chat(id) || (methods.exists() && !text::is_one_of("generateContent", methods.strings())))
     return std::nullopt;
   return CatalogueModel{
       .id = id,
@@ -67,8 +78,7 @@ Served<std::vector<CatalogueModel>> fetch_models(const net::HttpClient& http, co
   std::vector<CatalogueModel> models;
   for (json::View entry : json::View(*listing)["data"].or_else(json::View(*listing)["models"]).items())
     if (auto model = read_model(entry, vendor.id)) models.push_back(*std::move(model));
-  std::ranges::sort(models, std::greater(),
-                    [](const CatalogueModel& model) { return std::tie(model.created, model.id); });
+  std::ranges::sort(models, std::greater(), rank_of);
   return models;
 }
 

@@ -59,15 +59,16 @@ TEST_F(Proxy, RepliesGainTheCostAndTheInputCountsThatOurClientsRead) {
   EXPECT_THAT(ask("POST", openai_route, gpt).body, HasSubstr("zuvo_usage"));
   EXPECT_THAT(ask("POST", openai_route, R"({"model": "unpriced"})").body, Not(HasSubstr("zuvo_usage")));
 
-  vendor.then(
-      raw_reply(R"(data: {"type":"message_start","message":{"usage":{"input_tokens":12,"output_tokens":1}}}
+  vendor.then(raw_reply(
+      R"(data: {"type":"message_start","message":{"usage":{"input_tokens":12,"cache_read_input_tokens":5}}}
 
 data: {"type":"message_delta","usage":{"output_tokens":3}}
 
 )"));
   auto reply = ask("POST", anthropic_route, R"({"model": "claude-sonnet-4-5"})").body;
-  EXPECT_THAT(testing::parse_json(reply.substr(reply.rfind("data: ") + 6)),
-              HasJson(R"({"usage": {"input_tokens": 12, "output_tokens": 3}})"));
+  EXPECT_THAT(
+      testing::parse_json(reply.substr(reply.rfind("data: ") + 6)),
+      HasJson(R"({"usage": {"input_tokens": 12, "cache_read_input_tokens": 5, "output_tokens": 3}})"));
 }
 
 TEST_F(Proxy, AReplyFlowsAsItComesAndEndsWhenEitherSideGoesAway) {
@@ -84,11 +85,13 @@ TEST_F(Proxy, AReplyFlowsAsItComesAndEndsWhenEitherSideGoesAway) {
 
 TEST_F(Proxy, TheCatalogueHoldsTheChatModelsOfTheVendorsThatHaveAKey) {
   vendor.route("/models", raw_reply(R"({"data": [{"id": "gpt-4o", "created": 1}, {"id": "whisper-1"},
-                                                 {"id": "gpt-5", "created": 2}]})"));
+                                                 {"id": "gpt-5", "created": 2}, {"id": "gemma-3"},
+                                                 {"id": "gpt-5-pro", "created": 3}, {"id": "gemini-2.5-pro"}]})"));
   options.environment = {{"OPENAI_API_KEY", key}, {"ZUVO_GATEWAY_OPENAI_URL", vendor.url()}};
   restart();
   EXPECT_THAT(ask("GET", "/agent/v1/models").json(),
-              HasJson(R"({"models": [{"id": "gpt-5", "apiProvider": "OpenAI"}, {"id": "gpt-4o"}]})"));
+              HasJson(R"({"models": [{"id": "gpt-5", "apiProvider": "OpenAI"}, {"id": "gpt-4o"},
+                                     {"id": "gemini-2.5-pro"}, {"id": "gemma-3"}]})"));
 
   options.environment = {};
   restart();

@@ -36,11 +36,12 @@ void UsageTap::pass_line(std::string_view line, std::string& out) {
 bool UsageTap::read_openai(json::Object& chunk) {
   auto usage = json::View(chunk)["usage"];
   if (usage.object() == nullptr) return false;
-  usage_ = {.input_tokens = count(usage["prompt_tokens"]),
+  auto cached = count(usage["prompt_tokens_details"]["cached_tokens"]);
+  usage_ = {.details = {.cache_read_input_tokens = cached},
+            .input_tokens = count(usage["prompt_tokens"]),
             .output_tokens = count(usage["completion_tokens"])};
   auto cost = cost_usd_micros(model_, *usage_);
   if (!cost) return false;
-  auto cached = count(usage["prompt_tokens_details"]["cached_tokens"]);
   chunk["zuvo_usage"] =
       json::object({{"costUsdMicros", *cost}, {"cacheReadTokens", cached}, {"cacheWriteTokens", 0}});
   return true;
@@ -58,12 +59,15 @@ bool UsageTap::read_anthropic(json::Object& chunk) {
     usage[key] = json::to_value(tokens);
     usage_->input_tokens += tokens;
   }
+  usage_->details = {count(json::View(usage)["cache_read_input_tokens"]),
+                     count(json::View(usage)["cache_creation_input_tokens"])};
   return true;
 }
 
 bool UsageTap::read_gemini(const json::Object& chunk) {
   if (auto usage = json::View(chunk)["usageMetadata"]; usage.exists())
-    usage_ = {.input_tokens = count(usage["promptTokenCount"]),
+    usage_ = {.details = {.cache_read_input_tokens = count(usage["cachedContentTokenCount"])},
+              .input_tokens = count(usage["promptTokenCount"]),
               .output_tokens = count(usage["candidatesTokenCount"]) + count(usage["thoughtsTokenCount"])};
   return false;
 }
