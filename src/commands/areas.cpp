@@ -11,9 +11,11 @@ const CommandTable& all_commands() {
     add_engine_commands(table);
     add_file_commands(table);
     add_git_commands(table);
+    add_hook_commands(table);
     add_instruction_commands(table);
     add_local_model_commands(table);
     add_picker_commands(table);
+    add_plugin_commands(table);
     add_run_commands(table);
     add_saving_commands(table);
     add_settings_commands(table);

@@ -14,11 +14,13 @@
 #include "host/instructions/instruction_services.h"
 #include "host/local_models/ollama_proxy.h"
 #include "host/options.h"
+#include "host/plugins/marketplaces.h"
+#include "host/plugins/plugin_installer.h"
 #include "host/processes/process_host.h"
 #include "host/processes/terminal_budget.h"
 #include "host/processes/terminal_streams.h"
 #include "host/runs/foreground_runs.h"
-#include "host/tool_servers/tool_servers.h"
+#include "host/tool_servers/server_editor.h"
 #include "host/updates/updater.h"
 #include "host/workspace/workspace_files.h"
 
@@ -53,6 +55,9 @@ class Host {
   WorkspaceFiles files{workspace};
   InstructionServices instructions;
   ToolServers tool_servers;
+  ToolServerEditor tool_server_editor{store, tool_servers, desktop};
+  Marketplaces marketplaces{instructions};
+  PluginInstaller plugin_installer{store, tool_servers, instructions, options.org_plugins_folder()};
   EnginePrograms engine_programs;
   BrowserManager browser_panel{desktop};
   EngineInstaller engine_installer{engine_programs, desktop};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "protocol/ipc_error.h"
+#include "store/error.h"
 
 namespace zuvo::host {
 
@@ -9,5 +10,10 @@ using protocol::IpcError;
 
 template <class T = void>
 using HostResult = Result<T, IpcError>;
+
+template <class T>
+HostResult<T> to_host_result(store::StoreResult<T> result) {
+  return map_error(std::move(result), [](const auto& error) { return IpcError::internal(error.message()); });
+}
 
 }  // namespace zuvo::host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/time.h"
 #include "base/utf8.h"
 #include "store/rows.h"
 
@@ -31,6 +32,33 @@ HostResult<const instructions::HookFile*> hook_trust_decide(std::span<const inst
     return fail(
         IpcError::not_authorized("trust this project first; hooks from an untrusted project never run"));
   return &*file;
+}
+
+std::vector<protocol::HookEntryView> hooks_list(store::Store& store,
+                                                const instructions::InstructionSources& sources) {
+  return instructions::hooks_view_list(instructions::hooks_load(sources), sources.project_trusted,
+                                       hook_approvals(store));
+}
+
+HostResult<> hooks_set_trust(store::Store& store, const instructions::InstructionSources& sources,
+                             const std::string& file, HookTrustChange change,
+                             const std::optional<std::string>& seen_fingerprint) {
+  auto files = instructions::hooks_load(sources);
+  const auto* found = TRY(hook_trust_decide(files, file, sources.project_trusted, change));
+  if (change == HookTrustChange::Revoke) return hook_trust_delete(store, file);
+  if (seen_fingerprint && seen_fingerprint != found->fingerprint)
+    return fail(IpcError::not_authorized("the hook file has changed since it was listed; review it again"));
+
+  TRY(to_host_result(
+      store.execute("INSERT INTO hook_trust (file, source, fingerprint, approved_at) VALUES (?1, ?2, ?3, ?4) "
+                    "ON CONFLICT(file) DO UPDATE SET source = ?2, fingerprint = ?3, approved_at = ?4",
+                    {file, json::name_of(found->source), found->fingerprint, unix_millis()})));
+  return {};
+}
+
+HostResult<> hook_trust_delete(store::Store& store, const std::string& file) {
+  TRY(to_host_result(store.execute("DELETE FROM hook_trust WHERE file = ?1", {file})));
+  return {};
 }
 
 }  // namespace zuvo::host

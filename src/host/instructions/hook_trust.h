@@ -19,4 +19,15 @@ HostResult<const instructions::HookFile*> hook_trust_decide(std::span<const inst
                                                             std::string_view requested, bool project_trusted,
                                                             HookTrustChange change);
 
+// Every hook of the user, of the project and of their plugins, with whether it runs.
+std::vector<protocol::HookEntryView> hooks_list(store::Store& store,
+                                                const instructions::InstructionSources& sources);
+
+// With `seen_fingerprint`, an approval is refused unless the file still holds the hooks that the user saw.
+HostResult<> hooks_set_trust(store::Store& store, const instructions::InstructionSources& sources,
+                             const std::string& file, HookTrustChange change,
+                             const std::optional<std::string>& seen_fingerprint);
+
+HostResult<> hook_trust_delete(store::Store& store, const std::string& file);
+
 }  // namespace zuvo::host

@@ -1,13 +1,9 @@
 #include "host/tool_servers/tool_servers.h"
 
+#include "host/tool_servers/server_rows.h"
+
 namespace zuvo::host {
 namespace {
-
-mcp::McpEntries entries_of(const store::StoredEntries& stored) {
-  mcp::McpEntries entries;
-  for (const auto& [name, entry] : stored) entries.emplace(name, entry.value);
-  return entries;
-}
 
 std::optional<mcp::McpSecret> secret_from_row(const store::Row& row) {
   mcp::McpSecret secret;
@@ -41,23 +37,6 @@ void show_entries(const mcp::McpEntries& entries, std::vector<std::string>& name
 }
 
 }  // namespace
-
-std::optional<mcp::McpServerConfig> mcp_server_from_row(const store::McpServerRow& row) {
-  auto transport = json::enum_named<mcp::McpTransport>(row.transport);
-  auto scope = json::enum_named<mcp::McpScope>(row.scope);
-  if (!transport || !scope) return std::nullopt;
-  return mcp::McpServerConfig{
-      .id = row.id,
-      .name = row.name,
-      .transport = *transport,
-      .command = row.command,
-      .args = row.args,
-      .url = row.url,
-      .env = entries_of(row.env),
-      .headers = entries_of(row.headers),
-      .scope = *scope,
-  };
-}
 
 ToolServers::ToolServers(store::Store& store, const Workspace& workspace, Desktop& desktop)
     : store_(store),

@@ -19,9 +19,6 @@ struct ToolServer {
   mcp::McpTrustState trust;
 };
 
-// Nothing for a row with an unknown transport or scope.
-std::optional<mcp::McpServerConfig> mcp_server_from_row(const store::McpServerRow& row);
-
 class ToolServers {
  public:
   using Scope = std::optional<mcp::McpProjectScope>;
