@@ -2,6 +2,7 @@ import { expect, test } from "vitest";
 import { canvasSegments } from "./canvas";
 import { chartSvg } from "./figures/chart";
 import { axisTicks, chartNumber } from "./figures/chart-parts";
+import { withSize } from "./figures/raster";
 import { documentFileName } from "./files";
 import { parseInlines } from "./inline";
 import type { ChartSpec } from "./model";
@@ -100,6 +101,12 @@ test("charts get round ticks, short numbers and escaped texts", () => {
   };
   expect(chartSvg(pie)).toMatch(/&lt;script&gt;.*<circle/);
   expect(chartSvg(pie)).not.toContain("<path");
+});
+
+test("a drawing that is resized for export keeps the colours that its root declares", () => {
+  expect(withSize('<svg width="100%" style="max-width:9px;--fill:#eee"><g/></svg>', 20, 10)).toBe(
+    '<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" style="--fill:#eee"><g/></svg>',
+  );
 });
 
 test("the canvas drops the title and directives, and leaves code as it is", () => {

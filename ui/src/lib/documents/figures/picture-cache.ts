@@ -16,14 +16,14 @@ function outcome<T>(request: IDBRequest<T>): Promise<T> {
 
 async function withStore<T>(
   mode: IDBTransactionMode,
-  use: (store: IDBObjectStore) => Promise<T>,
+  work: (store: IDBObjectStore) => Promise<T>,
 ): Promise<T> {
   if (typeof indexedDB === "undefined") throw new Error("IndexedDB is not available.");
   const opening = indexedDB.open(DATABASE, 1);
   opening.onupgradeneeded = () => opening.result.createObjectStore(STORE, { keyPath: "key" });
   const database = await outcome(opening);
   try {
-    return await use(database.transaction(STORE, mode).objectStore(STORE));
+    return await work(database.transaction(STORE, mode).objectStore(STORE));
   } finally {
     database.close();
   }

@@ -21,9 +21,13 @@ export function svgSize(svg: string): { width: number; height: number } {
   };
 }
 
-function withSize(svg: string, width: number, height: number): string {
+/** The rest of the root's style stays: a diagram's colours are variables declared there. */
+export function withSize(svg: string, width: number, height: number): string {
   return svg.replace(ROOT_TAG, (root) => {
-    const kept = root.slice("<svg".length).replace(/\s(?:width|height|style)="[^"]*"/g, "");
+    const kept = root
+      .slice("<svg".length)
+      .replace(/\s(?:width|height)="[^"]*"/g, "")
+      .replace(/max-width:[^;"]*;?/, "");
     const namespace = /\sxmlns=/.test(root) ? "" : ' xmlns="http://www.w3.org/2000/svg"';
     return `<svg${namespace} width="${width}" height="${height}"${kept}`;
   });

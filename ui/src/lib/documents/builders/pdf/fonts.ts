@@ -31,6 +31,16 @@ export class FontFile {
     return this.font.hasGlyphForCodePoint(character.codePointAt(0) ?? 0);
   }
 
+  /** Where each glyph of the shaped text stands, from the text's start. */
+  glyphOffsets(text: string, size: number): { x: number; y: number }[] {
+    const scale = size / this.font.unitsPerEm;
+    let pen = 0;
+    return this.font.layout(text).positions.map(({ xAdvance, xOffset, yOffset }) => {
+      pen += xAdvance;
+      return { x: (pen - xAdvance + xOffset) * scale, y: yOffset * scale };
+    });
+  }
+
   /** Shaping is the dearest step of a layout, and words repeat. */
   widthOf(text: string, size: number): number {
     let width = this.widths.get(text);

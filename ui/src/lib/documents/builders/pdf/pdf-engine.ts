@@ -1,6 +1,19 @@
 // Paints laid-out pages into a PDF, embedding only the fonts and images that they use.
 import fontkit from "@pdf-lib/fontkit";
-import { PDFDocument, rgb, type PDFFont, type PDFImage, type PDFPage } from "pdf-lib";
+import {
+  beginText,
+  endText,
+  PDFDocument,
+  PDFHexString,
+  rgb,
+  setFillingColor,
+  setFontAndSize,
+  setTextMatrix,
+  showText,
+  type PDFFont,
+  type PDFImage,
+  type PDFPage,
+} from "pdf-lib";
 import type { DocumentModel, FigureImage, Figures } from "../../model";
 import { templateFor } from "../templates";
 import { loadFontStacks, type FontFile } from "./fonts";
@@ -38,16 +51,8 @@ class Painter {
 
   async paint(page: PDFPage, mark: Mark) {
     switch (mark.kind) {
-      case "text": {
-        const { text, font, size, color } = mark.segment;
-        return page.drawText(text, {
-          x: mark.x,
-          y: mark.y,
-          size,
-          font: await this.font(font),
-          color: rgb(...color),
-        });
-      }
+      case "text":
+        return this.text(page, mark);
       case "box":
         return page.drawRectangle({
           ...mark.box,
@@ -57,6 +62,30 @@ class Painter {
       case "image":
         return page.drawImage(await this.image(mark.image), mark.box);
     }
+  }
+
+  private async text(
+    page: PDFPage,
+    { x, y, segment: { text, font: file, size, color } }: Mark & { kind: "text" },
+  ) {
+    const font = await this.font(file);
+    if (!/\p{M}/u.test(text)) return page.drawText(text, { x, y, size, font, color: rgb(...color) });
+    // The library sets glyphs side by side, which would put a combining mark under the next letter.
+    const glyphs = font.encodeText(text).asString().match(/.{4}/g) ?? [];
+    const placed = file
+      .glyphOffsets(text, size)
+      .flatMap((offset, index) => [
+        setTextMatrix(1, 0, 0, 1, x + offset.x, y + offset.y),
+        showText(PDFHexString.of(glyphs[index] ?? "")),
+      ]);
+    const key = page.node.newFontDictionary(font.name, font.ref);
+    page.pushOperators(
+      beginText(),
+      setFillingColor(rgb(...color)),
+      setFontAndSize(key, size),
+      ...placed,
+      endText(),
+    );
   }
 
   private async font(file: FontFile) {
