@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "base/utf8.h"
@@ -20,6 +21,10 @@ constexpr std::size_t chunk_size = 64 * 1024;
 
 // O_NONBLOCK keeps a FIFO from holding up the open, and means nothing to a regular file.
 constexpr int open_flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+mode_t mode_for(Access access) {
+  return access == Access::Private ? 0600 : 0666;
+}
 
 Path temporary_beside(const Path& path) {
   return path.parent_path() / fmt::format(".tmp.{}.write", std::random_device()());
@@ -37,6 +42,21 @@ void inherit_attributes(const File& file, const Path& original) {
   std::ignore = set_mode(file, status.st_mode & ALLPERMS);
 }
 
+using Fill = std::function<Result<>(File&)>;
+
+// Makes a file that has no name until it is whole, so that nothing is left if this process is killed
+// meanwhile. Not every file system can do that.
+Result<> create_when_whole(const Path& path, Access access, const Fill& fill) {
+  auto folder = path.parent_path() / ".";
+  auto open = [&] { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_for(access)); };
+  Descriptor unnamed(TRY(system_call(open)));
+  Path handle = fmt::format("/proc/self/fd/{}", unnamed.get());
+  auto file = TRY(File::append(handle));
+  TRY(fill(file));
+  return system_action(
+      [&] { return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+}
+
 Result<> copy_content(File& from, File& to) {
   std::string buffer(chunk_size, '\0');
   while (true) {
@@ -50,7 +70,7 @@ Result<> copy_content(File& from, File& to) {
 
 Result<File> File::open_regular(const Path& path, int flags, Access access) {
   auto name = TRY(c_path(path));
-  mode_t mode = access == Access::Private ? 0600 : 0666;
+  mode_t mode = mode_for(access);
   return if_regular(Descriptor(TRY(system_call([&] { return ::open(name, flags | open_flags, mode); }))));
 }
 
@@ -145,14 +165,18 @@ Result<> write_new_file(const Path& path, std::string_view bytes, Access access)
 Result<> replace_file(const Path& path, std::string_view bytes, Access access) {
   TRY(c_path(path));
   auto temporary = temporary_beside(path);
-  auto file = TRY(File::create_new(temporary, access));
-  if (access == Access::Ordinary) inherit_attributes(file, path);
-
-  auto replaced = [&]() -> Result<> {
+  auto fill = [&](File& file) -> Result<> {
+    if (access == Access::Ordinary) inherit_attributes(file, path);
     TRY(file.write(bytes));
-    TRY(file.sync());
-    return os::rename(temporary, path);
-  }();
+    return file.sync();
+  };
+
+  auto replaced = create_when_whole(temporary, access, fill);
+  if (!replaced) {
+    auto file = TRY(File::create_new(temporary, access));
+    replaced = fill(file);
+  }
+  if (replaced) replaced = os::rename(temporary, path);
   if (!replaced) std::ignore = remove_file(temporary);
   return replaced;
 }
