@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::int64_t memory_limit = 64 << 20;
 
+// Compiling cannot be cancelled, and takes many seconds for a megabyte.
+constexpr std::size_t max_pattern_bytes = 64 << 10;
+
 bool is_word_boundary(std::string_view text, std::size_t offset) {
   std::size_t back = offset;
   bool word_before = back > 0 && text::is_word(utf8::previous(text, back));
@@ -65,6 +68,7 @@ struct Regex::Program {
 };
 
 Result<Regex> Regex::compile(std::string_view pattern, RegexOptions options) {
+  if (pattern.size() > max_pattern_bytes) return fail("pattern too large");
   RE2::Options settings;
   settings.set_log_errors(false);
   settings.set_max_mem(memory_limit);

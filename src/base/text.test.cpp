@@ -104,6 +104,7 @@ TEST(Regex, ReplacementsCountOnlyThePatternsOwnGroups) {
 
 TEST(Regex, AnErrorQuotesThePatternAsWritten) {
   EXPECT_EQ(Regex::compile(R"((\w)").error().message, R"(missing ): (\w)");
+  EXPECT_EQ(Regex::compile(std::string(1 << 20, 'x')).error().message, "pattern too large");
 }
 
 }  // namespace
