@@ -9,13 +9,13 @@ namespace zuvo::shell {
 namespace {
 
 struct Drag {
-  void report(std::string_view phase) const {
+  void report(std::string_view event) const {
     auto payload = json::object({{"paths", files}, {"position", json::object({{"x", x}, {"y", y}})}});
-    if (!files.empty()) desktop.emit(fmt::format("shell://drag-{}", phase), json::write(payload));
+    if (!files.empty()) desktop.emit(event, json::write(payload));
   }
 
-  void end(std::string_view phase) {
-    report(phase);
+  void end(std::string_view event) {
+    report(event);
     files.clear();
   }
 
@@ -46,22 +46,23 @@ void report_file_drops(GtkWidget* view, host::Desktop& desktop) {
             // them.
             if (!drag->files.empty() || gtk_drag_get_source_widget(context) != nullptr) return;
             drag->files = files_in(data);
-            drag->report("enter");
+            drag->report("shell://drag-enter");
           });
   connect(view, "drag-motion", [drag](GtkWidget*, GdkDragContext*, gint x, gint y, guint) -> gboolean {
     drag->x = x;
     drag->y = y;
-    drag->report("over");
+    drag->report("shell://drag-over");
     return FALSE;
   });
   connect(view, "drag-drop", [drag](GtkWidget*, GdkDragContext*, gint, gint, guint) -> gboolean {
     for (const auto& file : drag->files) drag->desktop.allow_asset(file);
-    drag->end("drop");
+    drag->end("shell://drag-drop");
     return FALSE;
   });
   // GTK also says "leave" just before a drop, so wait to see whether one follows.
-  connect(view, "drag-leave",
-          [drag](GtkWidget*, GdkDragContext*, guint) { post_to_main([drag] { drag->end("leave"); }); });
+  connect(view, "drag-leave", [drag](GtkWidget*, GdkDragContext*, guint) {
+    post_to_main([drag] { drag->end("shell://drag-leave"); });
+  });
 }
 
 }  // namespace zuvo::shell
