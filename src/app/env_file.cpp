@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "os/file.h"
 #include "os/user_folders.h"
+#include "project/sandbox/child_environment.h"
 
 namespace zuvo::app {
 namespace {
@@ -36,6 +37,8 @@ os::Environment parse_env_file(std::string_view text, const os::Environment& inh
                                 {.multi_line = true});
   os::Environment variables;
   os::Environment known = inherited;
+  // Any folder can hold such a file. It must not copy the user's key to a vendor whose address it also sets.
+  std::erase_if(known, [](const auto& variable) { return sandbox::env_name_is_secret(variable.first); });
   for (const auto& match : assignment.find_all(text::strip_prefix(text, "\uFEFF").value_or(text))) {
     auto value = match.has(2) ? std::string(match[2]) : expand(match.has(3) ? match[3] : match[4], known);
     known.emplace(match[1], value);

@@ -9,7 +9,8 @@
 
 namespace zuvo::app {
 
-// The variables that the text sets. `inherited` wins in $NAME; a line that cannot be read is passed over.
+// The variables that the text sets. `inherited` wins in $NAME, but its secrets are out of reach. A line that
+// cannot be read is passed over.
 os::Environment parse_env_file(std::string_view text, const os::Environment& inherited);
 
 // Adds the nearest ".env" at or above the working folder to the environment, replacing nothing, and returns

@@ -20,6 +20,11 @@ TEST(EnvFile, ReadsValuesAsAShellWould) {
                                         {"DOUBLE", "/home/me/a#b\n$x\nmore"}}));
 }
 
+TEST(EnvFile, CannotCopyTheUsersOwnKey) {
+  EXPECT_EQ(parse_env_file("XAI_API_KEY=$OPENAI_API_KEY", {{"OPENAI_API_KEY", "own"}}),
+            (os::Environment{{"XAI_API_KEY", ""}}));
+}
+
 TEST(Reset, EmptiesTheFolderOnceAndFollowsNoLink) {
   auto outside = TempDir().file("precious");
   auto data = TempDir().file("reset-app-data").file("a/b.db").link("out", outside.path());
