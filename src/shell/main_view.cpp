@@ -1,6 +1,7 @@
 #include "shell/main_view.h"
 
 #include "base/log.h"
+#include "os/folder.h"
 #include "protocol/manifest.h"
 
 namespace zuvo::shell {
@@ -11,6 +12,9 @@ constexpr unsigned reload_delay_millis = 250;
 constexpr unsigned unload_limit_millis = 3000;
 
 WebKitWebContext* make_context(const MainView::Options& options) {
+  // The transcripts of the sessions are kept there.
+  if (auto made = os::create_folders(options.data_folder, os::Access::Private); !made)
+    log_line("could not make the window's folder: {}", made.error().message);
   Owned<WebKitWebsiteDataManager> storage(
       webkit_website_data_manager_new("base-data-directory", options.data_folder.c_str(),
                                       "base-cache-directory", options.cache_folder.c_str(), nullptr));

@@ -2,6 +2,8 @@
 
 #include "app/data_folder.h"
 #include "base/log.h"
+#include "host/options.h"
+#include "net/url.h"
 #include "os/process.h"
 #include "os/user_folders.h"
 #include "protocol/manifest.h"
@@ -24,6 +26,13 @@ Result<> open_display() {
   return {};
 }
 
+// The page talks to the service itself, so its policy must admit one that is named only at launch.
+std::string service_hosts() {
+  auto service = net::Url::parse(host::agent_api_base_url().value_or(""));
+  bool is_hosted = service && service->scheme == "https";
+  return fmt::format("{} {}", ZUVO_SERVICE_HOSTS, is_hosted ? service->origin() : "");
+}
+
 // Holds the instance, the window and the back end. They end in the reverse order, before any restart.
 Result<Ending> run_instance(const Launch& launch, const app::Startup& startup, PageAssets assets) {
   auto instance = SingleInstance::claim(startup.data_folder, launch.arguments);
@@ -31,7 +40,7 @@ Result<Ending> run_instance(const Launch& launch, const app::Startup& startup, P
   TRY(open_display());
   bool was_reset = app::app_data_reset_if_requested(startup.data_folder);
 
-  DesktopShell shell(startup, std::move(assets), ZUVO_SERVICE_HOSTS, launch.automation);
+  DesktopShell shell(startup, std::move(assets), service_hosts(), launch.automation);
   shell.accept_deep_link(launch.arguments);
   instance->on_second_launch([&](const auto& arguments) { shell.on_second_launch(arguments); });
 
