@@ -174,3 +174,24 @@ journey(
     await eventually("the shell to end", () => !fs.existsSync(`/proc/${shell}`));
   },
 );
+
+journey("a terminal works without WebGL, and a flood can be interrupted", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  await app.evaluate(() => {
+    const { getContext } = HTMLCanvasElement.prototype;
+    Object.assign(HTMLCanvasElement.prototype, {
+      getContext(kind: string, options: object) {
+        return kind.startsWith("webgl") ? null : getContext.call(this, kind, options);
+      },
+    });
+  });
+  await app.click("Terminal");
+  await app.click(TERMINAL);
+  await app.type("yes");
+  await app.press("Enter");
+  await app.see(/^y\s+y\s+y\s/m);
+  await app.press("Control+c");
+  await app.type("expr 6000 + 789");
+  await app.press("Enter");
+  await app.see("6789");
+});

@@ -63,7 +63,7 @@ export async function openTerminal(conversationId: string, body: HTMLElement | n
   updateDock(conversationId, { creating: true, error: undefined });
   try {
     const { createTerminalSession, measureTerminalSize } = await loadSessions();
-    const terminalId = await createTerminalSession({ cwd, ...measureTerminalSize(body) });
+    const terminalId = await createTerminalSession(cwd, measureTerminalSize(body));
     showTab(conversationId, terminalId);
     return terminalId;
   } catch (error) {

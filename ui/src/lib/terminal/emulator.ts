@@ -11,6 +11,11 @@ export interface Emulator {
   fit: FitAddon;
 }
 
+export interface TerminalSize {
+  cols: number;
+  rows: number;
+}
+
 export const USER_TERMINAL: ITerminalOptions = { fontSize: 13 };
 const FALLBACK_SIZE = { cols: 80, rows: 24 };
 
@@ -39,7 +44,7 @@ export function createEmulator(options: ITerminalOptions): Emulator {
 }
 
 /** The columns and rows that a terminal would have in `element`. */
-export function measureTerminalSize(element: HTMLElement | null): { cols: number; rows: number } {
+export function measureTerminalSize(element: HTMLElement | null): TerminalSize {
   if (!element?.clientWidth || !element.clientHeight) return FALLBACK_SIZE;
   const probe = document.body.appendChild(document.createElement("div"));
   probe.style.cssText = `position: fixed; left: -200vw; visibility: hidden;

@@ -1,5 +1,12 @@
 /** More than the emulator gets through in a moment. Beyond it, a flood would only delay what follows it. */
-const MAX_WAITING_BYTES = 2 * 1024 * 1024;
+const MAX_WAITING_BYTES = 512 * 1024;
+/** The emulator yields to the page only between writes, so no write may take it long. */
+const SLICE_BYTES = 2048;
+
+function slices(bytes: Uint8Array): Uint8Array[] {
+  const length = Math.ceil(bytes.length / SLICE_BYTES);
+  return Array.from({ length }, (_, at) => bytes.subarray(at * SLICE_BYTES, (at + 1) * SLICE_BYTES));
+}
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
@@ -36,10 +43,10 @@ export class OutputPump {
   }
 
   private flush(): void {
-    const chunks = this.pending;
+    const chunks = this.pending.flatMap(slices);
     this.pending = [];
     this.pendingBytes = this.rafId = 0;
-    this.parsing = true;
+    this.parsing = chunks.length > 0;
     const resume = () => {
       this.parsing = false;
       this.schedule();

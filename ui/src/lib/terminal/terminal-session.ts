@@ -2,7 +2,7 @@
 import type { ITerminalOptions } from "@xterm/xterm";
 import { IpcError, ipcClient, type TerminalFrame } from "@/lib/ipc";
 import { onThemeChange } from "@/lib/settings/theme";
-import { createEmulator, type Emulator, pageTheme, USER_TERMINAL } from "./emulator";
+import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
 import { getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
 import { OutputPump } from "./output-pump";
 
@@ -31,7 +31,7 @@ function updateMeta(terminalId: string, change: Partial<TerminalMeta>): void {
 function applyFrame(terminalId: string, frame: TerminalFrame): void {
   switch (frame.type) {
     case "data": {
-      const overflow = sessions.get(terminalId)?.output.push(Uint8Array.from(frame.payload.bytes)) ?? 0;
+      const overflow = sessions.get(terminalId)?.output.push(new Uint8Array(frame.payload.bytes)) ?? 0;
       const dropped = (frame.payload.dropped_before ?? 0) + overflow;
       if (dropped > 0)
         updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + dropped });
@@ -72,29 +72,23 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
   return session;
 }
 
-export interface NewTerminal {
-  cwd?: string;
-  shell?: string;
-  cols: number;
-  rows: number;
-  /** Shown above the first prompt. */
-  seedHistory?: string;
-}
-
-export async function createTerminalSession({ cwd, shell, cols, rows, seedHistory }: NewTerminal) {
+export async function createTerminalSession(cwd: string | undefined, { cols, rows }: TerminalSize) {
   // Frames can arrive before the answer that names their terminal.
   const early: TerminalFrame[] = [];
   let onFrame = (frame: TerminalFrame): void => void early.push(frame);
-  const { terminalId, degraded, detach } = await ipcClient.terminal.create(cwd, shell, cols, rows, (frame) =>
-    onFrame(frame),
+  const { terminalId, degraded, detach } = await ipcClient.terminal.create(
+    cwd,
+    undefined,
+    cols,
+    rows,
+    (frame) => onFrame(frame),
   );
-  const meta = { terminalId, title: shell ?? "Terminal", cwd: cwd ?? "", degraded: degraded ?? undefined };
+  const meta = { terminalId, title: "Terminal", cwd: cwd ?? "", degraded: degraded ?? undefined };
   const session = register(meta, USER_TERMINAL);
   session.term.resize(cols, rows);
   session.detach = detach;
   // A reloaded page has no tabs, and the shell would go on counting against the limit.
   addEventListener("pagehide", () => sessions.has(terminalId) && closeSession(terminalId).catch(() => {}));
-  if (seedHistory) session.term.write(withCarriageReturns(seedHistory));
   onFrame = (frame) => applyFrame(terminalId, frame);
   early.forEach(onFrame);
   return terminalId;

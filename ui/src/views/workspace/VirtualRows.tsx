@@ -92,7 +92,7 @@ export function VirtualRows<Row>(props: VirtualRowsProps<Row>) {
             <div
               key={first + offset}
               className="ws-virtual-row"
-              style={{ top: (first + offset) * rowHeight }}
+              style={{ top: (first + offset) * rowHeight, height: rowHeight }}
             >
               {children(row, first + offset)}
             </div>

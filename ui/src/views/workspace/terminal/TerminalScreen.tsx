@@ -1,28 +1,11 @@
-import { WebglAddon } from "@xterm/addon-webgl";
-import type { Terminal } from "@xterm/xterm";
 import { useEffect, useRef } from "react";
 import { useTerminalMeta } from "@/lib/terminal/meta";
 import { getEmulator, resizeSession } from "@/lib/terminal/terminal-session";
+import { useGpuRenderer } from "./use-gpu-renderer";
 import "@xterm/xterm/css/xterm.css";
 import "./terminal.css";
 
 const RESIZE_DELAY_MS = 50;
-
-/** Without WebGL, or once its context is lost, the emulator falls back to drawing with the DOM. */
-function useGpuRenderer(term: Terminal | undefined): void {
-  useEffect(() => {
-    if (!term) return;
-    let renderer: WebglAddon | undefined;
-    try {
-      renderer = new WebglAddon();
-      renderer.onContextLoss(() => renderer?.dispose());
-      term.loadAddon(renderer);
-    } catch {
-      renderer?.dispose();
-    }
-    return () => renderer?.dispose();
-  }, [term]);
-}
 
 /** Shows a registered terminal session, and keeps its size that of the view. */
 export function TerminalScreen({ terminalId, autoFocus }: { terminalId: string; autoFocus?: boolean }) {

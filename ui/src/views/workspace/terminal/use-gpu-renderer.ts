@@ -1,0 +1,42 @@
+import { WebglAddon } from "@xterm/addon-webgl";
+import type { Terminal } from "@xterm/xterm";
+import { useEffect } from "react";
+
+const SLOW_FRAME_MS = 50;
+const SLOW_FRAMES_IN_A_ROW = 5;
+
+/**
+ * Without a graphics card, as in a virtual machine, WebGL is emulated and several times slower than the DOM.
+ * The web view does not say when that is so, which leaves timing its frames.
+ */
+function onSlowFrames(term: Terminal, handler: () => void): { dispose(): void } {
+  let slowFrames = 0;
+  return term.onRender(() => {
+    const drawnAt = performance.now();
+    requestAnimationFrame(() => {
+      slowFrames = performance.now() - drawnAt > SLOW_FRAME_MS ? slowFrames + 1 : 0;
+      if (slowFrames === SLOW_FRAMES_IN_A_ROW) handler();
+    });
+  });
+}
+
+/** Draws with WebGL while that works well. Otherwise the emulator falls back to the DOM. */
+export function useGpuRenderer(term: Terminal | undefined): void {
+  useEffect(() => {
+    if (!term) return;
+    let renderer: WebglAddon | undefined;
+    const timing = onSlowFrames(term, release);
+    function release(): void {
+      timing.dispose();
+      renderer?.dispose();
+    }
+    try {
+      renderer = new WebglAddon();
+      renderer.onContextLoss(release);
+      term.loadAddon(renderer);
+    } catch {
+      release();
+    }
+    return release;
+  }, [term]);
+}
