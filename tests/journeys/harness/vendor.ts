@@ -13,13 +13,16 @@ export interface Reply {
   until?: Promise<unknown>;
   /** Without it, all the words come at once. */
   wordsPerSecond?: number;
+  promptTokens?: number;
 }
 
 export const say = (text: string): Reply => ({ text });
 export const call = (name: string, args: object): Reply => ({ call: { name, arguments: args } });
 
+export const lastMessage = (request: string) => JSON.stringify(JSON.parse(request).messages.at(-1));
+
 async function stream(response: ServerResponse, reply: Reply, id: string): Promise<void> {
-  const { text, call, until, wordsPerSecond = Infinity } = reply;
+  const { text, call, until, wordsPerSecond = Infinity, promptTokens = 2400 } = reply;
   const send = (chunk: object) =>
     response.write(`data: ${JSON.stringify({ id, model: MODEL, ...chunk })}\n\n`);
   const delta = (delta: object) => send({ choices: [{ index: 0, delta }] });
@@ -37,7 +40,7 @@ async function stream(response: ServerResponse, reply: Reply, id: string): Promi
   await until;
   send({
     choices: [{ index: 0, delta: {}, finish_reason: call ? "tool_calls" : "stop" }],
-    usage: { prompt_tokens: 2400, completion_tokens: 40 },
+    usage: { prompt_tokens: promptTokens, completion_tokens: 40 },
   });
   response.end("data: [DONE]\n\n");
 }
@@ -47,6 +50,7 @@ export class Vendor {
   /** The bodies of the calls to MODEL so far. */
   readonly requests: string[] = [];
   private readonly script: Reply[] = [];
+  private readonly standing: [RegExp, Reply][] = [];
 
   static async start(app: App): Promise<Vendor> {
     const vendor = new Vendor();
@@ -63,6 +67,11 @@ export class Vendor {
     this.script.push(...replies);
   }
 
+  /** For calls whose order is open: answers, apart from the script, when the last message matches. */
+  when(pattern: RegExp, reply: Reply): void {
+    this.standing.push([pattern, reply]);
+  }
+
   request(index: number): Promise<string> {
     return eventually(`model call ${index}`, () => this.requests[index]);
   }
@@ -71,6 +80,7 @@ export class Vendor {
   private next(body: string): Reply {
     if (JSON.parse(body).model !== MODEL) return say("NONE");
     this.requests.push(body);
-    return this.script.shift() ?? say("The script has run out.");
+    const standing = this.standing.find(([pattern]) => pattern.test(lastMessage(body)));
+    return standing?.[1] ?? this.script.shift() ?? say("The script has run out.");
   }
 }

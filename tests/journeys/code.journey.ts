@@ -1,0 +1,180 @@
+import assert from "node:assert/strict";
+import { journey } from "./harness/app.ts";
+import { eventually } from "./harness/eventually.ts";
+import { chooseMode, send, startInProject } from "./harness/user.ts";
+import { call, lastMessage, say } from "./harness/vendor.ts";
+
+const never = new Promise(() => {});
+
+journey("allow an edit, deny a command, answer a question, then rewind", async (app) => {
+  const original = "one\r\ntwo\r\n";
+  const { vendor } = await startInProject(app, { "a.txt": original, "build/kept": "" });
+  const options = [{ label: "Carry on" }, { label: "Leave it" }];
+  vendor.will(
+    call("read_file", { path: "a.txt" }),
+    call("edit_file", { path: "a.txt", oldString: "two", newString: "three" }),
+    call("run_command", { command: "rm -r build" }),
+    call("ask_user", { questions: [{ header: "Next", question: "What now?", options }] }),
+    say("Left as it is."),
+  );
+  await chooseMode(app, "Manual");
+  await send(app, "Tidy up");
+  await app.click("Apply once");
+  await app.see("rm -r build");
+  await app.click("Deny");
+  await app.click(/Leave it/);
+  await app.press("Enter");
+  await app.see("Left as it is.");
+  assert.match(lastMessage(vendor.requests[4]), /Leave it/);
+  assert.equal(app.desktop.read("orchard/build/kept"), "");
+  assert.equal(app.desktop.read("orchard/a.txt"), "one\r\nthree\r\n");
+
+  await app.click(/^Rewind files/);
+  await app.click("Rewind");
+  await app.see("Files rewound");
+  assert.equal(app.desktop.read("orchard/a.txt"), original);
+});
+
+journey("a reload with an approval pending loses and doubles nothing", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  vendor.will(
+    { ...say("I will write the note."), ...call("write_file", { path: "note.txt", content: "hi" }) },
+    say("It is written."),
+  );
+  await chooseMode(app, "Manual");
+  await send(app, "Leave me something");
+  await app.see("Approval required");
+
+  await app.reload();
+  await app.click("Apply once");
+  await app.see("It is written.");
+  assert.equal((await app.text()).split("I will write the note.").length, 2);
+  assert.equal(app.desktop.read("orchard/note.txt"), "hi");
+});
+
+journey("a reordered queue stays paused through a stop and a restart, then sends in order", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  vendor.will(
+    { ...say("Working. "), until: never },
+    say("First done."),
+    say("Second done."),
+    say("Third done."),
+  );
+  await send(app, "Begin");
+  await app.see("Working.");
+  for (const fruit of ["apples", "pears", "plums"]) await send(app, fruit);
+  await app.click(/^Reorder message 3/);
+  await app.press("ArrowUp");
+  await app.click("Stop run");
+  await app.see("3 queued · paused");
+
+  await app.restart();
+  await app.click("Send next");
+  await app.see("Third done.");
+  const asked = vendor.requests.slice(1).map((request) =>
+    lastMessage(request)
+      .match(/apples|pears|plums/g)
+      ?.at(-1),
+  );
+  assert.deepEqual(asked, ["apples", "plums", "pears"]);
+});
+
+journey("after compacting, the model gets the summary in place of the oldest messages", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  for (let turn = 1; turn <= 7; turn++) {
+    vendor.will({ ...say(`${"filler".repeat(400)} Answer ${turn}.`), promptTokens: turn * 17_000 });
+    await send(app, `Question ${turn}.`);
+    await app.see(`Answer ${turn}.`);
+    await app.find("Send prompt");
+  }
+  vendor.will(say("The gist of it."), say("Going on."));
+  await send(app, "/compact");
+  await app.see("Older messages summarised");
+  await send(app, "Go on");
+  await app.see("Going on.");
+  const request = vendor.requests.at(-1)!;
+  assert.match(request, /The gist of it\.[^]*Answer 7\./);
+  assert.doesNotMatch(request, /Answer 1\./);
+});
+
+journey("a server that the agent starts shows its output and port, and can be stopped", async (app) => {
+  const server = "echo $$ > pid; echo Listening on http://localhost:4173; exec sleep 600";
+  const { vendor } = await startInProject(app, { "serve.sh": server });
+  vendor.will(call("process_start", { command: "sh serve.sh", name: "site" }), say("It is running."));
+  await send(app, "Start the site");
+  await app.see("It is running.");
+  await app.see(/:4173/);
+
+  const pid = app.desktop.read("orchard/pid").trim();
+  await app.click(/^Background tasks/);
+  await app.click(/^Stop (site|sh serve)/);
+  await eventually("the server to end", () =>
+    app.desktop.run("ps", "-p", pid).then(
+      () => false,
+      () => true,
+    ),
+  );
+});
+
+journey("a background agent's finish causes one follow-up", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  const { promise: until, resolve: finish } = Promise.withResolvers<void>();
+  vendor.when(/Background agent finished/, say("So there are twelve."));
+  vendor.when(/Count the trees/, { ...say("Twelve trees."), until });
+  const task = { description: "Survey", prompt: "Count the trees", subagent_type: "explore" };
+  vendor.will(call("agent", { ...task, run_in_background: true }), say("It has begun."), say("Any time."));
+  await send(app, "How many are there?");
+  await app.see("It has begun.");
+  await app.find("Send prompt");
+
+  finish();
+  await app.see("So there are twelve.");
+  await send(app, "Thanks");
+  await app.see("Any time.");
+  assert.equal(vendor.requests.filter((request) => /Twelve trees/.test(lastMessage(request))).length, 1);
+});
+
+journey("a large picture reaches the model as a small JPEG", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  await app.find("Message");
+  await app.evaluate(async () => {
+    const canvas = Object.assign(document.createElement("canvas"), { width: 4000, height: 3000 });
+    canvas.getContext("2d")!.fillRect(0, 0, 2000, 3000);
+    const picture = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve));
+    const chosen = new DataTransfer();
+    chosen.items.add(new File([picture!], "tree.png", { type: "image/png" }));
+    const input = document.querySelector<HTMLInputElement>("main input[type=file]")!;
+    input.files = chosen.files;
+    input.dispatchEvent(new Event("change", { bubbles: true }));
+  });
+  await app.see("tree.png");
+  await send(app, "What is this?");
+
+  const [address] = /data:image\/jpeg;base64,[^"]+/.exec(await vendor.request(0)) ?? [""];
+  const size = await app.evaluate(async (src) => {
+    const image = Object.assign(new Image(), { src });
+    await image.decode();
+    return [image.width, image.height];
+  }, address);
+  assert.deepEqual(size, [512, 384]);
+});
+
+journey("what a model writes cannot run in the page", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  vendor.will(
+    say(
+      [
+        `<img src="x" onerror="document.title='taken'"><script>document.title='taken'</script>`,
+        "[a link](javascript:document.title='taken')",
+        "```mermaid\ngraph ???\n```",
+        "The rest still shows.",
+      ].join("\n\n"),
+    ),
+  );
+  await send(app, "Show me");
+  await app.see("The rest still shows.");
+  const live = await app.evaluate(
+    () => document.querySelectorAll("main script, main [onerror], main a[href^=javascript]").length,
+  );
+  assert.equal(live, 0);
+});
