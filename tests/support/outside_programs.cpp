@@ -28,4 +28,8 @@ Path unprivileged_claude_program(const Path& folder) {
   return launcher;
 }
 
+Path everything_server_script() {
+  return ZUVO_NODE_MODULES "/@modelcontextprotocol/server-everything/dist/index.js";
+}
+
 }  // namespace zuvo::testing

@@ -21,10 +21,14 @@ class TlsServer {
   const std::string& origin() const { return origin_; }  // "https://127.0.0.1:43210"
   std::string authority_file() const { return folder_ / "certificate.pem"; }
 
+  // For $https_proxy: leads every host name to this server.
+  const std::string& proxy() const { return proxy_; }
+
  private:
   TempDir folder_;
   os::Process process_;
   std::string origin_;
+  std::string proxy_;
 };
 
 }  // namespace zuvo::testing

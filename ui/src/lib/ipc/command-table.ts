@@ -52,7 +52,7 @@ export const COMMANDS = {
   helper_cancel: ["runId", "subagentId"],
   hooks_list: ["projectRoot"],
   hooks_read_file: ["source", "projectRoot"],
-  hooks_set_trust: ["file", "projectRoot", "approve"],
+  hooks_set_trust: ["file", "projectRoot", "approve", "fingerprint"],
   instructions_file_delete: ["path", "workspaceRoot", "importExternal"],
   instructions_file_read: ["path", "workspaceRoot", "importExternal"],
   instructions_file_write: ["path", "content", "workspaceRoot", "importExternal"],

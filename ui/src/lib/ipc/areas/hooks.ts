@@ -21,8 +21,13 @@ export interface HookEntry {
 
 export const hooks = {
   list: (projectRoot: ProjectRoot): Promise<HookEntry[]> => callOr([], "hooks_list", { projectRoot }),
-  setTrust: (file: string, projectRoot: ProjectRoot, approve: boolean): Promise<HookEntry[]> =>
-    callOr([], "hooks_set_trust", { file, projectRoot, approve }),
+  /** With the fingerprint that was shown, an approval is refused when the file has changed since. */
+  setTrust: (
+    file: string,
+    projectRoot: ProjectRoot,
+    approve: boolean,
+    fingerprint?: string,
+  ): Promise<HookEntry[]> => callOr([], "hooks_set_trust", { file, projectRoot, approve, fingerprint }),
   readFile: (source: HookSource, projectRoot: ProjectRoot): Promise<{ path: string; content: string }> =>
     callOr({ path: "", content: "" }, "hooks_read_file", { source, projectRoot }),
   onChanged: (handler: () => void) => listen(HOOKS_CHANGED_EVENT, () => handler()),

@@ -1,0 +1,133 @@
+#include "flows/agent_flow.h"
+#include "support/outside_programs.h"
+
+namespace zuvo::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string text_at(const json::Value& value, std::string_view key) {
+  return json::View(value)[key].text_or();
+}
+
+json::Object server(AgentFlow::Fields changes = {}) {
+  auto config =
+      json::object({{"name", "Docs"}, {"transport", "stdio"}, {"command", "docs"}, {"scope", "user"}});
+  for (const auto& [key, value] : json::object(changes)) config[key] = value;
+  return config;
+}
+
+json::Value save(Driver& driver, AgentFlow::Fields changes = {}) {
+  return driver.ok("mcp_server_save", {{"config", server(changes)}});
+}
+
+json::Value refused_save(Driver& driver, AgentFlow::Fields changes) {
+  return driver.error("mcp_server_save", {{"config", server(changes)}});
+}
+
+TEST(ToolServers, ASecretReachesTheServerButNeverTheInterface) {
+  AgentFlow flow;
+  auto& driver = flow.driver;
+  auto args = json::array({"-c", R"(printf %s "$API_KEY" > "$0"; exec node "$1" stdio)",
+                           flow.project / "seen", everything_server_script()});
+  auto saved = save(driver, {{"command", "sh"}, {"args", args}, {"env", R"({"API_KEY": "hush-one"})"_json}});
+  auto id = text_at(saved, "id");
+  EXPECT_THAT(saved, HasJson(R"({"secretEnvNames": ["API_KEY"], "trust": {"decision": "untrusted"}})"));
+  EXPECT_EQ(text_at(driver.error("mcp_server_test", {{"id", id}}), "message"),
+            "this server is not trusted yet");
+  EXPECT_FALSE(flow.project.has("seen"));
+
+  auto answers = json::array({saved});
+  auto key_that_arrives = [&] {
+    answers.push_back(driver.ok("mcp_server_test", {{"id", id}}));
+    EXPECT_THAT(answers.back(), HasJson(R"({"status": "connected"})"));
+    return flow.project.read("seen");
+  };
+  driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "ask_each"}});
+  save(driver, {{"id", id}, {"command", "sh"}, {"args", args}, {"env", R"({"API_KEY": ""})"_json}});
+  EXPECT_EQ(key_that_arrives(), "hush-one");
+
+  answers.push_back(driver.ok("mcp_server_set_secret",
+                              {{"id", id}, {"kind", "env"}, {"name", "API_KEY"}, {"value", "hush-two"}}));
+  EXPECT_THAT(answers.back(), HasJson(R"({"status": "disconnected", "trust": {"decision": "ask_each"}})"));
+  EXPECT_EQ(key_that_arrives(), "hush-two");
+
+  args.push_back("--more");
+  EXPECT_THAT(save(driver, {{"id", id}, {"command", "sh"}, {"args", args}}),
+              HasJson(R"({"envNames": ["API_KEY"], "trust": {"decision": "untrusted", "changed": true}})"));
+  answers.push_back(driver.ok("mcp_servers_list"));
+  EXPECT_THAT(json::write(answers) + json::write(driver.events("mcp://changed")), Not(HasSubstr("hush")));
+}
+
+TEST(ToolServers, ASecretStaysSecretUntilClearedAndARemovalLeavesNothing) {
+  Driver driver;
+  auto id = text_at(save(driver, {{"env", R"({"MODE": "a", "DEBUG": "1", "X_TOKEN": "t"})"_json},
+                                  {"secretEnv", json::array({"MODE"})}}),
+                    "id");
+  EXPECT_THAT(
+      save(driver, {{"id", id},
+                    {"env", R"({"MODE": "b", "EMPTY": ""})"_json},
+                    {"clearSecrets", json::array({"header:X_TOKEN"})}}),
+      HasJson(R"({"envNames": ["EMPTY", "MODE", "X_TOKEN"], "secretEnvNames": ["MODE", "X_TOKEN"]})"));
+  EXPECT_THAT(save(driver, {{"id", id}, {"clearSecrets", json::array({"env:MODE", "X_TOKEN"})}}),
+              HasJson(R"({"envNames": []})"));
+  EXPECT_THAT(
+      driver.error("mcp_server_set_secret", {{"id", id}, {"kind", "env"}, {"name", "MODE"}, {"value", "c"}}),
+      IsJson(R"({"type": "NotAuthorized", "message": "MODE is not a secret this server declares."})"));
+
+  auto overrides = R"({"echo": "Allow"})"_json;
+  EXPECT_THAT(
+      driver.error("mcp_server_set_trust", {{"id", id}, {"decision", "deny"}, {"toolOverrides", overrides}}),
+      HasJson(R"({"message": "A tool override must be allow, ask or deny."})"));
+  overrides = R"({"echo": "ask"})"_json;
+  EXPECT_THAT(
+      driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "deny"}, {"toolOverrides", overrides}}),
+      HasJson(R"({"trust": {"decision": "deny", "toolOverrides": {"echo": "ask"}}})"));
+
+  driver.ok("mcp_server_remove", {{"id", id}});
+  EXPECT_EQ(text_at(driver.event("mcp://removed"), "id"), id);
+  EXPECT_THAT(driver.ok("mcp_servers_list"), IsJson("[]"));
+  EXPECT_THAT(save(driver, {{"id", id}}),
+              HasJson(R"({"trust": {"decision": "untrusted", "changed": false}})"));
+}
+
+TEST(ToolServers, AProjectSaveKeepsTheRestOfTheFileAndTakesNoSecret) {
+  AgentFlow flow;
+  auto& driver = flow.driver;
+  flow.project.file(".mcp.json", R"({"note": 1, "mcpServers": {"other": {"command": "x", "own": true}}})");
+  auto first = text_at(save(driver, {{"scope", "project"}}), "id");
+  auto renamed = save(
+      driver,
+      {{"scope", "project"}, {"id", first}, {"name", " Docs Search "}, {"env", R"({"DEBUG": "1"})"_json}});
+  EXPECT_THAT(text_at(renamed, "id"), ::testing::EndsWith(":docs_search"));
+  auto written = flow.project.read(".mcp.json");
+  EXPECT_THAT(parse_json(written),
+              IsJson(R"({"note": 1, "mcpServers": {"other": {"command": "x", "own": true},
+      "Docs Search": {"command": "docs", "args": [], "env": {"DEBUG": "1"}}}})"));
+
+  EXPECT_THAT(text_at(refused_save(driver, {{"scope", "project"},
+                                            {"transport", "http"},
+                                            {"command", ""},
+                                            {"url", "https://example.test"},
+                                            {"headers", R"({"Authorization": "Bearer x"})"_json}}),
+                      "message"),
+              HasSubstr("cannot hold secrets"));
+  EXPECT_EQ(flow.project.read(".mcp.json"), written);
+  driver.ok("mcp_server_remove", {{"id", text_at(renamed, "id")}});
+  EXPECT_THAT(driver.ok("mcp_servers_list"), HasJson(R"([{"name": "other", "scope": "project"}])"));
+
+  for (auto [content, message] :
+       {std::pair("{", ".mcp.json is not valid JSON; fix it by hand first."),
+        {"[]", ".mcp.json must hold a JSON object."},
+        {R"({"mcpServers": 1})", R"("mcpServers" in .mcp.json must be an object.)"}}) {
+    flow.project.file(".mcp.json", content);
+    EXPECT_EQ(text_at(refused_save(driver, {{"scope", "project"}}), "message"), message);
+    EXPECT_EQ(flow.project.read(".mcp.json"), content);
+  }
+  driver.ok("workspace_trust_set", {{"path", flow.project.path()}, {"trust", false}});
+  EXPECT_EQ(text_at(refused_save(driver, {{"scope", "project"}}), "type"), "NotAuthorized");
+}
+
+}  // namespace
+}  // namespace zuvo::testing
