@@ -1,7 +1,7 @@
 #include "agent/policy/audit_log.h"
 
 #include "base/crypto.h"
-#include "base/time.h"
+#include "base/precise_time.h"
 
 namespace zuvo::policy {
 namespace {
@@ -31,19 +31,10 @@ std::string little_endian(uint64_t number) {
   return bytes;
 }
 
-// RFC 3339 with the fewest of 0, 3, 6 or 9 decimals that are exact: "2025-03-01T09:15:02.120+00:00".
-std::string format_moment(std::chrono::system_clock::time_point moment) {
-  auto seconds = std::chrono::floor<std::chrono::seconds>(moment);
-  auto fraction = fmt::format("{:09}", std::chrono::nanoseconds(moment - seconds).count());
-  while (fraction.ends_with("000")) fraction.resize(fraction.size() - 3);
-  return fmt::format("{}{}{}+00:00", format_utc(seconds.time_since_epoch().count(), "%Y-%m-%dT%H:%M:%S"),
-                     fraction.empty() ? "" : ".", fraction);
-}
-
 std::optional<AuditLink> link_row_read(const store::Row& row) {
   AuditLink link;
-  if (!row.read_into(link.id, link.seq, link.prev_hash, link.event_type, link.payload, link.hash, link.severity,
-                     link.occurred_at, link.run_id)) {
+  if (!row.read_into(link.id, link.seq, link.prev_hash, link.event_type, link.payload, link.hash,
+                     link.severity, link.occurred_at, link.run_id)) {
     return std::nullopt;
   }
   return link;
@@ -69,20 +60,21 @@ store::StoreResult<> AuditLog::append(const AuditEvent& event) {
 
     int64_t seq = prev_seq + 1;
     auto payload = json::write(event.payload);
-    auto hash = "sha256:" + sha256_hex(event.id + little_endian(seq) + prev_hash + event.event_type + payload);
+    auto hash =
+        "sha256:" + sha256_hex(event.id + little_endian(seq) + prev_hash + event.event_type + payload);
     TRY(connection_.execute(
         "INSERT INTO audit_events VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
-        {event.id, seq, prev_hash, event.event_type, event.severity, format_moment(event.occurred_at), event.user_id,
-         event.organization_id, event.device_id, event.run_id, event.policy_version, event.app_version,
-         event.workspace_hash, payload, hash}));
+        {event.id, seq, prev_hash, event.event_type, event.severity, format_precise_time(event.occurred_at),
+         event.user_id, event.organization_id, event.device_id, event.run_id, event.policy_version,
+         event.app_version, event.workspace_hash, payload, hash}));
     return {};
   });
 }
 
 store::StoreResult<std::vector<AuditLink>> AuditLog::chain() {
-  auto rows = TRY(connection_.query(
-      "SELECT id, seq, prev_hash, event_type, payload, hash, severity, occurred_at, run_id "
-      "FROM audit_events ORDER BY seq"));
+  auto rows = TRY(
+      connection_.query("SELECT id, seq, prev_hash, event_type, payload, hash, severity, occurred_at, run_id "
+                        "FROM audit_events ORDER BY seq"));
   return store::read_rows(rows, link_row_read);
 }
 

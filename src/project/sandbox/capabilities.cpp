@@ -1,6 +1,6 @@
 #include "project/sandbox/capabilities.h"
 
-#include "base/time.h"
+#include "base/precise_time.h"
 
 namespace zuvo::sandbox {
 namespace {
@@ -9,20 +9,11 @@ constexpr const char* violation_kinds[] = {"outside_root_read_denied", "outside_
                                            "process_tree_contained", "privilege_escalation_denied",
                                            "egress_denied"};
 
-// The fraction has as many groups of three digits as it needs.
-std::string precise_timestamp(std::chrono::system_clock::time_point time) {
-  auto seconds = std::chrono::floor<std::chrono::seconds>(time);
-  auto fraction = fmt::format("{:09}", std::chrono::nanoseconds(time - seconds).count());
-  while (fraction.ends_with("000")) fraction.resize(fraction.size() - 3);
-  return fmt::format("{}{}{}+00:00", format_utc(seconds.time_since_epoch().count(), "%Y-%m-%dT%H:%M:%S"),
-                     fraction.empty() ? "" : ".", fraction);
-}
-
 }  // namespace
 
 SandboxCapabilities sandbox_capabilities(std::chrono::system_clock::time_point now) {
   SandboxCapabilities report{.platform = "linux",
-                             .generated_at = precise_timestamp(now),
+                             .generated_at = format_precise_time(now),
                              .unavailable_reasons = {"mechanism_unavailable"}};
   for (const char* kind : violation_kinds)
     report.checks.push_back({.kind = kind, .status = "probe_not_implemented"});
