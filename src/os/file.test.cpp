@@ -1,15 +1,12 @@
 #include "os/file.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
-
-#include "base/scope_exit.h"
 #include "base/time.h"
 #include "os/environment.h"
 #include "os/folder.h"
 #include "os/user_folders.h"
+#include "support/file_size_limit.h"
 #include "support/result.h"
 #include "support/scoped_env.h"
 
@@ -54,12 +51,7 @@ TEST(File, AFailedReplacementLeavesTheOldFileAndNothingElse) {
   auto dir = TempDir().file("a", "old");
   Result<> replaced;
   {
-    rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    ScopeExit restore([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
-    rlimit tiny{4, before.rlim_max};
-    std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    testing::FileSizeLimit tiny(4);
     replaced = replace_file(dir / "a", "longer than the limit");
   }
   EXPECT_THAT(replaced, FailsWith("File too large (os error 27)"));

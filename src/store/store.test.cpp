@@ -1,7 +1,6 @@
 #include "store/store.h"
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -11,6 +10,7 @@
 #include "store/rows.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "support/file_size_limit.h"
 #include "support/result.h"
 #include "support/scoped_env.h"
 
@@ -156,17 +156,12 @@ TEST_F(Disk, EveryAnsweredJobSurvivesAKillAtAnyMoment) {
 
 TEST_F(Disk, FullDiskIsAnErrorThatDamagesNothing) {
   auto store = open();
-  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit roomy{};
-  getrlimit(RLIMIT_FSIZE, &roomy);
-  rlimit full{512 * 1024, roomy.rlim_max};
-
-  setrlimit(RLIMIT_FSIZE, &full);
   int64_t answered = 0;
-  while (setting_set(*store, std::to_string(answered), std::string(20'000, 'x'))) ++answered;
-  store.reset();
-  setrlimit(RLIMIT_FSIZE, &roomy);
-  std::ignore = std::signal(SIGXFSZ, previous_handler);
+  {
+    testing::FileSizeLimit full(512 * 1024);
+    while (setting_set(*store, std::to_string(answered), std::string(20'000, 'x'))) ++answered;
+    store.reset();
+  }
 
   store = open();
   EXPECT_GT(answered, 0);

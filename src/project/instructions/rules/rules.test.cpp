@@ -5,6 +5,7 @@
 #include "project/instructions/organization/org_store.h"
 #include "project/instructions/rules/path_rules.h"
 #include "project/instructions/run_instructions.h"
+#include "support/file_size_limit.h"
 #include "support/instruction_folders.h"
 #include "support/result.h"
 
@@ -134,6 +135,20 @@ TEST_F(Rules, AreEditedThroughLinksAndNothingElseIs) {
               FailsWith("This is set by your organization and cannot be edited here."));
   EXPECT_THAT(instructions_file_write(sources, "x", std::string(262'145, 'x')),
               FailsWith("That file is too large to edit here."));
+}
+
+TEST_F(Rules, AWriteThatFailsPartWayKeepsTheOldTextAndBlocksNoRetry) {
+  home.file(".zuvo/rules/kept.md", "Old");
+  auto create = [&] { return rule_file_create(sources, protocol::RuleScope::User, "new"); };
+  auto [edited, created] = [&] {
+    testing::FileSizeLimit nearly_full(4);
+    return std::pair(instructions_file_write(sources, home / ".zuvo/rules/kept.md", "Much longer"), create());
+  }();
+  EXPECT_THAT(edited, FailsWith("Could not use the file: File too large (os error 27)"));
+  EXPECT_THAT(created, FailsWith("Could not write the file: File too large (os error 27)"));
+  EXPECT_EQ(home.read(".zuvo/rules/kept.md"), "Old");
+  EXPECT_THAT(home.files(), ElementsAre(".zuvo/rules/kept.md"));
+  must(create());
 }
 
 TEST_F(Rules, OfAnUntrustedProjectCannotBeEditedEvenWhenEmpty) {
