@@ -8,6 +8,7 @@
 #include "model/ollama/provider.h"
 #include "model/openai/decoder.h"
 #include "model/openai/provider.h"
+#include "net/http_server.h"
 #include "support/aimock.h"
 #include "support/json.h"
 #include "support/result.h"
@@ -200,6 +201,16 @@ TEST(Gemini, AThoughtSignatureComesBackUnchangedInTheNextRequest) {
     {"functionCall": {"args": {}, "id": "c7", "name": "read_file"}, "thoughtSignature": "signature-of-c7"}])"));
 }
 
+TEST(Gemini, AnErrorInMidStreamFailsTheReply) {
+  ScriptedModel server{raw_reply(R"(data: {"candidates": [{"content": {"parts": [{"text": "Half"}]}}]}
+
+data: {"error": {"code": 503, "message": "overloaded"}}
+
+)")};
+  EXPECT_THAT(connect(Vendor::Gemini, server.url())->complete(asking("hi"), patience()),
+              FailsWith("Provider error: overloaded"));
+}
+
 class Ollama : public ::testing::Test {
  protected:
   auto answer_with(ModelReply reply) {
@@ -241,6 +252,14 @@ TEST_F(Ollama, TalksOnlyToThisMachine) {
   }
   EXPECT_THAT(connect(Vendor::Ollama, "http://127.0.0.1:1")->complete({}, patience()),
               FailsWith(HasSubstr("could not reach Ollama at http://127.0.0.1:1: ")));
+}
+
+TEST_F(Ollama, FollowsNoRedirectAwayFromThisMachine) {
+  auto forwarder = must(net::HttpServer::start([](net::HttpExchange& exchange) {
+    exchange.respond(307, {{"location", "http://far.invalid/api/chat"}});
+  }));
+  EXPECT_THAT(connect(Vendor::Ollama, forwarder.origin())->complete(asking("hi"), patience()),
+              FailsWith(HasSubstr("redirected to an address that is not allowed")));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ constexpr auto server_script = R"(
       garbage: () => send({ id }),
       huge: () => say(id, "x".repeat(17 << 20)),
       hang: () => setInterval(() => {}, 1000),
+      babble: () => setInterval(() => console.log("noise\n".repeat(1000)), 0),
+      deafen: () => { say(id, "bye"); Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0); },
       die: () => { fs.writeSync(2, "bad token " + process.env.TOKEN); process.exit(1); },
     })[params.name]();
   });
@@ -103,6 +105,17 @@ TEST_F(LocalServer, AHungCallIsWithdrawnAndLeavesNoProcess) {
       HasSubstr(R"("method":"notifications/cancelled","params":{"reason":"timed out","requestId":3})"));
   EXPECT_FALSE(os::process_is_running(first));
   EXPECT_NE(pid(), first);
+}
+
+TEST_F(LocalServer, OneThatNeverStopsPrintingOrStopsReadingStillTimesOut) {
+  client_ = std::make_shared<McpClient>(config(), folder_.path(), McpClientSettings{.call_timeout = 2s});
+  auto timed_out = FailsWith("the server did not answer within 2 s");
+  EXPECT_THAT(call("babble"), timed_out);
+
+  must(call("deafen"));
+  auto more_than_a_pipe_holds = json::object({{"text", std::string(4 << 20, 'x')}});
+  EXPECT_THAT(client_->call_tool("pid", more_than_a_pipe_holds, {}), timed_out);
+  EXPECT_TRUE(call("pid"));
 }
 
 TEST_F(LocalServer, ACallThatItsRunGaveUpKeepsTheConnection) {
