@@ -15,6 +15,10 @@ bool belongs_to(json::View line, std::string_view run_id) {
 
 AgentFlow::AgentFlow(std::initializer_list<ModelReply> replies, DriverOptions options)
     : model(replies), driver(std::move(options)), conversation_id(uuid_v4()) {
+  sign_in_and_open();
+}
+
+void AgentFlow::sign_in_and_open() {
   driver.ok("agent_auth_set_tokens",
             {{"tokens", R"({"access_token": "access", "refresh_token": "refresh"})"_json}});
   driver.ok("workspace_open", {{"path", project.path()}});

@@ -17,6 +17,9 @@ class AgentFlow {
 
   AgentFlow(std::initializer_list<ModelReply> replies = {}, DriverOptions options = {});
 
+  // For after a restart, which forgets both.
+  void sign_in_and_open();
+
   // A request for a new run of this conversation. `changes` replace or add members.
   json::Object request(std::string_view prompt, Fields changes = {}) const;
   // Gives the run's id.

@@ -40,7 +40,8 @@ Driver::~Driver() {
 }
 
 void Driver::start() {
-  auto program = must(os::current_program()).parent_path() / "zuvo-driver";
+  Path program =
+      os::env("ZUVO_TEST_DRIVER").value_or(must(os::current_program()).parent_path() / "zuvo-driver");
   process_.emplace(must(os::Process::spawn({.program = program, .env = options_.env, .cwd = home().path()},
                                            {.errors = os::Stream::Inherit})));
   lines_.clear();
@@ -68,6 +69,11 @@ void Driver::kill_and_restart() {
   process_->wait({});
   reader_.join();
   start();
+}
+
+void Driver::forget_lines() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
 }
 
 Path Driver::data_folder() const {

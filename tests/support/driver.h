@@ -1,5 +1,6 @@
 // A running zuvo-driver: the real back end in a process of its own, with a scratch HOME and a clean
-// environment. A wait that is not over within a minute fails the test.
+// environment. A wait that is not over within a minute fails the test. ZUVO_TEST_DRIVER names another
+// build of the program, such as the optimised one.
 //
 //   Driver driver({.env = {{"OPENAI_API_KEY", "test"}}});
 //   driver.ok("workspace_open", {{"path", project.path()}});
@@ -49,6 +50,9 @@ class Driver {
   // All that have come so far.
   std::vector<json::Value> events(std::string_view name);
   std::vector<json::Value> frames(std::uint64_t channel);
+
+  // Drops the lines that have come so far. A long flow does so now and then, as every wait reads them all.
+  void forget_lines();
 
   // Ends the process, in good order or with SIGKILL, and starts another on the same HOME.
   void restart();
