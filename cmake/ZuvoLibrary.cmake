@@ -29,9 +29,10 @@ function(zuvo_embed_resources target)
                               COMPILE_OPTIONS "-Wno-c23-extensions;-Wno-c++11-narrowing;-Wno-constant-conversion")
 endfunction()
 
-# zuvo_tests(<name> SOURCES <files> [LINKS <targets>]): a GoogleTest program that ctest runs.
+# zuvo_tests(<name> SOURCES <files> [LINKS <targets>] [SHARDS <count>]): a GoogleTest program that ctest runs,
+# in that many processes side by side.
 function(zuvo_tests name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "SOURCES;LINKS")
   if(NOT ZUVO_TESTS OR NOT arg_SOURCES)
     return()
   endif()
@@ -39,8 +40,17 @@ function(zuvo_tests name)
   zuvo_compile_settings(${name} "${ZUVO_TEST_PCH}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${arg_LINKS} test_support GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  if(NOT arg_SHARDS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    return()
+  endif()
+  foreach(shard RANGE 1 ${arg_SHARDS})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${name}_${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT 900
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # zuvo_library(<name> [LINKS <targets>] [PRIVATE_LINKS <targets>] [TEST_LINKS <targets>])
