@@ -31,3 +31,5 @@ export function formatDuration(milliseconds: number): string {
 
 /** A number with at most that many decimals and no trailing zeros. */
 export const rounded = (value: number, decimals: number) => String(Number(value.toFixed(decimals)));
+
+export const titleCase = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);

@@ -11,8 +11,6 @@ export const MODEL_SWITCH_COPY = {
   checkbox: "Don’t ask again",
   cancel: "Cancel",
   confirm: "Switch model",
-  settingLabel: "Confirm before switching model",
-  settingHint: "Ask first when changing the model in a chat that already has messages.",
 };
 
 interface PastMessage {

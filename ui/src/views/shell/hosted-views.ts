@@ -65,6 +65,7 @@ export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
     default: (await import("@/views/chat/ShownShareDialog")).ShownShareDialog,
   })),
   voiceOverlay: lazy(async () => ({ default: (await import("@/views/chat/voice/ChatVoice")).ChatVoice })),
+  settings: lazy(async () => ({ default: (await import("@/views/settings/SettingsModal")).SettingsModal })),
   trustDialog: lazy(async () => ({
     default: (await import("@/views/code/project/TrustDialog")).TrustDialog,
   })),

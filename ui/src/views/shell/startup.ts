@@ -2,6 +2,7 @@
 import { useEffect, useState } from "react";
 import { startAccountSync } from "@/lib/account/account-sync";
 import { startOrganizationSync } from "@/lib/account/organization-sync";
+import { syncAllowedSites } from "@/lib/browser/allowed-sites";
 import { watchBrowser } from "@/lib/browser/tabs";
 import { startChats } from "@/lib/chats";
 import { startCodeMirror } from "@/lib/chats/code-mirror";
@@ -71,6 +72,7 @@ const ALWAYS: Service[] = [
   watchProcesses,
   watchAgentTerminals,
   watchBrowser,
+  syncAllowedSites,
   watchAgentCompletions,
   watchTasksDock,
   subscribeBackgroundAgents,

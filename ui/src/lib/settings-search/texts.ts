@@ -1,0 +1,33 @@
+// What the search knows of a page: the texts that its source shows to the user.
+import { collapseSpaces } from "@/lib/wording";
+
+const BETWEEN_TAGS = /(?<!=)>([^<>{}]+)(?=[<{])/;
+const ATTRIBUTE = /\b(?:label|title|summary|hint|placeholder|description|text)(?:=|: )"([^"]{3,})"/;
+const SHOWN_TEXT = new RegExp(`${BETWEEN_TAGS.source}|${ATTRIBUTE.source}`, "g");
+const CODE = /[;=[\]]|&&|\|\||\b(?:const|return|import|function|interface)\b|^[(),:]|\($/;
+
+export function textsOfSource(source: string): string[] {
+  const texts = [...source.matchAll(SHOWN_TEXT)].map((match) => collapseSpaces(match[1] ?? match[2] ?? ""));
+  return [...new Set(texts)].filter(
+    (text) => text.length <= 200 && /[a-z]{3}/i.test(text) && !CODE.test(text),
+  );
+}
+
+export interface SearchablePage {
+  id: string;
+  label: string;
+  section: string;
+}
+
+/** The pages that match by name or by a text, each with its matching texts. */
+export function searchSettings<Page extends SearchablePage>(
+  pages: readonly Page[],
+  texts: Record<string, string[]>,
+  query: string,
+): { page: Page; snippets: string[] }[] {
+  const wanted = query.trim().toLowerCase();
+  const matches = (text: string) => text.toLowerCase().includes(wanted);
+  return pages
+    .map((page) => ({ page, snippets: wanted ? (texts[page.id] ?? []).filter(matches) : [] }))
+    .filter(({ page, snippets }) => snippets.length > 0 || matches(page.label) || matches(page.section));
+}

@@ -1,0 +1,59 @@
+import { useState } from "react";
+import { type AccountDevice, devices } from "@/lib/account/personalization";
+import { signOut } from "@/lib/cloud";
+import { navigation } from "@/lib/navigation";
+import { askConfirm, Badge, Button, LoadingState, LOGOUT_CONFIRM, useAction } from "@/views/ui";
+import { confirmDanger, Mark, Problem, Row, Section, useAsync } from "../parts";
+
+function leave(): Promise<void> {
+  navigation.closeSettings();
+  return signOut();
+}
+
+export function AccountPage() {
+  const list = useAsync(devices.list);
+  const { busy, error, run } = useAction();
+  const [leavingId, setLeavingId] = useState<string>();
+  const failure = error ?? list.error;
+
+  async function forceLogout(device: AccountDevice): Promise<void> {
+    if (!(await confirmDanger("Sign this device out?", "It will need to log in again.", "Sign out"))) return;
+    setLeavingId(device.id);
+    await run(async () => ((await devices.signOut(device))?.current ? leave() : list.reload()));
+  }
+
+  return (
+    <>
+      <Problem text={failure && `Could not load devices: ${failure}`} />
+      <Section title="Devices">
+        {list.loading && !list.data && <LoadingState />}
+        {list.data?.length === 0 && <p className="st-muted st-padded">No active devices.</p>}
+        {list.data?.map((device) => (
+          <Row
+            key={device.id}
+            leading={<Mark icon={device.kind === "web" ? "globe" : "monitor"} />}
+            label={device.isCurrent ? "This device" : device.name}
+            chips={<Badge tone="success">Active</Badge>}
+            summary={`${device.platform} · Last login ${new Date(device.lastLoginAt).toLocaleString()}`}
+          >
+            {!device.isCurrent && (
+              <Button disabled={busy} onClick={() => forceLogout(device)}>
+                {busy && leavingId === device.id ? "Signing out…" : "Force logout"}
+              </Button>
+            )}
+          </Row>
+        ))}
+      </Section>
+      <Section>
+        <Row
+          label="Sign out of Zuvo"
+          summary="Sign out on this device. Your other sessions will stay signed in."
+        >
+          <Button variant="danger" onClick={async () => (await askConfirm(LOGOUT_CONFIRM)) && leave()}>
+            Sign out
+          </Button>
+        </Row>
+      </Section>
+    </>
+  );
+}

@@ -1,0 +1,140 @@
+import { useState } from "react";
+import {
+  type AboutYou,
+  personalization,
+  saveAboutYou,
+  type UserMemory,
+  type UserPersonalization,
+} from "@/lib/account/personalization";
+import { titleCase } from "@/lib/wording";
+import { Badge, Button, useAction } from "@/views/ui";
+import {
+  attempt,
+  Choices,
+  Loaded,
+  Problem,
+  Row,
+  Section,
+  TextField,
+  ToggleRow,
+  useAsync,
+  useFlash,
+} from "../parts";
+
+const STYLE_TONES = ["default", "professional", "friendly", "concise", "creative", "empathetic"].map(
+  (value) => ({ value, label: titleCase(value) }),
+);
+const ABOUT_FIELDS = ["nickname", "occupation", "aboutYou"] as const;
+
+function Memories({ onForgotten }: { onForgotten(): void }) {
+  const memories = useAsync(personalization.memories);
+  const forget = (memory: UserMemory) =>
+    attempt("Could not delete", async () => {
+      await personalization.forget(memory.key);
+      memories.set((all) => all?.filter((other) => other !== memory));
+      onForgotten();
+    });
+  return (
+    <Loaded from={memories}>
+      {(all) =>
+        all.length === 0 ? (
+          <p className="st-muted st-padded">No memories yet.</p>
+        ) : (
+          all.map((memory) => (
+            <Row key={memory.id} label={memory.key} summary={memory.value}>
+              <Button size="sm" onClick={() => forget(memory)}>
+                Delete
+              </Button>
+            </Row>
+          ))
+        )
+      }
+    </Loaded>
+  );
+}
+
+export function PersonalizationPage() {
+  const { data: record, set } = useAsync(personalization.get);
+  const [typed, setTyped] = useState<Partial<AboutYou>>({});
+  const [memoriesShown, showMemories] = useState(false);
+  const [saved, setSaved] = useFlash(1600);
+  const { busy, error, run } = useAction();
+
+  const shown = (field: keyof AboutYou) => typed[field] ?? record?.[field] ?? "";
+  const bind = (field: keyof AboutYou) => ({
+    value: shown(field),
+    onChange: (text: string) => setTyped({ ...typed, [field]: text }),
+  });
+  const changed = ABOUT_FIELDS.some((field) => shown(field).trim() !== (record?.[field] ?? ""));
+  const update = (patch: Partial<UserPersonalization>) =>
+    attempt("Could not save", () => personalization.update(patch).then((next) => set(() => next)));
+  const countOneLess = () =>
+    set((before) => before && { ...before, memoryCount: Math.max(0, (before.memoryCount ?? 0) - 1) });
+
+  async function save(): Promise<void> {
+    const next = await saveAboutYou({
+      nickname: shown("nickname").trim(),
+      occupation: shown("occupation").trim(),
+      aboutYou: shown("aboutYou").trim(),
+    });
+    set(() => next);
+    setTyped({});
+    setSaved(true);
+  }
+
+  return (
+    <>
+      <Section title="Base style and tone" layout="plain">
+        <Choices
+          label="Base style and tone"
+          columns={3}
+          options={STYLE_TONES}
+          value={record?.baseStyleTone}
+          disabled={!record}
+          onChange={(baseStyleTone) => update({ baseStyleTone })}
+        />
+      </Section>
+      <Section title="About you" layout="form">
+        <div className="st-grid">
+          <TextField label="Nickname" placeholder="How should Zuvo call you?" {...bind("nickname")} />
+          <TextField label="Occupation" placeholder="e.g. Software engineer" {...bind("occupation")} />
+        </div>
+        <TextField
+          label="More about you"
+          rows={3}
+          placeholder="Interests, goals, context Zuvo should know…"
+          {...bind("aboutYou")}
+        />
+        <Problem text={error} />
+        <div className="st-line">
+          <Button variant="primary" busy={busy} disabled={!record || !changed} onClick={() => run(save)}>
+            Save about you
+          </Button>
+          {saved && (
+            <Badge tone="success" role="status">
+              Saved
+            </Badge>
+          )}
+        </div>
+      </Section>
+      <Section title="Memory">
+        <ToggleRow
+          label="Enable memory"
+          summary="When off, Zuvo won't save or use remembered facts."
+          checked={record?.memoryEnabled ?? true}
+          disabled={!record}
+          onChange={(memoryEnabled) => update({ memoryEnabled })}
+        />
+        <Row
+          label="Stored memories"
+          summary={record?.memoryCount ? `${record.memoryCount} memories saved` : "No memories saved yet"}
+        >
+          <Button onClick={() => showMemories(!memoriesShown)}>
+            {memoriesShown ? "Hide" : "View all memories"}
+          </Button>
+        </Row>
+        {memoriesShown && <Memories onForgotten={countOneLess} />}
+      </Section>
+    </>
+  );
+}

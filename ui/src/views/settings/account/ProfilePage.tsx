@@ -1,0 +1,90 @@
+import { useState } from "react";
+import { ACCENTS, initialOf, settingsStore, useSettings } from "@/lib/settings";
+import { titleCase } from "@/lib/wording";
+import { Badge, Button, SegmentedControl, useAction } from "@/views/ui";
+import { Choices, Row, Section, TextField, useFlash } from "../parts";
+
+const ACCENT_OPTIONS = ACCENTS.map((value) => ({
+  value,
+  label: titleCase(value),
+  mark: <span className="st-dot" style={{ background: `var(--${value}-500)` }} />,
+}));
+
+export function ProfilePage() {
+  const { profile, theme, accent } = useSettings();
+  const [typed, setTyped] = useState<string>();
+  const [saved, setSaved] = useFlash(1800);
+  const { busy, error, run } = useAction();
+  const name = (typed ?? profile.name).trim();
+  const initials = profile.name.split(" ").filter(Boolean).slice(0, 2).map(initialOf).join("");
+
+  async function save(): Promise<void> {
+    await settingsStore.saveAccountName(name);
+    setTyped(undefined);
+    setSaved(true);
+  }
+
+  return (
+    <>
+      <div className="st-line st-identity">
+        <span className="st-mark" data-large>
+          {initials || "U"}
+        </span>
+        <div>
+          <div className="st-title">{profile.name || "You"}</div>
+          <div className="st-muted">{profile.email}</div>
+        </div>
+      </div>
+      <Section layout="form">
+        <div className="st-grid">
+          <TextField
+            label="Display name"
+            value={typed ?? profile.name}
+            error={error}
+            onChange={(text) => {
+              setTyped(text);
+              setSaved(false);
+            }}
+          />
+          <TextField label="Email address" value={profile.email} />
+        </div>
+        <div className="st-line">
+          <Button
+            variant="primary"
+            busy={busy}
+            disabled={!name || name === profile.name}
+            onClick={() => run(save)}
+          >
+            Save changes
+          </Button>
+          {saved && (
+            <Badge tone="success" role="status">
+              Saved
+            </Badge>
+          )}
+        </div>
+      </Section>
+      <Section title="Appearance">
+        <Row label="Light / Dark">
+          <SegmentedControl
+            label="Light / Dark"
+            value={theme}
+            options={[
+              { value: "light", label: "Light", icon: "sun" },
+              { value: "dark", label: "Dark", icon: "moon" },
+            ]}
+            onChange={(theme) => settingsStore.setAppearance({ theme })}
+          />
+        </Row>
+        <Row label="Primary color">
+          <Choices
+            label="Primary color"
+            value={accent}
+            options={ACCENT_OPTIONS}
+            onChange={(accent) => settingsStore.setAppearance({ accent })}
+          />
+        </Row>
+      </Section>
+    </>
+  );
+}

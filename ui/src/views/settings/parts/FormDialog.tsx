@@ -1,0 +1,57 @@
+import type { ReactNode } from "react";
+import { Button, Dialog, useAction } from "@/views/ui";
+import { Problem } from "./Loaded";
+
+interface FormDialogProps {
+  title: string;
+  description?: ReactNode;
+  size?: "md" | "lg";
+  submitLabel: string;
+  busyLabel?: string;
+  cancelLabel?: string;
+  valid?: boolean;
+  failureText?: string;
+  /** Shown at the start of the footer. */
+  aside?: ReactNode;
+  /** The dialog closes when this resolves. When it rejects, the reason shows and what was typed stays. */
+  onSubmit(): Promise<unknown>;
+  onClose(): void;
+  children: ReactNode;
+}
+
+export function FormDialog({
+  submitLabel,
+  busyLabel,
+  cancelLabel = "Cancel",
+  valid = true,
+  failureText,
+  aside,
+  onSubmit,
+  children,
+  ...dialog
+}: FormDialogProps) {
+  const { busy, error, setError, run } = useAction(failureText);
+  const submit = () => valid && !busy && run(() => onSubmit().then(dialog.onClose));
+  return (
+    <Dialog
+      {...dialog}
+      busy={busy}
+      onSubmit={submit}
+      onInput={() => setError(undefined)}
+      footer={
+        <>
+          {aside && <div className="st-grow">{aside}</div>}
+          <Button disabled={busy} onClick={dialog.onClose}>
+            {cancelLabel}
+          </Button>
+          <Button type="submit" variant="primary" busy={busy} disabled={!valid}>
+            {(busy && busyLabel) || submitLabel}
+          </Button>
+        </>
+      }
+    >
+      {children}
+      <Problem text={error} />
+    </Dialog>
+  );
+}

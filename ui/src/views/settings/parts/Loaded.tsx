@@ -1,0 +1,20 @@
+import type { ReactNode } from "react";
+import { ErrorState, LoadingState, Notice } from "@/views/ui";
+import type { Async } from "./use-async";
+
+interface LoadedProps<Data> {
+  from: Async<Data>;
+  label?: string;
+  children(data: Data): ReactNode;
+}
+
+/** Shows the data once it is known; until then, that it is loading or why it could not be. */
+export function Loaded<Data>({ from, label, children }: LoadedProps<Data>) {
+  if (from.data !== undefined) return children(from.data);
+  if (from.error && !from.loading) return <ErrorState message={from.error} onRetry={from.reload} />;
+  return <LoadingState label={label} />;
+}
+
+export function Problem({ text }: { text: string | undefined }) {
+  return text ? <Notice tone="danger">{text}</Notice> : null;
+}

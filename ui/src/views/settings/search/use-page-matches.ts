@@ -1,0 +1,49 @@
+import { useEffect, useState } from "react";
+import { findMatches, highlightMatches, revealSetting } from "./highlight";
+
+const MIN_QUERY_LENGTH = 2;
+
+/** Follows the query's occurrences in the open page. `snippet` is a new object for each click on one. */
+export function usePageMatches(
+  page: HTMLElement | null,
+  query: string,
+  snippet: { text: string } | undefined,
+) {
+  const [ranges, setRanges] = useState<Range[]>([]);
+  const [steps, setSteps] = useState(0);
+  const position = ranges.length > 0 ? ((steps % ranges.length) + ranges.length) % ranges.length : 0;
+
+  useEffect(() => {
+    if (!page) return;
+    const scan = () => {
+      const found = query.length >= MIN_QUERY_LENGTH ? findMatches(page, query) : [];
+      setRanges(found);
+      return found;
+    };
+    const frame = requestAnimationFrame(() => {
+      setSteps(0);
+      const [first] = scan();
+      if (!(snippet && revealSetting(page, snippet.text))) scrollTo(first);
+    });
+    // Most pages fill in after their first drawing.
+    const observer = new MutationObserver(scan);
+    if (query) observer.observe(page, { childList: true, characterData: true, subtree: true });
+    return () => {
+      cancelAnimationFrame(frame);
+      observer.disconnect();
+    };
+  }, [page, query, snippet]);
+
+  useEffect(() => highlightMatches(ranges, ranges[position]), [ranges, position]);
+
+  function step(by: 1 | -1): void {
+    setSteps(position + by);
+    scrollTo(ranges.at((position + by) % ranges.length));
+  }
+
+  return { position, total: ranges.length, step };
+}
+
+function scrollTo(range: Range | undefined): void {
+  range?.startContainer.parentElement?.scrollIntoView({ block: "center" });
+}
