@@ -35,13 +35,13 @@ void OrgInstructionsInfo::describe(Fields& fields) {
 }
 
 void OrgPlugin::describe(Fields& fields) {
+  fields.flatten(&Self::detail);
   fields.required("id", &Self::id);
   fields.optional("organizationId", &Self::organization_id);
   fields.optional("teamId", &Self::team_id);
   fields.optional("required", &Self::required);
   fields.optional("recommended", &Self::recommended);
   fields.optional("updatedAt", &Self::updated_at);
-  fields.flatten(&Self::detail);
 }
 
 void OrgPluginsPayload::describe(Fields& fields) {

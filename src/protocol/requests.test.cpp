@@ -186,6 +186,7 @@ TEST(OrgPlugin, SharesOneObjectWithItsPluginAndIsCheckedFirst) {
   EXPECT_EQ(read,
             (OrgPlugin{.id = "i", .required = true, .detail = {.slug = "s", .name = "n", .version = "3"}}));
   EXPECT_EQ(json::read<OrgPlugin>(json::write(read)), read);
+  EXPECT_THAT(json::write(read), ::testing::StartsWith(R"({"slug":"s",)"));
   EXPECT_THAT(json::read<OrgPlugin>(R"({"version":true})"), FailsWith("missing field `id`"));
   EXPECT_THAT(json::read<OrgPlugin>(R"({"id":"i"})"), FailsWith("missing field `slug`"));
 }
