@@ -111,7 +111,7 @@ journey(
     assert.ok(!vendor.requests.join().includes(PASSWORD));
 
     const [width, height] = await nextScreenshotSize(app, () => use(["screenshot", {}]));
-assert.ok(width > 300 && width <= 960 && height > 300 && height <= 640, `${width}x${height}`);
+    assert.ok(width > 300 && width <= 960 && height > 300 && height <= 640, `${width}x${height}`);
   },
 );
 
@@ -137,11 +137,12 @@ journey(
     await eventually("the page to grow", async () => (await fillsPanel()) > narrow);
 
     await app.press("Control+k");
+    await app.see("Change type");
     await becomes("hidden");
     await app.press("Escape");
     await becomes("visible");
 
-    await app.click("New");
+    await app.click("New Agent Chat");
     await becomes("hidden");
     await app.click("Browser");
     await app.see("Enter an address above to open a page.");
@@ -154,11 +155,11 @@ journey(
     assert.equal(await app.count("Close tab"), 1);
     assert.equal(view.state, "hidden");
 
-await app.click("Close tab");
-await app.click({ text: "Try the page" });
-await becomes("visible");
-await app.press("Control+,");
-await becomes("hidden");
+    await app.click("Close tab");
+    await app.click({ text: "Try the page" });
+    await becomes("visible");
+    await app.press("Control+,");
+    await becomes("hidden");
   },
 );
 
@@ -169,8 +170,13 @@ journey("the agent can use a tab that has never been in sight", async (app) => {
   assert.equal(view.state, "hidden");
 
   await app.invoke("browser_open", { url: `${origin}/other` });
-  const steps = await use(...["wait", "back", "forward"].map((action): Step => ["act", { action }]));
-  assert.deepEqual(steps.map((step) => JSON.parse(step).title), ["Other", "Orchard", "Other"]);
+  const steps = await use(
+    ...["wait", "back", "forward", "reload"].map((action): Step => ["act", { action }]),
+  );
+  assert.deepEqual(
+    steps.map((step) => JSON.parse(step).title),
+    ["Other", "Orchard", "Other", "Other"],
+  );
 });
 
 journey("a pop-up becomes a tab, and a page reaches no file and downloads none", async (app) => {
@@ -240,4 +246,5 @@ journey("a page that hangs or crashes fails the call, and can be opened again", 
   const [crashed, , restored] = await use(["read", {}], ["open", { url: origin }], ["read", { tab: "t1" }]);
   assert.match(crashed, /The page closed before it answered\./);
   assert.match(restored, /Greet/);
+  assert.equal(await app.stop(), 0);
 });

@@ -124,6 +124,16 @@ TEST_F(RunManagerTest, ARunWithinItsLimitsKeepsItsOwnEnd) {
   EXPECT_THAT(event_types(), ElementsAre("meta", "tool_start", "cost_update"));
 }
 
+TEST_F(RunManagerTest, CancellingAnEarlierRunLeavesThePresentOneAlone) {
+  engine->body = [&](const RunRequest& given, auto&, const Cancel& token) {
+    manager.cancel_run(given.conversation_id, "an earlier run");
+    EXPECT_FALSE(token.cancelled());
+    manager.cancel_run(given.conversation_id, given.run_id);
+    return FakeEngine::wait_for(token);
+  };
+  EXPECT_EQ(run().error(), AgentError::cancelled());
+}
+
 TEST_F(RunManagerTest, ACancelWhileStoppingSkipsTheWrapUp) {
   request.limits = {.max_secs = 1};
   engine->body = [&](const RunRequest& given, auto&, const Cancel& token) {

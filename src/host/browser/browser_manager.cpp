@@ -81,12 +81,9 @@ Result<> BrowserManager::go(const std::string& id, HistoryStep step) {
   std::lock_guard lock(mutex_);
   auto* tab = find(id);
   if (tab == nullptr) return tab_closed();
-  if (step == HistoryStep::Reload) {
-    revive(*tab);
-    views_->reload(id);
-  } else {
-    views_->evaluate(id, fmt::format("history.{}()", json::name_of(step)), {});
-  }
+  prepare_to_leave(*tab);
+  views_->go(id, step);
+  announce();
   return {};
 }
 
@@ -168,10 +165,15 @@ Result<Snapshot> BrowserManager::snapshot(const std::string& id, SnapshotFormat 
       "Screenshot timed out while the page was still painting.");
 }
 
+void BrowserManager::on_navigation_begun(const std::string& id) {
+  std::lock_guard lock(mutex_);
+  if (auto* tab = find(id)) --tab->navigations_queued;
+}
+
 void BrowserManager::on_page_load(const std::string& id, std::string address, bool loading) {
   std::lock_guard lock(mutex_);
   auto* tab = find(id);
-  if (tab == nullptr) return;
+  if (tab == nullptr || tab->navigations_queued > 0) return;
   if (!address.empty()) tab->record.url = std::move(address);
   tab->record.loading = loading && tab->record.url != blank_page;
   announce();
@@ -199,17 +201,18 @@ void BrowserManager::on_new_window(const std::string& address) {
 
 auto BrowserManager::load(Tab& tab, std::string address) -> BrowserTab {
   tab.record.url = address;
-  tab.record.loading = address != blank_page;
   active_ = tab.record.id;
   apply_layout();
-  revive(tab);
+  prepare_to_leave(tab);
   views_->navigate(tab.record.id, std::move(address));
   announce();
   return tab.record;
 }
 
-// A page that hangs would never let the next one load.
-void BrowserManager::revive(Tab& tab) {
+void BrowserManager::prepare_to_leave(Tab& tab) {
+  tab.record.loading = tab.record.url != blank_page;
+  ++tab.navigations_queued;
+  // A page that hangs would never let the next one load.
   if (std::exchange(tab.health, Health::Alive) == Health::Unresponsive) views_->end_page(tab.record.id);
 }
 

@@ -13,8 +13,6 @@
 namespace zuvo::host {
 
 enum class OpenIn { ActiveTab, NewTab };
-enum class HistoryStep { Back, Forward, Reload };
-JSON_ENUM(HistoryStep, {Back, "back"}, {Forward, "forward"}, {Reload, "reload"});
 
 class BrowserManager final : public TabListener {
  public:
@@ -53,6 +51,7 @@ class BrowserManager final : public TabListener {
 
   Result<Snapshot> snapshot(const std::string& id, SnapshotFormat format, const Cancel& cancel);
 
+  void on_navigation_begun(const std::string& id) override;
   void on_page_load(const std::string& id, std::string address, bool loading) override;
   void on_title_changed(const std::string& id, std::string title) override;
   void on_page_crashed(const std::string& id) override;
@@ -64,6 +63,7 @@ class BrowserManager final : public TabListener {
   struct Tab {
     BrowserTab record;
     Health health = Health::Alive;
+    int navigations_queued = 0;
     std::optional<TabPlacement> placement;  // as last applied; none while hidden
   };
 
@@ -77,7 +77,7 @@ class BrowserManager final : public TabListener {
     return found == self.tabs_.end() ? nullptr : &*found;
   }
   BrowserTab load(Tab& tab, std::string address);
-  void revive(Tab& tab);
+  void prepare_to_leave(Tab& tab);
   protocol::BrowserPanelState state() const;
   void apply_layout();
   void announce();

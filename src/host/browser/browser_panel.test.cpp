@@ -66,7 +66,7 @@ struct RecordingViews : TabViews {
   }
   void hide(const std::string& tab) override { note("hide {}", tab); }
   void navigate(const std::string& tab, std::string address) override { note("load {} {}", tab, address); }
-  void reload(const std::string& tab) override { note("reload {}", tab); }
+  void go(const std::string& tab, HistoryStep step) override { note("{} {}", json::name_of(step), tab); }
   void end_page(const std::string& tab) override { note("end {}", tab); }
   void evaluate(const std::string& tab, std::string, OneShot<Result<std::string>> answer) override {
     note("evaluate {}", tab);
@@ -129,9 +129,21 @@ TEST_F(BrowserPanel, ShowsOnlyTheActiveTabAndMovesNothingTwice) {
   EXPECT_THAT(views_.take(), ElementsAre("show t2 11,20 300x1", "show t1 11,20 300x1", "hide t2", "hide t1"));
 }
 
+TEST_F(BrowserPanel, TheEndOfThePageBeforeIsNotTakenForTheEndOfALoad) {
+  auto tab = must(panel_.open_tab("new.test", OpenIn::NewTab)).id;
+  panel_.on_page_load(tab, "https://old.test/", false);
+  EXPECT_THAT(must(panel_.resolve_tab(tab)), HasJson(R"({"url": "https://new.test/", "loading": true})"));
+
+  panel_.on_navigation_begun(tab);
+  panel_.on_page_load(tab, "https://new.test/home", false);
+  EXPECT_THAT(must(panel_.resolve_tab(tab)),
+              HasJson(R"({"url": "https://new.test/home", "loading": false})"));
+}
+
 TEST_F(BrowserPanel, TheAgentDoesNotReloadAPageThatIsOpenUnlessItCrashed) {
   auto tab = open_blank();
   views_.take();
+  panel_.on_navigation_begun(tab);
   panel_.on_page_load(tab, "about:blank#top", false);
   auto page = must(agent("open", R"({"url": "about:blank"})"));
   EXPECT_TRUE(json::View(page)["note"].exists());

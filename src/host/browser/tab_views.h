@@ -3,10 +3,14 @@
 
 #include <string>
 
+#include "base/record.h"
 #include "base/result.h"
 #include "base/task/one_shot.h"
 
 namespace zuvo::host {
+
+enum class HistoryStep { Back, Forward, Reload };
+JSON_ENUM(HistoryStep, {Back, "back"}, {Forward, "forward"}, {Reload, "reload"});
 
 // In logical pixels of the window.
 struct TabPlacement {
@@ -35,6 +39,9 @@ class TabListener {
  public:
   virtual ~TabListener() = default;
 
+  // A call of navigate() or go() has been carried out. Reports up to now were about the page before.
+  virtual void on_navigation_begun(const std::string& tab) = 0;
+
   // The address is always the main frame's, and empty while it has none.
   virtual void on_page_load(const std::string& tab, std::string address, bool loading) = 0;
   virtual void on_title_changed(const std::string& tab, std::string title) = 0;
@@ -56,7 +63,7 @@ class TabViews {
   virtual void hide(const std::string& tab) = 0;
 
   virtual void navigate(const std::string& tab, std::string address) = 0;
-  virtual void reload(const std::string& tab) = 0;
+  virtual void go(const std::string& tab, HistoryStep step) = 0;
 
   // Ends the process of a page that hangs. The next load gets a new one.
   virtual void end_page(const std::string& tab) = 0;

@@ -78,8 +78,8 @@ void BrowserViews::navigate(const std::string& tab, std::string address) {
   post_to(tab, [address = std::move(address)](TabView& view) { view.navigate(address); });
 }
 
-void BrowserViews::reload(const std::string& tab) {
-  post_to(tab, [](TabView& view) { webkit_web_view_reload(view.view()); });
+void BrowserViews::go(const std::string& tab, host::HistoryStep step) {
+  post_to(tab, [step](TabView& view) { view.go(step); });
 }
 
 void BrowserViews::end_page(const std::string& tab) {

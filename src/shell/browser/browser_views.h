@@ -25,7 +25,7 @@ class BrowserViews final : public host::TabViews {
   void show(const std::string& tab, host::TabPlacement placement) override;
   void hide(const std::string& tab) override;
   void navigate(const std::string& tab, std::string address) override;
-  void reload(const std::string& tab) override;
+  void go(const std::string& tab, host::HistoryStep step) override;
   void end_page(const std::string& tab) override;
   void evaluate(const std::string& tab, std::string script, OneShot<Result<std::string>> answer) override;
   void snapshot(const std::string& tab, host::SnapshotFormat format,

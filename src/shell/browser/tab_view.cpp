@@ -107,6 +107,23 @@ void TabView::hide() {
 
 void TabView::navigate(const std::string& address) {
   webkit_web_view_load_uri(view(), address.c_str());
+  listener_.on_navigation_begun(id_);
+  report_load();
+}
+
+void TabView::go(host::HistoryStep step) {
+  switch (step) {
+    case host::HistoryStep::Back:
+      webkit_web_view_go_back(view());
+      break;
+    case host::HistoryStep::Forward:
+      webkit_web_view_go_forward(view());
+      break;
+    case host::HistoryStep::Reload:
+      webkit_web_view_reload(view());
+      break;
+  }
+  listener_.on_navigation_begun(id_);
   report_load();
 }
 

@@ -27,6 +27,7 @@ class TabView {
   void hide();
 
   void navigate(const std::string& address);
+  void go(host::HistoryStep step);
   void evaluate(const std::string& script, OneShot<Result<std::string>> answer) const;
 
  private:

@@ -34,6 +34,15 @@ export interface BrowserActivity {
 
 export type BrowserStep = "back" | "forward" | "reload";
 
+let lastPlacement: Promise<unknown> = Promise.resolve();
+
+/** One at a time: commands run side by side, and a "show" that overtook a "hide" would cover a dialog. */
+function setBounds(bounds: BrowserBounds, visible: boolean): Promise<void> {
+  const placed = lastPlacement.then<void>(() => call("browser_set_bounds", { bounds, visible }));
+  lastPlacement = placed.catch(() => undefined);
+  return placed;
+}
+
 export const browser = {
   state: (): Promise<BrowserPanelState> => call("browser_state"),
   open: (url: string | undefined, newTab: boolean): Promise<BrowserTabResult> =>
@@ -42,9 +51,8 @@ export const browser = {
   go: (id: string, step: BrowserStep): Promise<void> => call("browser_go", { id, step }),
   close: (id: string): Promise<void> => call("browser_close", { id }),
   activate: (id: string): Promise<void> => call("browser_activate", { id }),
-  setBounds: (bounds: BrowserBounds, visible: boolean): Promise<void> =>
-    call("browser_set_bounds", { bounds, visible }),
-  hide: (): Promise<void> => browser.setBounds({ x: 0, y: 0, width: 1, height: 1 }, false),
+  setBounds,
+  hide: (): Promise<void> => setBounds({ x: 0, y: 0, width: 1, height: 1 }, false),
 };
 
 export const browserUse = {
