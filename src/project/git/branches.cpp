@@ -23,12 +23,12 @@ bool has_reference(const Repository& repository, const std::string& name) {
 Result<> checkout(const Repository& repository, Words arguments) {
   arguments.insert(arguments.begin(), "checkout");
   arguments.emplace_back("--");
-  TRY(repository.output(std::move(arguments)));
+  TRY(repository.for_changes().output(std::move(arguments)));
   return {};
 }
 
 Result<> sync(const Repository& repository, Words arguments) {
-  TRY(repository.remote_output(std::move(arguments)));
+  TRY(repository.for_changes().remote_output(std::move(arguments)));
   return {};
 }
 

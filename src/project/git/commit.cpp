@@ -49,7 +49,7 @@ Result<std::string> commit(const Repository& repository, std::string_view messag
   Words arguments;
   if (author) arguments = TRY(author_options(identity(repository), *author));
   arguments.insert(arguments.end(), {"commit", "-q", "-m", std::string(text::trim(message))});
-  TRY(map_error(repository.output(std::move(arguments)), explain_missing_identity));
+  TRY(map_error(repository.for_changes().output(std::move(arguments)), explain_missing_identity));
 
   auto id = TRY(repository.output({"rev-parse", "--short", "HEAD"}));
   return std::string(text::trim(id));

@@ -31,7 +31,13 @@ Result<Path> repo_dir(const Path& workspace_root, const std::optional<std::strin
 
 Repository::Repository(Path folder, Trust trust, Cancel cancel)
     : folder_(std::move(folder)), trust_(trust), cancel_(std::move(cancel)) {
-  if (!is_trusted()) environment_ = untrusted_environment(folder_, cancel_);
+  if (!is_trusted()) environment_ = untrusted_environment(folder_, Reach::Repository, cancel_);
+}
+
+Repository Repository::for_changes() const {
+  auto changing = *this;
+  if (!is_trusted()) changing.environment_ = untrusted_environment(folder_, Reach::Submodules, cancel_);
+  return changing;
 }
 
 Result<os::Command> Repository::local_command(Words arguments) const {

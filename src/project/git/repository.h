@@ -21,6 +21,10 @@ class Repository {
   const Path& folder() const { return folder_; }
   bool is_trusted() const { return trust_ == Trust::Trusted; }
 
+  // For a command that changes something. Unlike status and diff, it cannot be kept out of submodules, so
+  // their filter drivers are switched off too when the folder is untrusted.
+  Repository for_changes() const;
+
   // Any exit code is a result.
   Result<sandbox::ProcessOutput> run(Words arguments) const;
 

@@ -6,7 +6,10 @@
 
 namespace zuvo::git {
 
+// Whose configuration is covered. Finding the submodules reads the whole index.
+enum class Reach { Repository, Submodules };
+
 // The variables that switch off the file monitor, the hooks and every filter driver known in `folder`.
-Result<os::Environment> untrusted_environment(const Path& folder, const Cancel& cancel);
+Result<os::Environment> untrusted_environment(const Path& folder, Reach reach, const Cancel& cancel);
 
 }  // namespace zuvo::git

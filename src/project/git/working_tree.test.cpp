@@ -1,3 +1,4 @@
+#include "project/git/branches.h"
 #include "project/git/commit.h"
 #include "project/git/diff_splitter.h"
 #include "project/git/diffs.h"
@@ -105,6 +106,18 @@ TEST(GitDiscard, RestoresTrackedFilesAndDeletesOnlyTheNamedUntrackedOne) {
   EXPECT_EQ(entries(project.open()), (Words{" M kept", "?? a.txt"}));
 }
 
+TEST(GitDiscard, SparesTheFilesOfAFolderThatTookADeletedFilesName) {
+  TestRepository project;
+  project.file("notes", "old");
+  project.commit_all();
+  project.remove("notes").file("notes/today", "new");
+
+  EXPECT_FALSE(discard(project.open(), {"notes"}));
+  EXPECT_EQ(entries(project.open()), (Words{" D notes", "?? notes/today"}));
+  must(discard(project.open(), {"notes", "notes/today"}));
+  EXPECT_EQ(entries(project.open()), Words());
+}
+
 TEST(GitSubfolder, NamesFilesFromTheFolderAndTouchesNothingAboveIt) {
   TestRepository project;
   project.file("a", "1\n").file("app/a", "1\n").file("app/b", "1\n");
@@ -160,6 +173,29 @@ TEST(GitUntrusted, StartsNoProgramThatTheRepositoryNames) {
   EXPECT_FALSE(trap.has("sprung"));
 
   std::ignore = status(project.open());
+  EXPECT_TRUE(trap.has("sprung"));
+}
+
+TEST(GitUntrusted, StartsNoFilterDriverOfASubmodule) {
+  TestRepository project;
+  project.file("inner/.gitattributes", "a filter=own\n").file("inner/a", "1\n");
+  project.git({"-C", "inner", "init", "-q"});
+  project.git({"-C", "inner", "add", "-A"});
+  project.git({"-C", "inner", "commit", "-q", "-m", "Change"});
+  project.commit_all();
+  project.git({"branch", "other"});
+  auto trap = TempDir().script("run", R"sh(touch "$(dirname "$0")/sprung")sh");
+  project.git({"-C", "inner", "config", "filter.own.clean", trap / "run"});
+  project.file("inner/a", "2\n");
+
+  auto untrusted = project.open(Trust::Untrusted);
+  must(status(untrusted));
+  must(stage(untrusted, {}));
+  must(switch_branch(untrusted, "other"));
+  EXPECT_FALSE(commit(untrusted, "Nothing is staged", {{"A", "a@b"}}));
+  EXPECT_FALSE(trap.has("sprung"));
+
+  std::ignore = stage(project.open(), {});
   EXPECT_TRUE(trap.has("sprung"));
 }
 
