@@ -21,11 +21,6 @@ async function loadIdentity(): Promise<void> {
   });
 }
 
-async function loadCloudSettings(): Promise<void> {
-  const account = await readAccount();
-  if (account) settingsStore.applyCloudSettings(account);
-}
-
 async function loadPersonalization(): Promise<void> {
   const { nickname, occupation, aboutYou } = asRecord(await serviceJson("/personalization"));
   updateProfile({
@@ -35,13 +30,19 @@ async function loadPersonalization(): Promise<void> {
   });
 }
 
-async function followAccount(): Promise<void> {
-  const account = document.hidden ? undefined : await readAccount().catch(() => undefined);
-  if (account) settingsStore.applyAccountSettings(account);
-}
-
 export function startAccountSync(): () => void {
-  void Promise.allSettled([loadIdentity(), loadCloudSettings(), loadPersonalization()]);
+  // The preferences are taken once, from the first reading that neither fails nor overlaps a change.
+  let hasPreferences = false;
+  async function read(): Promise<void> {
+    const account = await readAccount().catch(() => undefined);
+    if (!account) return;
+    if (hasPreferences) settingsStore.applyAccountSettings(account);
+    else settingsStore.applyCloudSettings(account);
+    hasPreferences = true;
+  }
+  const followAccount = () => document.hidden || read();
+
+  void Promise.allSettled([loadIdentity(), read(), loadPersonalization()]);
   const timer = setInterval(followAccount, POLL_INTERVAL_MS);
   window.addEventListener("focus", followAccount);
   document.addEventListener("visibilitychange", followAccount);

@@ -12,11 +12,11 @@ function backEndCommands(): Map<string, string[]> {
   return new Map(rows.map(([, name = "", keys = ""]) => [name, keys.match(/\w+/g) ?? []]));
 }
 
-test("a command of the back end reads every key that the page sends it", () => {
+test("the back end has every command that the page invokes, and reads every key sent to it", () => {
   const backEnd = backEndCommands();
   const unknown = Object.entries(COMMANDS).flatMap(([name, keys]) => {
     const known = backEnd.get(name);
-    return known ? keys.filter((key) => !known.includes(key)).map((key) => `${name}.${key}`) : [];
+    return known ? keys.filter((key) => !known.includes(key)).map((key) => `${name}.${key}`) : [name];
   });
   expect(backEnd.size).toBeGreaterThan(100);
   expect(unknown).toEqual([]);

@@ -3,6 +3,7 @@ import { type CodeConversation, codeConversations, localProjects } from "@/lib/c
 import { describeThrown } from "@/lib/errors";
 import { ipcClient } from "@/lib/ipc";
 import { closeProject, currentProject, enterProject } from "@/lib/project/store";
+import { messageQueue } from "@/lib/run/queue";
 import { selectActiveRun, sessionStore } from "@/lib/session";
 import { closeTerminalsOf } from "@/lib/terminal/docks";
 import { addToast } from "@/lib/toasts";
@@ -103,6 +104,7 @@ export function deleteCodeConversation({ workspacePath, id }: CodeConversation):
   codeConversations.remove(workspacePath, id);
   sessionStore.clearConversation(id);
   sessionStore.forgetComposer(id);
+  messageQueue.clear(id);
   closeTerminalsOf(id);
   if (codeConversations.hasAny(workspacePath)) {
     if (isShown(id)) show(workspacePath, codeConversations.firstOrNew(workspacePath).id);

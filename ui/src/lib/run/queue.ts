@@ -80,6 +80,8 @@ export const messageQueue = {
     });
   },
 
+  clear: (conversationId: string) => change(conversationId, { items: [] }),
+
   pause: (conversationId: string) => change(conversationId, { paused: true }),
 
   /** `send` answers whether the message went out. One that did not returns to the front, and the queue pauses. */

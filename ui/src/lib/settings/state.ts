@@ -64,9 +64,6 @@ export function hydrate(): Promise<AppSettings> {
   return loading;
 }
 
-/** Whether the record in memory is the user's own rather than the defaults. */
-export const isHydrated = () => loaded;
-
 /** A group in a patch replaces the whole group. */
 export function set(patch: Partial<AppSettings> | Change): void {
   const change: Change = typeof patch === "function" ? patch : (current) => ({ ...current, ...patch });
