@@ -30,7 +30,17 @@ function locate(current: readonly string[], hunk: DiffHunk): number | undefined 
   return places.length === 1 ? places[0] : undefined;
 }
 
-function restoreHunk(hunk: DiffHunk, replaced: readonly string[], ending: string): string[] {
+/**
+ * Some diffs leave carriage returns out, and their lines then take the file's ending. One that agrees
+ * with the lines that it replaces means what it says, which matters in a file with both endings.
+ */
+function unmarkedEnding(hunk: DiffHunk, replaced: readonly string[], fileEnding: string): string {
+  const hidesReturns = linesAfter(hunk).some((line, at) => !line.crlf && replaced[at]?.endsWith("\r\n"));
+  return hidesReturns || !replaced.some((line) => line.endsWith("\n")) ? fileEnding : "\n";
+}
+
+function restoreHunk(hunk: DiffHunk, replaced: readonly string[], fileEnding: string): string[] {
+  const ending = unmarkedEnding(hunk, replaced, fileEnding);
   const restored: string[] = [];
   let at = 0;
   for (const line of hunk.lines) {

@@ -16,6 +16,7 @@ beforeEach(() => {
 it.each([
   ["a CRLF file", "a\r\nB\r\nc\r\n", "@@ -1,3 +1,3 @@\n a\n-b\n+B\n c\n", "a\r\nb\r\nc\r\n"],
   ["mixed endings", "a\nB\r\nc\n", "@@ -2 +2 @@\n-b\r\n+B\r\n", "a\nb\r\nc\n"],
+  ["a plain line among CRLF ones", "a\r\nB\n", "@@ -1,2 +1,2 @@\n a\r\n-b\n+B\n", "a\r\nb\n"],
   ["a hunk that has moved", "new\na\nB\n", "@@ -1,2 +1,2 @@\n a\n-b\n+B\n", "new\na\nb\n"],
   ["lines that look like headers", "++ i\n", "--- a/f\n+++ b/f\n@@ -1 +1 @@\n--- note\n+++ i\n", "-- note\n"],
   ["a final line break that was added", "a\n", `@@ -1 +1 @@\n-a\n${NO_NEWLINE}+a\n`, "a"],

@@ -1,6 +1,12 @@
 // Brings run events into the store: each to its run, once, and in order, also across a page reload.
-import { decodeRunEvent, ipcClient, listen, type RunEvent, type RunEventLine } from "@/lib/ipc";
-import { firstText, parsePayload } from "@/lib/tools/payload";
+import {
+  decodeRunEvent,
+  ipcClient,
+  listen,
+  type RunEvent,
+  type RunEventLine,
+  runEventOrigin,
+} from "@/lib/ipc";
 import { applyEffect } from "./event-effects";
 import { completeRun, foregroundRun, settleStaleRuns } from "./runs";
 import { batch, findRun, getState, patchRun } from "./state";
@@ -65,16 +71,16 @@ export function ingestEvent(line: RunEventLine, replay = false, runIdHint?: stri
   if (heldEvents && !replay) return void heldEvents.push(line);
   const event = decodeRunEvent(line);
   if (event.kind === "other") return;
-  const runId = firstText(parsePayload(line.payload), "run_id", "runId") ?? runIdHint;
+  const { runId = runIdHint, seq } = runEventOrigin(line);
   const run = runId ? findRun(runId) : guessRun(event);
   if (!run) return runId && !replay ? keepEarlyEvent(runId, line) : undefined;
-  if (line.seq !== undefined && line.seq <= (run.lastSeq ?? 0)) return;
+  if (seq !== undefined && seq <= (run.lastSeq ?? 0)) return;
   // Nothing would ever close a call that is opened after its run was stopped.
   if (run.status !== "running" && !replay && OPENS_CALL.has(event.kind)) return;
 
   batch(
     () => {
-      if (line.seq !== undefined) patchRun(run.id, { lastSeq: line.seq });
+      if (seq !== undefined) patchRun(run.id, { lastSeq: seq });
       notePhase(run, event);
       applyEffect(run, event);
     },

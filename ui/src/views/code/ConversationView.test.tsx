@@ -230,3 +230,22 @@ it.each([
   await type("hello");
   await waitFor(() => expect(selectLatestRun(sessionStore.getState(), id)?.status).toBe(status));
 });
+
+it("leaves the focus in the terminal when an approval or a question arrives", async () => {
+  const run = recordRun(id);
+  await show();
+  render(<textarea aria-label="Terminal input" />);
+  const terminal = screen.getByRole("textbox", { name: "Terminal input" });
+  await userEvent.click(terminal);
+
+  act(() => {
+    run.ask("1", "run_command", { command: "rm -rf build" }).emit("user_input_required", {
+      tool_call_id: "2",
+      questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }],
+    });
+  });
+  const allow = await screen.findByRole("button", { name: "Allow once" });
+  await waitFor(() => expect(allow).toBeEnabled());
+  await userEvent.keyboard("1{Enter}");
+  expect(terminal).toHaveValue("1\n");
+});

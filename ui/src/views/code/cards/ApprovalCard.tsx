@@ -6,9 +6,10 @@ import { capitalize, isWriteTool, serverTool, toolVerb } from "@/lib/tools/names
 import { firstText, type Payload } from "@/lib/tools/payload";
 import { riskOf, serverTrust } from "@/lib/tools/risk";
 import { activityTarget } from "@/lib/tools/target";
-import { Badge, Button, Icon, isTextField, Kbd } from "@/views/ui";
+import { Badge, Button, Icon, Kbd } from "@/views/ui";
 import { DiffLines, wholeText } from "./DiffLines";
 import { InlineDiff } from "./InlineDiff";
+import { isTyping } from "./is-typing";
 import "./cards.css";
 import "./prompts.css";
 
@@ -16,11 +17,6 @@ import "./prompts.css";
 const GUARD_MS = 400;
 const MAX_ARGUMENTS = 8;
 const MAX_VALUE = 160;
-
-function isTyping(): boolean {
-  const field = document.activeElement;
-  return isTextField(field) && Boolean((field as HTMLInputElement).value ?? field?.textContent);
-}
 
 function argumentFacts({ justification, ...payload }: Payload): [string, string][] {
   const facts = Object.entries(payload).map(([key, value]): [string, string] => {
@@ -54,7 +50,6 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
     return () => clearTimeout(timer);
   }, []);
   useEffect(() => {
-    // Someone in mid-sentence would approve with their next space.
     if (armed && !isTyping()) allowButton.current?.focus({ preventScroll: true });
   }, [armed]);
 

@@ -5,6 +5,7 @@ import type { PendingQuestion } from "@/lib/session";
 import { addToast } from "@/lib/toasts";
 import { isComposing } from "@/views/message";
 import { Badge, Button, IconButton, Input, Kbd } from "@/views/ui";
+import { isTyping } from "./is-typing";
 import "./cards.css";
 import "./prompts.css";
 
@@ -16,7 +17,9 @@ export function QuestionCard({ request, onLeave }: { request: PendingQuestion; o
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string>();
   const { index, questions } = state;
-  useEffect(() => card.current?.focus({ preventScroll: true }), [index]);
+  useEffect(() => {
+    if (index > 0 || !isTyping()) card.current?.focus({ preventScroll: true });
+  }, [index]);
 
   const question = questions[index];
   if (!question) return null;
