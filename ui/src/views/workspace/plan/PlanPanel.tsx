@@ -139,7 +139,9 @@ function Panel() {
   const plans = useMemo(() => plansOf(turns), [turns]);
   const shown = plans.find(({ turn }) => turn.id === turnId) ?? plans.at(-1);
 
-  // In a long conversation the plan may lie among the turns that were paged out.
+  // In a long conversation the plan may lie among the turns that were paged out. Without the hold, the
+  // next save would page it out again.
+  useEffect(() => sessionStore.holdArchive(conversationId), [conversationId]);
   const isPagedOut = !shown || (turnId !== undefined && shown.turn.id !== turnId);
   useEffect(
     () => void (isPagedOut && sessionStore.restoreArchive(conversationId, turnId)),
