@@ -1,0 +1,92 @@
+import assert from "node:assert/strict";
+import path from "node:path";
+import { type App, journey } from "./harness/app.ts";
+import { eventually } from "./harness/eventually.ts";
+import { send, signIn } from "./harness/user.ts";
+import { lastMessage, say, Vendor } from "./harness/vendor.ts";
+
+const never = new Promise(() => {});
+const toolCall = (name: string, args: object) =>
+  "```tool_call\n" + JSON.stringify({ name, arguments: args }) + "\n```\n\n";
+
+async function startInChat(app: App): Promise<Vendor> {
+  const vendor = await Vendor.start(app);
+  await app.start();
+  await signIn(app);
+  await app.click("Chat");
+  await app.find(/^Model: gpt/);
+  return vendor;
+}
+
+/** Waits until the gateway holds this text as the end of the only chat. */
+async function stored(app: App, text: string): Promise<void> {
+  await eventually(`"${text}" to be stored`, () =>
+    app.evaluate(async (text) => {
+      const { serviceUrl, invoke } = window.__ZUVO__!;
+      const { access_token } = (await invoke("agent_auth_get_tokens", {})) as { access_token: string };
+      const headers = { Authorization: `Bearer ${access_token}` };
+      const read = async (route: string) => (await fetch(serviceUrl + route, { headers })).json();
+      const { items } = await read("/conversations?variant=chat");
+      const { messages } = await read(`/conversations/${items[0].id}/messages`);
+      return messages.at(-1).content.includes(text);
+    }, text),
+  );
+}
+
+journey("a reply is stopped, its question edited, and the chat is the same after a restart", async (app) => {
+  const vendor = await startInChat(app);
+  vendor.will({ ...say("Apples are "), until: never }, say("Pears are green."));
+  await send(app, "About apples");
+  await app.see("Apples are");
+  await app.click(/^Stop/);
+  await app.click("Edit");
+  await app.fill("Edit message", "About pears");
+  await app.press("Enter");
+  await stored(app, "Pears are green.");
+  assert.deepEqual(vendor.requests[1].match(/About \w+s"/g), ['About pears"']);
+
+  await app.restart();
+  await app.click("Chat");
+  await app.click(/^About (apples|pears)/);
+  await app.see("Pears are green.");
+  await app.seeNo("Apples are");
+});
+
+journey("a reply that a crash cut short can be made again", async (app) => {
+  const vendor = await startInChat(app);
+  vendor.will({ ...say("Plums are "), until: never }, say("Plums are blue."));
+  await send(app, "About plums");
+  await stored(app, "zuvo-turn-error");
+
+  await app.restart("SIGKILL");
+  await app.click("Chat");
+  await app.click(/^About plums/);
+  await app.click("Regenerate");
+  await app.see("Plums are blue.");
+});
+
+journey("a tool call shows no markup, and its result reaches the model", async (app) => {
+  const vendor = await startInChat(app);
+  vendor.will(say(toolCall("web_search", { query: "late apple kinds" })), say("I cannot search here."));
+  await send(app, "Which apples ripen late?");
+  await app.see("I cannot search here.");
+  assert.doesNotMatch(await app.text(), /tool_call/);
+  assert.match(lastMessage(vendor.requests[1]), /needs the hosted Zuvo service/);
+});
+
+journey("a report is saved as a PDF that other programs read", async (app) => {
+  const vendor = await startInChat(app);
+  const report =
+    "# Orchard report\n\n| Tree | Count |\n|---|---|\n| Apple | 12 |\n\n```mermaid\ngraph LR; Seed-->Tree\n```";
+  vendor.will(say(toolCall("generate_document", { title: "Orchard report", format: "pdf" }) + report));
+  await send(app, "Make a pdf report");
+  await app.find("Good response");
+  await app.click(/^Download the PDF/);
+  await app.desktop.chooseInFileDialog(path.join(app.desktop.home, "report.pdf"));
+  await app.find("Show in folder");
+
+  assert.match(await app.desktop.run("pdftotext", "report.pdf", "-"), /Orchard report[^]*Apple/);
+  await app.desktop.run("pdfimages", "report.pdf", "figure");
+  const pixels = app.desktop.read("figure-000.ppm");
+  assert.ok(pixels.split("\0").length < pixels.length / 20, "the diagram's boxes are not black");
+});
