@@ -37,5 +37,7 @@ for (const [name, opening] of Object.entries({ "plain reply": "", "document repl
   const text = opening + SECTION.repeat(REPLY_BYTES / SECTION.length);
   const rounds = Array.from({ length: ROUNDS }, () => timeEnds(text));
   const [first, last] = [0, 1].map((end) => Math.min(...rounds.map((round) => round[end])) * 1000);
-  console.log(`${name.padEnd(16)} ${first.toFixed(1)} us -> ${last.toFixed(1)} us   ${(last / first).toFixed(2)} x`);
+  console.log(
+    `${name.padEnd(16)} ${first.toFixed(1)} us -> ${last.toFixed(1)} us   ${(last / first).toFixed(2)} x`,
+  );
 }

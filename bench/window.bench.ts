@@ -92,7 +92,12 @@ journey("at rest and under a fast model", async (app) => {
       }
       return times;
     });
-  report("95% of frames, at 2,000 deltas a second", await whileStreaming(2000, () => slowFrame(app)), 33, " ms");
+  report(
+    "95% of frames, at 2,000 deltas a second",
+    await whileStreaming(2000, () => slowFrame(app)),
+    33,
+    " ms",
+  );
   const roundTrip = await whileStreaming(5000, async () => ninetyFifth(await roundTrips()));
   report("95% of round trips, at 5,000 deltas a second", roundTrip, 10, " ms");
 });

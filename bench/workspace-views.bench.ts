@@ -7,7 +7,8 @@ async function plainScrolling(app: App): Promise<number> {
   await app.evaluate(() => {
     const plain = document.body.appendChild(document.createElement("pre"));
     plain.id = "plain";
-    plain.style.cssText = "position: fixed; inset: 120px 0 0 auto; width: 420px; overflow: auto; background: white";
+    plain.style.cssText =
+      "position: fixed; inset: 120px 0 0 auto; width: 420px; overflow: auto; background: white";
     plain.textContent = "A line of plain text\n".repeat(1000);
   });
   const time = await slowFrame(app, "#plain");
@@ -16,7 +17,8 @@ async function plainScrolling(app: App): Promise<number> {
 }
 
 journey("frame times of the workspace views", async (app) => {
-  const source = (word: string) => Array.from({ length: 5000 }, (_, at) => `const ${word}${at} = f("${word}", ${at});\n`).join("");
+  const source = (word: string) =>
+    Array.from({ length: 5000 }, (_, at) => `const ${word}${at} = f("${word}", ${at});\n`).join("");
   const many = Array.from({ length: 4990 }, (_, at) => [`file-${at}.txt`, "needle\nneedle\nneedle\n"]);
   await startInProject(app, { ...Object.fromEntries(many), "long.ts": source("old") });
   app.desktop.write("orchard/long.ts", source("new"));
@@ -24,7 +26,9 @@ journey("frame times of the workspace views", async (app) => {
 
   async function report(name: string, selector?: string): Promise<void> {
     const time = await slowFrame(app, selector);
-    console.log(`${name.padEnd(28)} ${time.toFixed(0).padStart(4)} ms   ${(time / plain).toFixed(2)} x plain text`);
+    console.log(
+      `${name.padEnd(28)} ${time.toFixed(0).padStart(4)} ms   ${(time / plain).toFixed(2)} x plain text`,
+    );
   }
 
   await app.click("Files");

@@ -30,7 +30,11 @@ TEST(Glob, MatchesWholePathsAndLetsWildcardsCrossFolders) {
                      {"**/x", {"x", "a/b/x"}, {"ax"}},
                      {"a/**", {"a/b", "a/b/c"}, {"a", "ab/c"}},
                      {"a/**/**/b", {"a/b", "a/x/y/b"}, {"a/xb"}},
-                     {"a?c", {"a/c", "aéc", "a\xFF" "c"}, {"ac", "abbc"}},
+                     {"a?c",
+                      {"a/c", "aéc",
+                       "a\xFF"
+                       "c"},
+                      {"ac", "abbc"}},
                      {"*??", {"éé"}, {"é"}},
                      {"[]a-cé-]", {"]", "b", "é", "-"}, {"d"}},
                      {"[!a]x[^b]", {"bxa"}, {"axa", "bxb"}},

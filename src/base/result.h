@@ -79,9 +79,9 @@ T take_value(Result<T, E>&& result) {
 }  // namespace zuvo
 
 // Gives the value of a Result, or returns its error from the enclosing function.
-#define TRY(...)                                                       \
-  ({                                                                   \
-    auto tried_ = (__VA_ARGS__);                                       \
-    if (!tried_) return std::unexpected(std::move(tried_).error());    \
-    ::zuvo::detail::take_value(std::move(tried_));                     \
+#define TRY(...)                                                    \
+  ({                                                                \
+    auto tried_ = (__VA_ARGS__);                                    \
+    if (!tried_) return std::unexpected(std::move(tried_).error()); \
+    ::zuvo::detail::take_value(std::move(tried_));                  \
   })

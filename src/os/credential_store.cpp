@@ -14,12 +14,14 @@ constexpr const char* account_attribute = "username";
 const SecretSchema schema = {
     "org.freedesktop.Secret.Generic",
     SECRET_SCHEMA_DONT_MATCH_NAME,
-    {{service_attribute, SECRET_SCHEMA_ATTRIBUTE_STRING}, {account_attribute, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+    {{service_attribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
+     {account_attribute, SECRET_SCHEMA_ATTRIBUTE_STRING}},
 };
 
 // Runs `call(cancellable, &error)`, which is how every blocking call of libsecret ends.
 template <class Call>
-auto secret_call(const Cancel& cancel, Call call) -> Result<std::invoke_result_t<Call, GCancellable*, GError**>> {
+auto secret_call(const Cancel& cancel, Call call)
+    -> Result<std::invoke_result_t<Call, GCancellable*, GError**>> {
   g_autoptr(GCancellable) cancellable = g_cancellable_new();
   auto forward = cancel.on_cancel([cancellable] { g_cancellable_cancel(cancellable); });
   g_autoptr(GError) error = nullptr;
@@ -40,7 +42,8 @@ Result<std::optional<std::string>> Credential::read(const Cancel& cancel) const 
   ScopeExit free_found([&] { g_list_free_full(found, g_object_unref); });
 
   SecretValue* value = TRY(secret_call(cancel, [&](GCancellable* cancellable, GError** error) {
-    return secret_retrievable_retrieve_secret_sync(static_cast<SecretRetrievable*>(found->data), cancellable, error);
+    return secret_retrievable_retrieve_secret_sync(static_cast<SecretRetrievable*>(found->data), cancellable,
+                                                   error);
   }));
   if (!value) return fail("the keyring is locked");
   ScopeExit free_value([&] { secret_value_unref(value); });
@@ -53,9 +56,9 @@ Result<std::optional<std::string>> Credential::read(const Cancel& cancel) const 
 Result<> Credential::write(const std::string& secret, const Cancel& cancel) const {
   auto label = fmt::format("{}@{}", account, service);
   bool stored = TRY(secret_call(cancel, [&](GCancellable* cancellable, GError** error) {
-    return secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), cancellable,
-                                      error, service_attribute, service.c_str(), account_attribute, account.c_str(),
-                                      nullptr);
+    return secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                                      cancellable, error, service_attribute, service.c_str(),
+                                      account_attribute, account.c_str(), nullptr);
   }));
   if (!stored) return fail("the keyring did not take the secret");
   return {};

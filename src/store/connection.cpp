@@ -27,7 +27,8 @@ StoreResult<Prepared> prepare_first(sqlite3* database, std::string_view& sql) {
   if (sql.empty()) return Prepared();
   sqlite3_stmt* statement = nullptr;
   const char* rest = nullptr;
-  if (sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement, &rest) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement, &rest) !=
+      SQLITE_OK) {
     return last_error(database);
   }
   sql.remove_prefix(rest - sql.data());
@@ -50,7 +51,8 @@ struct Binder {
 };
 
 // The parameters are not copied: they must outlive the statement.
-StoreResult<Prepared> prepare_and_bind(sqlite3* database, std::string_view sql, const Parameters& parameters) {
+StoreResult<Prepared> prepare_and_bind(sqlite3* database, std::string_view sql,
+                                       const Parameters& parameters) {
   auto statement = TRY(prepare_first(database, sql));
   if (auto second = prepare_first(database, sql); !second || *second) {
     return database_error("Multiple statements provided");
@@ -59,8 +61,8 @@ StoreResult<Prepared> prepare_and_bind(sqlite3* database, std::string_view sql, 
 
   size_t needed = sqlite3_bind_parameter_count(statement.get());
   if (parameters.size() != needed) {
-    return database_error(
-        fmt::format("Wrong number of parameters passed to query. Got {}, needed {}", parameters.size(), needed));
+    return database_error(fmt::format("Wrong number of parameters passed to query. Got {}, needed {}",
+                                      parameters.size(), needed));
   }
   int position = 0;
   for (const StoreValue& parameter : parameters) {
@@ -85,21 +87,27 @@ std::string column_bytes(sqlite3_stmt* statement, int column) {
 
 StoreResult<StoreValue> read_column(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return sqlite3_column_int64(statement, column);
-    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
-    case SQLITE_BLOB: return Blob{column_bytes(statement, column)};
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(statement, column);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB:
+      return Blob{column_bytes(statement, column)};
     case SQLITE_TEXT: {
       auto text = column_bytes(statement, column);
       if (!utf8::is_valid(text)) return database_error(fmt::format("Invalid UTF-8 in column {}", column));
       return text;
     }
-    default: return StoreValue();
+    default:
+      return StoreValue();
   }
 }
 
 }  // namespace
 
-void Connection::Close::operator()(sqlite3* handle) const { sqlite3_close(handle); }
+void Connection::Close::operator()(sqlite3* handle) const {
+  sqlite3_close(handle);
+}
 
 StoreResult<Connection> Connection::open(const Path& path) {
   if (!utf8::is_valid(path.native()) || path.native().contains('\0')) {
@@ -114,7 +122,9 @@ StoreResult<Connection> Connection::open(const Path& path) {
   return connection;
 }
 
-StoreResult<Connection> Connection::open_in_memory() { return open(":memory:"); }
+StoreResult<Connection> Connection::open_in_memory() {
+  return open(":memory:");
+}
 
 StoreResult<uint64_t> Connection::execute(std::string_view sql, const Parameters& parameters) {
   auto statement = TRY(prepare_and_bind(handle_.get(), sql, parameters));
@@ -129,7 +139,8 @@ StoreResult<Rows> Connection::query(std::string_view sql, const Parameters& para
   while (TRY(step(statement))) {
     auto& values = rows.emplace_back().values;
     values.reserve(columns);
-    for (int column = 0; column < columns; ++column) values.push_back(TRY(read_column(statement.get(), column)));
+    for (int column = 0; column < columns; ++column)
+      values.push_back(TRY(read_column(statement.get(), column)));
   }
   return rows;
 }
@@ -142,7 +153,8 @@ StoreResult<> Connection::run_script(std::string_view sql) {
 }
 
 void Connection::set_log_on_close(LogOnClose what) {
-  sqlite3_db_config(handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, what == LogOnClose::Keep ? 1 : 0, nullptr);
+  sqlite3_db_config(handle_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, what == LogOnClose::Keep ? 1 : 0,
+                    nullptr);
 }
 
 void Connection::roll_back_if_open() {
@@ -152,7 +164,8 @@ void Connection::roll_back_if_open() {
 
 StoreResult<std::string> Connection::snapshot() {
   sqlite3* database = handle_.get();
-  if (sqlite3_wal_checkpoint_v2(database, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_wal_checkpoint_v2(database, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
+      SQLITE_OK) {
     return last_error(database);
   }
 
@@ -165,7 +178,8 @@ StoreResult<std::string> Connection::snapshot() {
   constexpr sqlite3_int64 chunk = 65536;
   std::string bytes(size, '\0');
   for (sqlite3_int64 offset = 0; code == SQLITE_OK && offset < size; offset += chunk) {
-    code = file->pMethods->xRead(file, &bytes[offset], static_cast<int>(std::min(chunk, size - offset)), offset);
+    code =
+        file->pMethods->xRead(file, &bytes[offset], static_cast<int>(std::min(chunk, size - offset)), offset);
   }
   if (code != SQLITE_OK) return engine_error(code, sqlite3_errstr(code));
   return bytes;

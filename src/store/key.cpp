@@ -13,7 +13,9 @@
 namespace zuvo::store {
 namespace {
 
-std::string new_key() { return random_hex(32); }
+std::string new_key() {
+  return random_hex(32);
+}
 
 Result<std::string> key_from_credential_store() {
   const os::Credential entry{"db-key"};
@@ -38,7 +40,9 @@ std::optional<std::string> key_file_read(const Path& path) {
 // The key gets its name only once it is whole on disk, so neither a crash nor a full disk leaves a file that
 // blocks later starts. Of two processes that start together, the first to name its file wins.
 StoreResult<> key_file_create(const Path& path, std::string_view key) {
-  auto not_created = [](const Error& error) { return migration_error("failed to create dev key file: " + error.message); };
+  auto not_created = [](const Error& error) {
+    return migration_error("failed to create dev key file: " + error.message);
+  };
 
   Path draft = fmt::format("{}.{}", path.native(), random_hex(4));
   auto file = os::File::create_new(draft, os::Access::Private);
@@ -66,8 +70,9 @@ StoreResult<std::string> key_from_file(const Path& path) {
 StoreResult<std::string> store_key_load(const Path& database) {
   if (auto key = os::env("ZUVO_AGENT_DB_KEY"); key && !key->empty() && utf8::is_valid(*key)) return *key;
   if (auto wanted = os::env("ZUVO_AGENT_USE_OS_KEYCHAIN"); wanted == "true" || wanted == "1") {
-    return map_error(key_from_credential_store(),
-                     [](const Error& error) { return StoreError{StoreError::Kind::Keychain, error.message}; });
+    return map_error(key_from_credential_store(), [](const Error& error) {
+      return StoreError{StoreError::Kind::Keychain, error.message};
+    });
   }
   return key_from_file(database.native() + ".key");
 }

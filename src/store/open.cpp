@@ -35,7 +35,9 @@ std::unexpected<StoreError> locked_error(std::string detail) {
   return fail(StoreError{StoreError::Kind::Locked, std::move(detail)});
 }
 
-bool is_busy(const StoreError& error) { return error.sqlite_code == SQLITE_BUSY || error.sqlite_code == SQLITE_LOCKED; }
+bool is_busy(const StoreError& error) {
+  return error.sqlite_code == SQLITE_BUSY || error.sqlite_code == SQLITE_LOCKED;
+}
 
 bool may_pass(const StoreError& error) {
   return is_busy(error) || error.sqlite_code == SQLITE_IOERR || error.sqlite_code == SQLITE_CANTOPEN;
@@ -43,7 +45,8 @@ bool may_pass(const StoreError& error) {
 
 // SQLCipher answers "not a database" when the key does not decrypt the file.
 bool is_damage(const StoreError& error) {
-  return error.sqlite_code == SQLITE_CORRUPT || error.sqlite_code == SQLITE_NOTADB || error.detail == integrity_failure;
+  return error.sqlite_code == SQLITE_CORRUPT || error.sqlite_code == SQLITE_NOTADB ||
+         error.detail == integrity_failure;
 }
 
 // Waits a moment, since a process that is just ending still holds the lock.
@@ -57,7 +60,8 @@ StoreResult<os::FileLock> lock_data_folder(const Path& database) {
     if (!lock) return migration_error(fmt::format("failed to lock {}: {}", path, lock.error().message));
     if (*lock) return **std::move(lock);
     if (Clock::now() >= deadline) {
-      return locked_error(fmt::format("another Zuvo process is using this data folder ({})", database.native()));
+      return locked_error(
+          fmt::format("another Zuvo process is using this data folder ({})", database.native()));
     }
   }
 }
@@ -90,7 +94,8 @@ StoreResult<Connection> open_with_retries(const Path& path, std::string_view key
     if (!may_pass(opened.error())) return opened;
     if (attempt + 1 == open_attempts) {
       if (!is_busy(opened.error())) return opened;
-      return locked_error(fmt::format("the database {} stayed busy for {} attempts", path.native(), open_attempts));
+      return locked_error(
+          fmt::format("the database {} stayed busy for {} attempts", path.native(), open_attempts));
     }
     std::this_thread::sleep_for(first_back_off * (1 << attempt));
   }
@@ -98,7 +103,9 @@ StoreResult<Connection> open_with_retries(const Path& path, std::string_view key
 
 }  // namespace
 
-StoreResult<OpenDatabase> store_open(const Path& path) { return store_open_locked(path, TRY(store_key_load(path))); }
+StoreResult<OpenDatabase> store_open(const Path& path) {
+  return store_open_locked(path, TRY(store_key_load(path)));
+}
 
 StoreResult<OpenDatabase> store_open_locked(const Path& path, std::string_view key) {
   auto lock = TRY(lock_data_folder(path));
@@ -114,7 +121,8 @@ StoreResult<Connection> connection_open(const Path& path, std::string_view key) 
   TRY(connection.run_script(opening_settings));
 
   auto verdict = TRY(connection.query("PRAGMA integrity_check(1)"));
-  if (verdict.empty() || verdict.front().text(0) != "ok") return migration_error(std::string(integrity_failure));
+  if (verdict.empty() || verdict.front().text(0) != "ok")
+    return migration_error(std::string(integrity_failure));
 
   TRY(connection.run_script(running_settings));
   connection.set_log_on_close(Connection::LogOnClose::Checkpoint);

@@ -16,7 +16,9 @@ void StoredEntry::describe(Fields& fields) {
   fields.optional("value", &Self::value).omit_empty();
 }
 
-std::string stored_entries_json(const StoredEntries& entries) { return json::write(entries); }
+std::string stored_entries_json(const StoredEntries& entries) {
+  return json::write(entries);
+}
 
 std::optional<McpServerRow> mcp_server_row_read(const Row& row) {
   McpServerRow server;
@@ -36,7 +38,8 @@ std::optional<McpServerRow> mcp_server_row_read(const Row& row) {
 std::optional<McpTrustRecord> mcp_trust_row_read(const Row& row) {
   McpTrustRecord trust;
   std::string overrides;
-  if (!row.read_into(trust.server_id, trust.fingerprint, trust.scope, trust.decision, overrides, trust.trusted_at)) {
+  if (!row.read_into(trust.server_id, trust.fingerprint, trust.scope, trust.decision, overrides,
+                     trust.trusted_at)) {
     return std::nullopt;
   }
   parse_column(overrides, trust.tool_overrides);
@@ -51,7 +54,8 @@ std::optional<HookTrustRow> hook_trust_row_read(const Row& row) {
 
 std::optional<BgAgentRow> bg_agent_row_read(const Row& row) {
   BgAgentRow agent;
-  if (!row.read_into(agent.id, agent.project_root, agent.state, agent.record, agent.created_at, agent.updated_at)) {
+  if (!row.read_into(agent.id, agent.project_root, agent.state, agent.record, agent.created_at,
+                     agent.updated_at)) {
     return std::nullopt;
   }
   return agent;

@@ -85,7 +85,8 @@ struct BgAgentRow {
   bool operator==(const BgAgentRow&) const = default;
 };
 
-inline constexpr std::string_view bg_agent_columns = "id, project_root, state, record, created_at, updated_at";
+inline constexpr std::string_view bg_agent_columns =
+    "id, project_root, state, record, created_at, updated_at";
 std::optional<BgAgentRow> bg_agent_row_read(const Row& row);
 
 // Removes a background agent's transcript. To be run by itself or as part of a batch.

@@ -32,7 +32,8 @@ StoreResult<uint64_t> Store::execute(std::string sql, Parameters parameters, con
 StoreResult<uint64_t> Store::execute(Statement statement, const Cancel& cancel) {
   return submit(
       [statement = std::move(statement)](Connection& connection) {
-        return connection.transaction([&] { return connection.execute(statement.sql, statement.parameters); });
+        return connection.transaction(
+            [&] { return connection.execute(statement.sql, statement.parameters); });
       },
       cancel);
 }
@@ -54,7 +55,9 @@ StoreResult<> Store::execute_batch(std::vector<Statement> statements, const Canc
       cancel);
 }
 
-std::unexpected<StoreError> Store::interrupted() { return database_error("interrupted"); }
+std::unexpected<StoreError> Store::interrupted() {
+  return database_error("interrupted");
+}
 
 StoreResult<> Store::enqueue(Task task, const Cancel& cancel) {
   auto room = room_.acquire(cancel);

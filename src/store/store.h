@@ -46,7 +46,8 @@ class Store {
   // does. Every other job waits meanwhile, so it must be brief and must not call this store.
   template <class Work>
   std::invoke_result_t<Work, Connection&> transaction(Work work) {
-    return submit([&](Connection& connection) { return connection.transaction([&] { return work(connection); }); }, {});
+    return submit(
+        [&](Connection& connection) { return connection.transaction([&] { return work(connection); }); }, {});
   }
 
   // Serves the jobs that are queued, then closes the database and unlocks the data folder. Later jobs fail
@@ -68,7 +69,8 @@ class Store {
   template <class Work>
   std::invoke_result_t<Work, Connection&> submit(Work work, const Cancel& cancel) {
     OneShot<std::invoke_result_t<Work, Connection&>> reply;
-    TRY(enqueue([reply, work = std::move(work)](Connection& connection) { reply.send(work(connection)); }, cancel));
+    TRY(enqueue([reply, work = std::move(work)](Connection& connection) { reply.send(work(connection)); },
+                cancel));
     auto answer = reply.receive(cancel);
     if (!answer) return interrupted();
     return *std::move(answer);

@@ -56,6 +56,7 @@ journey("a reply that a crash cut short can be made again", async (app) => {
   const vendor = await startInChat(app);
   vendor.will({ ...say("Plums are "), until: never }, say("Plums are blue."));
   await send(app, "About plums");
+  await app.see("Plums are");
   await stored(app, "zuvo-turn-error");
 
   await app.restart("SIGKILL");

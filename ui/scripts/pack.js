@@ -17,7 +17,9 @@ async function pack(file) {
 }
 
 const entries = await readdir(folder, { recursive: true, withFileTypes: true });
-const files = entries.filter((entry) => entry.isFile()).map((entry) => path.join(entry.parentPath, entry.name));
+const files = entries
+  .filter((entry) => entry.isFile())
+  .map((entry) => path.join(entry.parentPath, entry.name));
 const assets = await Promise.all(files.sort().map(pack));
 const index = Buffer.from(`${assets.map((asset) => asset.row).join("\n")}\n\n`);
 await writeFile(archive, Buffer.concat([index, ...assets.map((asset) => asset.packed)]));

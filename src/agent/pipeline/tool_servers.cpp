@@ -47,7 +47,8 @@ std::vector<Connection> accept_servers(const RunServices& services, const Worksp
                           unique_slug(key, slugs)});
     } else {
       notices.push_back(fmt::format("MCP server {} is not used: {}.",
-                                    mcp::clip_one_line(config.name, max_name_chars), allowed.error().message));
+                                    mcp::clip_one_line(config.name, max_name_chars),
+                                    allowed.error().message));
     }
   }
   return accepted;

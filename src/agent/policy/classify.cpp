@@ -79,7 +79,8 @@ RiskLevel command_risk(std::string_view command) {
   }
   if (matches_any<destructive_git_patterns>(command)) return RiskLevel::Critical;
   if (is_plain_git(command)) return RiskLevel::Elevated;
-  if (sandbox::command_has_rm_recursive_force(command) || matches_any<install_and_chaining_patterns>(command)) {
+  if (sandbox::command_has_rm_recursive_force(command) ||
+      matches_any<install_and_chaining_patterns>(command)) {
     return RiskLevel::Critical;
   }
   return RiskLevel::Elevated;
@@ -94,12 +95,17 @@ bool climbs_out(std::string_view path) {
 
 RiskLevel policy_classify(const WorkspacePolicy& policy, ToolClass tool_class, json::View arguments) {
   switch (tool_class) {
-    case ToolClass::Read: return RiskLevel::Low;
-    case ToolClass::Write: return climbs_out(tool_arg_path(arguments).value_or("")) ? RiskLevel::Critical : RiskLevel::Medium;
-    case ToolClass::Execute: return command_risk(tool_arg_command(arguments).value_or(""));
+    case ToolClass::Read:
+      return RiskLevel::Low;
+    case ToolClass::Write:
+      return climbs_out(tool_arg_path(arguments).value_or("")) ? RiskLevel::Critical : RiskLevel::Medium;
+    case ToolClass::Execute:
+      return command_risk(tool_arg_command(arguments).value_or(""));
     case ToolClass::Network:
-    case ToolClass::Mcp: return RiskLevel::Medium;
-    case ToolClass::WriteOutsideWorkspace: return policy.allow_outside_writes ? RiskLevel::Critical : RiskLevel::Forbidden;
+    case ToolClass::Mcp:
+      return RiskLevel::Medium;
+    case ToolClass::WriteOutsideWorkspace:
+      return policy.allow_outside_writes ? RiskLevel::Critical : RiskLevel::Forbidden;
   }
   std::unreachable();
 }

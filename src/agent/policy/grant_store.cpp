@@ -23,7 +23,8 @@ std::optional<Grant> grant_row_read(const store::Row& row) {
   Grant grant;
   std::string tool_class;
   std::string scope;
-  if (!row.read_into(grant.id, tool_class, grant.tool_name, grant.shape_hash, scope, grant.run_id, grant.expires_at)) {
+  if (!row.read_into(grant.id, tool_class, grant.tool_name, grant.shape_hash, scope, grant.run_id,
+                     grant.expires_at)) {
     return std::nullopt;
   }
   grant.tool_class = json::enum_named<ToolClass>(tool_class).value_or(ToolClass::Read);
@@ -32,7 +33,8 @@ std::optional<Grant> grant_row_read(const store::Row& row) {
 }
 
 bool has_expired(const Grant& grant) {
-  return grant.expires_at && static_cast<double>(unix_millis()) / 1000 > static_cast<double>(*grant.expires_at);
+  return grant.expires_at &&
+         static_cast<double>(unix_millis()) / 1000 > static_cast<double>(*grant.expires_at);
 }
 
 }  // namespace
@@ -47,17 +49,17 @@ store::StoreResult<> GrantStore::insert(const Grant& grant) {
   TRY(connection_.execute(
       "INSERT INTO grants (id, tool_class, tool_name, shape_hash, scope, run_id, expires_at, created_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-      {grant.id, json::name_of(grant.tool_class), grant.tool_name, grant.shape_hash, json::name_of(grant.scope),
-       grant.run_id, grant.expires_at, unix_seconds()}));
+      {grant.id, json::name_of(grant.tool_class), grant.tool_name, grant.shape_hash,
+       json::name_of(grant.scope), grant.run_id, grant.expires_at, unix_seconds()}));
   return {};
 }
 
 store::StoreResult<std::optional<Grant>> GrantStore::find(std::string_view tool_name, std::string_view shape,
                                                           std::optional<std::string_view> run_id) {
-  auto rows = TRY(connection_.query(
-      "SELECT id, tool_class, tool_name, shape_hash, scope, run_id, expires_at FROM grants "
-      "WHERE tool_name = ?1 AND shape_hash = ?2",
-      {tool_name, shape}));
+  auto rows = TRY(
+      connection_.query("SELECT id, tool_class, tool_name, shape_hash, scope, run_id, expires_at FROM grants "
+                        "WHERE tool_name = ?1 AND shape_hash = ?2",
+                        {tool_name, shape}));
   for (Grant& grant : store::read_rows(rows, grant_row_read)) {
     bool of_another_run = grant.scope == GrantScope::Run && grant.run_id != run_id;
     if (!has_expired(grant) && !of_another_run) return std::move(grant);

@@ -9,7 +9,8 @@ namespace {
 
 constexpr size_t max_key_length = 32;
 
-bool mcp_policy_list_matches(const std::vector<std::string>& list, std::string_view key, std::string_view id) {
+bool mcp_policy_list_matches(const std::vector<std::string>& list, std::string_view key,
+                             std::string_view id) {
   return std::ranges::any_of(list, [&](std::string_view entry) {
     entry = text::trim(entry);
     return !entry.empty() && (entry == id || mcp_server_key(entry) == key);
@@ -18,8 +19,8 @@ bool mcp_policy_list_matches(const std::vector<std::string>& list, std::string_v
 
 bool admits_transport(std::string_view entry, std::string_view transport) {
   auto allowed = text::ascii_lower(text::trim(entry));
-  return allowed == transport ||
-         (transport.starts_with("http") && text::is_one_of(allowed, {"streamable-http", "streamable_http", "http"}));
+  return allowed == transport || (transport.starts_with("http") &&
+                                  text::is_one_of(allowed, {"streamable-http", "streamable_http", "http"}));
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ Result<> mcp_policy_check_server(const McpWorkspacePolicy& policy, std::string_v
 }
 
 Result<> mcp_policy_check_config(const McpWorkspacePolicy& policy, std::string_view server_key,
-                                 std::string_view server_id, std::string_view transport, std::string_view scope) {
+                                 std::string_view server_id, std::string_view transport,
+                                 std::string_view scope) {
   TRY(mcp_policy_check_server(policy, server_key, server_id));
   if (transport == "stdio" && !policy.allow_local_stdio) {
     return fail("local (stdio) MCP servers are not allowed by the workspace policy");
@@ -64,7 +66,8 @@ Result<> mcp_policy_check_config(const McpWorkspacePolicy& policy, std::string_v
   if (scope == "project" && !policy.allow_project_config) {
     return fail("project MCP configuration is not allowed by the workspace policy");
   }
-  if (std::ranges::none_of(policy.allowed_transports, [&](auto& entry) { return admits_transport(entry, transport); })) {
+  if (std::ranges::none_of(policy.allowed_transports,
+                           [&](auto& entry) { return admits_transport(entry, transport); })) {
     return fail("the {} transport is not allowed by the workspace policy", transport);
   }
   return {};

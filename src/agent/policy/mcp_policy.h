@@ -38,6 +38,7 @@ Result<> mcp_policy_check_server(const McpWorkspacePolicy& policy, std::string_v
 
 // `transport` is "stdio", "https" or "http"; `scope` is "user", "project" or "plugin".
 Result<> mcp_policy_check_config(const McpWorkspacePolicy& policy, std::string_view server_key,
-                                 std::string_view server_id, std::string_view transport, std::string_view scope);
+                                 std::string_view server_id, std::string_view transport,
+                                 std::string_view scope);
 
 }  // namespace zuvo::policy

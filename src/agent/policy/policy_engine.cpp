@@ -59,7 +59,8 @@ bool is_protected(const WorkspacePolicy& policy, std::string_view given_path) {
 bool is_refused_write(const WorkspacePolicy& policy, const PolicyCall& call) {
   if (!writes_files(call.tool_class)) return false;
   if (auto path = tool_arg_path(call.arguments); path && is_protected(policy, *path)) return true;
-  return policy.max_write_bytes && call.arguments["content"].text().value_or("").size() > *policy.max_write_bytes;
+  return policy.max_write_bytes &&
+         call.arguments["content"].text().value_or("").size() > *policy.max_write_bytes;
 }
 
 // What no grant can allow.
@@ -114,7 +115,8 @@ bool PolicyEngine::is_granted(const PolicyCall& call, RiskLevel risk) {
   return shape && has_grant(call.tool_name, *shape, call.run_id);
 }
 
-bool PolicyEngine::has_grant(std::string_view tool_name, std::string_view shape, std::optional<std::string_view> run_id) {
+bool PolicyEngine::has_grant(std::string_view tool_name, std::string_view shape,
+                             std::optional<std::string_view> run_id) {
   std::lock_guard lock(grants_mutex_);
   auto grant = grants_.find(tool_name, shape, run_id);
   return grant && grant->has_value();
@@ -123,8 +125,10 @@ bool PolicyEngine::has_grant(std::string_view tool_name, std::string_view shape,
 void PolicyEngine::record(const PolicyCall& call, RiskLevel risk, PolicyDecision decision) {
   AuditEvent event{
       .event_type = "policy_decision",
-      .payload = json::object(
-          {{"toolClass", call.tool_class}, {"toolName", call.tool_name}, {"risk", risk}, {"decision", decision}}),
+      .payload = json::object({{"toolClass", call.tool_class},
+                               {"toolName", call.tool_name},
+                               {"risk", risk},
+                               {"decision", decision}}),
   };
   if (decision == PolicyDecision::Deny) event.severity = "warning";
   if (call.run_id) event.run_id = *call.run_id;
@@ -133,20 +137,24 @@ void PolicyEngine::record(const PolicyCall& call, RiskLevel risk, PolicyDecision
 }
 
 std::string PolicyEngine::block_message(const PolicyCall& call) const {
-  auto blocked = [&](std::string_view reason) { return fmt::format("{} was blocked: {}.", call.tool_name, reason); };
+  auto blocked = [&](std::string_view reason) {
+    return fmt::format("{} was blocked: {}.", call.tool_name, reason);
+  };
   auto command = command_of(call);
 
   if (needs_trust(call)) {
     return blocked(
-        "this project is not trusted, so Zuvo can only read it. Trust the project in the app to allow writes and "
+        "this project is not trusted, so Zuvo can only read it. Trust the project in the app to allow writes "
+        "and "
         "commands");
   }
   if (policy_classify(policy_, call.tool_class, call.arguments) == RiskLevel::Forbidden) {
     if (!command) return blocked("this action is forbidden by workspace policy");
-    return blocked(fmt::format(
-        "`{}` is forbidden by workspace policy (destructive system path, privilege escalation, or disallowed shell "
-        "syntax)",
-        *command));
+    return blocked(
+        fmt::format("`{}` is forbidden by workspace policy (destructive system path, privilege escalation, "
+                    "or disallowed shell "
+                    "syntax)",
+                    *command));
   }
   if (command && is_blocked_command(policy_, call)) {
     return blocked(fmt::format("`{}` matches a blocked command pattern in workspace policy", *command));
@@ -163,7 +171,8 @@ Result<> PolicyEngine::grant_add(const PolicyCall& call, GrantScope scope) {
     scope = std::min(scope, limit->second);
   }
   bool for_session = scope == GrantScope::Session;
-  auto shape = for_session ? generalised_shape(call.tool_class, call.tool_name, call.arguments) : std::nullopt;
+  auto shape =
+      for_session ? generalised_shape(call.tool_class, call.tool_name, call.arguments) : std::nullopt;
   return grant_insert({
       .tool_class = call.tool_class,
       .tool_name = std::string(call.tool_name),

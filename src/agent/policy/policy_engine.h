@@ -34,7 +34,8 @@ class PolicyEngine {
 
   const WorkspacePolicy& policy() const { return policy_; }
 
-  // Never fails: trouble with the grants can only lead to a question, and trouble with the audit log is dropped.
+  // Never fails: trouble with the grants can only lead to a question, and trouble with the audit log is
+  // dropped.
   PolicyDecision evaluate(const PolicyCall& call);
 
   // Why a call was denied, worded for the model.

@@ -14,7 +14,8 @@ std::string policy_path_shape_hash(std::string_view tool_name, json::View argume
   return policy_shape_hash(tool_name, only_path);
 }
 
-std::optional<std::string> generalised_shape(ToolClass tool_class, std::string_view tool_name, json::View arguments) {
+std::optional<std::string> generalised_shape(ToolClass tool_class, std::string_view tool_name,
+                                             json::View arguments) {
   if (writes_files(tool_class)) return policy_path_shape_hash(tool_name, arguments);
   if (tool_class == ToolClass::Execute || tool_class == ToolClass::Mcp) return std::string(wildcard_shape);
   return std::nullopt;

@@ -20,6 +20,7 @@ std::string policy_path_shape_hash(std::string_view tool_name, json::View argume
 
 // What an approval for the session covers beyond the call itself: the path of a write, or the whole tool for
 // a command or a tool server. Nothing for the other classes.
-std::optional<std::string> generalised_shape(ToolClass tool_class, std::string_view tool_name, json::View arguments);
+std::optional<std::string> generalised_shape(ToolClass tool_class, std::string_view tool_name,
+                                             json::View arguments);
 
 }  // namespace zuvo::policy

@@ -47,7 +47,9 @@ std::optional<std::string_view> tool_arg_path(json::View arguments) {
 }
 
 std::string shell_quote_word(std::string_view word) {
-  auto is_safe = [](char byte) { return text::is_ascii_alphanumeric(byte) || safe_punctuation.contains(byte); };
+  auto is_safe = [](char byte) {
+    return text::is_ascii_alphanumeric(byte) || safe_punctuation.contains(byte);
+  };
   if (!word.empty() && std::ranges::all_of(word, is_safe)) return std::string(word);
 
   std::string quoted = "\"";

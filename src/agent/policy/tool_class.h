@@ -8,8 +8,8 @@
 namespace zuvo::policy {
 
 enum class ToolClass : uint8_t { Read, Write, Execute, Network, Mcp, WriteOutsideWorkspace };
-JSON_ENUM(ToolClass, {Read, "Read"}, {Write, "Write"}, {Execute, "Execute"}, {Network, "Network"}, {Mcp, "Mcp"},
-          {WriteOutsideWorkspace, "WriteOutsideWorkspace"});
+JSON_ENUM(ToolClass, {Read, "Read"}, {Write, "Write"}, {Execute, "Execute"}, {Network, "Network"},
+          {Mcp, "Mcp"}, {WriteOutsideWorkspace, "WriteOutsideWorkspace"});
 
 constexpr bool writes_files(ToolClass tool_class) {
   return tool_class == ToolClass::Write || tool_class == ToolClass::WriteOutsideWorkspace;

@@ -26,7 +26,9 @@ struct CacheFile {
   }
 };
 
-std::string root_text(const Path& root) { return utf8::lossy(root.native()); }
+std::string root_text(const Path& root) {
+  return utf8::lossy(root.native());
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ FileEntries cache_load(const Path& cache_file, const Path& root) {
 bool cache_save(const Path& cache_file, const Path& root, const FileEntries& files) {
   Path folder = cache_file.parent_path();
   // A folder that the user chose and that exists keeps its mode.
-  if (folder.empty() || (!os::is_folder(folder) && !os::create_folders(folder, os::Access::Private))) return false;
+  if (folder.empty() || (!os::is_folder(folder) && !os::create_folders(folder, os::Access::Private)))
+    return false;
   auto text = json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), files});
   return os::replace_file(cache_file, text, os::Access::Private).has_value();
 }

@@ -26,8 +26,9 @@ struct WalkedFiles {
 WalkedFiles walk_project(const Path& root, const Cancel& limit) {
   WalkedFiles walked;
   if (limit.cancelled()) return walked;
-  os::WalkOptions options{
-      .filter = [](const os::WalkEntry& entry) { return !entry.is_folder() || index_dir_filter(entry.name); }};
+  os::WalkOptions options{.filter = [](const os::WalkEntry& entry) {
+    return !entry.is_folder() || index_dir_filter(entry.name);
+  }};
   walked.complete = os::walk(root, options, limit, [&](const os::WalkEntry& entry) {
     if (!entry.is_file() || has_skipped_extension(entry.name)) return os::Walk::Continue;
     auto info = os::link_info(entry.path);
@@ -66,7 +67,8 @@ FileEntries reconcile(FileEntries known, WalkedFiles walked) {
   };
 
   for (FileEntry& seen : walked.files) {
-    pass_unseen_before(std::find_if(next, known.end(), [&](const FileEntry& entry) { return entry.path >= seen.path; }));
+    pass_unseen_before(
+        std::find_if(next, known.end(), [&](const FileEntry& entry) { return entry.path >= seen.path; }));
     FileEntry* before = next != known.end() && next->path == seen.path ? &*next++ : nullptr;
     seen.lang = lang_for_path(seen.path);
     seen.parsed = !seen.lang;
@@ -76,7 +78,9 @@ FileEntries reconcile(FileEntries known, WalkedFiles walked) {
   return merged;
 }
 
-bool waits_for_parsing(const FileEntry& entry) { return entry.lang && !entry.parsed; }
+bool waits_for_parsing(const FileEntry& entry) {
+  return entry.lang && !entry.parsed;
+}
 
 // A file that is unreadable or binary counts as parsed and empty, so it is left alone until it changes.
 void parse_file(Extractor& extractor, FileEntry& entry, const SourceReader& reader) {
@@ -114,7 +118,9 @@ size_t parse_waiting_files(FileEntries& files, const SourceReader& reader, const
 }  // namespace
 
 CodeIndex::CodeIndex(Path root, const Path& cache_dir)
-    : root_(std::move(root)), cache_path_(cache_file_path(cache_dir, root_)), files_(cache_load(cache_path_, root_)) {}
+    : root_(std::move(root)),
+      cache_path_(cache_file_path(cache_dir, root_)),
+      files_(cache_load(cache_path_, root_)) {}
 
 BuildProgress CodeIndex::build(Duration budget, const SourceReader& reader, const Cancel& cancel) {
   auto limit = cancel.with_timeout(budget);
@@ -129,7 +135,8 @@ BuildProgress CodeIndex::build(Duration budget, const SourceReader& reader, cons
     cache_save(cache_path_, root_, files_);
   }
 
-  uint64_t code_files = std::ranges::count_if(files_, [](const FileEntry& entry) { return entry.lang.has_value(); });
+  uint64_t code_files =
+      std::ranges::count_if(files_, [](const FileEntry& entry) { return entry.lang.has_value(); });
   uint64_t waiting = std::ranges::count_if(files_, waits_for_parsing);
   return {.parsed = code_files - waiting,
           .code_files = code_files,

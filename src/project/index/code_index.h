@@ -32,11 +32,12 @@ class CodeIndex {
   // Loads the cache file, if there is a usable one. `root` is canonical.
   CodeIndex(Path root, const Path& cache_dir);
 
-  // Hold this for all the calls below, and for as long as a ranking is in use. Nothing if the token ended first.
+  // Hold this for all the calls below, and for as long as a ranking is in use. Nothing if the token ended
+  // first.
   std::optional<Semaphore::Permit> lock(const Cancel& cancel) { return lock_.acquire(cancel); }
 
-  // One pass: walks the project, parses what is new or changed and saves the cache if anything was. No file is
-  // started after the budget is spent or the token has ended.
+  // One pass: walks the project, parses what is new or changed and saves the cache if anything was. No file
+  // is started after the budget is spent or the token has ended.
   BuildProgress build(Duration budget, const SourceReader& reader, const Cancel& cancel = {});
 
   // Valid until the next pass.

@@ -71,7 +71,8 @@ class TreeWalk {
           .signature = signature_of(node),
           .line = ts_node_start_point(node).row + 1,
           .end_line = ts_node_end_point(node).row + 1,
-          .parent = std::optional<std::string>(definition->own_parent ? definition->own_parent : scope.parent),
+          .parent =
+              std::optional<std::string>(definition->own_parent ? definition->own_parent : scope.parent),
       });
     }
     if (definition->scope == ChildScope::Parent) scope.parent = definition->name;
@@ -94,9 +95,10 @@ class TreeWalk {
     using Counted = std::pair<std::string_view, uint32_t>;
     std::vector<Counted> counted(counts_.begin(), counts_.end());
     if (counted.size() > max_references) {
-      std::ranges::nth_element(counted, counted.begin() + max_references, [](const Counted& left, const Counted& right) {
-        return std::tie(right.second, left.first) < std::tie(left.second, right.first);
-      });
+      std::ranges::nth_element(
+          counted, counted.begin() + max_references, [](const Counted& left, const Counted& right) {
+            return std::tie(right.second, left.first) < std::tie(left.second, right.first);
+          });
       counted.resize(max_references);
     }
     std::ranges::sort(counted, {}, &Counted::first);
@@ -122,7 +124,8 @@ Extractor::Extractor() : parser_(ts_parser_new(), ts_parser_delete) {}
 std::optional<Extraction> Extractor::extract_file(Lang lang, std::string_view source) {
   const Grammar& grammar = Grammar::of(lang);
   if (!ts_parser_set_language(parser_.get(), grammar.language())) return std::nullopt;
-  TSTree* tree = ts_parser_parse_string(parser_.get(), nullptr, source.data(), static_cast<uint32_t>(source.size()));
+  TSTree* tree =
+      ts_parser_parse_string(parser_.get(), nullptr, source.data(), static_cast<uint32_t>(source.size()));
   if (!tree) return std::nullopt;
   ScopeExit delete_tree([&] { ts_tree_delete(tree); });
   return TreeWalk(grammar, source, ts_tree_root_node(tree)).run();

@@ -48,7 +48,8 @@ std::optional<SymbolKind> symbol_kind_parse(std::string_view word) {
 }
 
 void sort_by_path(FileEntries& files) {
-  if (!std::ranges::is_sorted(files, {}, &FileEntry::path)) std::ranges::stable_sort(files, {}, &FileEntry::path);
+  if (!std::ranges::is_sorted(files, {}, &FileEntry::path))
+    std::ranges::stable_sort(files, {}, &FileEntry::path);
   auto same_path = [](const FileEntry& left, const FileEntry& right) { return left.path == right.path; };
   files.erase(files.begin(), std::unique(files.rbegin(), files.rend(), same_path).base());
 }

@@ -16,7 +16,8 @@ enum class Lang : uint8_t { Rust, TypeScript, Tsx, Python, Go };
 JSON_ENUM(Lang, {Rust, "rust"}, {TypeScript, "type_script"}, {Tsx, "tsx"}, {Python, "python"}, {Go, "go"});
 
 enum class SymbolKind : uint8_t { Function, Method, Struct, Enum, Trait, Class, Interface, Type, Const };
-JSON_ENUM(SymbolKind, {Function, "function"}, {Method, "method"}, {Struct, "struct"}, {Enum, "enum"}, {Trait, "trait"}, {Class, "class"}, {Interface, "interface"}, {Type, "type"}, {Const, "const"});
+JSON_ENUM(SymbolKind, {Function, "function"}, {Method, "method"}, {Struct, "struct"}, {Enum, "enum"},
+          {Trait, "trait"}, {Class, "class"}, {Interface, "interface"}, {Type, "type"}, {Const, "const"});
 
 // The kind that a filter word names, in any ASCII case. Also takes "fn", "func" and "constant".
 std::optional<SymbolKind> symbol_kind_parse(std::string_view word);

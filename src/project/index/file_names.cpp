@@ -17,9 +17,10 @@ constexpr std::pair<std::string_view, Lang> languages[] = {
 };
 
 constexpr std::string_view skipped_extensions[] = {
-    "png", "jpg", "jpeg", "gif", "webp", "ico",  "icns",  "bmp", "pdf", "zip",    "gz", "tgz", "xz",    "bz2",  "7z",
-    "rar", "jar", "wasm", "so",  "dylib", "dll", "exe",   "o",   "a",   "lib",    "class", "pyc", "woff", "woff2", "ttf",
-    "otf", "eot", "mp3",  "mp4", "mov",  "avi",  "webm",  "ogg", "wav", "sqlite", "db", "bin", "dmg",   "node", "lock",
+    "png",  "jpg",   "jpeg", "gif",    "webp",  "ico",  "icns", "bmp",   "pdf",  "zip", "gz",  "tgz",
+    "xz",   "bz2",   "7z",   "rar",    "jar",   "wasm", "so",   "dylib", "dll",  "exe", "o",   "a",
+    "lib",  "class", "pyc",  "woff",   "woff2", "ttf",  "otf",  "eot",   "mp3",  "mp4", "mov", "avi",
+    "webm", "ogg",   "wav",  "sqlite", "db",    "bin",  "dmg",  "node",  "lock",
 };
 
 constexpr std::string_view skipped_folders[] = {
@@ -34,7 +35,8 @@ struct PathKind {
 
   bool matches(Words path) const {
     auto name = path.back();
-    return std::ranges::find_first_of(path, segments) != path.end() || text::contains_any(name, name_pieces) ||
+    return std::ranges::find_first_of(path, segments) != path.end() ||
+           text::contains_any(name, name_pieces) ||
            std::ranges::any_of(name_endings, [&](auto ending) { return name.ends_with(ending); }) ||
            text::starts_with_any(name, name_beginnings);
   }
@@ -42,7 +44,9 @@ struct PathKind {
 
 }  // namespace
 
-std::string_view file_name(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+std::string_view file_name(std::string_view path) {
+  return path.substr(path.rfind('/') + 1);
+}
 
 std::string file_extension(std::string_view path) {
   auto name = file_name(path);
@@ -59,16 +63,23 @@ std::optional<Lang> lang_for_path(std::string_view path) {
   return std::nullopt;
 }
 
-bool has_skipped_extension(std::string_view path) { return text::is_one_of(file_extension(path), skipped_extensions); }
+bool has_skipped_extension(std::string_view path) {
+  return text::is_one_of(file_extension(path), skipped_extensions);
+}
 
-bool summary_dir_filter(std::string_view name) { return !text::is_one_of(name, skipped_folders); }
+bool summary_dir_filter(std::string_view name) {
+  return !text::is_one_of(name, skipped_folders);
+}
 
-bool index_dir_filter(std::string_view name) { return summary_dir_filter(name) && name != "bower_components"; }
+bool index_dir_filter(std::string_view name) {
+  return summary_dir_filter(name) && name != "bower_components";
+}
 
 double file_name_factor(std::string_view path) {
   static const PathKind tests{
       .factor = 0.3,
-      .segments = {"e2e", "test", "spec", "tests", "specs", "mocks", "fixtures", "testdata", "__tests__", "__mocks__"},
+      .segments = {"e2e", "test", "spec", "tests", "specs", "mocks", "fixtures", "testdata", "__tests__",
+                   "__mocks__"},
       .name_pieces = {".test.", ".spec."},
       .name_endings = {"_test.go", "_test.py", "_test.rs"},
       .name_beginnings = {"test_"},

@@ -23,7 +23,9 @@ using MaybeDefinition = std::optional<Definition>;
 
 // Looking at nodes. A missing node has no kind and no text.
 
-std::string_view kind_of(TSNode node) { return ts_node_is_null(node) ? "" : ts_node_type(node); }
+std::string_view kind_of(TSNode node) {
+  return ts_node_is_null(node) ? "" : ts_node_type(node);
+}
 
 TSNode field(TSNode node, std::string_view name) {
   return ts_node_child_by_field_name(node, name.data(), static_cast<uint32_t>(name.size()));
@@ -125,7 +127,9 @@ constexpr Grammar::Rule go_rules[] = {
 
 bool is_constant_name(std::string_view name) {
   auto is_capital = [](char letter) { return letter >= 'A' && letter <= 'Z'; };
-  auto is_allowed = [&](char letter) { return is_capital(letter) || text::is_ascii_digit(letter) || letter == '_'; };
+  auto is_allowed = [&](char letter) {
+    return is_capital(letter) || text::is_ascii_digit(letter) || letter == '_';
+  };
   return std::ranges::all_of(name, is_allowed) && std::ranges::any_of(name, is_capital);
 }
 
@@ -150,7 +154,8 @@ constexpr Grammar::Rule python_rules[] = {
 bool is_top_level_const(const Site& declarator) {
   bool top_level = lies_in(declarator, {"program", "lexical_declaration"}) ||
                    lies_in(declarator, {"program", "export_statement", "lexical_declaration"});
-  return top_level && declarator.source.substr(ts_node_start_byte(declarator.ancestors.back())).starts_with("const");
+  return top_level &&
+         declarator.source.substr(ts_node_start_byte(declarator.ancestors.back())).starts_with("const");
 }
 
 bool is_require_call(TSNode value, std::string_view source) {
@@ -160,7 +165,8 @@ bool is_require_call(TSNode value, std::string_view source) {
 MaybeDefinition typescript_variable(const Site& site) {
   TSNode value = field(site.node, "value");
   if (kind_of(field(site.node, "name")) != "identifier" || ts_node_is_null(value)) return std::nullopt;
-  if (text::is_one_of(kind_of(value), {"function", "arrow_function", "function_expression", "generator_function"})) {
+  if (text::is_one_of(kind_of(value),
+                      {"function", "arrow_function", "function_expression", "generator_function"})) {
     return define(site, Function, SymbolsOff);
   }
   if (!is_top_level_const(site) || is_require_call(value, site.source)) return std::nullopt;

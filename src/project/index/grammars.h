@@ -57,7 +57,8 @@ class Grammar {
     Classify classify = nullptr;
   };
 
-  Grammar(const TSLanguage* language, std::span<const std::string_view> identifiers, std::span<const Rule> rules);
+  Grammar(const TSLanguage* language, std::span<const std::string_view> identifiers,
+          std::span<const Rule> rules);
   Role role_of(TSNode node) const;
 
   const TSLanguage* language_;

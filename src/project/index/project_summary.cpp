@@ -16,8 +16,8 @@ constexpr size_t max_files = 20'000;
 constexpr size_t listed_languages = 6;
 constexpr size_t listed_folders = 12;
 
-constexpr std::string_view key_file_names[] = {"README",    "README.md",    "README.rst",     "README.txt",
-                                               "AGENTS.md", "CLAUDE.md",    "Makefile",       "Cargo.toml",
+constexpr std::string_view key_file_names[] = {"README",       "README.md",      "README.rst", "README.txt",
+                                               "AGENTS.md",    "CLAUDE.md",      "Makefile",   "Cargo.toml",
                                                "package.json", "pyproject.toml", "go.mod"};
 
 std::optional<std::string_view> language_name(std::string_view file) {
@@ -71,15 +71,17 @@ struct Census {
 
 Census take_census(const Path& root, Duration budget) {
   Census census;
-  os::WalkOptions options{
-      .filter = [](const os::WalkEntry& entry) { return !entry.is_folder() || summary_dir_filter(entry.name); }};
+  os::WalkOptions options{.filter = [](const os::WalkEntry& entry) {
+    return !entry.is_folder() || summary_dir_filter(entry.name);
+  }};
   auto count_file = [&](const os::WalkEntry& entry) {
     if (!entry.is_file()) return os::Walk::Continue;
     if (census.files == max_files) return os::Walk::Stop;
     census.add(entry.relative);
     return os::Walk::Continue;
   };
-  census.truncated = !os::walk(os::canonical_or_same(root), options, Cancel().with_timeout(budget), count_file);
+  census.truncated =
+      !os::walk(os::canonical_or_same(root), options, Cancel().with_timeout(budget), count_file);
   return census;
 }
 
@@ -94,7 +96,8 @@ std::string language_shares(const Tally& languages) {
 
 std::string folder_sizes(const Tally& folders) {
   std::vector<std::string> sizes;
-  for (auto [name, count] : folders.largest(listed_folders)) sizes.push_back(fmt::format("{}/ ({})", name, count));
+  for (auto [name, count] : folders.largest(listed_folders))
+    sizes.push_back(fmt::format("{}/ ({})", name, count));
   return text::join(sizes, ", ");
 }
 
@@ -107,8 +110,10 @@ std::string summarize_project(const Path& root, Duration budget) {
   auto summary = fmt::format("{}{} files", census.truncated ? "about " : "", census.files);
   if (census.languages.total() > 0) summary += "; languages: " + language_shares(census.languages);
   summary += '\n';
-  if (census.folders.total() > 0) summary += fmt::format("Top-level folders: {}\n", folder_sizes(census.folders));
-  if (!census.key_files.empty()) summary += fmt::format("Key files: {}\n", text::join(census.key_files, ", "));
+  if (census.folders.total() > 0)
+    summary += fmt::format("Top-level folders: {}\n", folder_sizes(census.folders));
+  if (!census.key_files.empty())
+    summary += fmt::format("Key files: {}\n", text::join(census.key_files, ", "));
   return summary;
 }
 

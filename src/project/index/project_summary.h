@@ -14,7 +14,8 @@ namespace zuvo::index {
 // Walks for at most `budget` and 20,000 files; a walk cut short says "about". Empty when it finds no file.
 std::string summarize_project(const Path& root, Duration budget = 120ms);
 
-// Keeps each summary for ten minutes, so that consecutive runs get the same text. Safe to use from any thread.
+// Keeps each summary for ten minutes, so that consecutive runs get the same text. Safe to use from any
+// thread.
 class SummaryCache {
  public:
   std::string project_summary(const Path& root, Instant now = Clock::now());

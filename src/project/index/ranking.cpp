@@ -80,7 +80,8 @@ std::vector<double> ReferenceGraph::prior(uint64_t now_ms) const {
     const FileEntry& entry = files_[file];
     auto age = static_cast<double>(now_ms - std::min(now_ms, entry.mtime_ms));
     double recency = std::exp(age / -millis_per_day / recency_scale_days) * recency_weight + 1.0;
-    prior[file] = nodes_[file].path_factor * (recency * (entry.symbols.empty() ? factor_without_symbols : 1.0));
+    prior[file] =
+        nodes_[file].path_factor * (recency * (entry.symbols.empty() ? factor_without_symbols : 1.0));
     sum += prior[file];
   }
   for (double& share : prior) share /= sum;
@@ -88,7 +89,8 @@ std::vector<double> ReferenceGraph::prior(uint64_t now_ms) const {
 }
 
 // One iteration. A file without edges hands its rank to all files, in proportion to the prior.
-std::vector<double> ReferenceGraph::spread(const std::vector<double>& rank, const std::vector<double>& prior) const {
+std::vector<double> ReferenceGraph::spread(const std::vector<double>& rank,
+                                           const std::vector<double>& prior) const {
   std::vector<double> next(prior.size());
   for (size_t file = 0; file < next.size(); ++file) next[file] = prior[file] * (1 - damping);
 

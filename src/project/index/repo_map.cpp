@@ -39,13 +39,15 @@ std::string index_line(const BuildProgress& progress) {
   auto state = progress.complete ? "complete files"
                                  : fmt::format("partial {}/{} files (still indexing; call again for more)",
                                                progress.parsed, progress.code_files);
-  return fmt::format("[index: {}]\nUse grep to find usages and read_file to open a file; line numbers are 1-based.\n",
-                     state);
+  return fmt::format(
+      "[index: {}]\nUse grep to find usages and read_file to open a file; line numbers are 1-based.\n",
+      state);
 }
 
 std::string folder_line(Tally::Item folder, const Tally& subfolders) {
   std::vector<std::string> largest;
-  for (auto [name, count] : subfolders.largest(listed_subfolders)) largest.push_back(fmt::format("{}/ {}", name, count));
+  for (auto [name, count] : subfolders.largest(listed_subfolders))
+    largest.push_back(fmt::format("{}/ {}", name, count));
   return fmt::format("  {}/ ({} files){}{}\n", folder.name, folder.count, largest.empty() ? "" : ": ",
                      text::join(largest, ", "));
 }
@@ -102,7 +104,8 @@ struct ChosenSymbol {
 };
 
 // The focused symbols and then the most mentioned ones, shown in the order of their lines.
-std::vector<ChosenSymbol> choose_symbols(const Candidate& file, const Focus& focus, const ReferenceGraph& graph) {
+std::vector<ChosenSymbol> choose_symbols(const Candidate& file, const Focus& focus,
+                                         const ReferenceGraph& graph) {
   std::vector<ChosenSymbol> chosen;
   chosen.reserve(file.entry->symbols.size());
   for (const Symbol& symbol : file.entry->symbols) {
@@ -134,8 +137,8 @@ std::string file_block(std::string_view path, const std::vector<ChosenSymbol>& s
 
 }  // namespace
 
-std::string render_repo_map(const Ranking& ranking, std::span<const std::string> focus_words, size_t budget_tokens,
-                            const BuildProgress& progress) {
+std::string render_repo_map(const Ranking& ranking, std::span<const std::string> focus_words,
+                            size_t budget_tokens, const BuildProgress& progress) {
   size_t budget = budget_tokens * chars_per_token;
   auto closing = index_line(progress);
   auto map = fmt::format("Repo map (files ranked by importance; symbols shown as signatures)\n{}\n",

@@ -9,7 +9,8 @@ namespace {
 
 enum class MatchLevel { Exact, IgnoringCase, Prefix, Substring };
 
-std::optional<MatchLevel> match_level(std::string_view name, std::string_view query, std::string_view lowered_query) {
+std::optional<MatchLevel> match_level(std::string_view name, std::string_view query,
+                                      std::string_view lowered_query) {
   if (name == query) return MatchLevel::Exact;
   size_t position = text::ascii_lower(name).find(lowered_query);
   if (position == std::string::npos) return std::nullopt;
@@ -25,8 +26,8 @@ struct Match {
 
 }  // namespace
 
-std::vector<SymbolHit> search_symbols(const Ranking& ranking, std::string_view query, std::optional<SymbolKind> kind,
-                                      size_t limit) {
+std::vector<SymbolHit> search_symbols(const Ranking& ranking, std::string_view query,
+                                      std::optional<SymbolKind> kind, size_t limit) {
   query = text::trim(query);
   if (query.empty()) return {};
   auto lowered_query = text::ascii_lower(query);
@@ -35,7 +36,8 @@ std::vector<SymbolHit> search_symbols(const Ranking& ranking, std::string_view q
   for (size_t position = 0; position < ranking.files.size(); ++position) {
     for (const Symbol& symbol : ranking.files[position].entry->symbols) {
       if (kind && symbol.kind != *kind) continue;
-      if (auto level = match_level(symbol.name, query, lowered_query)) matches.push_back({*level, position, &symbol});
+      if (auto level = match_level(symbol.name, query, lowered_query))
+        matches.push_back({*level, position, &symbol});
     }
   }
   std::ranges::stable_sort(matches, {}, [](const Match& match) {

@@ -25,7 +25,7 @@ struct SymbolHit {
 
 // Exact matches first, then those that differ in ASCII case, then prefixes, then substrings; among equals,
 // those of the more important file. The limit is held between 1 and `max_symbol_hits`.
-std::vector<SymbolHit> search_symbols(const Ranking& ranking, std::string_view query, std::optional<SymbolKind> kind,
-                                      size_t limit);
+std::vector<SymbolHit> search_symbols(const Ranking& ranking, std::string_view query,
+                                      std::optional<SymbolKind> kind, size_t limit);
 
 }  // namespace zuvo::index

@@ -92,7 +92,8 @@ export class Desktop {
   async chooseInFileDialog(file: string): Promise<void> {
     const title = "^(Open File|Select Folder|Save File)$";
     // The dialog completes a name for as long as only one fits, which would lead into a folder's sub-folder.
-    if (fs.statSync(file, { throwIfNoEntry: false })?.isDirectory()) fs.mkdirSync(`${file}-too`, { recursive: true });
+    if (fs.statSync(file, { throwIfNoEntry: false })?.isDirectory())
+      fs.mkdirSync(`${file}-too`, { recursive: true });
     const dialog = await eventually("a file dialog", () => this.windowTitled(title));
     await this.run("xdotool", "windowactivate", "--sync", dialog);
     // Typed keys race with the dialog's own completion; a paste arrives whole.

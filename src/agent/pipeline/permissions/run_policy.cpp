@@ -72,7 +72,8 @@ PolicyDecision RunPolicy::check(const JudgedCall& given) const {
   }
   if (decision != NeedsApproval) return decision;
   if (permissions && allowed_by(*permissions, call)) return Allow;
-  bool on_allowed_site = services_->tools->browsers.browser_call_on_allowed_site(call.name, arguments, run_id_);
+  bool on_allowed_site =
+      services_->tools->browsers.browser_call_on_allowed_site(call.name, arguments, run_id_);
   return on_allowed_site ? Allow : NeedsApproval;
 }
 
@@ -88,20 +89,23 @@ PolicyDecision RunPolicy::check(const tools::Tool& tool, json::View arguments) c
 
 void RunPolicy::record(const JudgedCall& call, ApprovalDecision decision) const {
   if (decision == ApprovalDecision::Deny) return;
-  auto command = call.tool_class == ToolClass::Execute ? policy::tool_arg_command(call.arguments) : std::nullopt;
+  auto command =
+      call.tool_class == ToolClass::Execute ? policy::tool_arg_command(call.arguments) : std::nullopt;
   if (command)
     services_->tools->approved_commands.remember(workspace_ ? workspace_->root.string() : "", *command);
   if (decision != ApprovalDecision::AllowSession) return;
 
   grant_for_session(call);
   // The grant for the whole tool does not reach a critical command, but the user has approved this one.
-  if (call.tool_class == ToolClass::Execute) grant_exact_command(call.name, call.arguments, GrantScope::Session);
+  if (call.tool_class == ToolClass::Execute)
+    grant_exact_command(call.name, call.arguments, GrantScope::Session);
 }
 
 std::string RunPolicy::block_message(const tools::Tool& tool) const {
   if (workspace_ && workspace_->read_only) {
     return tool.name() +
-           " was blocked: this project is not trusted, so Zuvo can only read it. Trust the project in the app "
+           " was blocked: this project is not trusted, so Zuvo can only read it. Trust the project in the "
+           "app "
            "to allow writes and commands.";
   }
   const auto* source = tool.mcp_source();
@@ -155,7 +159,8 @@ void RunPolicy::seed_grants(const protocol::PermissionSnapshot& permissions) con
       grant_for_session({ToolClass::Execute, tool, json::object({{"command", ""}})});
   }
   for (const auto& path : permissions.session_grants.write_paths) {
-    if (!text::is_blank(path)) grant_for_session({ToolClass::Write, "write_file", json::object({{"path", path}})});
+    if (!text::is_blank(path))
+      grant_for_session({ToolClass::Write, "write_file", json::object({{"path", path}})});
   }
 }
 
@@ -171,7 +176,8 @@ void RunPolicy::grant_for_session(const JudgedCall& call) const {
     if (name != call.name) grant(name);
 }
 
-void RunPolicy::grant_exact_command(std::string_view tool_name, json::View arguments, GrantScope scope) const {
+void RunPolicy::grant_exact_command(std::string_view tool_name, json::View arguments,
+                                    GrantScope scope) const {
   std::ignore = engine_->grant_insert({.tool_class = ToolClass::Execute,
                                        .tool_name = std::string(tool_name),
                                        .shape_hash = policy::policy_shape_hash(tool_name, arguments),

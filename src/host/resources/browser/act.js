@@ -3,7 +3,8 @@ function act(request) {
   const element = request.ref && document.querySelector(`[data-zuvo-ref="${CSS.escape(request.ref)}"]`);
 
   function requireElement() {
-    if (!element) throw new Error(`No element with ref ${request.ref}. Read the page again for current refs.`);
+    if (!element)
+      throw new Error(`No element with ref ${request.ref}. Read the page again for current refs.`);
   }
 
   function approach() {

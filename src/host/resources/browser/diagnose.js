@@ -30,7 +30,11 @@ function diagnose(opts) {
       .sort((a, b) => a.startTime - b.startTime);
     const requests = found.slice(0, MAX_REQUESTS).map((entry) => {
       const { origin, pathname } = new URL(entry.name);
-      return { url: (origin + pathname).slice(0, 256), initiator: entry.initiatorType, start_ms: entry.startTime };
+      return {
+        url: (origin + pathname).slice(0, 256),
+        initiator: entry.initiatorType,
+        start_ms: entry.startTime,
+      };
     });
     return { requests, truncated: found.length > MAX_REQUESTS };
   }

@@ -37,7 +37,9 @@ function recordDiagnostics() {
   addEventListener("error", (event) =>
     record("error", "uncaught", event.message ?? "", `${event.filename}:${event.lineno}`),
   );
-  addEventListener("unhandledrejection", ({ reason }) => record("error", "promise", reason?.message || reason));
+  addEventListener("unhandledrejection", ({ reason }) =>
+    record("error", "promise", reason?.message || reason),
+  );
 
   const originalFetch = window.fetch;
   window.fetch = async function (...values) {

@@ -56,7 +56,10 @@ function movePointer(request) {
   function playPulse({ pulse }, x, y) {
     Object.assign(pulse.style, { left: `${x}px`, top: `${y}px` });
     for (const running of pulse.getAnimations()) running.cancel();
-    pulse.animate({ transform: ["scale(.3)", "scale(1.5)"], opacity: [0.95, 0] }, { duration: 520, easing: "ease-out" });
+    pulse.animate(
+      { transform: ["scale(.3)", "scale(1.5)"], opacity: [0.95, 0] },
+      { duration: 520, easing: "ease-out" },
+    );
   }
 
   const inside = (position, length) => Math.round(Math.max(4, Math.min(position, length - 4)));

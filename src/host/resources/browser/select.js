@@ -45,7 +45,8 @@ function select(mode) {
 
   function describe(element) {
     const { x, y, width, height } = element.getBoundingClientRect();
-    const { color, backgroundColor, fontSize, display, gap, padding, borderRadius } = getComputedStyle(element);
+    const { color, backgroundColor, fontSize, display, gap, padding, borderRadius } =
+      getComputedStyle(element);
     const isField = /^(input|textarea|select)$/i.test(element.localName);
     return {
       selector: selectorOf(element),
@@ -83,17 +84,25 @@ function select(mode) {
 
   overlay.onpointermove = (event) => {
     const box =
-      mode === "area" && start ? regionTo(event) : elementAt(event.clientX, event.clientY)?.getBoundingClientRect();
+      mode === "area" && start
+        ? regionTo(event)
+        : elementAt(event.clientX, event.clientY)?.getBoundingClientRect();
     if (!box) return;
     const { x, y, width, height } = box;
-    Object.assign(highlight.style, { left: `${x}px`, top: `${y}px`, width: `${width}px`, height: `${height}px` });
+    Object.assign(highlight.style, {
+      left: `${x}px`,
+      top: `${y}px`,
+      width: `${width}px`,
+      height: `${height}px`,
+    });
   };
 
   overlay.onpointerup = (event) => {
     keepFromPage(event);
     if (!start) return;
     const region = mode === "area" ? regionTo(event) : null;
-    const found = region?.width >= 4 && region.height >= 4 ? sample(region) : [elementAt(event.clientX, event.clientY)];
+    const found =
+      region?.width >= 4 && region.height >= 4 ? sample(region) : [elementAt(event.clientX, event.clientY)];
     finish({
       mode,
       url: location.href,

@@ -14,4 +14,5 @@ export interface TerminalMeta {
 /** What views show of each terminal session, by its id. It can be read without loading the emulator. */
 export const useTerminalMeta = create<Record<string, TerminalMeta>>(() => ({}));
 
-export const getMeta = (terminalId: string): TerminalMeta | undefined => useTerminalMeta.getState()[terminalId];
+export const getMeta = (terminalId: string): TerminalMeta | undefined =>
+  useTerminalMeta.getState()[terminalId];

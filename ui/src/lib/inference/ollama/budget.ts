@@ -105,12 +105,10 @@ export function trimHistory<Message extends { content: string }>(
   budget: DeviceBudget,
 ): Message[] {
   if (!budget.deviceLimits) return messages;
-  return messages
-    .slice(-budget.maxHistoryMessages)
-    .map((message) => ({
-      ...message,
-      content: cutForLocalModel(message.content, budget.maxCharsPerMessage),
-    }));
+  return messages.slice(-budget.maxHistoryMessages).map((message) => ({
+    ...message,
+    content: cutForLocalModel(message.content, budget.maxCharsPerMessage),
+  }));
 }
 
 function compactOutput(output: unknown, { maxToolFieldChars = TOOL_FIELD_CHARS }: DeviceBudget): unknown {
