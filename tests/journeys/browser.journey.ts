@@ -160,6 +160,9 @@ journey(
     await becomes("visible");
     await app.press("Control+,");
     await becomes("hidden");
+    await app.see("Browser use");
+    await app.press("Escape");
+    await becomes("visible");
   },
 );
 
