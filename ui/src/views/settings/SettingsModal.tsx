@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { navigation, useNavigation } from "@/lib/navigation";
 import { ErrorBoundary, Icon, IconButton, Input, Modal } from "@/views/ui";
+import { McpServersPage } from "./customize/servers/McpServersPanel";
 import { NAV_ITEMS } from "./pages";
 import { usePageMatches } from "./search/use-page-matches";
 import { SettingsNav } from "./SettingsNav";
@@ -8,7 +9,8 @@ import "./SettingsModal.css";
 
 export function SettingsModal() {
   const tab = useNavigation((state) => state.settingsTab);
-  const item = NAV_ITEMS.find(({ id }) => id === tab) ?? NAV_ITEMS[0];
+  // The tool servers can be asked for by themselves, and then have no entry in the navigation.
+  const item = tab === "mcp" ? undefined : (NAV_ITEMS.find(({ id }) => id === tab) ?? NAV_ITEMS[0]);
   const [typed, setTyped] = useState("");
   const [snippet, setSnippet] = useState<{ text: string }>();
   const [page, setPage] = useState<HTMLElement | null>(null);
@@ -63,7 +65,7 @@ export function SettingsModal() {
           <IconButton icon="x" label="Close settings" onClick={navigation.closeSettings} />
         </header>
         <div key={item?.id} ref={setPage} className="st-page">
-          <ErrorBoundary>{item && <item.Page />}</ErrorBoundary>
+          <ErrorBoundary>{item ? <item.Page /> : <McpServersPage />}</ErrorBoundary>
         </div>
       </div>
     </Modal>

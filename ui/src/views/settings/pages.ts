@@ -11,6 +11,7 @@ import { DesktopPage } from "./application/DesktopPage";
 import { GithubPanel } from "./application/GithubPanel";
 import { MemoryPage } from "./application/MemoryPage";
 import { PermissionsPage } from "./application/PermissionsPage";
+import { RulesSkillsPanel } from "./customize/RulesSkillsPanel";
 import { WorkspacePage } from "./workspace/WorkspacePage";
 
 export const NAV_SECTIONS = ["Account", "Application"] as const;
@@ -42,6 +43,7 @@ const ENTRIES: Record<NavItem["section"], Entry[]> = {
     ["github", "GitHub", "branch", GithubPanel, "application/Github"],
     ["permissions", "Permissions & Policy", "lock", PermissionsPage, "application/Permissions"],
     ["memory", "Memory & Context", "book", MemoryPage, "application/Memory"],
+    ["rules-skills", "Customize", "list", RulesSkillsPanel, "customize/"],
     ["about", "About", "help", AboutPanel, "application/About"],
   ],
 };

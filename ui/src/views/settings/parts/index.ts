@@ -9,6 +9,7 @@ export { Mark } from "./Mark";
 export { NumberSelect } from "./NumberSelect";
 export { Row, ToggleRow } from "./Row";
 export { Section } from "./Section";
+export { ShowMore } from "./ShowMore";
 export { TextField } from "./TextField";
 export { type Async, useAsync } from "./use-async";
 export { useFlash } from "./use-flash";

@@ -1,0 +1,89 @@
+import { useState } from "react";
+import {
+  type BrowsePlugin,
+  hooksToReview,
+  installResultText,
+  loadDetail,
+  pluginKey,
+  type ReviewItem,
+  serversToReview,
+} from "@/lib/customize/plugins";
+import { type InstructionScope, ipcClient, type PluginDetail } from "@/lib/ipc";
+import { addToast } from "@/lib/toasts";
+import { Notice } from "@/views/ui";
+import { attempt, FormDialog, Row, Section } from "../../parts";
+import { useProjectRoot } from "../use-extensions";
+
+interface Addition {
+  plugin: BrowsePlugin;
+  scope: InstructionScope;
+  detail: PluginDetail;
+}
+
+function reviewList(title: string, items: ReviewItem[]) {
+  return (
+    items.length > 0 && (
+      <Section title={title} count={items.length}>
+        {items.map((item, index) => (
+          <Row
+            key={index}
+            label={item.title}
+            summary={item.notes.map((note) => (
+              <div key={note}>{note}</div>
+            ))}
+            below={<div className="st-code">{item.run}</div>}
+          />
+        ))}
+      </Section>
+    )
+  );
+}
+
+/** Adds plugins. One that would run anything on this computer is first shown in `reviewSheet`. */
+export function usePluginInstall(onInstalled: () => void) {
+  const root = useProjectRoot();
+  const [busyKey, setBusyKey] = useState<string>();
+  const [review, setReview] = useState<Addition>();
+
+  async function install({ plugin, scope, detail }: Addition, trustConfirmed: boolean): Promise<void> {
+    const report = await ipcClient.marketplace.install(
+      plugin.marketplace,
+      detail,
+      scope,
+      root,
+      trustConfirmed,
+    );
+    addToast({ type: "success", title: plugin.name, description: installResultText(report) });
+    onInstalled();
+  }
+
+  async function add(plugin: BrowsePlugin, scope: InstructionScope): Promise<void> {
+    setBusyKey(pluginKey(plugin));
+    await attempt(`Could not add ${plugin.name}`, async () => {
+      const detail = await loadDetail(plugin);
+      if (serversToReview(detail).length + hooksToReview(detail).length > 0)
+        setReview({ plugin, scope, detail });
+      else await install({ plugin, scope, detail }, false);
+    });
+    setBusyKey(undefined);
+  }
+
+  const reviewSheet = review && (
+    <FormDialog
+      title={`Review what ${review.plugin.name} runs`}
+      size="lg"
+      submitLabel="Add switched off"
+      busyLabel="Adding…"
+      onSubmit={() => attempt(`Could not add ${review.plugin.name}`, () => install(review, true))}
+      onClose={() => setReview(undefined)}
+    >
+      <Notice tone="warning">
+        These run on your computer with your user's access, outside Zuvo's sandbox. Adding the plugin switches
+        them all off. Nothing starts until you trust each MCP server and approve each hook file in Settings.
+      </Notice>
+      {reviewList("MCP servers", serversToReview(review.detail))}
+      {reviewList("Hooks", hooksToReview(review.detail))}
+    </FormDialog>
+  );
+  return { add, isBusy: (plugin: BrowsePlugin) => pluginKey(plugin) === busyKey, reviewSheet };
+}

@@ -1,0 +1,59 @@
+// The lists behind the Customize page, each kept in step with the back end.
+import { useEffect } from "react";
+import { ipcClient } from "@/lib/ipc";
+import { useProject } from "@/lib/project/store";
+import { useSettings } from "@/lib/settings";
+import { useFocusCount } from "@/views/workspace/use-loaded";
+import { useAsync } from "../parts";
+
+export const useProjectRoot = () => useProject(({ project }) => project?.path);
+export const useProjectUsable = () => useProject(({ project }) => project?.trusted ?? false);
+export const useProjectTitle = () =>
+  useProject(({ project }) => (project?.name ? `Project · ${project.name}` : "Project"));
+
+export function useInstructions() {
+  const root = useProjectRoot();
+  const { disabled, importExternal } = useSettings(({ instructions }) => instructions);
+  const key = JSON.stringify([root, disabled, importExternal, useFocusCount()]);
+  return useAsync(async () => {
+    const [rules, skills, commands] = await Promise.all([
+      ipcClient.rules.list(root, disabled),
+      ipcClient.skills.list(root, disabled, importExternal),
+      ipcClient.commands.list(root, disabled).catch(() => []),
+    ]);
+    return { rules, skills, commands };
+  }, key);
+}
+
+export function useHooks() {
+  const root = useProjectRoot();
+  const hooks = useAsync(
+    () => ipcClient.hooks.list(root),
+    `${root} ${useFocusCount()}`,
+    "Could not read the hooks.",
+  );
+  useEffect(() => ipcClient.hooks.onChanged(hooks.reload), [hooks.reload]);
+  return hooks;
+}
+
+export function useMcpServers() {
+  const root = useProjectRoot();
+  const servers = useAsync(() => ipcClient.mcp.list(root), root, "Could not read the MCP servers.");
+  useEffect(() => ipcClient.mcp.onChanged(servers.reload), [servers.reload]);
+  return servers;
+}
+
+export function usePlugins() {
+  return useAsync(async () => {
+    const [installed, org] = await Promise.all([
+      ipcClient.marketplace.installed().catch(() => []),
+      ipcClient.orgPlugins.list().then(
+        ({ plugins }) => plugins,
+        () => [],
+      ),
+    ]);
+    return { installed, org };
+  });
+}
+
+export type Plugins = NonNullable<ReturnType<typeof usePlugins>["data"]>;
