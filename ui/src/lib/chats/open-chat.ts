@@ -14,9 +14,22 @@ import {
 
 const { setState: set } = useChats;
 
+const leavingListeners = new Set<() => void>();
+
+/** The listener runs while the chat is still open, so what it changes is stored. Answers how to remove it. */
+export function onLeavingChat(listener: () => void): () => void {
+  leavingListeners.add(listener);
+  return () => leavingListeners.delete(listener);
+}
+
+function leaveOpenChat(): void {
+  leavingListeners.forEach((listener) => listener());
+  flushPendingWrite();
+}
+
 export async function selectConversation(chat: ChatSummary): Promise<void> {
   const { id } = chat;
-  flushPendingWrite();
+  leaveOpenChat();
   setChatUnread(id, false);
   set({ ...NO_OPEN_CHAT, active: chat, loading: true });
   try {
@@ -41,7 +54,7 @@ export async function reloadMessages(id: string): Promise<void> {
 }
 
 export function clearActive(): void {
-  flushPendingWrite();
+  leaveOpenChat();
   set(NO_OPEN_CHAT);
 }
 
@@ -63,7 +76,7 @@ export function createConversation(fields: Omit<NewChat, "id" | "variant">): str
     editVersion: 0,
   };
   const isKept = keepsHistory();
-  flushPendingWrite();
+  leaveOpenChat();
   set({ ...NO_OPEN_CHAT, active: chat, synced: isKept });
   if (!isKept) return id;
 

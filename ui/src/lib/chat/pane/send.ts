@@ -3,6 +3,7 @@ import type { Attachment } from "@/lib/attachments/kinds";
 import {
   beginTurn,
   completeTurn,
+  onLeavingChat,
   removeLastAssistantTurn,
   rollbackLastTurn,
   setLastAssistantContent,
@@ -55,6 +56,7 @@ class PaneTurn {
 
   async run(): Promise<void> {
     usePane.setState({ turn: this.state, error: undefined });
+    const stopListening = onLeavingChat(() => this.keepTextOnLeaving());
     try {
       const { replaces } = this.outgoing;
       if (replaces) await truncateFrom(this.chat.id, replaces.id - 1);
@@ -62,6 +64,7 @@ class PaneTurn {
     } catch (error) {
       if (this.isCurrent) usePane.setState({ error: reportFailure(error) });
     } finally {
+      stopListening();
       if (this.isCurrent) usePane.setState({ turn: undefined });
       void this.writer?.end();
     }
@@ -137,6 +140,11 @@ class PaneTurn {
   private keepStreamedText(): void {
     if (this.streamedText.trim()) setLastAssistantContent(this.chat.id, this.streamedText);
     else removeLastAssistantTurn(this.chat.id);
+  }
+
+  /** Without any text the stored reply stays marked as interrupted, which offers Regenerate on return. */
+  private keepTextOnLeaving(): void {
+    if (this.isCurrent && this.streamedText.trim()) this.keepStreamedText();
   }
 
   private storeFailure(error: unknown): void {

@@ -101,7 +101,19 @@ test("stopping before any text leaves no empty reply", async () => {
   await expectStored("Hello");
 });
 
-test("a chat that was left mid-reply shows the interrupted card, and Regenerate resends its picture", async () => {
+test("leaving a chat during its first reply keeps the text so far", async () => {
+  scriptReplies(service, ["Half a reply", HANGS]);
+  act(() => startChat("Hello", []));
+  await waitFor(() => expect(useChats.getState().messages.at(-1)?.content).toBe("Half a reply"));
+  act(clearActive);
+  await waitFor(() =>
+    expect(service.requestsTo("PUT /conversations/*/messages").at(-1)?.body).toMatchObject({
+      messages: [{ content: "Hello" }, { content: "Half a reply" }],
+    }),
+  );
+});
+
+test("a chat that was closed mid-reply shows the interrupted card, and Regenerate resends its picture", async () => {
   const attachments = [{ name: "sea.png", type: "image/png", dataUrl: "data:image/png;base64,AAAA" }];
   await reopen({ role: "user", content: "", attachments }, { role: "assistant", content: INTERRUPTED });
   scriptReplies(service, "A sea.");
