@@ -131,3 +131,9 @@ test("a card lists the sections once, without their numbers, and names the file 
   expect(documentFileName("Rapport annuel: 2024 — Résumé", "pdf")).toBe("rapport-annuel-2024-résumé.pdf");
   expect(documentFileName("../", "md")).toBe("document.md");
 });
+
+test("blank lines between numbered items do not restart the count, but a new 1 does", () => {
+  const { blocks } = parseDocument("1. Mix\n\n   - well\n\n2. Bake\n\n3. Cool\n\n1. Eat");
+  const numbers = blocks.map((block) => block.type === "list" && block.items.map(({ number }) => number));
+  expect(numbers).toEqual([[1, 0, 2, 3], [1]]);
+});

@@ -12,6 +12,8 @@ const TABLE_SEPARATOR = /^\s*\|?\s*:?-{2,}:?\s*(?:\|\s*:?-{2,}:?\s*)*\|?\s*$/;
 const QUOTE = /^ {0,3}> ?/;
 const CALLOUT = /^\s*\[!(note|tip|warning|important|caution)\]\s*/i;
 const LIST_ITEM = /^(\s*)([-*+]|\d+[.)])\s+(.*)$/;
+/** An indented item, or a numbered one that does not start again at 1. */
+const CONTINUING_ITEM = /^(?:\s+(?:[-*+]|\d+[.)])|(?!1[.)])\d+[.)])\s/;
 const CAPTION = /^(?:Figure|Fig\.?|চিত্র)\s+\p{Nd}+\s*[.:–-]/iu;
 
 class Lines {
@@ -82,18 +84,24 @@ const readQuote: BlockReader = (lines) => {
   return marker ? { type: "callout", kind: calloutKind(marker), inlines } : { type: "quote", inlines };
 };
 
+/** Models often leave a blank line between items. Ending the list there would number each of them "1.". */
+function takeListLines(lines: Lines): string[] {
+  const taken = lines.takeWhile((line) => LIST_ITEM.test(line));
+  if (taken.length === 0 || lines.peek().trim() || !CONTINUING_ITEM.test(lines.peek(1))) return taken;
+  lines.take();
+  return [...taken, ...takeListLines(lines)];
+}
+
 const readList: BlockReader = (lines) => {
   const counters = [0, 0, 0, 0];
-  const items = lines
-    .takeWhile((line) => LIST_ITEM.test(line))
-    .map((line): ListItem => {
-      const [, indent = "", marker = "", text = ""] = LIST_ITEM.exec(line) ?? [];
-      const depth = Math.min(3, Math.floor(indent.replaceAll("\t", "  ").length / 2));
-      const ordered = /\d/.test(marker);
-      counters.fill(0, depth + 1);
-      const number = ordered ? (counters[depth] = (counters[depth] ?? 0) + 1) : 0;
-      return { depth, ordered, number, inlines: parseInlines(text.trim()) };
-    });
+  const items = takeListLines(lines).map((line): ListItem => {
+    const [, indent = "", marker = "", text = ""] = LIST_ITEM.exec(line) ?? [];
+    const depth = Math.min(3, Math.floor(indent.replaceAll("\t", "  ").length / 2));
+    const ordered = /\d/.test(marker);
+    counters.fill(0, depth + 1);
+    const number = ordered ? (counters[depth] = (counters[depth] ?? 0) + 1) : 0;
+    return { depth, ordered, number, inlines: parseInlines(text.trim()) };
+  });
   return items.length > 0 ? { type: "list", items } : null;
 };
 
