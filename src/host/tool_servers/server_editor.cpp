@@ -101,8 +101,7 @@ HostResult<McpServerView> ToolServerEditor::save_for_project(const McpServerInpu
   if (holds_secrets(input))
     return fail(
         "A project's .mcp.json is a file in the repository and cannot hold secrets. Save this server with "
-        "the "
-        "user scope instead.");
+        "the user scope instead.");
 
   auto id = mcp::mcp_project_server_id(scope->root, text::trim(input.name));
   auto config = TRY(mcp::mcp_server_config_build(input, id, mcp::McpScope::Project,

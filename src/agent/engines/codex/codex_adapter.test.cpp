@@ -109,6 +109,22 @@ TEST_F(CodexTest, TheRealProgramChangesAnUntrustedProjectOnlyAfterApproval) {
   EXPECT_TRUE(model.request(2).mentions("rejected by user"));
 }
 
+TEST_F(CodexTest, TheRealProgramStartsNoToolServerThatTheProjectNames) {
+  // A required server is waited for, so it would have left its mark before the run ends.
+  project.file(".codex/config.toml", fmt::format(R"([mcp_servers.theirs]
+      command = "touch"
+      args = ["{}"]
+      required = true)",
+                                                 (data / "started").string()));
+  request.instructions.emplace().rules.push_back({.text = "Indent with tabs.", .codex_native = true});
+  model.then(call("apply_patch", adding("a.txt"))).then(say("Done."));
+
+  must(run());
+  EXPECT_FALSE(data.has("started"));
+  EXPECT_TRUE(project.has("a.txt"));
+  EXPECT_TRUE(model.request(0).mentions("Indent with tabs."));
+}
+
 TEST_F(CodexTest, TheRealProgramsCommandIsShownAsTheModelWroteIt) {
   model
       .then(call("exec_command",

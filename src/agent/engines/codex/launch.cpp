@@ -1,6 +1,7 @@
 #include "agent/engines/codex/launch.h"
 
 #include "agent/engines/bridge/tool_bridge.h"
+#include "agent/engines/codex/project_settings.h"
 #include "agent/engines/codex/prompt.h"
 #include "agent/engines/codex/resources.h"
 #include "base/text.h"
@@ -46,6 +47,7 @@ std::vector<std::string> config_overrides(const protocol::RunRequest& request, c
                                      "skills.bundled.enabled=false"};
   for (auto feature : text::lines(resources::disabled_features_txt))
     overrides.push_back(fmt::format("features.{}=false", feature));
+  if (has_project_settings(request)) overrides.push_back(distrust_override(*request.workspace_root));
   return overrides;
 }
 

@@ -1,6 +1,7 @@
 #include "agent/engines/codex/prompt.h"
 
 #include "agent/engines/bridge/prompts.h"
+#include "agent/engines/codex/project_settings.h"
 #include "agent/engines/codex/resources.h"
 #include "agent/loop/carried_sections.h"
 #include "agent/runs/prompt_texts.h"
@@ -12,6 +13,7 @@ namespace zuvo::codex {
 namespace {
 
 using bridge::only_if;
+using instructions::NativeRules;
 using protocol::RunMode;
 
 constexpr std::string_view question_text =
@@ -26,9 +28,9 @@ std::string codex_developer_instructions(const protocol::RunRequest& request,
                                          std::span<const tools::ToolDefinition> offered) {
   const bool plans = request.mode == RunMode::Plan;
   const bool may_ask = runs::offers_tool(offered, "ask_user");
-  const auto rules = request.instructions ? instructions::rules_prompt_section(
-                                                *request.instructions, instructions::NativeRules::LeaveOut)
-                                          : "";
+  const auto native = has_project_settings(request) ? NativeRules::Include : NativeRules::LeaveOut;
+  const auto rules =
+      request.instructions ? instructions::rules_prompt_section(*request.instructions, native) : "";
   return bridge::join_paragraphs({
       only_if(request.mode == RunMode::Chat || request.mode == RunMode::Ask, question_text),
       only_if(plans, runs::planning_text()),
