@@ -20,7 +20,7 @@ Hooks hooks_list(const Call& call, const Root& root) {
 
 Hooks announce_hooks(const Call& call, const Root& root) {
   auto hooks = hooks_list(call, root);
-  call.desktop.emit("hooks://changed", json::write(hooks));
+  call.desktop.emit("hooks://changed", json::write(json::to_value(hooks)));
   return hooks;
 }
 

@@ -39,7 +39,7 @@ void BgAgentReports::finish_run(const std::string& run_id) {
 
 void BgAgentReports::bg_agent_changed(const protocol::BgAgentRecord& record) {
   transcripts_.bind(record.run_id, record.id);
-  desktop_.emit("bg-agent://changed", json::write(record));
+  desktop_.emit("bg-agent://changed", json::write(json::to_value(record)));
 }
 
 void BgAgentReports::forward(runs::BgAgentNoticeKind kind, const protocol::BgAgentRecord& record) {

@@ -104,7 +104,7 @@ Result<std::string> EngineInstaller::fetch(EngineKind engine, const std::string&
 
 void EngineInstaller::report(EngineKind engine, protocol::InstallPhase phase) {
   desktop_.emit("engine-install://progress",
-                json::write(protocol::EngineInstallProgress{engine, std::move(phase)}));
+                json::write(json::to_value(protocol::EngineInstallProgress{engine, std::move(phase)})));
 }
 
 }  // namespace zuvo::host

@@ -51,7 +51,7 @@ void RunEventHub::finish(const std::string& run_id) {
 }
 
 void RunEventHub::publish_process(const protocol::TerminalLifecycle& notice) {
-  desktop_.emit("terminal://lifecycle", json::write(notice));
+  desktop_.emit("terminal://lifecycle", json::write(json::to_value(notice)));
   auto event = protocol::terminal_lifecycle_run_event(notice);
   auto run_id = parse_uuid(notice.run_id.value_or(""));
   if (!event || !run_id) return;

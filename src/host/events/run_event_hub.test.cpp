@@ -50,6 +50,26 @@ TEST_F(Hub, ReplaysFromTheMiddleOfAStretchAndMergesOnlyOneStream) {
   EXPECT_EQ(hub_->replay({run, 1}), before_restart);
 }
 
+TEST_F(Hub, AProcessIsNumberedWithItsRunOnlyWhileThatGoesOn) {
+  auto run = open_run();
+  protocol::TerminalLifecycle notice{.phase = protocol::LifecyclePhase::Started, .run_id = run};
+  hub_->publish_process(notice);
+  hub_->finish(run);
+  notice.phase = protocol::LifecyclePhase::Exited;
+  hub_->publish_process(notice);
+
+  auto lines = desktop_.events("agent://app");
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_THAT(lines[0], HasJson(R"({"type": "process_started", "seq": 1})"));
+  EXPECT_THAT(lines[1], HasJson(R"({"type": "process_exited"})"));
+  EXPECT_EQ(protocol::event_line_seq(lines[1]), 0);
+
+  // Unlike a command's answer, an event has its keys in byte order.
+  auto notices = desktop_.events("terminal://lifecycle");
+  ASSERT_EQ(notices.size(), 2);
+  EXPECT_EQ(notices[0].get_object().begin()->key(), "command");
+}
+
 TEST_F(Hub, ARunThatACrashCutInsideACharacterIsInterruptedAndNoLongerWork) {
   auto run = open_run();
   hub_->publish(run, TextDelta{"kept"});

@@ -131,7 +131,7 @@ protocol::McpServerView ToolServers::view(const ToolServer& server) const {
 protocol::McpServerView ToolServers::announce(const ToolServer& server) {
   std::lock_guard lock(announcing_);
   auto shown = view(server);
-  desktop_.emit("mcp://changed", json::write(shown));
+  desktop_.emit("mcp://changed", json::write(json::to_value(shown)));
   return shown;
 }
 
