@@ -96,15 +96,46 @@ TEST(Runs, AQuestionStaysOpenUntilAnAnswerFitsIt) {
 TEST(Runs, AStepLimitGivesAWrapUpAndOneEnd) {
   AgentFlow flow;
   flow.model.otherwise([](const ModelRequest& request) {
-    return request.tool_names().empty() || request.mentions("limit was reached")
-               ? say("I stopped here.")
-               : call("list_dir", R"({"path": "."})");
+    return request.mentions("allowance for this task is used up") ? say("I stopped here.")
+                                                                  : call("list_dir", R"({"path": "."})");
   });
   auto run = flow.start("Look around for ever", {{"limits", json::object({{"maxSteps", 3}})}});
   EXPECT_THAT(flow.end_of(run), HasJson(completed));
   auto lines = flow.attach(run);
   EXPECT_THAT(flow.line_of(run, "limit_reached"), HasJson(R"({"payload": {"kind": "steps"}})"));
   EXPECT_EQ(text::count(json::write(lines), R"("type":"run_complete")"), 1);
+  EXPECT_EQ(text_of(flow.lines_of(run)), "I stopped here.");
+}
+
+TEST(Runs, ASwitchToAutoLetsTheNextWriteThroughButNotTheOneThatWaits) {
+  AgentFlow flow{call("write_file", R"({"path": "a.txt", "content": "x"})"),
+                 call("write_file", R"({"path": "b.txt", "content": "x"})"), say("Done.")};
+  auto run = flow.start("Write both");
+  flow.line_of(run, "approval_required");
+  EXPECT_THAT(flow.driver.error("run_set_approval_level",
+                                {{"conversationId", flow.conversation_id}, {"level", "Auto"}}),
+              HasJson(R"({"type": "NotFound", "message": "Unknown approval level Auto"})"));
+  flow.driver.ok("run_set_approval_level", {{"conversationId", flow.conversation_id}, {"level", "auto"}});
+  flow.approve(run, false);
+
+  EXPECT_THAT(flow.end_of(run), HasJson(completed));
+  EXPECT_FALSE(flow.project.has("a.txt"));
+  EXPECT_TRUE(flow.project.has("b.txt"));
+}
+
+TEST(Runs, StoppingAHelperLetsItsRunGoOn) {
+  AgentFlow flow{call("agent", R"({"description": "Look", "prompt": "Look around"})"), say("Looking").stall(),
+                 say("I will look myself.")};
+  auto run = flow.start("Use a helper", {{"enableSubagents", true}});
+  auto card = flow.line_of(run, "subagent_spawned");
+  auto helper = json::View(card)["payload"]["subagent_id"].text_or();
+  flow.model.request(1);
+  flow.driver.ok("helper_cancel", {{"runId", run}, {"subagentId", helper}});
+
+  EXPECT_THAT(flow.end_of(run), HasJson(completed));
+  EXPECT_THAT(flow.line_of(run, "subagent_complete"), HasJson(R"({"payload": {"reason": "stopped"}})"));
+  EXPECT_THAT(flow.driver.error("helper_cancel", {{"runId", run}, {"subagentId", helper}}),
+              HasJson(R"({"message": "Invalid state transition: No running helper found for that run"})"));
 }
 
 TEST(Runs, AfterAKillTheRunIsInterruptedItsProcessIsGoneAndTrustRemains) {

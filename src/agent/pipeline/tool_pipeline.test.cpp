@@ -8,6 +8,7 @@
 #include "agent/pipeline/run_fixture.h"
 #include "agent/pipeline/run_tools.h"
 #include "agent/pipeline/tool_result.h"
+#include "agent/tools/processes/process_host.h"
 #include "base/regex.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
@@ -159,6 +160,26 @@ TEST_F(Pipeline, AnnouncesNotesAndAttachesEachPathRuleOnce) {
 
   use("progress_note", R"({"kind": "goal", "text": "Ship it"})"_json);
   EXPECT_EQ(await<ProgressNote>().text, "Ship it");
+}
+
+TEST_F(Pipeline, ProposesARuleOnlyWhenTheToolAcceptedIt) {
+  allow_everything();
+
+  use("remember", R"({"text": " "})"_json);
+  auto accepted = use("remember", R"({"text": "Use tabs."})"_json);
+
+  auto proposals = sent<RuleProposal>();
+  ASSERT_THAT(proposals, SizeIs(1));
+  EXPECT_EQ(proposals[0].text, "Use tabs.");
+  EXPECT_EQ(proposals[0].proposal_id, member(accepted, "proposal_id"));
+}
+
+TEST_F(Pipeline, ACommandThatKeepsRunningIsRefusedWhereItCanBeStartedAsAProcess) {
+  allow_everything();
+  services->process_host = std::make_shared<tools::PtyProcessHost>(std::make_shared<terminal::PtyManager>());
+
+  EXPECT_THAT(member(command("touch started &"), "error"), StartsWith("This command keeps running"));
+  EXPECT_FALSE(project.has("started"));
 }
 
 TEST_F(Pipeline, AHookThatExitsWithTwoBlocksTheCall) {
