@@ -40,7 +40,11 @@ Served<std::string> instructions_for(Request& request, json::View body) {
   std::vector<std::string> sections{"You are Zuvo AI, a helpful assistant.",
                                     std::string(resources::reply_format_md)};
   if (services.vendors[VendorId::OpenAi].has_key()) sections.emplace_back(resources::image_tool_md);
-  if (body["enableDocumentTool"].boolean() == true) sections.emplace_back(resources::documents_md);
+  if (body["enableDocumentTool"].boolean() == true) {
+    sections.emplace_back(resources::documents_md);
+    // Those instructions promise a picture search, which only the hosted service has.
+    sections.emplace_back(resources::no_picture_search_md);
+  }
   sections.push_back(TRY(personal_instructions(*services.records)));
   if (auto project = body["projectId"].text())
     sections.push_back(TRY(project_instructions(*services.records, *project)));
