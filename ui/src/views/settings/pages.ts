@@ -12,6 +12,8 @@ import { GithubPanel } from "./application/GithubPanel";
 import { MemoryPage } from "./application/MemoryPage";
 import { PermissionsPage } from "./application/PermissionsPage";
 import { RulesSkillsPanel } from "./customize/RulesSkillsPanel";
+import { LocalModelsPanel } from "./local-models/LocalModelsPanel";
+import { UsageSettingsPanel } from "./usage/UsageSettingsPanel";
 import { WorkspacePage } from "./workspace/WorkspacePage";
 
 export const NAV_SECTIONS = ["Account", "Application"] as const;
@@ -33,11 +35,13 @@ const ENTRIES: Record<NavItem["section"], Entry[]> = {
     ["profile-general", "Profile", "user", ProfilePage, "account/Profile"],
     ["personalization", "Personalization", "spark", PersonalizationPage, "account/Personalization"],
     ["workspace", "Workspace", "sliders", WorkspacePage, "workspace/"],
+    ["usage", "Usage", "history", UsageSettingsPanel, "usage/"],
     ["privacy", "Privacy", "shield", PrivacyPage, "account/Privacy"],
     ["account", "Account", "logout", AccountPage, "account/Account"],
   ],
   Application: [
     ["app-general", "Desktop", "settings", DesktopPage, "application/Desktop"],
+    ["local-models", "Local models", "database", LocalModelsPanel, "local-models/"],
     ["capabilities", "Capabilities", "activity", CapabilitiesPage, "application/Capabilities"],
     ["browser-use", "Browser use", "globe", BrowserUsePanel, "application/BrowserUse"],
     ["github", "GitHub", "branch", GithubPanel, "application/Github"],

@@ -1,0 +1,207 @@
+import { useState } from "react";
+import {
+  featureLabel,
+  formatCredits,
+  loadUsageChart,
+  loadUsageHistory,
+  surfaceLabel,
+  tokenBreakdown,
+  type UsageChartSeries,
+  type UsageEvent,
+} from "@/lib/account/usage";
+import { useSettings } from "@/lib/settings";
+import { EmptyState, IconButton, LoadingState, Popover, SegmentedControl, Select } from "@/views/ui";
+import { Loaded, Section, useAsync } from "../parts";
+import { UsageChart } from "./UsageChart";
+
+const PAGE_SIZES = ["10", "15", "25"].map((value) => ({ value, label: value }));
+const grouped = (count: number) => count.toLocaleString("en-US");
+
+function TokenCell({ event }: { event: UsageEvent }) {
+  const direct = useSettings(({ app }) => app.directRouting);
+  const [open, setOpen] = useState(false);
+  const tokens = tokenBreakdown(event);
+  if (tokens.total === 0) return "—";
+  const lines = {
+    "Cache Read": tokens.cacheRead,
+    "Cache Write": tokens.cacheWrite,
+    ...(!direct && { "Zuvo Compressed": tokens.saved }),
+    Input: tokens.input,
+    Output: tokens.output,
+    Total: tokens.total,
+  };
+  const [show, hide] = [() => setOpen(true), () => setOpen(false)];
+  const keepFocus = (event: Event) => event.preventDefault();
+  return (
+    <>
+      <Popover
+        label="Tokens"
+        side="top"
+        className="usage-breakdown st-stack"
+        open={open}
+        onOpenChange={setOpen}
+        onOpenAutoFocus={keepFocus}
+        onCloseAutoFocus={keepFocus}
+        trigger={
+          <button
+            className="st-link"
+            onMouseEnter={show}
+            onFocus={show}
+            onMouseLeave={hide}
+            onBlur={hide}
+            onClick={(click) => {
+              click.preventDefault();
+              show();
+            }}
+          >
+            {grouped(tokens.total)}
+          </button>
+        }
+      >
+        {Object.entries(lines).map(([label, count]) => (
+          <div key={label} className="st-line">
+            <span className="st-grow">{label}</span>
+            {grouped(count)}
+          </div>
+        ))}
+      </Popover>
+      {!direct && tokens.optimizedPercent !== undefined && (
+        <div className="st-muted">{tokens.optimizedPercent}% Token Optimized</div>
+      )}
+    </>
+  );
+}
+
+function EventRow({ event }: { event: UsageEvent }) {
+  return (
+    <tr>
+      <td>
+        {featureLabel(event.feature)}
+        <div className="st-muted">{event.modelTitle || event.model}</div>
+        {event.parts
+          ?.filter(({ feature }) => feature !== event.feature)
+          .map((part, index) => (
+            <div key={index} className="st-muted" title={formatCredits(part.costUsdMicros)}>
+              + {featureLabel(part.feature)}
+            </div>
+          ))}
+      </td>
+      <td>{surfaceLabel(event.surface)}</td>
+      <td>
+        <TokenCell event={event} />
+      </td>
+      <td>{formatCredits(event.costUsdMicros)}</td>
+      <td>
+        {new Date(event.createdAt).toLocaleString("en-US", {
+          dateStyle: "medium",
+          timeStyle: "short",
+          timeZone: "UTC",
+        })}{" "}
+        UTC
+      </td>
+    </tr>
+  );
+}
+
+function RequestHistory() {
+  const [asked, ask] = useState({ page: 1, limit: 15 });
+  const history = useAsync(
+    async () => ({ ...asked, ...(await loadUsageHistory(asked.page, asked.limit)) }),
+    `${asked.page} ${asked.limit}`,
+  );
+  return (
+    <Loaded from={history}>
+      {({ items, page, limit, total = items.length, totalPages = 1 }) =>
+        total === 0 ? (
+          <EmptyState icon="receipt">No usage yet.</EmptyState>
+        ) : (
+          <>
+            <table className="st-table" aria-busy={history.loading}>
+              <thead>
+                <tr>
+                  <th>Activity</th>
+                  <th>Used in</th>
+                  <th>Tokens</th>
+                  <th>Cost</th>
+                  <th>Date (UTC)</th>
+                </tr>
+              </thead>
+              <tbody>
+                {items.map((event) => (
+                  <EventRow key={event.id} event={event} />
+                ))}
+              </tbody>
+            </table>
+            <div className="st-line st-toolbar st-padded st-muted">
+              <span>{`${(page - 1) * limit + 1}–${Math.min(total, page * limit)} of ${total}`}</span>
+              <Select
+                label="Rows per page"
+                value={String(limit)}
+                options={PAGE_SIZES}
+                disabled={history.loading}
+                onChange={(size) => ask({ page: 1, limit: Number(size) })}
+              />
+              <IconButton
+                icon="chev-l"
+                label="Previous page"
+                disabled={history.loading || page <= 1}
+                onClick={() => ask({ page: page - 1, limit })}
+              />
+              {page} / {totalPages}
+              <IconButton
+                icon="chev-r"
+                label="Next page"
+                disabled={history.loading || page >= totalPages}
+                onClick={() => ask({ page: page + 1, limit })}
+              />
+            </div>
+          </>
+        )
+      }
+    </Loaded>
+  );
+}
+
+export function UsageSettingsPanel() {
+  const [groupBy, setGroupBy] = useState<UsageChartSeries["groupBy"]>("model");
+  const { data: chart, error, loading } = useAsync(() => loadUsageChart(groupBy), groupBy);
+  const hasUsage = !error && chart?.days?.some((day) => day.dailyTotal > 0);
+  return (
+    <>
+      <Section
+        title="AI usage"
+        description="What you have spent against your account limits, priced per model."
+      />
+      <Section
+        title="Your usage"
+        description="Your usage per day across this billing period."
+        layout="form"
+        action={
+          <SegmentedControl
+            label="Group by"
+            value={groupBy}
+            options={[
+              { value: "model", label: "Model" },
+              { value: "feature", label: "Usage type" },
+            ]}
+            onChange={setGroupBy}
+          />
+        }
+      >
+        {loading && <LoadingState />}
+        {!loading &&
+          (chart && hasUsage ? (
+            <UsageChart chart={chart} />
+          ) : (
+            <EmptyState icon="activity">No usage in this billing period yet.</EmptyState>
+          ))}
+      </Section>
+      <Section
+        title="Request history"
+        description="Every billed chat turn, web search, and image generation — tokens used and credit spent."
+      >
+        <RequestHistory />
+      </Section>
+    </>
+  );
+}
