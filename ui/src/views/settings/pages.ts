@@ -13,6 +13,7 @@ import { MemoryPage } from "./application/MemoryPage";
 import { PermissionsPage } from "./application/PermissionsPage";
 import { RulesSkillsPanel } from "./customize/RulesSkillsPanel";
 import { LocalModelsPanel } from "./local-models/LocalModelsPanel";
+import { OrganizationPanel } from "./organization/OrganizationPanel";
 import { UsageSettingsPanel } from "./usage/UsageSettingsPanel";
 import { WorkspacePage } from "./workspace/WorkspacePage";
 
@@ -36,6 +37,7 @@ const ENTRIES: Record<NavItem["section"], Entry[]> = {
     ["personalization", "Personalization", "spark", PersonalizationPage, "account/Personalization"],
     ["workspace", "Workspace", "sliders", WorkspacePage, "workspace/"],
     ["usage", "Usage", "history", UsageSettingsPanel, "usage/"],
+    ["organization", "Organization", "building", OrganizationPanel, "organization/"],
     ["privacy", "Privacy", "shield", PrivacyPage, "account/Privacy"],
     ["account", "Account", "logout", AccountPage, "account/Account"],
   ],

@@ -1,0 +1,125 @@
+import { render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { expect, test } from "vitest";
+import { navigation, useNavigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
+import { installFakeBridge, installScriptedService } from "@/testing";
+import { NAV_ITEMS } from "./pages";
+import { SettingsModal } from "./SettingsModal";
+
+const click = async (name: string | RegExp, role = "button") =>
+  userEvent.click(await screen.findByRole(role, { name }));
+
+function open(page: string) {
+  const [bridge, service] = [installFakeBridge(), installScriptedService()];
+  bridge.answer("rules_list", []).answer("skills_list", []);
+  useProject.setState({ project: { path: "/orchard", name: "orchard", trusted: true } });
+  navigation.openSettings(page);
+  return { bridge, service, show: () => render(<SettingsModal />) };
+}
+
+test("every page opens while the service refuses everything", async () => {
+  open("about").show();
+  for (const { label } of NAV_ITEMS) {
+    await click(label);
+    screen.getByRole("heading", { level: 2, name: label });
+  }
+});
+
+test("a snippet opens its page and marks the row", async () => {
+  open("about").show();
+  await userEvent.keyboard("threshold");
+  await click(/^Auto-compact ?threshold$/);
+  await expect.poll(() => document.querySelector("[data-revealed]")?.textContent).toContain("90%");
+});
+
+test("Escape leaves a running install, and the settings under it, open", async () => {
+  const { bridge, show } = open("workspace");
+  bridge.on("engine_install", () => new Promise(() => {}));
+  show();
+  await click("Codex");
+  await click("Install");
+  await userEvent.keyboard("{Escape}");
+  screen.getByText("Setting up Codex…");
+  expect(useNavigation.getState().settingsOpen).toBe(true);
+});
+
+test("an approval names the hooks file as it was shown, and a refusal keeps the sheet", async () => {
+  const { bridge, show } = open("rules-skills");
+  bridge
+    .answer("hooks_list", [
+      {
+        id: "1",
+        source: "project",
+        file: "/orchard/hooks.json",
+        event: "RunStart",
+        matcher: "",
+        command: "true",
+        status: "needs_trust",
+        fingerprint: "seen",
+      },
+    ])
+    .fail("hooks_set_trust", "The file has changed.");
+  show();
+  await click(/^Hooks/, "tab");
+  await click("Review and approve");
+  await click("Approve");
+  await screen.findByText("The file has changed.");
+  expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);
+});
+
+test("editing a server keeps its plain values and clears only the removed secret", async () => {
+  const { bridge, show } = open("mcp");
+  const server = {
+    id: "db",
+    name: "db",
+    transport: "stdio",
+    command: "serve",
+    args: [],
+    scope: "user",
+    status: "disconnected",
+    tools: [],
+    trust: { decision: "ask_each" },
+    envNames: ["HOST", "KEY", "OLD"],
+    envValues: { HOST: "local" },
+    secretEnvNames: ["KEY", "OLD"],
+  };
+  bridge.answer("mcp_servers_list", [server]).answer("mcp_server_save", server);
+  show();
+  await click("Edit db");
+  await click("Remove OLD");
+  await click("Save server");
+  expect(bridge.callsOf("mcp_server_save")[0]?.config).toEqual({
+    id: "db",
+    name: "db",
+    transport: "stdio",
+    scope: "user",
+    command: "serve",
+    args: [],
+    env: { HOST: "local" },
+    secretEnv: [],
+    clearSecrets: ["env:OLD"],
+  });
+});
+
+test("an invited person joins those who already have access to a project", async () => {
+  const { service, show } = open("organization");
+  const access = {
+    organizationId: "o",
+    members: [{ id: "ada", email: "ada@example.test" }],
+    grantedMemberIds: ["ada", "gone"],
+  };
+  service
+    .answer("GET /organizations/me", { name: "Orchard", role: "admin" })
+    .answer("GET /organizations/me/projects", [{ id: "p", title: "Pears" }])
+    .answer("GET /projects/p/members", access)
+    .answer("PUT /projects/p/members", access)
+    .answer("POST /organizations/me/members", { id: "bo" });
+  show();
+  await click("Projects", "tab");
+  await click("Add member");
+  await userEvent.keyboard("bo@example.test{Enter}");
+  await expect
+    .poll(() => service.requestsTo("PUT /projects/p/members")[0]?.body)
+    .toEqual({ organizationMemberIds: ["ada", "bo"] });
+});

@@ -1,0 +1,64 @@
+import { useState } from "react";
+import { send } from "@/lib/organization/service";
+import { addToast } from "@/lib/toasts";
+import { Button, useAction } from "@/views/ui";
+import { attempt, Section, TextField } from "../parts";
+
+const TEXTS = {
+  organization: {
+    label: "Organization name",
+    hint: "Shared guidance for all organization conversations.",
+    saved: "Saved",
+    failed: "Could not save",
+  },
+  team: {
+    label: "Team name",
+    hint: "AI guidance used only for members of this team.",
+    saved: "Team saved",
+    failed: "Could not save the team",
+  },
+};
+
+interface GuidanceFormProps {
+  of: keyof typeof TEXTS;
+  path: string;
+  stored: { name: string; instructions?: string };
+  canManage: boolean;
+  onChanged(): void;
+}
+
+/** The name and the AI instructions of the organization or of a team. */
+export function GuidanceForm({ of, path, stored, canManage, onChanged }: GuidanceFormProps) {
+  const [typed, setTyped] = useState<Partial<typeof stored>>({});
+  const { busy, run } = useAction();
+  const [name, instructions] = [typed.name ?? stored.name, typed.instructions ?? stored.instructions ?? ""];
+  const edit = (field: keyof typeof stored) =>
+    canManage ? (text: string) => setTyped({ ...typed, [field]: text }) : undefined;
+
+  async function save(): Promise<void> {
+    await send("PATCH", path, { name: name.trim(), instructions: instructions.trim() });
+    addToast({ type: "success", title: TEXTS[of].saved });
+    onChanged();
+  }
+
+  return (
+    <Section layout="form">
+      <TextField label={TEXTS[of].label} value={name} onChange={edit("name")} />
+      <TextField
+        label="AI instructions"
+        hint={TEXTS[of].hint}
+        rows={5}
+        placeholder={canManage ? undefined : "—"}
+        value={instructions}
+        onChange={edit("instructions")}
+      />
+      {canManage && (
+        <div>
+          <Button variant="primary" busy={busy} onClick={() => run(() => attempt(TEXTS[of].failed, save))}>
+            {busy ? "Saving…" : "Save changes"}
+          </Button>
+        </div>
+      )}
+    </Section>
+  );
+}
