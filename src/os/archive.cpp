@@ -42,7 +42,8 @@ Result<std::optional<TarEntry>> TarReader::next() {
 
   const char* path = archive_entry_pathname(entry);
   if (!path) return fail("an entry has no readable path");
-  return TarEntry{path, kind_of(entry), static_cast<uint64_t>(archive_entry_size(entry))};
+  bytes_left_ = static_cast<uint64_t>(archive_entry_size(entry));
+  return TarEntry{path, kind_of(entry), bytes_left_};
 }
 
 Result<std::string_view> TarReader::read_some() {
@@ -52,6 +53,9 @@ Result<std::string_view> TarReader::read_some() {
   int status = archive_read_data_block(handle_.get(), &data, &size, &offset);
   if (status == ARCHIVE_EOF) return std::string_view();
   if (status != ARCHIVE_OK) return fail(last_error());
+  // Headers can contradict each other, and callers have judged the entry by the size that they were given.
+  if (size > bytes_left_) return fail("an entry is larger than its header says");
+  bytes_left_ -= size;
   return std::string_view(static_cast<const char*>(data), size);
 }
 

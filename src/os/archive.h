@@ -44,6 +44,7 @@ class TarReader {
   Error last_error() const;
 
   std::unique_ptr<archive, int (*)(archive*)> handle_;
+  uint64_t bytes_left_ = 0;  // of the current entry
 };
 
 }  // namespace zuvo::os
