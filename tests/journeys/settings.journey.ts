@@ -1,0 +1,87 @@
+import assert from "node:assert/strict";
+import path from "node:path";
+import { type App, journey, ROOT } from "./harness/app.ts";
+import { eventually } from "./harness/eventually.ts";
+import { send, startInProject } from "./harness/user.ts";
+import { say } from "./harness/vendor.ts";
+
+const NAVIGATION = "[role=dialog] nav";
+
+async function openSettings(app: App, page: string): Promise<void> {
+  await app.find("Message");
+  await app.press("Control+,");
+  await app.click({ name: page, within: NAVIGATION });
+}
+
+journey("every page opens on the local gateway, and a search leads to its row", async (app) => {
+  await startInProject(app, {});
+  await openSettings(app, "Profile");
+  const pages = await app.evaluate(
+    (within) => [...document.querySelectorAll<HTMLElement>(`${within} button`)].map((row) => row.innerText.trim()),
+    NAVIGATION,
+  );
+  for (const page of pages) {
+    await app.click({ name: page, within: NAVIGATION });
+    await app.seeNo("Loading");
+    assert.doesNotMatch(await app.text(), /Something went wrong|Could not/, page);
+  }
+
+  await app.fill("Search settings", "threshold");
+  await app.click(/^Auto-compact ?threshold$/);
+  await app.find({ css: "[data-revealed]" });
+});
+
+journey("a tool server keeps its plain and secret values through a rename and a restart", async (app) => {
+  const server = path.join(ROOT, "third_party/node_modules/@modelcontextprotocol/server-everything/dist/index.js");
+  const launcher = app.desktop.write(
+    "server",
+    `#!/bin/sh\necho "$PLAIN $TOKEN" > ${app.desktop.home}/seen\nexec ${process.execPath} ${server}\n`,
+    0o755,
+  );
+  const openServers = async () => {
+    await openSettings(app, "Customize");
+    await app.click(/^MCP/);
+  };
+  await startInProject(app, {});
+  await openServers();
+  await app.click("Add server");
+  await app.fill("Name", "everything");
+  await app.fill("Command", launcher);
+  for (const [index, name] of ["PLAIN", "TOKEN"].entries()) {
+    await app.click({ name: "Add", within: "[aria-label=Environment]" });
+    await app.fill(`Name ${index + 1}`, name);
+    await app.fill(`Value ${index + 1}`, `${name.toLowerCase()}-value`);
+  }
+  await app.click({ text: "Secret" });
+  await app.click("Save server");
+  await app.click(/^Ask each time/);
+  await app.click("Save choice");
+
+  await app.click("Edit everything");
+  await app.fill("Name", "renamed");
+  await app.click("Save server");
+  await app.find("Edit renamed");
+  await app.restart();
+  app.desktop.write("seen", "");
+  await openServers();
+  await app.click("Test connection");
+  await eventually("both values", () => app.desktop.read("seen") === "plain-value token-value\n");
+  await app.see(/\d+ tools/);
+  assert.doesNotMatch(JSON.stringify(await app.invoke("mcp_servers_list")), /token-value/);
+});
+
+journey("a rule is in the prompt until it is switched off", async (app) => {
+  const { vendor } = await startInProject(app, { ".zuvo/rules/pruning.md": "Prune only in winter." });
+  vendor.will(say("First answer."), say("Second answer."));
+  await send(app, "When?");
+  await app.see("First answer.");
+  assert.match(vendor.requests[0], /Prune only in winter/);
+
+  await openSettings(app, "Customize");
+  await app.click(/^Rules/);
+  await app.click(/^Use .*pruning/);
+  await app.click("Close settings");
+  await send(app, "And now?");
+  await app.see("Second answer.");
+  assert.doesNotMatch(vendor.requests[1], /Prune only in winter/);
+});
