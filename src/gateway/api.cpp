@@ -30,7 +30,11 @@ std::optional<std::vector<std::string>> match(std::string_view pattern, std::str
 }  // namespace
 
 json::Value ApiError::to_json() const {
-  return json::object({{"user_message", user_message}, {"error", json::object({{"message", user_message}})}});
+  // The interface shows the text of a failed run only when it carries one of the service's own codes.
+  constexpr int service_code = 600;
+  return json::object({{"code", service_code},
+                       {"user_message", user_message},
+                       {"error", json::object({{"message", user_message}})}});
 }
 
 Served<std::string> Request::body() {

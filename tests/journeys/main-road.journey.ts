@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { journey } from "./harness/app.ts";
-import { chooseMode, send, startInProject } from "./harness/user.ts";
+import { chooseMode, makeProject, openProject, send, signIn, startInProject } from "./harness/user.ts";
 import { call, say } from "./harness/vendor.ts";
 
 journey("sign in, open a project, send a message, approve an edit and see the diff", async (app) => {
@@ -22,4 +22,13 @@ journey("sign in, open a project, send a message, approve an edit and see the di
   await app.click(/^Read a file, edited a file/);
   await app.click("View diff");
   await app.see(/@@ -1 \+1 @@[^]*"Helo"[^]*"Hello"/);
+});
+
+journey("a user without a key is told which one to set", async (app) => {
+  const root = await makeProject(app, {});
+  await app.start();
+  await signIn(app);
+  await openProject(app, root);
+  await send(app, "Hello");
+  await app.see("Set OPENAI_API_KEY");
 });

@@ -17,7 +17,8 @@ journey("every page opens on the local gateway, and a search leads to its row", 
   await startInProject(app, {});
   await openSettings(app, "Profile");
   const pages = await app.evaluate(
-    (within) => [...document.querySelectorAll<HTMLElement>(`${within} button`)].map((row) => row.innerText.trim()),
+    (within) =>
+      [...document.querySelectorAll<HTMLElement>(`${within} button`)].map((row) => row.innerText.trim()),
     NAVIGATION,
   );
   for (const page of pages) {
@@ -32,7 +33,10 @@ journey("every page opens on the local gateway, and a search leads to its row", 
 });
 
 journey("a tool server keeps its plain and secret values through a rename and a restart", async (app) => {
-  const server = path.join(ROOT, "third_party/node_modules/@modelcontextprotocol/server-everything/dist/index.js");
+  const server = path.join(
+    ROOT,
+    "third_party/node_modules/@modelcontextprotocol/server-everything/dist/index.js",
+  );
   const launcher = app.desktop.write(
     "server",
     `#!/bin/sh\necho "$PLAIN $TOKEN" > ${app.desktop.home}/seen\nexec ${process.execPath} ${server}\n`,
