@@ -31,7 +31,7 @@ std::optional<std::vector<std::string>> match(std::string_view pattern, std::str
 
 json::Value ApiError::to_json() const {
   // The interface shows the text of a failed run only when it carries one of the service's own codes.
-  constexpr int service_code = 600;
+  constexpr int service_code = 601;
   return json::object({{"code", service_code},
                        {"user_message", user_message},
                        {"error", json::object({{"message", user_message}})}});
