@@ -6,6 +6,16 @@ import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const never = new Promise(() => {});
 
+const SMALLEST_PDF = `%PDF-1.4
+1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj
+2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj
+3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 200 100]/Contents 4 0 R
+  /Resources<</Font<</F<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>>>>>>> endobj
+4 0 obj <</Length 43>> stream
+BT /F 12 Tf 10 50 Td (Pick in autumn) Tj ET
+endstream endobj
+trailer <</Root 1 0 R>>`;
+
 journey("allow an edit, deny a command, answer a question, then rewind", async (app) => {
   const original = "one\r\ntwo\r\n";
   const { vendor } = await startInProject(app, { "a.txt": original, "build/kept": "" });
@@ -134,23 +144,28 @@ journey("a background agent's finish causes one follow-up", async (app) => {
   assert.equal(vendor.requests.filter((request) => /Twelve trees/.test(lastMessage(request))).length, 1);
 });
 
-journey("a large picture reaches the model as a small JPEG", async (app) => {
-  const { vendor } = await startInProject(app, {});
+journey("the model gets a mention's full path, a PDF's text and a large picture made small", async (app) => {
+  const { vendor } = await startInProject(app, { "deep/down/harvest.md": "" });
   await app.find("Message");
-  await app.evaluate(async () => {
+  await app.evaluate(async (pdf) => {
     const canvas = Object.assign(document.createElement("canvas"), { width: 4000, height: 3000 });
     canvas.getContext("2d")!.fillRect(0, 0, 2000, 3000);
     const picture = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve));
     const chosen = new DataTransfer();
     chosen.items.add(new File([picture!], "tree.png", { type: "image/png" }));
+    chosen.items.add(new File([pdf], "rules.pdf", { type: "application/pdf" }));
     const input = document.querySelector<HTMLInputElement>("main input[type=file]")!;
     input.files = chosen.files;
     input.dispatchEvent(new Event("change", { bubbles: true }));
-  });
-  await app.see("tree.png");
-  await send(app, "What is this?");
+  }, SMALLEST_PDF);
+  await app.see(/tree\.png[^]*rules\.pdf/);
+  await app.fill("Message", "See @harv");
+  await app.click({ css: "[role=option]", name: /harvest/ });
+  await app.click("Send prompt");
 
-  const [address] = /data:image\/jpeg;base64,[^"]+/.exec(await vendor.request(0)) ?? [""];
+  assert.match(lastMessage(await vendor.request(0)), /deep\/down\/harvest\.md/);
+  assert.match(lastMessage(vendor.requests[0]), /Pick in autumn/);
+  const [address] = /data:image\/jpeg;base64,[^"]+/.exec(vendor.requests[0]) ?? [""];
   const size = await app.evaluate(async (src) => {
     const image = Object.assign(new Image(), { src });
     await image.decode();
