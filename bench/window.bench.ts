@@ -6,7 +6,7 @@ import { gzipSync } from "node:zlib";
 import { type App, journey, ROOT } from "../tests/journeys/harness/app.ts";
 import { eventually } from "../tests/journeys/harness/eventually.ts";
 import { serve } from "../tests/journeys/harness/serve.ts";
-import { send, startInProject } from "../tests/journeys/harness/user.ts";
+import { send, startInProject, store } from "../tests/journeys/harness/user.ts";
 import { ninetyFifth, slowFrame } from "./frames.ts";
 
 const LAUNCHES = 3;
@@ -100,4 +100,42 @@ journey("at rest and under a fast model", async (app) => {
   );
   const roundTrip = await whileStreaming(5000, async () => ninetyFifth(await roundTrips()));
   report("95% of round trips, at 5,000 deltas a second", roundTrip, 10, " ms");
+});
+
+journey("the end of a long reply in a long conversation", async (app) => {
+  const { vendor, root } = await startInProject(app, {});
+
+  /** Processor time for a steady trickle of words after `lead`, which arrives as one delta. */
+  async function trickleCost(lead: string): Promise<number> {
+    const text = `${lead.replaceAll(" ", "\u00a0")}Begin ${`${"word ".repeat(50)}\n\n`.repeat(8)}End`;
+    vendor.will({ text, wordsPerSecond: 30 });
+    await send(app, "Go on");
+    await app.see("Begin");
+    await sleep(2000);
+    const before = await processorSeconds(app);
+    await sleep(5000);
+    const cost = (await processorSeconds(app)) - before;
+    await app.click("Stop run");
+    return cost;
+  }
+
+  const short = await trickleCost("");
+  const id = crypto.randomUUID();
+  const turns = Array.from({ length: 1000 }, (_, at) => ({
+    id: `turn-${at}`,
+    sender: at % 2 ? "assistant" : "user",
+    at,
+    blocks: [{ kind: "text", text: `Turn ${at}.` }],
+  }));
+  await store(app, {
+    zuvo_session_state_v1: { transcripts: { [id]: turns }, runs: [], activities: {} },
+    zuvo_code_conversations_v1: {
+      [root]: [{ id, title: "Long", workspacePath: root, updatedAt: Date.now() }],
+    },
+  });
+  await app.reload();
+  await app.click(/^Long/);
+  await app.see("Turn 999.");
+  const long = await trickleCost(`${"a few words of text ".repeat(10)}\n\n`.repeat(1000));
+  report("a delta after 200 KB and 1,000 turns / in a new conversation", long / short, 2, "x");
 });

@@ -75,19 +75,41 @@ journey("a tool call shows no markup, and its result reaches the model", async (
   assert.match(lastMessage(vendor.requests[1]), /needs the hosted Zuvo service/);
 });
 
-journey("a report is saved as a PDF that other programs read", async (app) => {
-  const vendor = await startInChat(app);
-  const report =
-    "# Orchard report\n\n| Tree | Count |\n|---|---|\n| Apple | 12 |\n\n```mermaid\ngraph LR; Seed-->Tree\n```";
-  vendor.will(say(toolCall("generate_document", { title: "Orchard report", format: "pdf" }) + report));
-  await send(app, "Make a pdf report");
-  await app.find("Good response");
-  await app.click(/^Download the PDF/);
-  await app.desktop.chooseInFileDialog(path.join(app.desktop.home, "report.pdf"));
-  await app.find("Show in folder");
+const REPORT = [
+  "# Orchard report",
+  "[[toc]]",
+  "## Stock",
+  ["| Tree | Count |", "|---|---|", ...Array.from({ length: 60 }, (_, row) => `| Apple ${row} | 12 |`)].join(
+    "\n",
+  ),
+  "## Growth",
+  "```mermaid\ngraph LR; Seed-->Tree\n```",
+  '```chart\n{"type": "bar", "x": ["May", "June"], "series": [{"name": "Height", "values": [1, 2]}]}\n```',
+].join("\n\n");
 
-  assert.match(await app.desktop.run("pdftotext", "report.pdf", "-"), /Orchard report[^]*Apple/);
+async function saveReport(app: App, vendor: Vendor, format: "pdf" | "docx"): Promise<void> {
+  vendor.will(say(toolCall("generate_document", { title: "Orchard report", format }) + REPORT));
+  await app.click("New chat");
+  await app.seeNo("Orchard report");
+  await send(app, `Make a ${format} report`);
+  await app.find("Good response");
+  await app.click(/^Download the/);
+  await app.desktop.chooseInFileDialog(path.join(app.desktop.home, `report.${format}`));
+  await app.find("Show in folder");
+}
+
+journey("a report is saved as PDF and Word files that other programs read", async (app) => {
+  const vendor = await startInChat(app);
+  await saveReport(app, vendor, "pdf");
+  const pages = (await app.desktop.run("pdftotext", "-layout", "report.pdf", "-")).split("\f");
+  const listedPage = Number(/Growth[ .]+(\d+)/.exec(pages[0])?.[1]);
+  assert.ok(listedPage > 1);
+  assert.match(pages[listedPage - 1], /^2 Growth$/m);
   await app.desktop.run("pdfimages", "report.pdf", "figure");
   const pixels = app.desktop.read("figure-000.ppm");
   assert.ok(pixels.split("\0").length < pixels.length / 20, "the diagram's boxes are not black");
+
+  await saveReport(app, vendor, "docx");
+  await app.desktop.run("python3", "-m", "zipfile", "-e", "report.docx", "word");
+  assert.match(app.desktop.read("word/word/document.xml"), /Apple 59[^]*Growth[^]*<w:drawing[^]*<w:drawing/);
 });

@@ -1,17 +1,11 @@
 import assert from "node:assert/strict";
 import path from "node:path";
-import { type App, journey, ROOT } from "./harness/app.ts";
+import { journey, ROOT } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { send, startInProject } from "./harness/user.ts";
+import { openSettings, send, startInProject } from "./harness/user.ts";
 import { say } from "./harness/vendor.ts";
 
 const NAVIGATION = "[role=dialog] nav";
-
-async function openSettings(app: App, page: string): Promise<void> {
-  await app.find("Message");
-  await app.press("Control+,");
-  await app.click({ name: page, within: NAVIGATION });
-}
 
 journey("every page opens on the local gateway, and a search leads to its row", async (app) => {
   await startInProject(app, {});

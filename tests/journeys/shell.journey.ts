@@ -1,14 +1,7 @@
 import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { makeProject, openProject, signIn } from "./harness/user.ts";
-
-const store = (app: App, entries: Record<string, unknown>) =>
-  app.evaluate((entries) => {
-    for (const [key, value] of Object.entries(entries)) {
-      localStorage.setItem(key, typeof value === "string" ? value : JSON.stringify(value));
-    }
-  }, entries);
+import { makeProject, openProject, signIn, store } from "./harness/user.ts";
 
 /** How much the history database holds. */
 const storedHistory = (app: App) =>

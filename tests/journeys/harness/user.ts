@@ -56,3 +56,17 @@ export async function startInProject(app: App, files: Record<string, string>) {
   await openProject(app, root);
   return { vendor, root };
 }
+
+/** Puts entries into the page's local storage, as an earlier launch would have left them. */
+export const store = (app: App, entries: Record<string, unknown>) =>
+  app.evaluate((entries) => {
+    for (const [key, value] of Object.entries(entries)) {
+      localStorage.setItem(key, typeof value === "string" ? value : JSON.stringify(value));
+    }
+  }, entries);
+
+export async function openSettings(app: App, page: string): Promise<void> {
+  await app.find("Message");
+  await app.press("Control+,");
+  await app.click({ name: page, within: "[role=dialog] nav" });
+}

@@ -1,0 +1,78 @@
+import type { ServerResponse } from "node:http";
+import { setTimeout as sleep } from "node:timers/promises";
+import { type App, journey } from "./harness/app.ts";
+import { eventually } from "./harness/eventually.ts";
+import { serve } from "./harness/serve.ts";
+import { makeProject, openProject, openSettings, send, signIn } from "./harness/user.ts";
+
+const MODEL = "sapling:1b";
+const BENGALI = "আপেল গাছ";
+
+const line = (value: object) => `${JSON.stringify(value)}\n`;
+
+/** An Ollama server whose first download stalls half way, and whose replies come a few bytes at a time. */
+async function startOllama(app: App) {
+  const seen = { pulls: 0, hangUps: 0 };
+  const stall = (response: ServerResponse) => response.on("close", () => seen.hangUps++);
+
+  function pull(response: ServerResponse) {
+    response.write(line({ status: "pulling a1", digest: "a1", total: 1e9, completed: 5e8 }));
+    return ++seen.pulls === 1 ? stall(response) : response.end(line({ status: "success" }));
+  }
+
+  async function chat(body: string, response: ServerResponse) {
+    const bytes = Buffer.from(line({ message: { role: "assistant", content: `${BENGALI} ` } }));
+    for (let at = 0; at < bytes.length; at += 4) {
+      response.write(bytes.subarray(at, at + 4));
+      await sleep(2);
+    }
+    return body.includes("Never finish") ? stall(response) : response.end(line({ done: true }));
+  }
+
+  const url = await serve(app, (request, body, response) => {
+    if (request.url === "/api/pull") return pull(response);
+    if (request.url === "/api/chat") return chat(body, response);
+    const models = seen.pulls > 1 ? [{ name: MODEL, size: 1e9, capabilities: ["completion", "tools"] }] : [];
+    response.end(line({ version: "0.12.0", models }));
+  });
+  return { url, seen };
+}
+
+journey(
+  "without any key: download a local model across a restart, then work and chat with it",
+  async (app) => {
+    const { url, seen } = await startOllama(app);
+    const root = await makeProject(app, {});
+    await app.start();
+    await signIn(app);
+
+    await openSettings(app, "Workspace");
+    await app.click("Ollama");
+    await app.fill("Server address", url);
+    await app.click({ name: "Local models", within: "nav" });
+    await app.click("Download a model by name");
+    await app.fill("Model name", MODEL);
+    await app.click({ name: "Download", within: "form" });
+    await app.see("50%");
+    await app.click("Pause");
+    await eventually("the download to end", () => seen.hangUps === 1);
+
+    await app.restart();
+    await openSettings(app, "Local models");
+    await app.click("Resume");
+    await app.find(`Delete ${MODEL}`);
+    await app.click("Close settings");
+    await app.find(/^Model: sapling/i);
+
+    await openProject(app, root);
+    await send(app, "Name a tree");
+    await app.see(BENGALI);
+
+    await app.click("Chat");
+    await app.seeNo(BENGALI);
+    await send(app, "Never finish");
+    await app.see(BENGALI);
+    await app.click(/^Stop/);
+    await eventually("the reply to end", () => seen.hangUps > 1);
+  },
+);
