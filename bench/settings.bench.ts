@@ -11,7 +11,7 @@ function report(name: string, work: () => unknown): void {
     work();
     return performance.now() - start;
   });
-  const median = times.sort((a, b) => a - b)[(ROUNDS - 1) / 2];
+  const median = times.sort((a, b) => a - b)[(ROUNDS - 1) / 2]!;
   console.log(`${name.padEnd(32)} ${(median / FRAME_MS).toFixed(2)} x one frame`);
 }
 

@@ -7,7 +7,7 @@ import { useEver } from "./use-ever";
 import { useStoredSize } from "./use-stored-size";
 import "./SideColumn.css";
 
-const MIN_WIDTH = 260;
+const MIN_WIDTH = 280;
 const MAX_WINDOW_SHARE = 0.7;
 const MIN_PANEL_HEIGHT = 120;
 const DEFAULT_LOWER_HEIGHT = 260;
