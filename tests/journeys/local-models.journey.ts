@@ -50,6 +50,7 @@ journey(
     await app.click("Ollama");
     await app.fill("Server address", url);
     await app.click({ name: "Local models", within: "nav" });
+    await app.see(/Will it run on this PC[^]*No models installed yet[^]*Any other Ollama model/);
     await app.click("Download a model by name");
     await app.fill("Model name", MODEL);
     await app.click({ name: "Download", within: "form" });

@@ -157,12 +157,16 @@ journey(
     const shell = await outputOf(app, root, "echo $$");
     const size = await outputOf(app, root, "stty size");
 
+    // top throws away what is typed while it starts and while it ends.
+    const topRuns = () => app.desktop.run("pgrep", "-P", shell, "top").catch(() => "");
     await app.type("top");
     await app.press("Enter");
+    await eventually("top to start", topRuns);
     await app.click("Resize the work column");
     for (let step = 0; step < 4; step++) await app.press("ArrowLeft");
     await app.click(TERMINAL);
-    await app.type("q");
+    await app.press("Control+c");
+    await eventually("top to end", async () => !(await topRuns()));
     await eventually("another size", async () => (await outputOf(app, root, "stty size")) !== size);
 
     await app.click("New Agent Chat");

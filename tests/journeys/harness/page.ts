@@ -1,10 +1,14 @@
 import fs from "node:fs";
 import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { inspect } from "node:util";
 import { eventually } from "./eventually.ts";
 import { locate, toPageQuery, type Target } from "./locate.ts";
 
 type ElementReference = Record<string, string>;
+
+// A click goes to a point, and so misses a target that is sliding in or being pushed down by what loads.
+const STILL_MS = 50;
 
 const KEYS: Record<string, string> = {
   Backspace: "\uE003",
@@ -96,16 +100,18 @@ export class Page {
     return eventually(inspect(target), async () => (await this.matches(target)).at(-1));
   }
 
-  /** Waits until the target is enabled and nothing covers it. */
+  /** Waits until the target is enabled, stands still and nothing covers it. */
   async click(target: Target): Promise<void> {
     await eventually(`a click on ${inspect(target)}`, async () => {
       const element = (await this.matches(target)).at(-1);
-      if (
-        !element ||
-        !(await request<boolean>("GET", `${this.session}/element/${Object.values(element)[0]}/enabled`))
-      )
-        return false;
-      await this.post(`element/${Object.values(element)[0]}/click`, {});
+      if (!element) return false;
+      const route = `element/${Object.values(element)[0]}`;
+      const read = async (what: string) =>
+        JSON.stringify(await request("GET", `${this.session}/${route}/${what}`));
+      const place = await read("rect");
+      await sleep(STILL_MS);
+      if ((await read("enabled")) !== "true" || (await read("rect")) !== place) return false;
+      await this.post(`${route}/click`, {});
       return true;
     });
   }
