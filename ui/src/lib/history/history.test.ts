@@ -145,6 +145,20 @@ test("deleting, and turning history off, also remove what is not loaded", async 
   expect([await stored(), turnsOf("c5")]).toEqual([[], 152]);
 });
 
+test("a page that goes away before its save keeps, in local storage, just what the database lacks", async () => {
+  await storeMany(2);
+  await restart();
+  talk("c0", 1, { finish: false });
+  history.keepUnsavedLocally();
+  await openPage();
+  expect([turnsOf("c0"), turnsOf("c1")]).toEqual([4, 2]);
+  expect(Object.keys(JSON.parse(storage.get("zuvo_session_state_v1")!).transcripts)).toEqual(["c0"]);
+  await save();
+  expect([await stored(), storage.size]).toEqual([["c0", "c1"], 0]);
+  await openPage();
+  expect(turnsOf("c0")).toBe(4);
+});
+
 test("a failing database loses nothing: the session goes to local storage until it works again", async () => {
   talk("long", 75);
   const put = vi

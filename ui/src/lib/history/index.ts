@@ -10,12 +10,16 @@ export function startHistory(): void {
     isShown: (id) => useNavigation.getState().codeConversationId === id,
   });
   const saveNow = () => void history.saves.flush();
+  const leave = () => {
+    history.keepUnsavedLocally();
+    saveNow();
+  };
 
   setHistoryStorage(history);
   void history.restore();
   sessionStore.subscribe(() => history.saves.schedule());
   settingsStore.subscribe(({ app }, before) => app.saveHistory !== before.app.saveHistory && saveNow());
-  window.addEventListener("pagehide", saveNow);
-  window.addEventListener("beforeunload", saveNow);
+  window.addEventListener("pagehide", leave);
+  window.addEventListener("beforeunload", leave);
   document.addEventListener("visibilitychange", () => document.hidden && saveNow());
 }

@@ -65,7 +65,7 @@ export class SessionHistory implements HistoryStorage {
     if (snapshot) {
       this.hasSnapshot = true;
       setState(snapshot);
-      // It is only ever written when the database could not be, so it is the newer of the two.
+      // It is only written when the database could not be, or a page left before it was, so it is the newer.
       for (const id of Object.keys(snapshot.transcripts)) this.loaded.add(id);
       this.resumeRuns();
       this.saves.schedule();
@@ -122,6 +122,19 @@ export class SessionHistory implements HistoryStorage {
     this.savedSignatures.delete(id);
     this.unwrittenPages = this.unwrittenPages.filter((page) => page.conversationId !== id);
     void this.saves.flush();
+  }
+
+  /**
+   * For a page that is going away: a write to the database may not finish before it does, so what the database
+   * lacks goes to local storage at once, and comes back from there at the next start.
+   */
+  keepUnsavedLocally(): void {
+    if (!this.database.available || !this.options.isEnabled() || this.mustClear) return;
+    const state = getState();
+    const unsaved = conversationIds(state).filter((id) => this.loaded.has(id) && !this.isSaved(id));
+    if (unsaved.length === 0) return;
+    this.hasSnapshot = true;
+    writeSnapshot(unsaved.reduce((kept, id) => withSlice(kept, id, sliceOf(state, id)), EMPTY_STATE));
   }
 
   clear(): void {
