@@ -11,7 +11,7 @@ import { Catalogue } from "./Catalogue";
 import { InstalledModels } from "./InstalledModels";
 import { MachineContext } from "./machine";
 
-function Summary({ memoryMb }: { memoryMb: number | undefined }) {
+function Summary({ memoryMb, askingMemory }: { memoryMb: number | undefined; askingMemory: boolean }) {
   const models = useLocalModels((state) => state.models);
   const downloads = useDownloads((state) => state.items);
   const count = (...statuses: string[]) => downloads.filter(({ status }) => statuses.includes(status)).length;
@@ -34,9 +34,10 @@ function Summary({ memoryMb }: { memoryMb: number | undefined }) {
           { label: "Memory", value: formatMemory(memoryMb), detail: "on this computer" },
         ]}
       />
-      {memoryMb !== undefined && (
-        <div className="st-chips st-muted">
-          {`Will it run on this PC? (${Math.round(memoryMb / 1024)} GB RAM)`}
+      {(memoryMb !== undefined || askingMemory) && (
+        // Holds its line while the memory is asked, so that the rows below stay under the pointer.
+        <div className={askingMemory ? "st-chips st-muted st-reserved" : "st-chips st-muted"}>
+          {`Will it run on this PC? (${memoryMb === undefined ? "…" : Math.round(memoryMb / 1024)} GB RAM)`}
           <Badge tone="success">Easy</Badge> headroom <Badge tone="success">OK</Badge> should run{" "}
           <Badge tone="accent">Tight</Badge> close other apps <Badge tone="warning">Too big</Badge> skip or
           smaller tag
@@ -49,13 +50,14 @@ function Summary({ memoryMb }: { memoryMb: number | undefined }) {
 export function LocalModelsPanel() {
   const health = useLocalModels((state) => state.health);
   const ready = health?.status === "ready" || health?.status === "no-models";
-  const memoryMb = useAsync(ipcClient.system.snapshot).data?.memoryTotalMb;
+  const snapshot = useAsync(ipcClient.system.snapshot);
+  const memoryMb = snapshot.data?.memoryTotalMb;
   const version = useAsync(async () => (ready ? getVersion() : undefined), ready).data;
   useAsync(refreshLocalModels, useFocusCount());
   useEffect(restorePendingDownloads, []);
   return (
     <MachineContext value={{ ready, memoryMb, version }}>
-      <Summary memoryMb={memoryMb} />
+      <Summary memoryMb={memoryMb} askingMemory={snapshot.loading} />
       {health && !ready && (
         <RuntimeProblemNotice
           health={health}
