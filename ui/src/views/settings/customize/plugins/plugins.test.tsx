@@ -234,6 +234,10 @@ test("the Plugins tab removes an added plugin and sends the organization's waiti
     "2 hooks and 1 MCP server from your organization's plugins are off until you decide.",
   );
   screen.getByText("1 skill, 1 hook · from shelf");
+  await click("Scope", "combobox");
+  const scopes = screen.getAllByRole("option").map(({ textContent }) => textContent);
+  expect(scopes).toEqual(["All", "All projects · 0", "Project · 1", "Organization · 1"]);
+  await userEvent.keyboard("{Escape}");
 
   await click("Remove guarded");
   await click("Remove");
