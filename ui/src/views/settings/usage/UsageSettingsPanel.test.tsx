@@ -65,6 +65,23 @@ test("the chart is asked for by the chosen grouping, and a period without tokens
   await expect.poll(() => screen.queryByText("No usage in this billing period yet.")).toBeNull();
 });
 
+test("ten days are labelled at their first, middle and last, and a hovered day tells its tokens", async () => {
+  const { service, show } = usagePage();
+  const days = Array.from({ length: 10 }, (_, at) =>
+    day(`2026-12-${String(at + 1).padStart(2, "0")}`, 5_000),
+  );
+  service.answer(CHART, { ...chart("model", 0), days, todayDate: "2026-12-10" });
+  show();
+  const drawing = await screen.findByRole("img", { name: "Cumulative tokens" });
+  const labels = [...drawing.querySelectorAll("text")].map(({ textContent }) => textContent);
+  expect(labels.filter((text) => text?.startsWith("Dec"))).toEqual(["Dec 1", "Dec 5", "Dec 10"]);
+
+  await userEvent.hover(drawing.querySelectorAll("rect")[1] as Element);
+  const tip = screen.getByRole("tooltip");
+  expect(tip).toHaveTextContent("Dec 2, 2026");
+  expect(tip).toHaveTextContent("Sonnet5.0K (100.0%)");
+});
+
 test("a billed request reads its parts, its place, its credit and a cache read held to its input", async () => {
   usagePage().show();
   const row = (await screen.findByText("Sonnet 4")).closest("tr") as HTMLElement;
