@@ -63,6 +63,7 @@ test("an approval names the hooks file as it was shown, and a refusal keeps the 
   show();
   await click(/^Hooks/, "tab");
   await click("Review and approve");
+  await screen.findByRole("dialog", { name: "Approve project hooks" });
   await click("Approve");
   await screen.findByText("The file has changed.");
   expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);

@@ -98,7 +98,7 @@ test("a plugin with a hook is added switched off only after its commands were sh
   await click("Browse Marketplace");
   await click("guarded");
   await click("Review and add");
-  const sheet = await screen.findByRole("dialog", { name: "Review what guarded runs" });
+  const sheet = await screen.findByRole("dialog", { name: "Review guarded" });
   within(sheet).getByText("./guard.sh");
   within(sheet).getByText("Tools: run_command");
   expect(bridge.callsOf("marketplace_install")).toEqual([]);
