@@ -139,6 +139,20 @@ test("a skill picked from a file is imported into the chosen scope, and a cancel
   await screen.findByRole("textbox", { name: "File contents" });
 });
 
+test("a path dropped from the desktop is imported only when it lands on the import target", async () => {
+  const { bridge, show } = skillsPage([]);
+  bridge.answer("skill_import", "/home/ada/.zuvo/skills/notes/SKILL.md");
+  show();
+  await clickAdd();
+  const target = await screen.findByRole("button", { name: /^Import skill from file/ });
+  target.getBoundingClientRect = () => DOMRect.fromRect({ x: 100, y: 200, width: 300, height: 60 });
+  bridge.emit("shell://drag-drop", { paths: ["/tmp/elsewhere"], position: { x: 50, y: 210 } });
+  bridge.emit("shell://drag-drop", { paths: ["/tmp/notes", "/tmp/more"], position: { x: 399, y: 259 } });
+  await expect
+    .poll(() => bridge.callsOf("skill_import"))
+    .toEqual([{ scope: "user", source: "/tmp/notes", workspaceRoot: PROJECT.path }]);
+});
+
 test("a long group shows five rows and offers the rest", async () => {
   skillsPage(Array.from({ length: 7 }, (_, at) => skill(`skill-${at}`))).show();
   await screen.findByText("skill-4");
