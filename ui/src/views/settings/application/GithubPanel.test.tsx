@@ -48,9 +48,13 @@ test("disconnecting an account asks first, then forgets it", async () => {
 });
 
 test.each([
-  [{ configured: false, connected: false }, /The GitHub connection is not set up on this server/],
-  [{ message: "Maintenance" }, "Maintenance"],
-])("a service that cannot connect GitHub says why", async (status, text) => {
+  [
+    "has no GitHub app",
+    { configured: false, connected: false },
+    /The GitHub connection is not set up on this server/,
+  ],
+  ["fails", { message: "Maintenance" }, "Maintenance"],
+])("a service that %s says why GitHub cannot be connected", async (_, status, text) => {
   const { service, show } = githubPage(status);
   if ("message" in status) service.answer(STATUS, status, 503);
   show();
