@@ -37,11 +37,13 @@ function organization(role = "owner") {
 const bodiesTo = (page: ReturnType<typeof organization>, route: string) =>
   page.service.requestsTo(route).map(({ body }) => body);
 
-test("a plain member reads the organization's guidance and knowledge but changes nothing", async () => {
-  const { service, show } = organization("member");
+test("a plain member opens the knowledge in the browser and changes nothing", async () => {
+  const { bridge, service, show } = organization("member");
+  bridge.answer("plugin:opener|open_url");
   service.answer(`GET ${ORG}/files`, [file("ready")]);
   show();
-  await screen.findByText("handbook.pdf");
+  await click("handbook.pdf");
+  await expect.poll(() => bridge.callsOf("plugin:opener|open_url")).toEqual([{ url: file("ready").url }]);
   expect(screen.getByRole("textbox", { name: "Organization name" })).toHaveAttribute("readonly");
   for (const control of ["Save changes", "Upload file", "Remove file"])
     expect(screen.queryByRole("button", { name: control })).toBeNull();
