@@ -205,29 +205,47 @@ test("a repository that cannot be imported says why and keeps what was typed", a
   expect(screen.getByRole("textbox", { name: "Repository" })).toHaveValue("ada/tools");
 });
 
+/** A plugin that the organization requires and has added for everyone, with parts awaiting review. */
+function orgPolicy() {
+  const summary = plugin("policy", { hooks: 1 });
+  const view = {
+    id: "p",
+    teamId: null,
+    required: true,
+    recommended: false,
+    updatedAt: null,
+    summary,
+    detail: detailOf(summary),
+    installed: true,
+    installedVersion: "1.0.0",
+    updateAvailable: false,
+    managed: true,
+    reviewHooks: 2,
+    reviewMcp: 1,
+  };
+  return {
+    list: { etag: "e", plugins: [view] },
+    installed: { ...installed("policy"), marketplace: "org", managed: true },
+  };
+}
+
+test("a plugin the organization requires can be neither removed nor moved, and names what waits", async () => {
+  const policy = orgPolicy();
+  const { bridge, show } = customize([policy.installed]);
+  bridge.answer("org_plugins_list", policy.list);
+  show();
+  await click("Browse Marketplace");
+  await click("Your organization");
+  await click("policy");
+  await screen.findByText("Required by your organization");
+  screen.getByText("2 hooks and 1 MCP server from this plugin are off until you decide.");
+  expect(screen.queryByRole("button", { name: "Remove" })).toBeNull();
+  expect(screen.getByRole("combobox", { name: "Where to add it" })).toBeDisabled();
+});
+
 test("the Plugins tab removes an added plugin and sends the organization's waiting parts to review", async () => {
   const { bridge, show } = customize([installed("guarded", "project")]);
-  const summary = plugin("policy", { hooks: 1 });
-  bridge.answer("org_plugins_list", {
-    etag: "e",
-    plugins: [
-      {
-        id: "p",
-        teamId: null,
-        required: true,
-        recommended: false,
-        updatedAt: null,
-        summary,
-        detail: detailOf(summary),
-        installed: true,
-        installedVersion: "1.0.0",
-        updateAvailable: false,
-        managed: true,
-        reviewHooks: 2,
-        reviewMcp: 1,
-      },
-    ],
-  });
+  bridge.answer("org_plugins_list", orgPolicy().list);
   show();
   await click(/^Plugins/, "tab");
   await screen.findByText(
