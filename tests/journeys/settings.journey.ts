@@ -7,7 +7,7 @@ import { say } from "./harness/vendor.ts";
 
 const NAVIGATION = "[role=dialog] nav";
 
-journey("every page opens on the local gateway, and a search leads to its row", async (app) => {
+journey("every page opens on the gateway, and a searched row keeps its change", async (app) => {
   await startInProject(app, {});
   await openSettings(app, "Profile");
   const pages = await app.evaluate(
@@ -24,9 +24,16 @@ journey("every page opens on the local gateway, and a search leads to its row", 
   await app.fill("Search settings", "threshold");
   await app.click(/^Auto-compact ?threshold$/);
   await app.find({ css: "[data-revealed]" });
+  await app.click({ css: "input[type=range]", name: "Auto-compact threshold" });
+  await app.press("Home");
+  await app.see(/at least 50% full/);
+
+  await app.restart();
+  await openSettings(app, "Memory & Context");
+  await app.see(/at least 50% full/);
 });
 
-journey("a tool server keeps its plain and secret values through a rename and a restart", async (app) => {
+journey("a tool server's values outlive a restart, and new arguments undo its trust", async (app) => {
   const server = path.join(
     ROOT,
     "third_party/node_modules/@modelcontextprotocol/server-everything/dist/index.js",
@@ -66,10 +73,37 @@ journey("a tool server keeps its plain and secret values through a rename and a 
   await eventually("both values", () => app.desktop.read("seen") === "plain-value token-value\n");
   await app.see(/\d+ tools/);
   assert.doesNotMatch(JSON.stringify(await app.invoke("mcp_servers_list")), /token-value/);
+
+  await app.click("Edit renamed");
+  await app.fill("Arguments (one per line)", "--verbose");
+  await app.click("Save server");
+  await app.see("Changed since you trusted it. Check the line above again.");
+  await app.click("Cancel");
+  await app.find("Review and trust");
 });
 
-journey("a rule is in the prompt until it is switched off", async (app) => {
-  const { vendor } = await startInProject(app, { ".zuvo/rules/pruning.md": "Prune only in winter." });
+journey("a rule made in the settings is in the prompt until it is switched off", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  const newRule = async () => {
+    await app.click({ name: "Add", within: ".st-toolbar" });
+    await app.fill("Name", "pruning");
+    await app.click("This project");
+    await app.click("Create and edit");
+  };
+  await openSettings(app, "Customize");
+  await app.click(/^Rules/);
+  await newRule();
+  await app.fill("File contents", "Prune only in winter.");
+  await app.press("Control+s");
+  await app.seeNo("Unsaved changes");
+  await app.click({ name: "Close", within: "footer" });
+
+  await newRule();
+  await app.see(/pruning\.md already exists\./);
+  await app.find({ css: "input[value=pruning]" });
+  await app.click("Cancel");
+  await app.click("Close settings");
+
   vendor.will(say("First answer."), say("Second answer."));
   await send(app, "When?");
   await app.see("First answer.");

@@ -49,6 +49,33 @@ test("sharing shows the link while it is on, and a refusal leaves the switch as 
   expect(onSharedChange.mock.calls).toEqual([["c", true]]);
 });
 
+test("a shared link is copied, and switching sharing off takes the link away", async () => {
+  const user = userEvent.setup();
+  service
+    .answer("GET /conversations/c/share", { shareEnabled: true, shareToken: "t" })
+    .answer("PUT /conversations/c/share", { shareEnabled: false });
+  render(<ShareChatDialog chat={{ id: "c", title: "Tides" }} onSharedChange={() => {}} onClose={() => {}} />);
+  const link = (await screen.findByRole("textbox", { name: "Public link" })) as HTMLInputElement;
+  await user.click(screen.getByRole("button", { name: "Copy link" }));
+  await screen.findByRole("button", { name: "Copied" });
+  expect(await navigator.clipboard.readText()).toBe(link.value);
+
+  await user.click(screen.getByRole("switch", { name: "Enable public link" }));
+  await screen.findByText("Turn it on to get a link you can share. Switch it off any time to stop.");
+  expect(screen.queryByRole("textbox", { name: "Public link" })).toBeNull();
+  expect(screen.queryByRole("button", { name: /Copy link|Copied/ })).toBeNull();
+  expect(service.requestsTo("PUT /conversations/c/share").map(({ body }) => body)).toEqual([
+    { enabled: false },
+  ]);
+});
+
+test("sharing that cannot be read says so and leaves the switch off", async () => {
+  service.answer("GET /conversations/c/share", { message: "Sharing is resting." }, 500);
+  render(<ShareChatDialog chat={{ id: "c", title: "Tides" }} onSharedChange={() => {}} onClose={() => {}} />);
+  await screen.findByText("Sharing is resting.");
+  expect(screen.getByRole("switch", { name: "Enable public link" })).toBeDisabled();
+});
+
 test("avatars are shown four to a category, and a search reads descriptions and hides the organization's", async () => {
   const poets = [..."abcdef"].map((id) => ({ id, name: `Poet ${id}`, category: "Poets", popularity: 1 }));
   const others = [

@@ -26,6 +26,15 @@ test("every page opens while the service refuses everything", async () => {
   }
 });
 
+test("the tool servers asked for by themselves have the page to themselves", async () => {
+  const { bridge, show } = open("mcp");
+  bridge.answer("mcp_servers_list", []);
+  show();
+  await screen.findByText("No MCP servers");
+  expect(document.querySelector(".st-main > header")?.textContent).toBe("");
+  expect(screen.queryByRole("button", { current: "page" })).toBeNull();
+});
+
 test("a snippet opens its page and marks the row", async () => {
   open("about").show();
   await userEvent.keyboard("threshold");
@@ -63,6 +72,7 @@ test("an approval names the hooks file as it was shown, and a refusal keeps the 
   show();
   await click(/^Hooks/, "tab");
   await click("Review and approve");
+  await screen.findByRole("dialog", { name: "Approve project hooks" });
   await click("Approve");
   await screen.findByText("The file has changed.");
   expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);

@@ -5,6 +5,8 @@ import "./Dialog.css";
 
 interface DialogProps extends Omit<ModalProps, "label" | "onSubmit"> {
   title: string;
+  /** The dialog's name for assistive technology, when the title reads as a question. */
+  label?: string;
   description?: ReactNode;
   /** Controls before and after the title. */
   leading?: ReactNode;
@@ -17,6 +19,7 @@ interface DialogProps extends Omit<ModalProps, "label" | "onSubmit"> {
 
 export function Dialog({
   title,
+  label = title,
   description,
   leading,
   actions,
@@ -35,7 +38,7 @@ export function Dialog({
   }
 
   return (
-    <Modal label={title} {...modal}>
+    <Modal label={label} {...modal}>
       <header className="ui-dialog-header">
         {leading}
         <h2 className="truncate">{title}</h2>

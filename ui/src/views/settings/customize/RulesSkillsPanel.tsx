@@ -24,10 +24,12 @@ const TABS = [
 
 type Tab = (typeof TABS)[number]["value"];
 
-function scopeOptions(items: { scope: string }[]) {
+// A plugin of the user's scope is added to every project, and is named so.
+function scopeOptions(items: { scope: string }[], tab: Tab) {
+  const labels = tab === "plugins" ? { ...GROUP_LABEL, user: "All projects" } : GROUP_LABEL;
   const groups = (["user", "project", "org"] as const).map((value) => ({
     value,
-    label: `${GROUP_LABEL[value]} · ${items.filter((item) => groupOf(item) === value).length}`,
+    label: `${labels[value]} · ${items.filter((item) => groupOf(item) === value).length}`,
   }));
   return [{ value: "all" as const, label: "All" }, ...groups];
 }
@@ -131,7 +133,7 @@ export function RulesSkillsPanel() {
             <Select
               label="Scope"
               value={filter.group}
-              options={scopeOptions([...(inUse[tab] ?? []), ...orgPlugins])}
+              options={scopeOptions([...(inUse[tab] ?? []), ...orgPlugins], tab)}
               onChange={(group) => setFilter({ ...filter, group })}
             />
           )}

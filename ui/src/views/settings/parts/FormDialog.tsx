@@ -4,6 +4,7 @@ import { Problem } from "./Loaded";
 
 interface FormDialogProps {
   title: string;
+  label?: string;
   description?: ReactNode;
   size?: "md" | "lg";
   submitLabel: string;

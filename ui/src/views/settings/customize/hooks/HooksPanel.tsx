@@ -154,6 +154,7 @@ export function HooksPanel({ hooks }: { hooks: Async<HookEntry[]> }) {
       {shown && (
         <FormDialog
           title="Approve these hooks?"
+          label="Approve project hooks"
           size="lg"
           description={shortPath(shown.file)}
           submitLabel="Approve"

@@ -71,6 +71,7 @@ export function usePluginInstall(onInstalled: () => void) {
   const reviewSheet = review && (
     <FormDialog
       title={`Review what ${review.plugin.name} runs`}
+      label={`Review ${review.plugin.name}`}
       size="lg"
       submitLabel="Add switched off"
       busyLabel="Adding…"

@@ -40,6 +40,7 @@ export function ServerTrustDialog({ server, onSaved, onClose }: ServerTrustDialo
   return (
     <FormDialog
       title={`Trust ${server.name}?`}
+      label={`Trust ${server.name}`}
       size="lg"
       submitLabel="Save choice"
       failureText="Could not save the trust choice"

@@ -1,0 +1,253 @@
+import { act, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { expect, onTestFinished, test, vi } from "vitest";
+import { click, settingsOn, toastsShown } from "@/testing/settings-page";
+
+const ORG = "/organizations/me";
+const OWNER = { name: "Olive Owner", email: "olive@example.test", teams: [] };
+const member = (id: string, more: object = {}) => ({
+  id,
+  name: `Person ${id}`,
+  email: `${id}@example.test`,
+  role: "member",
+  teams: [],
+  ...more,
+});
+const file = (status: string) => ({
+  id: "f1",
+  name: "handbook.pdf",
+  url: "https://files.example.test/handbook.pdf",
+  size: 2048,
+  uploadedBy: { name: "Olive" },
+  status,
+});
+const TEAM = { id: "t1", name: "Engineering", instructions: "Ship it", memberCount: 1, fileCount: 2 };
+
+function organization(role = "owner") {
+  const page = settingsOn("organization");
+  page.service
+    .answer(`GET ${ORG}`, { name: "Orchard", role, instructions: "Be kind" })
+    .answer(`GET ${ORG}/files`, [])
+    .answer(`GET ${ORG}/teams`, [])
+    .answer(`GET ${ORG}/members`, { owner: OWNER, members: [] })
+    .answer(`GET ${ORG}/projects`, []);
+  return page;
+}
+
+const bodiesTo = (page: ReturnType<typeof organization>, route: string) =>
+  page.service.requestsTo(route).map(({ body }) => body);
+
+test("a plain member opens the knowledge in the browser and changes nothing", async () => {
+  const { bridge, service, show } = organization("member");
+  bridge.answer("plugin:opener|open_url");
+  service.answer(`GET ${ORG}/files`, [file("ready")]);
+  show();
+  await click("handbook.pdf");
+  await expect.poll(() => bridge.callsOf("plugin:opener|open_url")).toEqual([{ url: file("ready").url }]);
+  expect(screen.getByRole("textbox", { name: "Organization name" })).toHaveAttribute("readonly");
+  for (const control of ["Save changes", "Upload file", "Remove file"])
+    expect(screen.queryByRole("button", { name: control })).toBeNull();
+});
+
+test("a manager saves the trimmed guidance and uploads knowledge that is then read until ready", async () => {
+  vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+  onTestFinished(() => void vi.useRealTimers());
+  const page = organization();
+  page.service.answer(`PATCH ${ORG}`, {}).on(`POST ${ORG}/files`, () => {
+    page.service.answer(`GET ${ORG}/files`, [file("processing")]);
+    return file("processing");
+  });
+  page.show();
+  const instructions = await screen.findByRole("textbox", { name: "AI instructions" });
+  await userEvent.type(instructions, " always  ");
+  await click("Save changes");
+  await expect
+    .poll(() => bodiesTo(page, `PATCH ${ORG}`))
+    .toEqual([{ name: "Orchard", instructions: "Be kind always" }]);
+  expect(toastsShown()).toEqual(["Saved"]);
+
+  const picked = new File(["rules"], "handbook.pdf");
+  await userEvent.upload(document.querySelector("input[type=file]") as HTMLInputElement, picked);
+  await screen.findByText("Processing");
+  expect((bodiesTo(page, `POST ${ORG}/files`)[0] as FormData).get("file")).toBeInstanceOf(File);
+  screen.getByText("2.0 KB · Olive");
+
+  page.service.answer(`GET ${ORG}/files`, [file("ready")]);
+  act(() => vi.advanceTimersByTime(3000));
+  await screen.findByText("Ready");
+});
+
+test("removing a knowledge file asks first", async () => {
+  const page = organization();
+  page.service.answer(`GET ${ORG}/files`, [file("failed")]).answer(`DELETE ${ORG}/files/f1`, {});
+  page.show();
+  await click("Remove file");
+  await screen.findByText("It will be removed from organization knowledge.");
+  await click("Remove");
+  await expect.poll(() => page.service.requestsTo(`DELETE ${ORG}/files/f1`)).toHaveLength(1);
+});
+
+test("members count the owner, change roles, and a refused change says why", async () => {
+  const page = organization();
+  page.service
+    .answer(`GET ${ORG}/members`, {
+      owner: OWNER,
+      members: [member("ada"), member("bo", { status: "pending" }), member("cy", { role: "admin" })],
+    })
+    .answer(`PATCH ${ORG}/members/ada`, {});
+  page.show();
+  await click("Members", "tab");
+  const ada = (await screen.findByText("Person ada")).closest(".st-row") as HTMLElement;
+  expect(document.querySelector(".st-figures")?.textContent).toBe("Members4Pending1");
+  await userEvent.click(within(ada).getByRole("combobox"));
+  await click("Admin", "option");
+  await expect.poll(() => bodiesTo(page, `PATCH ${ORG}/members/ada`)).toEqual([{ role: "admin" }]);
+
+  page.service.answer(`PATCH ${ORG}/members/bo`, { message: "Only the owner may do that." }, 403);
+  const bo = screen.getByText("Person bo").closest(".st-row") as HTMLElement;
+  await userEvent.click(within(bo).getByRole("combobox"));
+  await click("Admin", "option");
+  await screen.findByText("Only the owner may do that.");
+});
+
+test("an invitation carries the chosen teams, and a refused one keeps the dialog", async () => {
+  const page = organization();
+  page.service
+    .answer(`GET ${ORG}/teams`, [TEAM])
+    .answer(`POST ${ORG}/members`, { message: "That address is already a member." }, 409);
+  page.show();
+  await click("Members", "tab");
+  await click("Add member");
+  await userEvent.keyboard("dee@example.test");
+  await click("Engineering", "checkbox");
+  await click("Send invite");
+  await screen.findByText("That address is already a member.");
+  expect(bodiesTo(page, `POST ${ORG}/members`)).toEqual([
+    { email: "dee@example.test", role: "member", teamIds: ["t1"] },
+  ]);
+  screen.getByRole("dialog", { name: "Add member" });
+});
+
+test("a member is removed only after the question", async () => {
+  const page = organization();
+  page.service
+    .answer(`GET ${ORG}/members`, { owner: OWNER, members: [member("ada")] })
+    .answer(`DELETE ${ORG}/members/ada`, {});
+  page.show();
+  await click("Members", "tab");
+  await click("Remove member");
+  await click("Remove");
+  await expect.poll(() => page.service.requestsTo(`DELETE ${ORG}/members/ada`)).toHaveLength(1);
+});
+
+test("a project's access is read-only when it cannot be read, and asks for a link when unlinked", async () => {
+  const page = organization();
+  page.service
+    .answer(`GET ${ORG}/projects`, [
+      { id: "p", title: "Pears", memberCount: 0 },
+      { id: "q", title: "Quinces", memberCount: 0 },
+    ])
+    .answer("GET /projects/p/members", { message: "Forbidden" }, 403)
+    .answer("GET /projects/q/members", { members: [], grantedMemberIds: [] });
+  page.show();
+  await click("Projects", "tab");
+  await screen.findByText("You can view this project but cannot edit settings.");
+  await click(/^Quinces/);
+  await screen.findByText("Link this project to your organization before sharing with members.");
+  expect(screen.queryByRole("button", { name: "Add member" })).toBeNull();
+});
+
+test("granting access adds chosen members to those who have it, and a removal sends the rest", async () => {
+  const page = organization();
+  const members = [member("ada"), member("bo"), member("cy")];
+  const access = (granted: string[]) => ({ organizationId: "o", members, grantedMemberIds: granted });
+  page.service
+    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: 1 }])
+    .answer("GET /projects/p/members", access(["ada"]))
+    .on("PUT /projects/p/members", ({ body }) =>
+      access((body as { organizationMemberIds: string[] }).organizationMemberIds),
+    );
+  page.show();
+  await click("Projects", "tab");
+  await click("Add member");
+  await click("cy@example.test", "checkbox");
+  await click("Add selected");
+  await screen.findByText("Person cy");
+  await click("Remove ada@example.test");
+  await expect
+    .poll(() => bodiesTo(page, "PUT /projects/p/members"))
+    .toEqual([{ organizationMemberIds: ["ada", "cy"] }, { organizationMemberIds: ["cy"] }]);
+});
+
+test("a new project is created by its trimmed title and chosen", async () => {
+  const page = organization();
+  page.service
+    .on("POST /projects", () => {
+      page.service.answer(`GET ${ORG}/projects`, [{ id: "n", title: "Roadmap", memberCount: 0 }]);
+      return { id: "n" };
+    })
+    .answer("GET /projects/n/members", { organizationId: "o", members: [], grantedMemberIds: [] });
+  page.show();
+  await click("Projects", "tab");
+  await click("Create project");
+  await userEvent.keyboard("  Roadmap {Enter}");
+  await screen.findByText("No organization members available to add yet.");
+  expect(bodiesTo(page, "POST /projects")).toEqual([{ title: "Roadmap" }]);
+});
+
+test("a team reads its counts, saves its guidance and adds existing members", async () => {
+  const page = organization();
+  page.service
+    .answer(`GET ${ORG}/teams`, [TEAM])
+    .answer(`GET ${ORG}/members`, { owner: OWNER, members: [member("ada"), member("bo")] })
+    .answer(`GET ${ORG}/teams/t1/members`, [
+      { id: "tm1", organizationMemberId: "ada", name: "Person ada", email: "ada@example.test" },
+    ])
+    .answer(`PATCH ${ORG}/teams/t1`, {})
+    .answer(`POST ${ORG}/teams/t1/members`, [])
+    .answer(`DELETE ${ORG}/teams/t1/members/tm1`, {});
+  page.show();
+  await click("Teams", "tab");
+  await screen.findByText("1 member · 2 files");
+  const name = screen.getByRole("textbox", { name: "Team name" });
+  await userEvent.clear(name);
+  await userEvent.type(name, "Platform ");
+  await click("Save changes");
+  await expect
+    .poll(() => bodiesTo(page, `PATCH ${ORG}/teams/t1`))
+    .toEqual([{ name: "Platform", instructions: "Ship it" }]);
+  expect(toastsShown()).toEqual(["Team saved"]);
+
+  const subTabs = screen.getByRole("tablist", { name: "Team" });
+  await userEvent.click(within(subTabs).getByRole("tab", { name: /^Members/ }));
+  await click("Remove ada@example.test");
+  await click("Add member");
+  const dialog = await screen.findByRole("dialog", { name: "Add member" });
+  expect(within(dialog).queryByRole("checkbox", { name: "ada@example.test" })).toBeNull();
+  await userEvent.click(within(dialog).getByRole("checkbox", { name: "bo@example.test" }));
+  await click("Add selected");
+  await expect
+    .poll(() => bodiesTo(page, `POST ${ORG}/teams/t1/members`))
+    .toEqual([{ organizationMemberIds: ["bo"] }]);
+  expect(page.service.requestsTo(`DELETE ${ORG}/teams/t1/members/tm1`)).toHaveLength(1);
+});
+
+test("a team that cannot be created says why, and one that is deleted was asked about", async () => {
+  const page = organization();
+  page.service
+    .answer(`GET ${ORG}/teams`, [TEAM])
+    .answer(`GET ${ORG}/teams/t1/members`, [])
+    .answer(`POST ${ORG}/teams`, { message: "A team with that name exists." }, 409)
+    .answer(`DELETE ${ORG}/teams/t1`, {});
+  page.show();
+  await click("Teams", "tab");
+  await click("Create team");
+  await userEvent.keyboard("Engineering{Enter}");
+  await screen.findByText("A team with that name exists.");
+  await click("Cancel");
+
+  await click("Delete team");
+  await screen.findByText("Members stay in the organization.");
+  await click("Delete");
+  await expect.poll(() => page.service.requestsTo(`DELETE ${ORG}/teams/t1`)).toHaveLength(1);
+});
