@@ -10,6 +10,7 @@ import {
   useLocalProjects,
 } from "@/lib/conversations";
 import { useNavigation } from "@/lib/navigation";
+import { useDownloads } from "@/lib/local-models/downloads";
 import { closeProject } from "@/lib/project/store";
 import { sessionStore } from "@/lib/session";
 import { runUpdateCheck } from "@/lib/update-state";
@@ -169,6 +170,24 @@ test("a ticket needs its fields and keeps only the files that fit", async () => 
   await screen.findByText(/This ticket is closed/);
   const form = service.requestsTo("POST /support/tickets")[0]?.body as FormData;
   expect([form.get("subject"), form.getAll("files").length]).toEqual(["Crash", 3]);
+});
+
+test("downloads left unfinished at the last close are back, paused, without opening their page", async () => {
+  bridge.settings = { app: { ollamaPendingDownloads: ["pear:1b", "../bad"] } };
+  render(<App />);
+  await vi.waitFor(() =>
+    expect(useDownloads.getState().items).toEqual([
+      {
+        model: "pear:1b",
+        status: "paused",
+        restored: true,
+        phase: "waiting",
+        completed: 0,
+        total: 0,
+        bytesPerSecond: 0,
+      },
+    ]),
+  );
 });
 
 test("an update stays on offer through a failed check, and after Later until the user asks again", async () => {

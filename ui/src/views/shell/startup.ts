@@ -9,6 +9,7 @@ import { startCodeMirror } from "@/lib/chats/code-mirror";
 import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud";
 import { localProjects } from "@/lib/conversations";
 import { initAgentErrorReporter } from "@/lib/errors";
+import { restorePendingDownloads } from "@/lib/local-models/downloads";
 import { validateActiveModel } from "@/lib/model-availability";
 import { watchGit } from "@/lib/git/store";
 import { githubConnection } from "@/lib/github/connection";
@@ -101,6 +102,7 @@ function startAll(services: Service[]): () => void {
 async function chooseStartArea(): Promise<void> {
   const { startupScreen, lastArea } = (await settingsStore.hydrate()).app;
   sendTerminalCaps();
+  restorePendingDownloads();
   navigation.switchArea(({ Chat: "chat", Code: "code", "Last used": lastArea } as const)[startupScreen]);
 }
 

@@ -1,7 +1,6 @@
-import { useEffect } from "react";
 import { getVersion, refreshLocalModels, useLocalModels } from "@/lib/inference/ollama";
 import { ipcClient } from "@/lib/ipc";
-import { restorePendingDownloads, useDownloads } from "@/lib/local-models/downloads";
+import { useDownloads } from "@/lib/local-models/downloads";
 import { formatBytes, formatMemory } from "@/lib/local-models/wording";
 import { RuntimeProblemNotice } from "@/views/chat/RuntimeProblemNotice";
 import { Badge } from "@/views/ui";
@@ -54,7 +53,6 @@ export function LocalModelsPanel() {
   const memoryMb = snapshot.data?.memoryTotalMb;
   const version = useAsync(async () => (ready ? getVersion() : undefined), ready).data;
   useAsync(refreshLocalModels, useFocusCount());
-  useEffect(restorePendingDownloads, []);
   return (
     <MachineContext value={{ ready, memoryMb, version }}>
       <Summary memoryMb={memoryMb} askingMemory={snapshot.loading} />
