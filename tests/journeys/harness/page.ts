@@ -105,6 +105,11 @@ export class Page {
     await eventually(`a click on ${inspect(target)}`, async () => {
       const element = (await this.matches(target)).at(-1);
       if (!element) return false;
+      // WebDriver scrolls the window only, and so would miss a control that a scrolled box hides.
+      await this.evaluate(
+        (element) => element.scrollIntoView({ block: "nearest" }),
+        element as unknown as Element,
+      );
       const route = `element/${Object.values(element)[0]}`;
       const read = async (what: string) =>
         JSON.stringify(await request("GET", `${this.session}/${route}/${what}`));
