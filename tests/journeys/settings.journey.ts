@@ -1,4 +1,5 @@
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import path from "node:path";
 import { journey, ROOT } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
@@ -116,4 +117,72 @@ journey("a rule made in the settings is in the prompt until it is switched off",
   await send(app, "And now?");
   await app.see("Second answer.");
   assert.doesNotMatch(vendor.requests[1], /Prune only in winter/);
+});
+
+journey("a plugin's hook runs only while approved and unchanged, and goes with the plugin", async (app) => {
+  const hook = (word: string) =>
+    JSON.stringify({ hooks: { RunStart: [{ hooks: [{ command: `echo ${word} >> ../hook.log` }] }] } });
+  app.desktop.write(
+    "market/.claude-plugin/marketplace.json",
+    JSON.stringify({ name: "Orchard tools", plugins: [{ name: "pruner", source: "./pruner" }] }),
+  );
+  app.desktop.write("market/pruner/.claude-plugin/plugin.json", JSON.stringify({ name: "pruner" }));
+  app.desktop.write("market/pruner/hooks/hooks.json", hook("ran"));
+  const { vendor, root } = await startInProject(app, {});
+  const logged = () =>
+    fs.existsSync(path.join(app.desktop.home, "hook.log")) ? app.desktop.read("hook.log") : "";
+  const run = async (reply: string) => {
+    vendor.will(say(reply));
+    await send(app, "Go on");
+    await app.see(reply);
+  };
+  const approve = async (seen?: string) => {
+    await openSettings(app, "Customize");
+    await app.click(/^Hooks/);
+    await app.click("Review and approve");
+    if (seen) await app.see(seen);
+    await app.click("Approve");
+    await app.see("Hooks approved");
+    await app.click("Close settings");
+  };
+
+  await openSettings(app, "Customize");
+  await app.click(/^Plugins/);
+  await app.click("Browse Marketplace");
+  await app.click("Add Marketplace");
+  await app.click(/^Import from Disk/);
+  await app.desktop.chooseInFileDialog(path.join(app.desktop.home, "market"));
+  await app.click({ name: "pruner", within: "article" });
+  await app.click("Review and add");
+  await app.see("echo ran >> ../hook.log");
+  await app.click("Add switched off");
+  await app.see(/Added 1 hook\. Hooks and MCP servers are off until you approve each one/);
+  await app.click("Close settings");
+  await run("Not yet.");
+  assert.equal(logged(), "");
+
+  await approve();
+  await run("Now it runs.");
+  assert.equal(logged(), "ran\n");
+
+  const [{ file }] = await app.invoke<{ file: string }[]>("hooks_list", { projectRoot: root });
+  fs.writeFileSync(file, hook("edited"));
+  await run("Edited, so off.");
+  assert.equal(logged(), "ran\n");
+
+  await approve("Changed since you approved it. Read every command again.");
+  await run("Approved again.");
+  assert.equal(logged(), "ran\nedited\n");
+
+  await openSettings(app, "Customize");
+  await app.click(/^Plugins/);
+  await app.click("Remove pruner");
+  await app.click({ name: "Remove", within: "[role=alertdialog], [role=dialog]" });
+  await app.see("Removed");
+  await app.click(/^Hooks/);
+  await app.see("Run your own commands around the agent");
+  assert.equal(fs.existsSync(file), false);
+  await app.click("Close settings");
+  await run("Gone.");
+  assert.equal(logged(), "ran\nedited\n");
 });
