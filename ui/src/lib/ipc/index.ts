@@ -20,6 +20,7 @@ export * from "./ask-user-answers";
 export { onCommandFailure } from "./call";
 export { ipcClient } from "./client";
 export { type ContextCategory, type ContextItem, type ContextSnapshot } from "./context-snapshot";
+export { readDroppedFile } from "./dropped-file";
 export * from "./decode-run-event";
 export { IpcError, ipcRejectionCode, isMissingFileError } from "./errors";
 export * from "./events";

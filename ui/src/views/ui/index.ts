@@ -37,3 +37,4 @@ export { TooltipLayer } from "./TooltipLayer";
 export { useCopy } from "./use-copy";
 export { isTextField, useEscape } from "./use-escape";
 export { useAction } from "./use-action";
+export { useDesktopDrop } from "./use-desktop-drop";

@@ -1,4 +1,7 @@
 import { useRef } from "react";
+import { isDesktop, readDroppedFile } from "@/lib/ipc";
+import { useDesktopDrop } from "@/views/ui";
+import { attempt } from "../parts";
 
 export function UploadTarget({
   label,
@@ -11,11 +14,17 @@ export function UploadTarget({
   busy: boolean;
   onFile(file: File): void;
 }) {
+  const button = useRef<HTMLButtonElement>(null);
   const picker = useRef<HTMLInputElement>(null);
   const take = (files: FileList | null) => files?.[0] && onFile(files[0]);
+  useDesktopDrop(button, ([path]) => {
+    if (path && !busy)
+      void attempt("Could not read that file", async () => onFile(await readDroppedFile(path)));
+  });
   return (
     <>
       <button
+        ref={button}
         type="button"
         className="st-drop"
         disabled={busy}
@@ -23,7 +32,8 @@ export function UploadTarget({
         onDragOver={(event) => event.preventDefault()}
         onDrop={(event) => {
           event.preventDefault();
-          take(event.dataTransfer.files);
+          // In the window, a file from the desktop comes by its path, through the hook above.
+          if (!isDesktop()) take(event.dataTransfer.files);
         }}
       >
         {busy ? "Uploading…" : label}

@@ -1,8 +1,8 @@
-import { type DragEvent, useEffect, useEffectEvent, useRef, useState } from "react";
+import { type DragEvent, useRef, useState } from "react";
 import { isPlainName, NAME_RULE_TEXT, shortPath } from "@/lib/customize/instructions";
-import { type FileDrag, type InstructionScope, ipcClient, listen } from "@/lib/ipc";
+import { type InstructionScope, ipcClient } from "@/lib/ipc";
 import { addToast } from "@/lib/toasts";
-import { Button, Dialog, useAction } from "@/views/ui";
+import { Button, Dialog, useAction, useDesktopDrop } from "@/views/ui";
 import { attempt, Choices, Problem, Section, TextField } from "../../parts";
 import { useProjectRoot, useProjectUsable } from "../use-extensions";
 
@@ -65,12 +65,7 @@ export function AddInstructionDialog({
     if (file) importWith(async () => ipcClient.skills.saveText(scope, await file.text(), root));
   }
 
-  const dropPaths = useEffectEvent(({ paths, position: { x, y } }: FileDrag) => {
-    const box = target.current?.getBoundingClientRect();
-    if (box && x >= box.left && x <= box.right && y >= box.top && y <= box.bottom)
-      importWith(() => importPath(paths[0]));
-  });
-  useEffect(() => listen("shell://drag-drop", (drag) => dropPaths(drag)), []);
+  useDesktopDrop(target, ([path]) => importWith(() => importPath(path)));
 
   return (
     <Dialog
