@@ -3,6 +3,7 @@ import { test } from "node:test";
 import { freePort, type Child, type Environment } from "./child.ts";
 import { Desktop } from "./desktop.ts";
 import { eventually } from "./eventually.ts";
+import type { Target } from "./locate.ts";
 import { Page } from "./page.ts";
 import { connect } from "node:net";
 import { once } from "node:events";
@@ -56,6 +57,19 @@ export class App extends Page {
   async restart(signal?: NodeJS.Signals): Promise<void> {
     await this.stop(signal);
     await this.start();
+  }
+
+  /** Drags a file onto the target from another program, as from a file manager. */
+  async dropFile(file: string, target: Target): Promise<void> {
+    const point = await this.evaluate(
+      (element) => {
+        const box = element.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+      },
+      (await this.find(target)) as unknown as Element,
+    );
+    const corner = await this.desktop.windowPlace(await this.desktop.windowTitled("^Zuvo AI$"));
+    await this.desktop.dragFile(file, { x: corner.x + point.x, y: corner.y + point.y });
   }
 
   /** Registers something to end with the journey, such as a server. */

@@ -2,9 +2,28 @@ import { execFile } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 import { Child, type Environment } from "./child.ts";
 import { eventually } from "./eventually.ts";
+
+const DRAG_SOURCE = path.join(import.meta.dirname, "drag-source.c");
+const JOURNEY_BUILD = path.join(import.meta.dirname, "../../../build/journeys");
+
+/** Builds the program that drags a file, again whenever its source is newer. */
+async function buildDragSource(): Promise<string> {
+  const program = path.join(JOURNEY_BUILD, "drag-source");
+  const built = fs.statSync(program, { throwIfNoEntry: false })?.mtimeMs ?? 0;
+  if (built > fs.statSync(DRAG_SOURCE).mtimeMs) return program;
+  fs.mkdirSync(JOURNEY_BUILD, { recursive: true });
+  const run = promisify(execFile);
+  const { stdout: flags } = await run("pkg-config", ["--cflags", "--libs", "gtk+-3.0"]);
+  // Journeys run side by side, so each builds its own copy and renames it into place.
+  const own = `${program}.${process.pid}`;
+  await run("cc", ["-o", own, DRAG_SOURCE, ...flags.trim().split(/\s+/)]);
+  fs.renameSync(own, program);
+  return program;
+}
 
 // No service can be activated on this bus, so nothing installed on the machine takes part.
 const BUS_CONFIGURATION = `<busconfig>
@@ -114,6 +133,31 @@ export class Desktop {
       return !(await this.windowTitled(title));
     });
     await clipboard.stop();
+  }
+
+  /** Drags a file from another program's window and lets it go at this point of the screen. */
+  async dragFile(file: string, to: { x: number; y: number }): Promise<void> {
+    const source = this.spawn(await buildDragSource(), [pathToFileURL(file).href]);
+    await source.firstLine();
+    const corner = await this.windowPlace(
+      await eventually("the drag source", () => this.windowTitled("^Drag source$")),
+    );
+    const from = { x: corner.x + 50, y: corner.y + 50 };
+    await this.run("xdotool", "mousemove", `${from.x}`, `${from.y}`, "mousedown", "1");
+    // GTK starts a drag once the pointer has moved a little, and the target hears of it only while it moves.
+    for (let step = 1; step <= 10; step++) {
+      const [x, y] = [from.x + ((to.x - from.x) * step) / 10, from.y + ((to.y - from.y) * step) / 10];
+      await this.run("xdotool", "mousemove", `${Math.round(x)}`, `${Math.round(y)}`, "sleep", "0.05");
+    }
+    await this.run("xdotool", "sleep", "0.2", "mouseup", "1");
+    await source.stop();
+  }
+
+  /** The screen position of the top left corner of a window's content. */
+  async windowPlace(window: string): Promise<{ x: number; y: number }> {
+    const geometry = await this.run("xdotool", "getwindowgeometry", "--shell", window);
+    const at = (axis: string) => Number(new RegExp(`^${axis}=(\\d+)$`, "m").exec(geometry)?.[1]);
+    return { x: at("X"), y: at("Y") };
   }
 
   async stop(): Promise<void> {
