@@ -67,7 +67,7 @@ journey("a read-only project refuses changes, and a trusted one takes them", asy
   assert.equal(app.desktop.read("orchard/diary.txt"), "one two");
 });
 
-journey("a search hit after an emoji is marked, and edits are saved on leaving", async (app) => {
+journey("a search hit after an emoji is marked, and saves keep what changed on disk", async (app) => {
   await startInProject(app, { "src/a.ts": 'const fruit = "🍎🍎 pear";\r\n', "b.txt": "pear" });
   await app.click("Search");
   await app.fill({ css: "input", name: "Search" }, "pear");
@@ -83,6 +83,15 @@ journey("a search hit after an emoji is marked, and edits are saved on leaving",
     "the save",
     () => app.desktop.read("orchard/src/a.ts") === 'const fruit = "🍎🍎 pear";\r\n}',
   );
+
+  await append(app, "s");
+  app.desktop.write("orchard/b.txt", "plum");
+  await app.press("Control+s");
+  await app.see("This file was changed on disk after you opened it.");
+  assert.equal(app.desktop.read("orchard/b.txt"), "plum");
+  await app.click("Overwrite");
+  await app.see("Saved");
+  assert.equal(app.desktop.read("orchard/b.txt"), "pears");
 });
 
 journey("files that cannot be edited say why, and sound can be played", async (app) => {

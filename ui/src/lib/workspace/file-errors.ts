@@ -25,3 +25,11 @@ export const saveFailure = wording(
   [/not trusted/i, "This project is not trusted yet, so files in it can only be read."],
   [/outside|escape/i, OUTSIDE],
 );
+
+/** How the file on disk has moved on since the editor read it. */
+export type DiskChange = "changed" | "deleted";
+
+export const diskChangeReason = (change: DiskChange | undefined): string =>
+  change === "deleted"
+    ? "It was deleted after you opened it."
+    : "It was changed on disk after you opened it.";

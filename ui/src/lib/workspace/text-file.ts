@@ -1,9 +1,9 @@
 import { createStore } from "zustand";
-import { ipcClient } from "@/lib/ipc";
+import { ipcClient, isMissingFileError } from "@/lib/ipc";
 import { currentProject } from "@/lib/project/store";
 import { addToast } from "@/lib/toasts";
 import { fileName } from "@/lib/wording";
-import { loadFailure, saveFailure } from "./file-errors";
+import { type DiskChange, diskChangeReason, loadFailure, saveFailure } from "./file-errors";
 import { keepDraft, keptDraft } from "./kept-drafts";
 
 export interface TextFileState {
@@ -17,7 +17,14 @@ export interface TextFileState {
   restored: boolean;
   /** Why the file could not be read, or why the last save failed. */
   problem?: string;
+  /** Something else changed the file after it was read, so the draft waits for the user to choose. */
+  changedOnDisk?: DiskChange;
 }
+
+const MISSING = Symbol("missing");
+const UNREADABLE = Symbol("unreadable");
+/** What a read of the file found; unreadable covers a file that has become binary or too large. */
+type OnDisk = string | typeof MISSING | typeof UNREADABLE;
 
 /** The save under way for each file, which a view that opens the file again waits for. */
 const saves = new Map<string, Promise<void>>();
@@ -34,6 +41,10 @@ export class TextFile {
   }));
   private readonly file: string;
   private saveAgain = false;
+  /** What the file held when this view last read or wrote it. */
+  private onDisk: OnDisk = UNREADABLE;
+  /** What the disk held when a change there was last found. */
+  private foundOnDisk: OnDisk = UNREADABLE;
 
   constructor(
     private readonly root: string,
@@ -54,18 +65,26 @@ export class TextFile {
   async load(): Promise<void> {
     await saves.get(this.file);
     const before = this.state;
-    if (this.isDirty) return;
+    if (this.isDirty) return void (await this.followDisk());
     try {
       const { content, truncated } = await ipcClient.workspace.readFile(this.path);
       if (this.state !== before) return;
       const draft = (truncated ? undefined : keptDraft(this.file)) ?? content;
       const texts = { saved: content, draft, restored: draft !== content };
-      this.store.setState({ status: "ready", truncated, problem: undefined, ...texts });
+      this.onDisk = truncated ? UNREADABLE : content;
+      this.store.setState({
+        status: "ready",
+        truncated,
+        problem: undefined,
+        changedOnDisk: undefined,
+        ...texts,
+      });
       if (!truncated) this.keep();
     } catch (error) {
       if (this.state !== before) return;
       const draft = keptDraft(this.file);
       const problem = loadFailure(error);
+      this.onDisk = isMissingFileError(error) ? MISSING : UNREADABLE;
       // The edits to a file that has vanished are all that is left of it.
       this.store.setState(
         draft ? { status: "ready", draft, restored: true, problem } : { status: "failed", problem },
@@ -94,16 +113,23 @@ export class TextFile {
     if (!this.state.restored) await this.save();
   }
 
+  /** Writes the draft over what another program put in the file, unless the disk has moved on again since. */
+  async overwrite(): Promise<void> {
+    this.onDisk = this.foundOnDisk;
+    await this.save();
+  }
+
   /** The editor is going away, so a failure needs another place to show. */
   async leave(): Promise<void> {
     // Without a kept draft there is nothing to save, or the file has been moved or deleted.
     if (this.state.restored || keptDraft(this.file) === undefined) return;
     await this.save();
     if (!this.isDirty) return;
+    const { problem, changedOnDisk } = this.state;
     addToast({
       type: "danger",
       title: `${fileName(this.path)} was not saved`,
-      description: `${this.state.problem} Your edits will be there when you open it again.`,
+      description: `${problem ?? diskChangeReason(changedOnDisk)} Your edits will be there when you open it again.`,
     });
   }
 
@@ -116,7 +142,7 @@ export class TextFile {
     do {
       this.saveAgain = false;
       await this.write(this.state.draft);
-    } while (this.saveAgain && this.isDirty);
+    } while (this.saveAgain && this.isDirty && !this.state.changedOnDisk);
     this.store.setState({ saving: false });
   }
 
@@ -124,11 +150,41 @@ export class TextFile {
     try {
       // The back end would write to the same path in whichever project is open now.
       if (currentProject()?.path !== this.root) throw new Error("Another project is open.");
+      if (!(await this.followDisk())) return;
       await ipcClient.workspace.writeFile(this.path, text);
+      this.onDisk = text;
       this.store.setState({ saved: text, restored: false, problem: undefined });
       this.keep();
     } catch (error) {
       this.store.setState({ problem: saveFailure(error) });
+    }
+  }
+
+  /**
+   * Reads the file again while there are edits, and tells whether they may be written over it. The disk may
+   * have been changed by the agent, a terminal or another program; such a change is never written over unasked.
+   */
+  private async followDisk(): Promise<boolean> {
+    const found = await this.readDisk();
+    if (found === this.state.draft) {
+      // The same edit was made elsewhere.
+      this.onDisk = found;
+      this.store.setState({ saved: found, restored: false, changedOnDisk: undefined });
+      this.keep();
+      return false;
+    }
+    this.foundOnDisk = found;
+    const unchanged = found === this.onDisk;
+    this.store.setState({ changedOnDisk: unchanged ? undefined : found === MISSING ? "deleted" : "changed" });
+    return unchanged;
+  }
+
+  private async readDisk(): Promise<OnDisk> {
+    try {
+      const { content, truncated } = await ipcClient.workspace.readFile(this.path);
+      return truncated ? UNREADABLE : content;
+    } catch (error) {
+      return isMissingFileError(error) ? MISSING : UNREADABLE;
     }
   }
 }

@@ -39,10 +39,10 @@ describe("a text file", () => {
   it("marks only the sent text as saved, and then runs the save that was asked for meanwhile", async () => {
     const file = await open();
     const writes = [deferred(), deferred()];
-    bridge.on(
-      "workspace_write_file",
-      () => writes[bridge.callsOf("workspace_write_file").length - 1]?.promise,
-    );
+    bridge.on("workspace_write_file", async ({ content }) => {
+      await writes[bridge.callsOf("workspace_write_file").length - 1]?.promise;
+      files["a.txt"] = String(content);
+    });
     file.edit("first");
     void file.save();
     file.edit("second");
@@ -78,14 +78,60 @@ describe("a text file", () => {
     expect((await open(ownRoot)).store.getState().draft).toBe("mine");
   });
 
-  it("follows the disk only while it has no edits", async () => {
+  it("follows the disk only while it has no edits, and tells when the disk moves on under them", async () => {
     const file = await open();
     files["a.txt"] = "the agent's";
     await file.load();
     expect(file.store.getState().draft).toBe("the agent's");
     file.edit("typed");
+    files["a.txt"] = "the agent's again";
     await file.load();
-    expect(file.store.getState().draft).toBe("typed");
+    expect(file.store.getState()).toMatchObject({ draft: "typed", changedOnDisk: "changed" });
+  });
+
+  it("never saves over a change made on disk meanwhile, until the user chooses", async () => {
+    const file = await open();
+    file.edit("typed");
+    files["a.txt"] = "the terminal's";
+    await file.save();
+    expect([files["a.txt"], file.store.getState().changedOnDisk]).toEqual(["the terminal's", "changed"]);
+    files["a.txt"] = "another program's";
+    await file.overwrite();
+    expect(files["a.txt"]).toBe("another program's");
+    await file.overwrite();
+    expect(files["a.txt"]).toBe("typed");
+    expect(file.store.getState()).toMatchObject({ saved: "typed", changedOnDisk: undefined });
+
+    file.edit("typed more");
+    files["a.txt"] = "the agent's";
+    await file.save();
+    file.discardDraft();
+    await vi.waitFor(() =>
+      expect(file.store.getState()).toMatchObject({ draft: "the agent's", saved: "the agent's" }),
+    );
+    expect(file.store.getState().changedOnDisk).toBeUndefined();
+  });
+
+  it("takes an identical edit made on disk as saved", async () => {
+    const file = await open();
+    file.edit("same");
+    files["a.txt"] = "same";
+    await file.save();
+    expect(bridge.callsOf("workspace_write_file")).toEqual([]);
+    expect(file.store.getState()).toMatchObject({ saved: "same", changedOnDisk: undefined });
+  });
+
+  it("does not bring back a file deleted outside the editor when leaving it, and keeps the edits", async () => {
+    const file = await open();
+    file.edit("typed");
+    delete files["a.txt"];
+    await file.leave();
+    expect(files).toEqual({});
+    expect(useToasts.getState().toasts.at(-1)?.description).toContain("It was deleted after you opened it.");
+    const reopened = await open();
+    expect(reopened.store.getState()).toMatchObject({ status: "ready", draft: "typed", restored: true });
+    await reopened.save();
+    expect(files["a.txt"]).toBe("typed");
   });
 
   it("is not brought back by its draft after it was deleted", async () => {

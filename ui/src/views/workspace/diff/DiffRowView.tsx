@@ -16,10 +16,10 @@ function side(line: MarkedLine | undefined, number: number | undefined, highligh
       <span className="diff-text">
         {changed && (
           // The changed words are marked on an unseen copy behind the text, which leaves its highlighting whole.
+          // The copy stops at the mark: the text after it would be drawn for nothing.
           <span className="diff-words" aria-hidden>
             <span data-text={text.slice(0, changed.start)} />
             <mark data-text={text.slice(changed.start, changed.end)} />
-            <span data-text={text.slice(changed.end)} />
           </span>
         )}
         {html ? <code dangerouslySetInnerHTML={{ __html: html }} /> : <code>{text}</code>}

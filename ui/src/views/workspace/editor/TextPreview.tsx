@@ -38,7 +38,7 @@ function useTextFile(root: string, path: string): TextFile {
 
 export function TextPreview({ root, path }: { root: string; path: string }) {
   const file = useTextFile(root, path);
-  const { status, saved, draft, truncated, saving, restored, problem } = useStore(file.store);
+  const { status, saved, draft, truncated, saving, restored, problem, changedOnDisk } = useStore(file.store);
   const reveal = useNavigation(({ searchHit }) => (searchHit?.path === path ? searchHit : undefined));
   const [view, setView] = useState<"editor" | "preview">("editor");
   const language = languageOf(path);
@@ -58,6 +58,17 @@ export function TextPreview({ root, path }: { root: string; path: string }) {
       </Button>
       <Button size="sm" onClick={() => file.save()}>
         Save
+      </Button>
+    </>
+  );
+
+  const diskChoices = (
+    <>
+      <Button size="sm" variant="ghost" onClick={() => file.discardDraft()}>
+        {changedOnDisk === "deleted" ? "Discard" : "Reload"}
+      </Button>
+      <Button size="sm" onClick={() => file.overwrite()}>
+        {changedOnDisk === "deleted" ? "Save" : "Overwrite"}
       </Button>
     </>
   );
@@ -84,7 +95,14 @@ export function TextPreview({ root, path }: { root: string; path: string }) {
       </FileBar>
       {truncated && <Notice>Only the start of this large file is shown, so it cannot be edited here.</Notice>}
       {problem && <Notice tone="danger">{problem}</Notice>}
-      {restored && (
+      {changedOnDisk && draft !== saved && (
+        <Notice tone="warning" action={diskChoices}>
+          {changedOnDisk === "deleted"
+            ? "This file was deleted after you opened it. Discard your edits, or save them to create it again."
+            : "This file was changed on disk after you opened it. Reload it and lose your edits, or overwrite it with them."}
+        </Notice>
+      )}
+      {restored && !changedOnDisk && (
         <Notice tone="warning" action={draftChoices}>
           These edits were not saved when you left this file.
         </Notice>
