@@ -29,10 +29,10 @@ class FloodingEngine final : public runs::EngineAdapter {
 
 class CountingDesktop final : public host::Desktop {
  public:
-  void emit(std::string_view, std::string_view) override {
+  void emit(std::string_view, std::string_view payload) override {
     if (++emitted % (delta_count / 2) == 0) halves.try_send(Clock::now());
+    if (payload.contains(R"("type":"run_complete")")) ends.try_send(Clock::now());
   }
-  void work_ended() override { ends.try_send(Clock::now()); }
 
   void notify(std::string, std::string) override {}
   void allow_asset(const Path&) override {}
