@@ -1,6 +1,8 @@
 #include "app/application.h"
 
 #include <csignal>
+#include <optional>
+#include <thread>
 
 #include "app/data_folder.h"
 #include "app/env_file.h"
@@ -37,20 +39,33 @@ Result<Startup> Startup::prepare() {
 }
 
 Result<std::unique_ptr<Application>> Application::start(const Startup& startup, host::Desktop& desktop) {
-  TRY(with_prefix(start_failure, os::create_folders(startup.data_folder, os::Access::Private)));
-  auto configured_url = host::agent_api_base_url();
-  std::unique_ptr<gateway::Gateway> gateway;
-  if (!configured_url) gateway = TRY(start_gateway(startup));
+  return start(TRY(open(startup)), desktop);
+}
 
-  host::HostOptions options{
-      .data_folder = startup.data_folder,
-      .service_url = gateway ? gateway->base_url() : *configured_url,
-      .build_commit = ZUVO_BUILD_COMMIT,
-      .update_public_key = ZUVO_UPDATE_PUBLIC_KEY,
-      .engine_registry = ZUVO_ENGINE_REGISTRY,
-  };
-  auto host = TRY(map_error(host::Host::open(std::move(options), desktop), store_failure));
-  return std::unique_ptr<Application>(new Application(std::move(gateway), std::move(host)));
+Result<OpenedData> Application::open(const Startup& startup) {
+  TRY(with_prefix(start_failure, os::create_folders(startup.data_folder, os::Access::Private)));
+  OpenedData opened{.options = {
+                        .data_folder = startup.data_folder,
+                        .build_commit = ZUVO_BUILD_COMMIT,
+                        .update_public_key = ZUVO_UPDATE_PUBLIC_KEY,
+                        .engine_registry = ZUVO_ENGINE_REGISTRY,
+                    }};
+  // The databases open side by side, since deriving their keys is most of the time that this takes.
+  std::optional<store::StoreResult<std::unique_ptr<store::Store>>> store;
+  std::jthread opening([&store, options = opened.options] { store = host::Host::open_store(options); });
+
+  auto configured_url = host::agent_api_base_url();
+  if (!configured_url) opened.gateway = TRY(start_gateway(startup));
+  opened.options.service_url = opened.gateway ? opened.gateway->base_url() : *configured_url;
+
+  opening.join();
+  opened.store = TRY(map_error(*std::move(store), store_failure));
+  return opened;
+}
+
+std::unique_ptr<Application> Application::start(OpenedData opened, host::Desktop& desktop) {
+  auto host = host::Host::open(std::move(opened.options), desktop, std::move(opened.store));
+  return std::unique_ptr<Application>(new Application(std::move(opened.gateway), std::move(host)));
 }
 
 Application::Application(std::unique_ptr<gateway::Gateway> gateway, std::unique_ptr<host::Host> host)

@@ -9,6 +9,8 @@
 #include "gateway/gateway.h"
 #include "host/browser/tab_views.h"
 #include "host/desktop.h"
+#include "host/options.h"
+#include "store/store.h"
 
 namespace zuvo::app {
 
@@ -25,10 +27,22 @@ struct Startup {
   std::string page_origin;
 };
 
+// What takes most of the start-up and needs no window: the two databases, each of which derives its key, and
+// the local stand-in for the service.
+struct OpenedData {
+  host::HostOptions options;
+  std::unique_ptr<gateway::Gateway> gateway;  // none when the online service is configured
+  std::unique_ptr<store::Store> store;
+};
+
 class Application {
  public:
   // A failure's message is the whole line for standard error. `desktop` must outlive the application.
   static Result<std::unique_ptr<Application>> start(const Startup& startup, host::Desktop& desktop);
+
+  // The same in two steps, so that the first can run on another thread while the window is made.
+  static Result<OpenedData> open(const Startup& startup);
+  static std::unique_ptr<Application> start(OpenedData opened, host::Desktop& desktop);
 
   // Shuts down: ends what is running and saves what is pending.
   ~Application();

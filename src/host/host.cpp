@@ -11,8 +11,16 @@
 namespace zuvo::host {
 
 store::StoreResult<std::unique_ptr<Host>> Host::open(HostOptions options, Desktop& desktop) {
-  // The store's lock shows that no other process uses this data folder, so nothing else is touched before it.
-  auto store = TRY(store::Store::open(options.store_path(), store::migrations_all()));
+  auto store = TRY(open_store(options));
+  return open(std::move(options), desktop, std::move(store));
+}
+
+// The store's lock shows that no other process uses this data folder, so nothing else is touched before it.
+store::StoreResult<std::unique_ptr<store::Store>> Host::open_store(const HostOptions& options) {
+  return store::Store::open(options.store_path(), store::migrations_all());
+}
+
+std::unique_ptr<Host> Host::open(HostOptions options, Desktop& desktop, std::unique_ptr<store::Store> store) {
   return std::unique_ptr<Host>(new Host(std::move(options), desktop, std::move(store)));
 }
 

@@ -35,6 +35,11 @@ class Host {
   // folder must exist, and `desktop` must outlive the host.
   static store::StoreResult<std::unique_ptr<Host>> open(HostOptions options, Desktop& desktop);
 
+  // The same in two steps, for a caller that opens the store beside other work.
+  static store::StoreResult<std::unique_ptr<store::Store>> open_store(const HostOptions& options);
+  static std::unique_ptr<Host> open(HostOptions options, Desktop& desktop,
+                                    std::unique_ptr<store::Store> store);
+
   // Ends what is running and saves what is pending.
   ~Host();
 

@@ -55,13 +55,17 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::
   report_file_drops(GTK_WIDGET(view_.view()), *this);
 }
 
-Ending DesktopShell::run(app::Application& application, PageData page_data) {
-  application_ = &application;
+void DesktopShell::begin_loading(PageData page_data) {
   if (page_data == PageData::Clear) browser_views_.clear_data();
+  page_data == PageData::Clear ? view_.clear_data_and_load() : view_.load();
+}
+
+Ending DesktopShell::run(app::Application& application) {
+  application_ = &application;
   application.install_browser(browser_views_);
   bridge_.install(view_.view(), origin_, application.service_url(),
                   [this](commands::Invocation invocation) { dispatch(std::move(invocation)); });
-  page_data == PageData::Clear ? view_.clear_data_and_load() : view_.load();
+  page_server_.open();
   window_.show();
 
   quit_on_signals();

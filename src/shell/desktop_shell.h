@@ -23,8 +23,11 @@ class DesktopShell : public host::Desktop {
 
   enum class PageData { Keep, Clear };
 
+  // Starts loading the page, which waits for run(): its processes start meanwhile, while the back end opens.
+  void begin_loading(PageData page_data);
+
   // Shows the window and runs the main loop until the application is to end.
-  Ending run(app::Application& application, PageData page_data);
+  Ending run(app::Application& application);
 
   // Takes the link of a launch whose one argument is a link of our scheme.
   void accept_deep_link(const std::vector<std::string>& arguments);

@@ -15,4 +15,12 @@ void post_to_main(std::move_only_function<void()> task) {
       new Task(std::move(task)), [](gpointer stored) { delete static_cast<Task*>(stored); });
 }
 
+void run_main_loop_until(const std::atomic<bool>& done) {
+  while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
+void wake_main_loop() {
+  g_main_context_wakeup(nullptr);
+}
+
 }  // namespace zuvo::shell

@@ -1,8 +1,10 @@
 // The way to GTK from other threads.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <type_traits>
 
 #include "base/task/one_shot.h"
@@ -11,6 +13,33 @@ namespace zuvo::shell {
 
 // Runs `task` in the main loop, after the tasks posted before it. Once the loop has ended, nothing runs.
 void post_to_main(std::move_only_function<void()> task);
+
+// Runs the main loop until `done` is true. Whoever sets it wakes the loop then.
+void run_main_loop_until(const std::atomic<bool>& done);
+void wake_main_loop();
+
+// A value made on a thread of its own, while the main thread goes on with its own work.
+template <class Value>
+class Background {
+ public:
+  explicit Background(std::move_only_function<Value()> make)
+      : thread_([this, make = std::move(make)]() mutable {
+          value_.emplace(make());
+          done_ = true;
+          wake_main_loop();
+        }) {}
+
+  // Runs the main loop until the value is there.
+  Value take() {
+    run_main_loop_until(done_);
+    return *std::move(value_);
+  }
+
+ private:
+  std::optional<Value> value_;
+  std::atomic<bool> done_ = false;
+  std::jthread thread_;  // last, so that it ends before what it uses
+};
 
 // Runs `query` in the main loop and waits for its value. It must own what it uses: after a cancel it may
 // still run.

@@ -48,8 +48,9 @@ PageServer::PageServer(WebKitWebContext* context, PageAssets assets, const Asset
       origin_(std::move(origin)),
       policy_(content_policy(service_hosts, assets_.script_hashes())) {
   auto serve_page = [](WebKitURISchemeRequest* request, gpointer server) {
-    finish(request,
-           static_cast<PageServer*>(server)->page_response(webkit_uri_scheme_request_get_path(request)));
+    auto* self = static_cast<PageServer*>(server);
+    if (!self->is_open_) return void(self->waiting_.emplace_back(g_object_ref(request)));
+    self->serve_page(request);
   };
   auto serve_asset = [](WebKitURISchemeRequest* request, gpointer server) {
     static_cast<PageServer*>(server)->serve_asset(request);
@@ -57,6 +58,15 @@ PageServer::PageServer(WebKitWebContext* context, PageAssets assets, const Asset
   register_scheme(context, std::string(text::split_once(protocol::manifest::page_origin, ":")->first),
                   serve_page, this);
   register_scheme(context, "asset", serve_asset, this);
+}
+
+void PageServer::open() {
+  is_open_ = true;
+  for (const auto& request : std::exchange(waiting_, {})) serve_page(request.get());
+}
+
+void PageServer::serve_page(WebKitURISchemeRequest* request) const {
+  finish(request, page_response(webkit_uri_scheme_request_get_path(request)));
 }
 
 SchemeResponse PageServer::page_response(std::string_view path) const {

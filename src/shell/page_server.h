@@ -5,9 +5,11 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <vector>
 
 #include "base/task/task_group.h"
 #include "shell/asset_scope.h"
+#include "shell/glib.h"
 #include "shell/page_assets.h"
 
 namespace zuvo::shell {
@@ -17,14 +19,20 @@ class PageServer {
   PageServer(WebKitWebContext* context, PageAssets assets, const AssetScope& scope, std::string origin,
              std::string_view service_hosts);
 
+  // Until then the page's requests wait, so that what the page finds at its start is in place first.
+  void open();
+
  private:
   SchemeResponse page_response(std::string_view path) const;
+  void serve_page(WebKitURISchemeRequest* request) const;
   void serve_asset(WebKitURISchemeRequest* request);
 
   PageAssets assets_;
   const AssetScope& scope_;
   std::string origin_;
   std::string policy_;
+  bool is_open_ = false;
+  std::vector<Owned<WebKitURISchemeRequest>> waiting_;
   TaskGroup readers_;
 };
 

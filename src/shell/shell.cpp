@@ -8,6 +8,7 @@
 #include "os/user_folders.h"
 #include "protocol/manifest.h"
 #include "shell/desktop_shell.h"
+#include "shell/main_thread.h"
 #include "shell/single_instance.h"
 
 namespace zuvo::shell {
@@ -39,13 +40,16 @@ Result<Ending> run_instance(const Launch& launch, const app::Startup& startup, P
   if (!instance) return Ending::Quit;
   TRY(open_display());
   bool was_reset = app::app_data_reset_if_requested(startup.data_folder);
+  // The databases open while the window is made and the page's processes start.
+  Background<Result<app::OpenedData>> opening([&startup] { return app::Application::open(startup); });
 
   DesktopShell shell(startup, std::move(assets), service_hosts(), launch.automation);
   shell.accept_deep_link(launch.arguments);
   instance->on_second_launch([&](const auto& arguments) { shell.on_second_launch(arguments); });
 
-  auto application = TRY(app::Application::start(startup, shell));
-  return shell.run(*application, was_reset ? DesktopShell::PageData::Clear : DesktopShell::PageData::Keep);
+  shell.begin_loading(was_reset ? DesktopShell::PageData::Clear : DesktopShell::PageData::Keep);
+  auto application = app::Application::start(TRY(opening.take()), shell);
+  return shell.run(*application);
 }
 
 Result<> run_and_restart(const Launch& launch, PageAssets assets) {

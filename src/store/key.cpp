@@ -1,6 +1,7 @@
 #include "store/key.h"
 
 #include <cerrno>
+#include <mutex>
 
 #include "base/crypto.h"
 #include "base/scope_exit.h"
@@ -18,6 +19,10 @@ std::string new_key() {
 }
 
 Result<std::string> key_from_credential_store() {
+  // Every database of the application shares this entry, and they may open at the same moment: the first
+  // makes the key, and the others must then find it rather than replace it with theirs.
+  static std::mutex one_at_a_time;
+  std::lock_guard lock(one_at_a_time);
   const os::Credential entry{"db-key"};
   if (auto key = TRY(entry.read())) {
     // SQLCipher takes an empty passphrase to mean no encryption at all.

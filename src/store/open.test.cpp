@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <thread>
 
 #include "base/text.h"
 #include "base/time.h"
@@ -120,6 +121,22 @@ TEST_F(Key, LivesInARealSecretService) {
     EXPECT_EQ(must(entry.read()), std::nullopt);
   });
   EXPECT_THAT(folder.files(), IsEmpty());
+}
+
+TEST_F(Key, IsOneForDatabasesThatOpenAtOnceFromTheSecretService) {
+  SecretService service;
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", service.bus_address());
+  ScopedEnv keychain("ZUVO_AGENT_USE_OS_KEYCHAIN", "1");
+
+  in_child([&] {
+    std::vector<std::string> keys(4);
+    {
+      std::vector<std::jthread> databases;
+      for (auto& key : keys) databases.emplace_back([&] { key = must(store_key_load(path)); });
+    }
+    EXPECT_THAT(keys, Each(keys.front()));
+    EXPECT_EQ(must(os::Credential{"db-key"}.read()), keys.front());
+  });
 }
 
 using Open = Folder;
