@@ -113,6 +113,10 @@ StoreResult<Connection> Connection::open(const Path& path) {
   if (!utf8::is_valid(path.native()) || path.native().contains('\0')) {
     return database_error("Invalid path: not Unicode text, or it holds a NUL character");
   }
+  // SQLite counts itself ready before the cipher's own set-up has run, so a second thread that opens a
+  // database in that moment finds no cipher and cannot key it. The first opening finishes that set-up alone.
+  static const int initialized = sqlite3_initialize();
+  if (initialized != SQLITE_OK) return database_error(sqlite3_errstr(initialized));
   constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   sqlite3* handle = nullptr;
   int code = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
