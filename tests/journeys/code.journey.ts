@@ -16,6 +16,10 @@ BT /F 12 Tf 10 50 Td (Pick in autumn) Tj ET
 endstream endobj
 trailer <</Root 1 0 R>>`;
 
+/** One red pixel. */
+const TINY_PNG =
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+
 journey("allow an edit, deny a command, answer a question, then rewind", async (app) => {
   const original = "one\r\ntwo\r\n";
   const { vendor } = await startInProject(app, { "a.txt": original, "build/kept": "" });
@@ -192,4 +196,54 @@ journey("what a model writes cannot run in the page", async (app) => {
     () => document.querySelectorAll("main script, main [onerror], main a[href^=javascript]").length,
   );
   assert.equal(live, 0);
+});
+
+journey("what is pasted, dropped or composed reaches the composer as meant", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  vendor.will(say("Noted."));
+  await app.click("Message");
+  const text = await app.desktop.copy("Pick the ripe ones");
+  await app.press("Control+v");
+  const typed = () => app.evaluate(() => document.activeElement?.textContent);
+  await eventually("the pasted text", async () => (await typed()) === "Pick the ripe ones");
+  await text.stop();
+
+  const picture = await app.desktop.copy(Buffer.from(TINY_PNG, "base64"), "image/png");
+  await app.press("Control+v");
+  await app.find("Preview image.png");
+  await picture.stop();
+
+  await app.dropFile(app.desktop.write("orchard-list.txt", "Apples and pears"), "Message");
+  const attached = () => app.evaluate(() => document.querySelector("[aria-label=Attachments]")?.textContent);
+  await eventually("the dropped file", async () => (await attached())?.includes("orchard-list.txt"));
+
+  await app.click("Message");
+  // No input method runs under the test display, so the page gets the events that one would cause. WebKit
+  // sends the Enter that confirms a word after the composition has ended.
+  const textChanged = await app.evaluate(() => {
+    const editor = document.activeElement!;
+    const enter = (isComposing: boolean) =>
+      editor.dispatchEvent(
+        new KeyboardEvent("keydown", {
+          key: "Enter",
+          keyCode: 229,
+          isComposing,
+          bubbles: true,
+          cancelable: true,
+        }),
+      );
+    const before = editor.textContent;
+    editor.dispatchEvent(new CompositionEvent("compositionstart", { bubbles: true, data: "" }));
+    enter(true);
+    editor.dispatchEvent(new CompositionEvent("compositionend", { bubbles: true, data: "" }));
+    enter(false);
+    return editor.textContent !== before;
+  });
+  assert.equal(textChanged, false);
+  await app.press("Enter");
+  await app.see("Noted.");
+  assert.equal(vendor.requests.length, 1);
+  assert.match(lastMessage(vendor.requests[0]), /Pick the ripe ones/);
+  assert.match(vendor.requests[0], /Apples and pears/);
+  assert.match(vendor.requests[0], /data:image\/(png|jpeg);base64,/);
 });

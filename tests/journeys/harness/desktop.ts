@@ -116,16 +116,7 @@ export class Desktop {
     const dialog = await eventually("a file dialog", () => this.windowTitled(title));
     await this.run("xdotool", "windowactivate", "--sync", dialog);
     // Typed keys race with the dialog's own completion; a paste arrives whole.
-    const clipboard = this.spawn("xclip", [
-      "-quiet",
-      "-selection",
-      "clipboard",
-      this.write(".clipboard", file),
-    ]);
-    await eventually(
-      "the clipboard",
-      async () => (await this.run("xclip", "-o", "-selection", "clipboard")) === file,
-    );
+    const clipboard = await this.copy(file);
     await this.run("xdotool", "key", "ctrl+l", "ctrl+a", "ctrl+v", "sleep", "0.3");
     await eventually("the file dialog to close", async () => {
       if ((await this.run("xdotool", "getactivewindow")) === dialog)
@@ -133,6 +124,20 @@ export class Desktop {
       return !(await this.windowTitled(title));
     });
     await clipboard.stop();
+  }
+
+  /** Puts text, or content of another type, on the clipboard, where it stays until the returned program ends. */
+  async copy(content: string | Uint8Array, type?: string): Promise<Child> {
+    const file = this.write(".clipboard", content);
+    const target = type ? ["-target", type] : [];
+    const owner = this.spawn("xclip", ["-quiet", "-selection", "clipboard", ...target, file]);
+    const offered = () => this.run("xclip", "-o", "-selection", "clipboard", "-target", "TARGETS");
+    await eventually("the clipboard", async () =>
+      type
+        ? (await offered()).split("\n").includes(type)
+        : (await this.run("xclip", "-o", "-selection", "clipboard")) === content,
+    );
+    return owner;
   }
 
   /** Drags a file from another program's window and lets it go at this point of the screen. */

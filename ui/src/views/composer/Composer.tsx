@@ -11,10 +11,11 @@ import {
   useState,
 } from "react";
 import type { Attachment, AttachmentPolicy } from "@/lib/attachments/kinds";
+import { readDroppedFile } from "@/lib/ipc";
 import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
 import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
-import { IconButton } from "@/views/ui";
+import { IconButton, useDesktopDrop } from "@/views/ui";
 import { AttachButton } from "./AttachButton";
 import { AttachmentList } from "./AttachmentList";
 import { CompletionMenu } from "./CompletionMenu";
@@ -82,6 +83,7 @@ export function Composer({
   ...props
 }: ComposerProps) {
   const input = useRef<InputHandle>(null);
+  const frame = useRef<HTMLDivElement>(null);
   const [text, setTextState] = useState(props.draft ?? "");
   const [caret, setCaret] = useState(START);
   const [composing, setComposing] = useState(false);
@@ -185,11 +187,22 @@ export function Composer({
     return action !== undefined;
   }
 
+  // WebKitGTK gives the page no files for a drag from another program, and names them only as links in the
+  // drop's HTML; the shell reports that drop with paths. A web link dragged in stays text for the box.
   function onDrag(event: DragEvent) {
-    if (!props.attachments || disabled || !event.dataTransfer.types.includes("Files")) return;
+    const { types, files } = event.dataTransfer;
+    const named = event.type === "drop" ? event.dataTransfer.getData("text/html") : "";
+    if (!props.attachments || disabled || !(types.includes("Files") || named.includes("file:"))) return;
     event.preventDefault();
-    if (event.type === "drop") attachments.add([...event.dataTransfer.files]);
+    if (event.type === "drop" && files.length > 0) attachments.add([...files]);
   }
+
+  useDesktopDrop(frame, (paths) => {
+    if (!props.attachments || disabled) return;
+    void Promise.all(paths.map(readDroppedFile)).then(attachments.add, (error: Error) =>
+      attachments.setProblem(error.message),
+    );
+  });
 
   function endRecording(file?: File) {
     setRecording(false);
@@ -214,7 +227,7 @@ export function Composer({
   const plainInput = <PlainInput {...inputProps} />;
 
   return (
-    <div className="composer" data-disabled={disabled} onDragOver={onDrag} onDropCapture={onDrag}>
+    <div ref={frame} className="composer" data-disabled={disabled} onDragOver={onDrag} onDropCapture={onDrag}>
       {menu.trigger && (
         <CompletionMenu
           kind={menu.trigger.kind}

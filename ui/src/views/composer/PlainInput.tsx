@@ -1,6 +1,6 @@
 import { type ClipboardEvent, type ReactNode, useImperativeHandle, useRef } from "react";
 import { pastedMarkdown } from "@/lib/composer/paste";
-import { INPUT_LABEL, type InputProps, pastedPictures } from "./input";
+import { INPUT_LABEL, type InputProps, takePastedPictures } from "./input";
 
 /** A text box over a mirror of its text. The mirror gives it its height, its highlights and its ghost. */
 export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
@@ -24,12 +24,11 @@ export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
   useImperativeHandle(ref, () => ({ focus: () => box.current?.focus(), replaceBeforeCaret }));
 
   function onPaste(event: ClipboardEvent) {
-    const pictures = props.onFiles ? pastedPictures(event.clipboardData) : [];
     const html = event.clipboardData.getData("text/html");
-    if (pictures.length > 0) props.onFiles?.(pictures);
-    else if (html) replaceBeforeCaret(0, pastedMarkdown(html, event.clipboardData.getData("text/plain")));
-    else return;
-    event.preventDefault();
+    const tookPictures = props.onFiles && takePastedPictures(event.clipboardData, props.onFiles);
+    if (!tookPictures && html)
+      replaceBeforeCaret(0, pastedMarkdown(html, event.clipboardData.getData("text/plain")));
+    if (tookPictures || html) event.preventDefault();
   }
 
   function openMentionAtCaret({ selectionStart: at, selectionEnd }: HTMLTextAreaElement) {

@@ -34,5 +34,29 @@ export interface InputProps {
 
 export const INPUT_LABEL = "Message";
 
-export const pastedPictures = (clipboard: DataTransfer) =>
-  [...clipboard.files].filter((file) => file.type.startsWith("image/"));
+async function clipboardPictures(): Promise<File[]> {
+  const items = (await navigator.clipboard?.read().catch(() => undefined)) ?? [];
+  return Promise.all(
+    items.flatMap((item) => {
+      const type = item.types.find((kind) => kind.startsWith("image/"));
+      const extension = type?.slice("image/".length).split("+")[0];
+      return type
+        ? [item.getType(type).then((blob) => new File([blob], `image.${extension}`, { type }))]
+        : [];
+    }),
+  );
+}
+
+/**
+ * Hands the pictures of a paste to `onFiles` and answers whether it took the paste. WebKitGTK leaves a picture
+ * that is alone on the clipboard, such as a screenshot, out of the paste's data (and lists no types even for
+ * text), so a paste without files or text is read again through the clipboard API.
+ */
+export function takePastedPictures(clipboard: DataTransfer, onFiles: (files: File[]) => void): boolean {
+  const pictures = [...clipboard.files].filter((file) => file.type.startsWith("image/"));
+  if (pictures.length > 0) onFiles(pictures);
+  else if (!clipboard.getData("text/plain") && !clipboard.getData("text/html"))
+    void clipboardPictures().then((found) => found.length > 0 && onFiles(found));
+  else return false;
+  return true;
+}

@@ -6,7 +6,7 @@ import { Decoration, DecorationSet } from "@tiptap/pm/view";
 import StarterKit from "@tiptap/starter-kit";
 import { looksLikeMarkdown } from "@/lib/composer/paste";
 import { documentText, literalContent } from "@/lib/composer/rich-text";
-import { type Caret, INPUT_LABEL, type InputProps, pastedPictures } from "./input";
+import { type Caret, INPUT_LABEL, type InputProps, takePastedPictures } from "./input";
 
 /** Bold and italic are left out: typing "a*b*c" or "__init__" must not change what is sent. */
 const INPUT_RULES = ["bulletList", "orderedList", "heading", "codeBlock", "blockquote", "code"];
@@ -54,11 +54,7 @@ export function documentFor(editor: Editor, text: string): JSONContent {
 }
 
 function paste(editor: Editor, clipboard: DataTransfer, { onFiles }: InputProps): boolean {
-  const pictures = pastedPictures(clipboard);
-  if (onFiles && pictures.length > 0) {
-    onFiles(pictures);
-    return true;
-  }
+  if (onFiles && takePastedPictures(clipboard, onFiles)) return true;
   const text = clipboard.getData("text/plain");
   const fromCodeEditor = clipboard.types.some((type) => type.startsWith("vscode-"));
   if (!text || editor.isActive("codeBlock") || (clipboard.getData("text/html") && !fromCodeEditor))
@@ -109,6 +105,8 @@ export function createEditor(element: HTMLElement, props: () => InputProps): Edi
       handleKeyDown: (_, event) =>
         props().onKeyDown(event) || (event.key === "Enter" && event.shiftKey && breakLine(editor)),
       handlePaste: (_, event) => event.clipboardData !== null && paste(editor, event.clipboardData, props()),
+      // The composer has taken the dropped files as attachments; their addresses are not text to insert.
+      handleDrop: (_, event) => event.defaultPrevented,
       handleClick: (_view, _position, { target }) => {
         const path =
           target instanceof HTMLElement && target.closest<HTMLElement>("[data-path]")?.dataset.path;

@@ -1,16 +1,28 @@
-import type { Element } from "hast";
+import type { Element, ElementContent, Root } from "hast";
+import { toJsxRuntime } from "hast-util-to-jsx-runtime";
 import { memo } from "react";
-import ReactMarkdown, { type Components, type Options } from "react-markdown";
+import { Fragment, jsx, jsxs } from "react/jsx-runtime";
+import { type Components, defaultUrlTransform } from "react-markdown";
 import remarkGfm from "remark-gfm";
 import remarkMath from "remark-math";
+import remarkParse from "remark-parse";
+import remarkRehype from "remark-rehype";
+import { unified } from "unified";
 import { liveWords } from "@/lib/markdown/live-words";
 import { normalizeMath } from "@/lib/markdown/math";
 import { Fence } from "./Fence";
 import { Formula } from "./Formula";
 import { Link } from "./Link";
 
-const DIALECT: Options["remarkPlugins"] = [remarkGfm, [remarkMath, { singleDollarTextMath: false }]];
-const LIVE = [liveWords];
+// Built once: setting a processor up costs about as much as parsing a paragraph with it, and a streaming
+// reply parses its last section on every frame.
+const toHast = unified()
+  .use(remarkParse)
+  .use(remarkGfm)
+  .use(remarkMath, { singleDollarTextMath: false })
+  .use(remarkRehype, { allowDangerousHtml: true })
+  .freeze();
+const wrapLiveWords = liveWords();
 
 const textOf = (code?: Element) => (code?.children[0]?.type === "text" ? code.children[0].value : "");
 const languageOf = (code?: Element) =>
@@ -36,7 +48,19 @@ const COMPONENTS: Components = {
   },
 };
 
-/** Raw HTML in the text is shown as text. A fence that is still open runs to the end, as code. */
+/** Raw HTML becomes plain text, and a link or picture with an unsafe address loses it. */
+function disarm(parent: Root | Element): void {
+  parent.children = parent.children.map((child): ElementContent => {
+    if (child.type === "raw") return { type: "text", value: child.value };
+    if (child.type !== "element") return child as ElementContent;
+    for (const key of ["href", "src"])
+      if (key in child.properties) child.properties[key] = defaultUrlTransform(String(child.properties[key]));
+    disarm(child);
+    return child;
+  });
+}
+
+/** A fence that is still open runs to the end, as code. */
 export const MarkdownSection = memo(function MarkdownSection({
   text,
   live,
@@ -44,9 +68,16 @@ export const MarkdownSection = memo(function MarkdownSection({
   text: string;
   live?: boolean;
 }) {
-  return (
-    <ReactMarkdown remarkPlugins={DIALECT} rehypePlugins={live ? LIVE : undefined} components={COMPONENTS}>
-      {normalizeMath(text)}
-    </ReactMarkdown>
-  );
+  const tree = toHast.runSync(toHast.parse(normalizeMath(text)));
+  if (live) wrapLiveWords(tree);
+  disarm(tree);
+  return toJsxRuntime(tree, {
+    Fragment,
+    jsx,
+    jsxs,
+    components: COMPONENTS,
+    ignoreInvalidStyle: true,
+    passKeys: true,
+    passNode: true,
+  });
 });
