@@ -212,7 +212,7 @@ export function Composer({
   const inputProps: InputProps = {
     ref: input,
     value: text,
-    placeholder: props.placeholder ?? "Reply to Zuvo, or ⌘⏎ to steer the run…",
+    placeholder: props.placeholder ?? "Reply to Zuvo, or Ctrl+⏎ to steer the run…",
     disabled,
     autoFocus: props.autoFocus ?? false,
     ghost,

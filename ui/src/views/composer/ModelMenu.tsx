@@ -31,8 +31,13 @@ interface ModelMenuProps {
   onClose(): void;
 }
 
+/** The provider's logo, or an empty place of the same size, so that the names line up. */
 const logo = (url: string | undefined) =>
-  url && <img src={url} alt="" onError={(event) => (event.currentTarget.hidden = true)} />;
+  url ? (
+    <img src={url} alt="" onError={(event) => (event.currentTarget.hidden = true)} />
+  ) : (
+    <span className="model-logo" />
+  );
 const tick = (checked: boolean) => checked && <Icon name="check" className="ui-option-check" />;
 
 export function ModelMenu({

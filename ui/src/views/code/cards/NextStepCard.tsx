@@ -34,7 +34,7 @@ export function NextStepCard({ card, hasShortcut, onAnswer, onDismiss }: NextSte
           {card.yes}{" "}
           {hasShortcut && (
             <span className="prompt-key" aria-hidden>
-              ⌘↵
+              Ctrl+↵
             </span>
           )}
         </Button>

@@ -51,7 +51,7 @@ export function ProcessCard({ activity, rows = [] }: { activity: Activity; rows?
         <Icon name="terminal" />
         {VERBS[activity.name] && <b>{VERBS[activity.name]}</b>}
         <code className="truncate">{processTitle(row?.command ?? command)}</code>
-        {taskId && <small className="step-end">View in Background tasks</small>}
+        {taskId && <small className="step-end step-aside">View in Background tasks</small>}
       </button>
       <div className="step-row">
         {state && (

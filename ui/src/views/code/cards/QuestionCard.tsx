@@ -157,7 +157,7 @@ export function QuestionCard({ request, onLeave }: { request: PendingQuestion; o
         <Button variant="primary" disabled={!canProceed} onClick={proceed}>
           {isLast ? "Submit" : "Next"}{" "}
           <span className="prompt-key" aria-hidden>
-            ⌘↵
+            Ctrl+↵
           </span>
         </Button>
       </footer>

@@ -62,7 +62,7 @@ export function TaskRow({ task, now, focused, onOpenAgent }: TaskRowProps) {
           {view && CHIPPED.includes(view.status) && (
             <Badge tone={AGENT_STATUSES[view.status].tone}>{AGENT_STATUSES[view.status].label}</Badge>
           )}
-          <small className="step-end">
+          <small className="step-end step-aside">
             {[isProcess && processMeta(task), taskTime(task, now)].filter(Boolean).join(" · ")}
           </small>
         </button>
