@@ -11,15 +11,10 @@ class [[nodiscard]] ScopeExit {
   explicit ScopeExit(Action action) : action_(std::move(action)) {}
   ScopeExit(const ScopeExit&) = delete;
   ScopeExit& operator=(const ScopeExit&) = delete;
-  ~ScopeExit() {
-    if (armed_) action_();
-  }
-
-  void dismiss() { armed_ = false; }
+  ~ScopeExit() { action_(); }
 
  private:
   Action action_;
-  bool armed_ = true;
 };
 
 }  // namespace zuvo

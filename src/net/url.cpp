@@ -195,10 +195,6 @@ std::string Url::origin() const {
   return scheme + "://" + host_and_port(*this);
 }
 
-std::optional<uint16_t> Url::port_or_default() const {
-  return port ? port : default_port(scheme);
-}
-
 bool Url::is_loopback() const {
   return host && is_loopback_host(*host);
 }

@@ -30,7 +30,6 @@ struct Url {
 
   std::string text() const;
   std::string origin() const;  // "https://example.com:8443"
-  std::optional<uint16_t> port_or_default() const;
   bool is_http() const { return scheme == "http" || scheme == "https"; }
   bool is_loopback() const;
 

@@ -32,11 +32,10 @@ TEST(HostState, TokensInTheCredentialStoreCountUntilASignOut) {
   service.store("access_token", "a");
   service.store("refresh_token", "r");
 
-  // libsecret loses a few bytes of its own, and GLib's locks are invisible to the sanitizers.
+  // libsecret loses a few bytes of its own.
   Driver driver({.env = {{"DBUS_SESSION_BUS_ADDRESS", service.bus_address()},
                          {"ZUVO_AGENT_AUTH_STORE", ""},
-                         {"ASAN_OPTIONS", "detect_leaks=0"},
-                         {"TSAN_OPTIONS", "report_bugs=0"}}});
+                         {"ASAN_OPTIONS", "detect_leaks=0"}}});
   auto tokens = R"({"access_token": "a", "refresh_token": "r"})"_json;
   EXPECT_EQ(driver.ok("agent_auth_get_tokens"), tokens);
   driver.restart();

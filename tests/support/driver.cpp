@@ -30,6 +30,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
   options_.env.emplace("PATH", os::env("PATH").value_or("/usr/bin:/bin"));
   options_.env.emplace("LANG", "C.UTF-8");
   options_.env.emplace("ZUVO_AGENT_AUTH_STORE", "memory");  // a sign-out must not reach a real keyring
+  options_.env.emplace("TSAN_OPTIONS", "suppressions=" ZUVO_TSAN_SUPPRESSIONS);
   // Keeps the search for ".env" from leaving the scratch folder.
   if (!home().has(".env")) home().file(".env");
   start();

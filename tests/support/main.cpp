@@ -26,6 +26,12 @@ void clean_environment() {
 
 }  // namespace
 
+// Read by ThreadSanitizer before main(). Some tests fork on purpose, to kill a writer at a random moment
+// or to change a process for good; such a child never needs the threads of its parent that it lacks.
+extern "C" const char* __tsan_default_options() {
+  return "die_after_fork=0 suppressions=" ZUVO_TSAN_SUPPRESSIONS;
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
   std::signal(SIGPIPE, SIG_IGN);
