@@ -145,16 +145,21 @@ test("deleting, and turning history off, also remove what is not loaded", async 
   expect([await stored(), turnsOf("c5")]).toEqual([[], 152]);
 });
 
-test("a page that goes away before its save keeps, in local storage, just what the database lacks", async () => {
+test("a page that goes away before its save adds to local storage just what the database lacks", async () => {
   await storeMany(2);
   await restart();
+  const earlier = { transcripts: { older: [{ id: "t", sender: "user", at: 1, blocks: [] }] } };
+  storage.set("zuvo_session_state_v1", JSON.stringify(earlier));
   talk("c0", 1, { finish: false });
   history.keepUnsavedLocally();
   await openPage();
-  expect([turnsOf("c0"), turnsOf("c1")]).toEqual([4, 2]);
-  expect(Object.keys(JSON.parse(storage.get("zuvo_session_state_v1")!).transcripts)).toEqual(["c0"]);
+  expect([turnsOf("c0"), turnsOf("c1"), turnsOf("older")]).toEqual([4, 2, 1]);
+  expect(Object.keys(JSON.parse(storage.get("zuvo_session_state_v1")!).transcripts).sort()).toEqual([
+    "c0",
+    "older",
+  ]);
   await save();
-  expect([await stored(), storage.size]).toEqual([["c0", "c1"], 0]);
+  expect([await stored(), storage.size]).toEqual([["c0", "c1", "older"], 0]);
   await openPage();
   expect(turnsOf("c0")).toBe(4);
 });

@@ -3,6 +3,7 @@ import {
   type ArchivePage,
   EMPTY_STATE,
   type HistoryStorage,
+  type SessionState,
   reattachRuns,
   restoreRuleProposals,
   sameItems,
@@ -133,8 +134,11 @@ export class SessionHistory implements HistoryStorage {
     const state = getState();
     const unsaved = conversationIds(state).filter((id) => this.loaded.has(id) && !this.isSaved(id));
     if (unsaved.length === 0) return;
+    // A snapshot that is there already is still to be restored; it keeps what this page does not replace.
+    const replace = (kept: SessionState, id: string) =>
+      withSlice(withoutConversation(kept, id), id, sliceOf(state, id));
     this.hasSnapshot = true;
-    writeSnapshot(unsaved.reduce((kept, id) => withSlice(kept, id, sliceOf(state, id)), EMPTY_STATE));
+    writeSnapshot(unsaved.reduce(replace, readSnapshot() ?? EMPTY_STATE));
   }
 
   clear(): void {
