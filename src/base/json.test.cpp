@@ -135,6 +135,61 @@ TEST(JsonRecord, SaysWhatIsWrong) {
   for (auto [text, error] : cases) EXPECT_THAT(read<Node>(text), FailsWith(error));
 }
 
+struct Part {
+  std::string id;
+  std::string body = "unset";
+  std::vector<std::uint32_t> sizes;
+  JSON_RECORD(Part);
+};
+
+void Part::describe(Fields& fields) {
+  fields.required("id", &Self::id);
+  fields.optional("body", &Self::body);
+  fields.optional("sizes", &Self::sizes);
+}
+
+struct Parcel {
+  std::string label;
+  Part main{.id = "default", .body = "kept?"};
+  std::vector<Part> parts{Part{.id = "default"}};
+  std::optional<Part> spare;
+  Value extra;
+  JSON_RECORD(Parcel);
+};
+
+void Parcel::describe(Fields& fields) {
+  fields.required("label", &Self::label);
+  fields.optional("main", &Self::main);
+  fields.optional("parts", &Self::parts);
+  fields.optional("spare", &Self::spare);
+  fields.optional("extra", &Self::extra);
+}
+
+// Text is read straight into a record; that must give what reading the parsed value gives.
+TEST(JsonRecord, ReadsTextAsItReadsItsValue) {
+  std::string long_text = std::string(9000, 'a') + "\\n\\u00e9" + std::string(9000, 'b');
+  std::string texts[] = {
+      R"({"label":"a\"b\u00e9\ud83d\ude00","main":{"id":"m"},"parts":[{"id":"p1","body":"x\ny","sizes":[1,2]},
+          {"id":"p2"}],"spare":null,"extra":{"k":[1,2.5e-3,"s"]},"unknown":{"deep":[{"x":[]}],"s":"t"}})",
+      R"( {"u":1,"label":"z","u":[{},[null]],"parts":[],"spare":{"id":"s","body":""}} )",
+      R"({"label":"n","main":{"id":"x","id":"y"},"parts":[{"id":"q","sizes":[]}],"extra":7})",
+      fmt::format(R"({{"label":"{0}","parts":[{{"id":"{0}","body":"{0}"}}],"k\u0065y":"{0}"}})", long_text),
+  };
+  for (const auto& text : texts) {
+    EXPECT_EQ(read<Parcel>(text).value(), from_value<Parcel>(parse(text).value()).value()) << text;
+  }
+
+  std::pair<std::string_view, std::string_view> failures[] = {
+      {R"({"label":1})", "invalid type: integer `1`, expected a string"},
+      {R"({"label":"a","parts":[{}]})", "missing field `id`"},
+      {R"({"label":"a","main":{"id":"m","sizes":[-1]}})", "invalid value: integer `-1`, expected u32"},
+      {R"({"label":"a","parts":{}})", "invalid type: map, expected a sequence"},
+      {R"({"label":"a"} x)", "trailing characters at line 1"},
+      {R"({"label":"a")", "unexpected end of input at line 1"},
+  };
+  for (auto [text, error] : failures) EXPECT_THAT(read<Parcel>(text), FailsWith(HasSubstr(error)));
+}
+
 struct Idle {
   static constexpr Tag tag{"type", "idle"};
   bool operator==(const Idle&) const = default;

@@ -30,6 +30,7 @@
 #include "base/json/enum.h"
 #include "base/json/table.h"
 #include "base/json/tagged.h"
+#include "base/json/text_reader.h"
 
 // Last line of a record. Declares its table, and compares records member by member.
 #define JSON_RECORD(Type)                       \
@@ -51,6 +52,10 @@ namespace zuvo::json {
 // Parses and reads stored text. Unlike in a parsed value, a field that the text gives twice is an error.
 template <Readable T>
 Result<T> read(std::string_view text) {
+  if constexpr (Record<T>) {
+    T record = T();
+    if (read_record_text(text, table_of<T>(), &record)) return record;
+  }
   std::vector<std::string> repeated_keys;
   Value value = TRY(parse(text, repeated_keys));
   if constexpr (Record<T>) TRY(table_of<T>().refuse_repeated(repeated_keys));

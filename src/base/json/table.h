@@ -13,11 +13,21 @@
 
 namespace zuvo::json {
 
+class Table;
+
 // A Form with its type erased. A direction that the form lacks is null.
 struct Codec {
+  // What a reader of text may fill in place, without a value in between.
+  enum class Shape { Other, Text, Record, RecordList };
+
   Result<> (*read)(const Value& value, void* member) = nullptr;
   void (*write)(const void* member, Writer& writer) = nullptr;
   bool (*is_empty)(const void* member) = nullptr;
+
+  Shape shape = Shape::Other;
+  const Table& (*table)() = nullptr;      // of the record, or of each record in the list
+  void (*reset)(void* member) = nullptr;  // to a fresh record, or an empty list
+  void* (*append)(void* list) = nullptr;  // a fresh record at the end of the list
 };
 
 class Field {
@@ -36,6 +46,7 @@ class Field {
 
  private:
   friend class Table;
+  friend class TextReader;
 
   enum class Kind { Required, Optional, Flattened, Rest };
 
@@ -64,6 +75,7 @@ class Table {
   Result<> refuse_repeated(std::span<const std::string> repeated_keys) const;
 
  protected:
+  friend class TextReader;
   using Kind = Field::Kind;
 
   // `signature` ends in "[T = the record's type]".
@@ -82,6 +94,9 @@ class Table {
   std::vector<Field> fields_;
 };
 
+template <class T>
+const Table& table_of();
+
 namespace detail {
 
 template <class T>
@@ -98,6 +113,11 @@ bool is_empty(const T& value) {
     return false;
   }
 }
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
 
 template <class T, class F>
 consteval Codec make_codec() {
@@ -116,6 +136,21 @@ consteval Codec make_codec() {
       F::write(*static_cast<const T*>(member), writer);
     };
     codec.is_empty = [](const void* member) { return detail::is_empty(*static_cast<const T*>(member)); };
+  }
+  if constexpr (std::same_as<F, Form<T>> && std::same_as<T, std::string>) {
+    codec.shape = Codec::Shape::Text;
+  } else if constexpr (std::same_as<F, Form<T>> && requires { T::describe; }) {
+    codec.shape = Codec::Shape::Record;
+    codec.table = table_of<T>;
+    codec.reset = [](void* member) { *static_cast<T*>(member) = T(); };
+  } else if constexpr (std::same_as<F, Form<T>> && IsVector<T>::value) {
+    using Item = typename T::value_type;
+    if constexpr (requires { Item::describe; }) {
+      codec.shape = Codec::Shape::RecordList;
+      codec.table = table_of<Item>;
+      codec.reset = [](void* member) { static_cast<T*>(member)->clear(); };
+      codec.append = [](void* list) -> void* { return &static_cast<T*>(list)->emplace_back(); };
+    }
   }
   return codec;
 }
@@ -175,8 +210,9 @@ class Fields : public Table {
 template <class T>
 concept Record = requires(Fields<T>& fields) { T::describe(fields); };
 
-template <Record T>
+template <class T>
 const Table& table_of() {
+  static_assert(Record<T>);
   // Never destroyed, so that a thread may still write a record while the process exits.
   [[clang::no_destroy]] static const Fields<T> table;
   return table;

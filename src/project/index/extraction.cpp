@@ -17,18 +17,16 @@ constexpr size_t min_identifier_bytes = 3;
 constexpr size_t max_identifier_bytes = 64;
 constexpr size_t max_references = 3000;
 constexpr size_t max_signature_chars = 200;
+constexpr uint32_t narrow_node = 4;  // children that are reached by index
 
 // One walk over one syntax tree.
 class TreeWalk {
  public:
   TreeWalk(const Grammar& grammar, std::string_view source, TSNode root)
-      : grammar_(grammar), source_(source), cursor_(ts_tree_cursor_new(root)) {}
-  TreeWalk(const TreeWalk&) = delete;
-  TreeWalk& operator=(const TreeWalk&) = delete;
-  ~TreeWalk() { ts_tree_cursor_delete(&cursor_); }
+      : grammar_(grammar), source_(source), root_(root) {}
 
   Extraction run() && {
-    visit_node({});
+    visit(root_, {});
     return {std::move(symbols_), most_frequent_references()};
   }
 
@@ -38,22 +36,29 @@ class TreeWalk {
     bool takes_symbols = true;
   };
 
-  // Visits the node under the cursor and leaves the cursor there.
-  void visit_node(Scope scope) {
-    TSNode node = ts_tree_cursor_current_node(&cursor_);
-    if (ts_node_child_count(node) == 0) {
+  // Children are reached by index, which starts from the first child each time, so only where they are few;
+  // a cursor steps through the others. Together these cost less than a cursor over every node.
+  void visit(TSNode node, Scope scope) {
+    uint32_t child_count = ts_node_child_count(node);
+    if (child_count == 0) {
       if (grammar_.is_identifier(node)) count_reference(node_text(node, source_));
       return;
     }
     if (scope.takes_symbols) scope = take_definition(node, scope);
-    if (ancestors_.size() == max_depth || !ts_tree_cursor_goto_first_child(&cursor_)) return;
+    if (ancestors_.size() == max_depth) return;
 
     ancestors_.push_back(node);
-    do {
-      visit_node(scope);
-    } while (ts_tree_cursor_goto_next_sibling(&cursor_));
+    if (child_count <= narrow_node) {
+      for (uint32_t child = 0; child < child_count; ++child) visit(ts_node_child(node, child), scope);
+    } else {
+      TSTreeCursor cursor = ts_tree_cursor_new(node);
+      ScopeExit delete_cursor([&] { ts_tree_cursor_delete(&cursor); });
+      ts_tree_cursor_goto_first_child(&cursor);
+      do {
+        visit(ts_tree_cursor_current_node(&cursor), scope);
+      } while (ts_tree_cursor_goto_next_sibling(&cursor));
+    }
     ancestors_.pop_back();
-    ts_tree_cursor_goto_parent(&cursor_);
   }
 
   void count_reference(std::string_view name) {
@@ -111,7 +116,7 @@ class TreeWalk {
 
   const Grammar& grammar_;
   std::string_view source_;
-  TSTreeCursor cursor_;
+  TSNode root_;
   std::vector<TSNode> ancestors_;
   std::vector<Symbol> symbols_;
   boost::unordered_flat_map<std::string_view, uint32_t> counts_;

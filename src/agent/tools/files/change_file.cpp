@@ -84,7 +84,15 @@ json::Value file_change_result(std::string_view before, std::string_view after, 
     result["diffTruncated"] = true;
     result["diffStats"] = json::object({{"added", added}, {"removed", removed}, {"hunks", count}});
   }
-  result["diff"] = hunks.empty() ? "" : fmt::format("--- {0}\n+++ {0}\n{1}", path, text::join(hunks, ""));
+  // A rewritten file's diff is twice its size, so it is written once, straight into the result.
+  auto& diff = result["diff"].emplace_string();
+  if (hunks.empty()) return result;
+  auto header = fmt::format("--- {0}\n+++ {0}\n", path);
+  std::size_t size = header.size();
+  for (const auto& hunk : hunks) size += hunk.size();
+  diff.reserve(size);
+  diff.append(header);
+  for (const auto& hunk : hunks) diff.append(hunk);
   return result;
 }
 

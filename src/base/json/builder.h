@@ -1,0 +1,110 @@
+// Builds a value from the events of Boost's basic_parser. Boost's own builder rounds long fractions wrongly,
+// lets 1e999 through as infinity and hides repeated keys.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <boost/json/basic_parser.hpp>
+#include <boost/json/error.hpp>
+
+#include "base/json/value.h"
+
+namespace zuvo::json::detail {
+
+using boost::json::error_code;
+using Piece = boost::json::string_view;
+
+class Builder {
+ public:
+  static constexpr std::size_t max_array_size = Array::max_size();
+  static constexpr std::size_t max_object_size = Object::max_size();
+  static constexpr std::size_t max_string_size = boost::json::string::max_size();
+  static constexpr std::size_t max_key_size = max_string_size;
+
+  Value take_value() { return std::move(stack_.back()); }
+  std::vector<std::string> take_repeated_keys() { return std::move(repeated_keys_); }
+
+  bool on_document_begin(error_code&) { return true; }
+  bool on_document_end(error_code&) { return true; }
+  bool on_comment_part(Piece, error_code&) { return true; }
+  bool on_comment(Piece, error_code&) { return true; }
+
+  bool on_null(error_code&) { return push(nullptr); }
+  bool on_bool(bool value, error_code&) { return push(value); }
+
+  bool on_number_part(Piece piece, error_code&) { return gather(piece); }
+  bool on_int64(std::int64_t value, Piece, error_code&) { return push(value); }
+  bool on_uint64(std::uint64_t value, Piece, error_code&) { return push(value); }
+  bool on_double(double rough, Piece last, error_code& error) {
+    Piece digits = complete(last);
+    double exact = rough;  // stays when the number is too small to hold
+    auto outcome = std::from_chars(digits.begin(), digits.end(), exact);
+    if (outcome.ec == std::errc() || std::abs(rough) < 1) return push(exact);
+    error = boost::json::error::exponent_overflow;
+    return false;
+  }
+
+  bool on_string_part(Piece piece, std::size_t, error_code&) { return gather(piece); }
+  bool on_string(Piece last, std::size_t, error_code&) { return push(complete(last)); }
+  bool on_key_part(Piece piece, std::size_t, error_code&) { return gather(piece); }
+  bool on_key(Piece last, std::size_t, error_code&) { return push(complete(last)); }
+
+  bool on_array_begin(error_code&) { return descend(); }
+  bool on_array_end(std::size_t size, error_code&) {
+    auto first = stack_.end() - static_cast<std::ptrdiff_t>(size);
+    Array array(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
+    return ascend(first, std::move(array));
+  }
+
+  bool on_object_begin(error_code&) { return descend(); }
+  bool on_object_end(std::size_t size, error_code&) {
+    auto first = stack_.end() - static_cast<std::ptrdiff_t>(2 * size);
+    Object object(size);
+    for (auto member = first; member != stack_.end(); member += 2) {
+      Piece key = member[0].get_string();
+      bool is_new = object.insert_or_assign(key, std::move(member[1])).second;
+      if (!is_new && depth_ == 1) repeated_keys_.emplace_back(key);
+    }
+    return ascend(first, std::move(object));
+  }
+
+ private:
+  template <class T>
+  bool push(T&& value) {
+    stack_.emplace_back(std::forward<T>(value));
+    pieces_.clear();
+    return true;
+  }
+
+  bool gather(Piece piece) {
+    pieces_.append(piece.data(), piece.size());
+    return true;
+  }
+
+  Piece complete(Piece last) {
+    if (pieces_.empty()) return last;
+    gather(last);
+    return pieces_;
+  }
+
+  bool descend() {
+    ++depth_;
+    return true;
+  }
+
+  bool ascend(std::vector<Value>::iterator first_child, Value container) {
+    --depth_;
+    stack_.erase(first_child, stack_.end());
+    return push(std::move(container));
+  }
+
+  std::vector<Value> stack_;  // finished values and keys that wait for their container to end
+  std::string pieces_;
+  std::size_t depth_ = 0;
+  std::vector<std::string> repeated_keys_;
+};
+
+}  // namespace zuvo::json::detail
