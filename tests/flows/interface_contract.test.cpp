@@ -4,6 +4,7 @@
 #include "base/regex.h"
 #include "commands/areas.h"
 #include "os/file.h"
+#include "protocol/manifest.h"
 #include "support/result.h"
 
 namespace zuvo::testing {
@@ -48,10 +49,56 @@ TEST(InterfaceContract, EveryCommandThatThePageCallsExistsAndReadsEachKeyThatItS
   }
 }
 
-TEST(InterfaceContract, EveryEventThatThePageListensToHasASender) {
-  auto awaited = event_names(must(os::read_text(repository / "ui/src/lib/ipc/events.ts")));
-  ASSERT_FALSE(awaited.empty());
+// The commands that the page never sends. Other callers use them, or they are kept as names that answer
+// without doing anything.
+const Names unsent_commands = {
+    "bg_agent_get",     "bg_agent_set_max_parallel", "browser_select",      "git_diffs",
+    "hooks_write_file", "ollama_registry_fetch",     "ollama_search_fetch", "org_plugins_clear",
+    "run_steer",        "window_state_load",         "window_state_save",   "workspace_close",
+    "workspace_recent", "workspace_write_binary",
+};
+
+// The back end announces these, and the page learns the same from the answers of its own commands.
+const Names unheard_events = {"mcp://removed", "session://changed"};
+
+Names page_events() {
+  return event_names(must(os::read_text(repository / "ui/src/lib/ipc/events.ts")));
+}
+
+// The page's own address has the form of an event name too.
+Names sent_events() {
   auto sent = event_names(back_end_sources());
+  sent.erase(std::string(protocol::manifest::page_origin));
+  return sent;
+}
+
+Names page_commands() {
+  auto source = must(os::read_text(repository / "ui/src/lib/ipc/command-table.ts"));
+  return first_groups(Regex(R"(^  (\w+): \[)", {.multi_line = true}), source);
+}
+
+TEST(InterfaceContract, EveryCommandIsSentByThePageOrNamedAsUnsent) {
+  auto sent = page_commands();
+  ASSERT_FALSE(sent.empty());
+  for (const auto& row : commands::all_commands().rows()) {
+    std::string command(row.first);
+    EXPECT_NE(sent.contains(command), unsent_commands.contains(command)) << command;
+  }
+  for (const auto& name : unsent_commands)
+    EXPECT_TRUE(commands::all_commands().rows().contains(name)) << name;
+}
+
+TEST(InterfaceContract, EveryEventOfTheBackEndIsHeardOrNamedAsUnheard) {
+  auto heard = page_events();
+  auto sent = sent_events();
+  for (const auto& event : sent) EXPECT_NE(heard.contains(event), unheard_events.contains(event)) << event;
+  for (const auto& event : unheard_events) EXPECT_TRUE(sent.contains(event)) << event;
+}
+
+TEST(InterfaceContract, EveryEventThatThePageListensToHasASender) {
+  auto awaited = page_events();
+  ASSERT_FALSE(awaited.empty());
+  auto sent = sent_events();
   for (const auto& event : awaited) EXPECT_TRUE(sent.contains(event)) << event;
 }
 

@@ -53,7 +53,8 @@ export interface GithubLocalChanges {
 
 export interface GithubCloneRequest {
   cloneUrl: string;
-  token?: string | null;
+  /** The back end requires it, though it may be empty. */
+  token: string;
   /** The repository's name, not a folder. */
   repo: string;
   branch?: string | null;
