@@ -45,11 +45,6 @@ export function MenuItem({
   );
 }
 
-export function MenuLabel({ children }: { children: ReactNode }) {
-  const { Label } = useContext(MenuParts);
-  return <Label className="ui-menu-label">{children}</Label>;
-}
-
 export function MenuSeparator() {
   const { Separator } = useContext(MenuParts);
   return <Separator className="ui-menu-separator" />;
