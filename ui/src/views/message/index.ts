@@ -7,5 +7,6 @@ export { type MessageActions, MessageActionsContext } from "./markdown/actions";
 export { CodeBlock } from "./markdown/CodeBlock";
 export { Markdown } from "./markdown/Markdown";
 export { MessageMeta, type MessageUsage } from "./MessageMeta";
+export { OptimizeNotice } from "./OptimizeNotice";
 export { useNow } from "./use-now";
 export { UserMessage, type UserMessageProps } from "./UserMessage";

@@ -6,7 +6,8 @@ import { isSkillRequest } from "@/lib/chat/skills";
 import { selectConversation, useChats } from "@/lib/chats";
 import type { ChatMessage, ChatSummary } from "@/lib/cloud";
 import { useKnownModels } from "@/lib/inference/catalogue";
-import { ErrorState, IconButton, LoadingState, Notice, Switch } from "@/views/ui";
+import { OptimizeNotice } from "@/views/message";
+import { ErrorState, IconButton, LoadingState, Notice } from "@/views/ui";
 import { useStickToEnd } from "../use-stick-to-end";
 import { Question } from "./Question";
 import { Reply } from "./Reply";
@@ -71,20 +72,7 @@ export function MessageList({ chat }: { chat: ChatSummary }) {
             </Fragment>
           ))}
           {paneError && <Notice tone="danger">{paneError}</Notice>}
-          {paneError && canOptimize && (
-            <Notice
-              title="Optimize for your device"
-              action={
-                <Switch
-                  label="Optimize for your device and resend"
-                  checked={false}
-                  onChange={optimizeAndResend}
-                />
-              }
-            >
-              Trims context and checks RAM — turns on and resends this message.
-            </Notice>
-          )}
+          {paneError && canOptimize && <OptimizeNotice onOptimize={optimizeAndResend} />}
         </div>
       </div>
       {!stuck && (

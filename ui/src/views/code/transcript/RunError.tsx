@@ -1,5 +1,6 @@
 import { use } from "react";
-import { Notice, Switch } from "@/views/ui";
+import { OptimizeNotice } from "@/views/message";
+import { Notice } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";
 
 export function RunError({ message, canResend = true }: { message: string; canResend?: boolean }) {
@@ -9,20 +10,7 @@ export function RunError({ message, canResend = true }: { message: string; canRe
       <Notice tone="danger" className="selectable">
         {message}
       </Notice>
-      {optimizeAndResend && canResend && (
-        <Notice
-          title="Optimize for your device"
-          action={
-            <Switch
-              label="Optimize for your device and resend"
-              checked={false}
-              onChange={optimizeAndResend}
-            />
-          }
-        >
-          Trims context and checks RAM — turns on and resends this message.
-        </Notice>
-      )}
+      {optimizeAndResend && canResend && <OptimizeNotice onOptimize={optimizeAndResend} />}
     </>
   );
 }
