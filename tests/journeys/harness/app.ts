@@ -83,23 +83,36 @@ export class App extends Page {
   }
 }
 
-/** A test with an application that is not started yet. A failure leaves a screenshot in build/journeys/. */
+/** What the application says when the page's process has died and it loads the page again. */
+const PAGE_CRASHED = "the page's process ended";
+
+/**
+ * A test with an application that is not started yet. A failure leaves a screenshot in build/journeys/.
+ * Under the virtual display, pages are drawn by Mesa's software renderer, which now and then crashes the page's
+ * process; that ends the WebDriver session, so a journey that fails after such a crash is run once more.
+ */
 export function journey(name: string, steps: (app: App) => Promise<void>): void {
   test(name, async (context) => {
-    const app = new App(await Desktop.start());
-    try {
-      await steps(app);
-    } catch (error) {
-      const picture = path.join(ROOT, "build/journeys", `${name.replace(/\W+/g, "-").slice(0, 80)}.png`);
-      await app.screenshot(picture).then(
-        () => context.diagnostic(`screenshot: ${picture}`),
-        () => undefined,
-      );
-      context.diagnostic(`the page showed: ${(await app.text().catch(() => "nothing")).slice(-1500)}`);
-      context.diagnostic(`standard error: ${app.process?.errors.slice(-1500)}`);
-      throw error;
-    } finally {
-      await app.dispose();
+    for (let attempt = 1; ; attempt++) {
+      const app = new App(await Desktop.start());
+      try {
+        return await steps(app);
+      } catch (error) {
+        if (attempt === 1 && app.process?.errors.includes(PAGE_CRASHED)) {
+          context.diagnostic(`the page's process died, so the journey runs once more: ${String(error)}`);
+          continue;
+        }
+        const picture = path.join(ROOT, "build/journeys", `${name.replace(/\W+/g, "-").slice(0, 80)}.png`);
+        await app.screenshot(picture).then(
+          () => context.diagnostic(`screenshot: ${picture}`),
+          () => undefined,
+        );
+        context.diagnostic(`the page showed: ${(await app.text().catch(() => "nothing")).slice(-1500)}`);
+        context.diagnostic(`standard error: ${app.process?.errors.slice(-1500)}`);
+        throw error;
+      } finally {
+        await app.dispose();
+      }
     }
   });
 }
