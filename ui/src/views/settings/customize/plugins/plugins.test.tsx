@@ -92,10 +92,15 @@ function customize(installedPlugins: object[] = []) {
   return page;
 }
 
-test("a plugin with a hook is added switched off only after its commands were shown", async () => {
-  const { bridge, show } = customize();
+/** Shows the page and opens its marketplace. */
+async function browse(show: () => void) {
   show();
   await click("Browse Marketplace");
+}
+
+test("a plugin with a hook is added switched off only after its commands were shown", async () => {
+  const { bridge, show } = customize();
+  await browse(show);
   await click("guarded");
   await click("Review and add");
   const sheet = await screen.findByRole("dialog", { name: "Review guarded" });
@@ -116,8 +121,7 @@ test("a plugin with a hook is added switched off only after its commands were sh
 
 test("a plugin that runs nothing is added from its card at once, unconfirmed", async () => {
   const { bridge, show } = customize();
-  show();
-  await click("Browse Marketplace");
+  await browse(show);
   const card = (await screen.findByText("plain does things")).closest("article") as HTMLElement;
   await userEvent.click(within(card).getByRole("button", { name: "Add" }));
   await expect
@@ -129,8 +133,7 @@ test("a plugin that runs nothing is added from its card at once, unconfirmed", a
 test("a refused install closes the review and says why", async () => {
   const { bridge, show } = customize();
   bridge.fail("marketplace_install", "This plugin has hooks or MCP servers, which run on your computer.");
-  show();
-  await click("Browse Marketplace");
+  await browse(show);
   await click("guarded");
   await click("Review and add");
   await click("Add switched off");
@@ -143,8 +146,7 @@ test("a refused install closes the review and says why", async () => {
 test("a plugin of subagents only can be viewed but not added", async () => {
   const { bridge, show } = customize();
   bridge.answer("marketplace_source_plugins", { plugins: [plugin("helpers", { subagents: 2 })] });
-  show();
-  await click("Browse Marketplace");
+  await browse(show);
   await click("View");
   screen.getByText(/Everything in this plugin is something Zuvo can't add yet/);
   expect(screen.getByRole("button", { name: "Add to Zuvo" })).toBeDisabled();
@@ -160,8 +162,7 @@ test("a folder marketplace is added, opened, and its removal returns to All", as
       return SHELF;
     })
     .on("marketplace_remove", () => void bridge.answer("marketplace_sources", []));
-  show();
-  await click("Browse Marketplace");
+  await browse(show);
   await click("Add Marketplace");
   await click(/Import from Disk/, "menuitem");
   await expect.poll(() => bridge.callsOf("marketplace_add_disk")).toEqual([{ path: "/srv/shelf" }]);
@@ -182,8 +183,7 @@ test("a folder marketplace is added, opened, and its removal returns to All", as
 test("the maker's marketplace failing leaves a banner that loads again", async () => {
   const { service, show } = customize();
   service.answer("GET /agent/v1/marketplace/plugins", { message: "Down for repairs" }, 503);
-  show();
-  await click("Browse Marketplace");
+  await browse(show);
   await screen.findByText("The Zuvo Marketplace could not be loaded");
   screen.getByText("plain does things");
   service.answer("GET /agent/v1/marketplace/plugins", { plugins: [] });
@@ -194,8 +194,7 @@ test("the maker's marketplace failing leaves a banner that loads again", async (
 test("a repository that cannot be imported says why and keeps what was typed", async () => {
   const { bridge, show } = customize();
   bridge.fail("marketplace_add_github", "That repository has no marketplace file.");
-  show();
-  await click("Browse Marketplace");
+  await browse(show);
   await click("Add Marketplace");
   await click(/Import from GitHub/, "menuitem");
   await userEvent.keyboard("ada/tools");
@@ -233,8 +232,7 @@ test("a plugin the organization requires can be neither removed nor moved, and n
   const policy = orgPolicy();
   const { bridge, show } = customize([policy.installed]);
   bridge.answer("org_plugins_list", policy.list);
-  show();
-  await click("Browse Marketplace");
+  await browse(show);
   await click("Your organization");
   await click("policy");
   await screen.findByText("Required by your organization");
