@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 
@@ -123,6 +124,16 @@ void kill_process_tree(int pid) {
   for (int member : killed) {
     if (auto exit = open_exit_descriptor(member)) wait_until_readable(*exit, patience);
   }
+}
+
+std::vector<int> processes_with_environment_entry(std::string_view entry) {
+  std::vector<int> found;
+  for (const auto& process : other_processes()) {
+    auto environment = read_bytes(fmt::format("/proc/{}/environ", process.pid)).value_or("");
+    auto variables = text::split(environment, std::string_view("\0", 1));
+    if (std::ranges::find(variables, entry) != variables.end()) found.push_back(process.pid);
+  }
+  return found;
 }
 
 Result<Descriptor> open_exit_descriptor(int pid) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -25,6 +26,9 @@ std::vector<int> process_tree(int pid);
 
 // Ends that tree, and returns when it is gone or has been given a few seconds.
 void kill_process_tree(int pid);
+
+// The other running processes whose environment, as it was when they started, holds `entry` ("NAME=value").
+std::vector<int> processes_with_environment_entry(std::string_view entry);
 
 // A descriptor that is readable once the process has exited.
 Result<Descriptor> open_exit_descriptor(int pid);

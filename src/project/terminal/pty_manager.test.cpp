@@ -63,6 +63,21 @@ TEST(TerminalRegistryDeathTest, TheNextStartEndsASurvivingShellAndSparesAReusedI
   EXPECT_EQ(data.read("pty-registry"), "");
 }
 
+TEST(TerminalRegistry, TheNextStartEndsAShellWhoseIdWasNotYetNoted) {
+  TempDir data;
+  auto file = data / "pty-registry";
+  auto session_id = uuid_v7();
+  auto environment = os::current_environment();
+  environment[std::string(session_variable)] = session_id;
+  auto shell = must(os::Process::spawn({.program = "sleep", .args = {"1000"}, .env = environment}));
+  auto stranger = must(os::Process::spawn({.program = "sleep", .args = {"1000"}}));
+  must(os::append_line(file, fmt::format("{}\t{}\t0\t0\t{}\t", session_id, workspace, unix_millis())));
+
+  EXPECT_EQ(terminal_orphans_reap(file), (PtySweepReport{.ended = {std::uint32_t(shell.pid())}}));
+  EXPECT_FALSE(os::process_is_running(shell.pid()));
+  EXPECT_TRUE(os::process_is_running(stranger.pid()));
+}
+
 TEST(PtyManager, AViewerAttachingMidStreamGetsEachByteOnceAndThenTheEnd) {
   PtyManager manager;
   PtyViewer from_start, mid_stream;
@@ -108,6 +123,8 @@ TEST(PtyManager, StoppingEndsEveryJobAndLeavesTheSessionReadable) {
   auto session = must(manager.create(running("trap '' HUP; set -m; sleep 1000 & echo $!; wait")));
   auto job = text::parse_number<int>(text::trim(await_text(*session, "\n"))).value();
   EXPECT_EQ(registry_file_read(data / "pty-registry").size(), 1U);
+  EXPECT_THAT(os::processes_with_environment_entry(fmt::format("{}={}", session_variable, session->id())),
+              ::testing::Contains(job));
 
   EXPECT_EQ(must(manager.stop(session->id())).status, PtySessionStatus(PtyKilled{}));
   EXPECT_FALSE(os::process_is_running(job));

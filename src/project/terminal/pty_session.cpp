@@ -52,19 +52,28 @@ PtyResult<std::shared_ptr<PtySession>> PtySession::start(const PtySpawnSpec& spe
                                                          const PtyViewer* viewer) {
   if (is_empty(spec.size)) return fail(PtyError::invalid_size());
   auto terminal = TRY(map_error(os::PseudoTerminal::open(spec.size), PtyError::backend));
+  auto id = uuid_v7();
   os::Command command{.program = spec.shell.path, .args = spec.shell.args, .env = spec.env, .cwd = spec.cwd};
-  auto shell = TRY(map_error(terminal.spawn(command), PtyError::backend));
+  command.env->insert_or_assign(std::string(session_variable), id);
+
+  // Noted before the shell exists, so that a crash in between still leaves a trace for the next start.
+  if (registry) registry->insert({id, spec.workspace_id, 0, 0, unix_millis()});
+  auto shell = terminal.spawn(command);
+  if (!shell) {
+    if (registry) registry->remove(id);
+    return fail(PtyError::backend(shell.error()));
+  }
 
   std::shared_ptr<PtySession> session(
-      new PtySession(spec, std::move(terminal), std::move(shell), std::move(registry)));
+      new PtySession(id, spec, std::move(terminal), *std::move(shell), std::move(registry)));
   if (viewer) session->attach(*viewer);
   session->start_threads();
   return session;
 }
 
-PtySession::PtySession(const PtySpawnSpec& spec, os::PseudoTerminal terminal, os::Process shell,
-                       std::shared_ptr<TerminalRegistry> registry)
-    : id_(uuid_v7()),
+PtySession::PtySession(std::string id, const PtySpawnSpec& spec, os::PseudoTerminal terminal,
+                       os::Process shell, std::shared_ptr<TerminalRegistry> registry)
+    : id_(std::move(id)),
       registry_(std::move(registry)),
       output_(scrollback_capacity, pending_limit),
       info_(describe(id_, spec, shell.pid())),

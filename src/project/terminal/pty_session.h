@@ -61,7 +61,7 @@ class PtySession {
   void stop(Duration grace);
 
  private:
-  PtySession(const PtySpawnSpec& spec, os::PseudoTerminal terminal, os::Process shell,
+  PtySession(std::string id, const PtySpawnSpec& spec, os::PseudoTerminal terminal, os::Process shell,
              std::shared_ptr<TerminalRegistry> registry);
 
   void start_threads();

@@ -6,16 +6,20 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/path.h"
 
 namespace zuvo::terminal {
 
+// Every shell carries its session's id in this variable, which its processes inherit.
+inline constexpr std::string_view session_variable = "ZUVO_TERMINAL_SESSION";
+
 struct RegistryEntry {
   std::string session_id;
   std::string workspace_id;
-  std::uint32_t pid = 0;
+  std::uint32_t pid = 0;  // 0 while the shell is being started: it is then found by `session_variable`
   std::uint32_t group_pid = 0;
   std::int64_t started_at = 0;  // milliseconds since the Unix epoch
   std::string text;
@@ -48,7 +52,8 @@ struct PtySweepReport {
   bool operator==(const PtySweepReport&) const = default;
 };
 
-// Ends the process trees that an earlier run left behind, says so on standard error, and empties the file.
+// Ends the process trees that an earlier run left behind, also of a shell that was being started, says so
+// on standard error, and empties the file.
 PtySweepReport terminal_orphans_reap(const Path& file);
 
 }  // namespace zuvo::terminal
