@@ -115,6 +115,15 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
   expect(files).toEqual({ "a.txt": "old\r\n" });
 });
 
+it("says that a question whose call failed was not asked", async () => {
+  await show();
+  recordRun(id)
+    .start("1", "ask_user", { questions: [{ question: "Which runner?", options: [] }] })
+    .end("1", { error: "invalid arguments: questions[0].header is required" })
+    .complete();
+  expect(await screen.findByText("Not asked")).toBeInTheDocument();
+});
+
 it("keeps a reordered queue paused through a stop and a restart, then sends it in order", async () => {
   recordRun(id);
   const view = await show();

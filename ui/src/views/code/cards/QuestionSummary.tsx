@@ -15,7 +15,10 @@ const OUTCOMES = {
 export function QuestionSummary({ activity: { payload, ask, status } }: { activity: Activity }) {
   const answers = ask?.answers ?? [];
   const count = asList(payload?.questions).length || answers.length;
-  const outcome = ask ? OUTCOMES[ask.outcome] : status === "running" && "Waiting for an answer…";
+  // A call that failed, say on arguments that were not valid, never reached the user.
+  const outcome = ask
+    ? OUTCOMES[ask.outcome]
+    : (status === "running" && "Waiting for an answer…") || (status === "failed" && OUTCOMES.refused);
   return (
     <Disclosure
       head={
