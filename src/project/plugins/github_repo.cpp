@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/encoding.h"
 #include "base/text.h"
 
 namespace zuvo::plugins {
@@ -37,7 +38,9 @@ bool is_valid_reference(std::string_view reference) {
 }  // namespace
 
 std::string GithubRepo::archive_url() const {
-  return fmt::format("https://codeload.github.com/{}/{}/tar.gz/{}", owner, repo, reference.value_or("HEAD"));
+  // A branch may hold "#", "%" or "&", which would otherwise end or change the path.
+  return fmt::format("https://codeload.github.com/{}/{}/tar.gz/{}", owner, repo,
+                     reference ? percent_encode(*reference, "/") : "HEAD");
 }
 
 std::optional<GithubRepo> github_repo_parse(std::string_view input) {

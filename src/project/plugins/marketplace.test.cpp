@@ -85,6 +85,8 @@ TEST(GithubRepo, IsReadFromNamesAndLinks) {
   }
   EXPECT_EQ(github_repo_parse("https://github.com/acme/tools/tree/feature/x")->archive_url(),
             "https://codeload.github.com/acme/tools/tar.gz/feature/x");
+  EXPECT_EQ(github_repo_parse("acme/tools/tree/fix#12%")->archive_url(),
+            "https://codeload.github.com/acme/tools/tar.gz/fix%2312%25");
   for (auto input :
        {"acme", "acme//tools", "acme/..", "a/b/blob/main", "a/b/tree", "a/b/tree/../x", "a/b/tree/x y"}) {
     EXPECT_FALSE(github_repo_parse(input)) << input;
