@@ -32,4 +32,16 @@ export function formatDuration(milliseconds: number): string {
 /** A number with at most that many decimals and no trailing zeros. */
 export const rounded = (value: number, decimals: number) => String(Number(value.toFixed(decimals)));
 
+// Controls other than line breaks and tabs, and format characters such as the bidirectional overrides.
+const HIDDEN = /(?![\n\t])[\p{Cc}\p{Cf}]/gu;
+
+export const hasHidden = (text: string) => text.search(HIDDEN) >= 0;
+
+/**
+ * The text with every character that shows nothing, or that reorders what follows it, written as its code.
+ * For what a user reads before trusting it to run.
+ */
+export const revealHidden = (text: string) =>
+  text.replace(HIDDEN, (character) => `\\u{${character.codePointAt(0)?.toString(16).toUpperCase()}}`);
+
 export const titleCase = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);

@@ -10,7 +10,7 @@ import {
   type PluginSummary,
 } from "@/lib/ipc";
 import { asList, asRecord, asText } from "@/lib/json";
-import { counted } from "@/lib/wording";
+import { counted, revealHidden } from "@/lib/wording";
 import { commandLine } from "./server-form";
 
 const BUILT_IN_SOURCES = new Map([
@@ -115,7 +115,7 @@ export function hooksToReview({ hooks }: PluginDetail): ReviewItem[] {
             const seconds = timeoutSec ?? timeout;
             return {
               title,
-              run: asText(command) ?? "",
+              run: revealHidden(asText(command) ?? ""),
               notes: [
                 ...(matcher ? [`Tools: ${matcher}`] : []),
                 ...(seconds ? [`Time limit: ${seconds}s`] : []),

@@ -1,6 +1,6 @@
 // Between a tool server as the back end holds it and the form in which the user edits it.
 import type { McpServerSave, McpServerView, McpTransport } from "@/lib/ipc";
-import { counted } from "@/lib/wording";
+import { counted, hasHidden, revealHidden } from "@/lib/wording";
 
 export interface PairRow {
   key: string;
@@ -87,10 +87,10 @@ export function configOf(form: ServerForm, server?: McpServerView): McpServerSav
   return { ...common, command: form.command.trim(), args, env: values, secretEnv: secrets };
 }
 
-/** Quotes whatever would otherwise leave it unclear where one argument ends. */
+/** Quotes whatever would otherwise leave it unclear where one argument ends, or what it holds. */
 export function commandLine(command: string | null | undefined, args: string[]): string {
   return [...(command ? [command] : []), ...args]
-    .map((part) => (/^$|[\s"']/.test(part) ? JSON.stringify(part) : part))
+    .map((part) => (/^$|[\s"']/.test(part) || hasHidden(part) ? revealHidden(JSON.stringify(part)) : part))
     .join(" ");
 }
 

@@ -1,4 +1,5 @@
 import type { HookEntry } from "@/lib/ipc";
+import { revealHidden } from "@/lib/wording";
 import { Badge, IconButton, type Tone } from "@/views/ui";
 import { Problem, Row } from "../../parts";
 import { copyWithToast } from "./copy";
@@ -25,7 +26,7 @@ export function HookTile({ hook }: { hook: HookEntry }) {
       }
       below={
         <>
-          {hook.command && <div className="st-code">{hook.command}</div>}
+          {hook.command && <div className="st-code">{revealHidden(hook.command)}</div>}
           <Problem text={hook.error} />
         </>
       }
