@@ -124,6 +124,14 @@ it("says that a question whose call failed was not asked", async () => {
   expect(await screen.findByText("Not asked")).toBeInTheDocument();
 });
 
+it("shows a command to approve with the characters that would hide or reorder part of it", async () => {
+  await show();
+  recordRun(id).ask("1", "run_command", { command: "cat notes\u202Etxt.sh" });
+  expect(await screen.findByRole("group", { name: "Command to approve" })).toHaveTextContent(
+    "cat notes\\u{202E}txt.sh",
+  );
+});
+
 it("keeps a reordered queue paused through a stop and a restart, then sends it in order", async () => {
   recordRun(id);
   const view = await show();

@@ -6,6 +6,7 @@ import { capitalize, isWriteTool, serverTool, toolVerb } from "@/lib/tools/names
 import { firstText, type Payload } from "@/lib/tools/payload";
 import { riskOf, serverTrust } from "@/lib/tools/risk";
 import { activityTarget } from "@/lib/tools/target";
+import { revealHidden } from "@/lib/wording";
 import { Badge, Button, Icon, Kbd } from "@/views/ui";
 import { DiffLines, wholeText } from "./DiffLines";
 import { InlineDiff } from "./InlineDiff";
@@ -20,7 +21,7 @@ const MAX_VALUE = 160;
 
 function argumentFacts({ justification, ...payload }: Payload): [string, string][] {
   const facts = Object.entries(payload).map(([key, value]): [string, string] => {
-    const text = typeof value === "string" ? value : JSON.stringify(value);
+    const text = revealHidden(typeof value === "string" ? value : JSON.stringify(value));
     return [key, text.length > MAX_VALUE ? `${text.slice(0, MAX_VALUE)}…` : text];
   });
   const more = facts.length - MAX_ARGUMENTS;
@@ -86,8 +87,8 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
         <div className="prompt-subject">
           <div className="step-line">
             <Icon name="pencil" />
-            <code className="truncate" title={target}>
-              {target}
+            <code className="truncate" title={revealHidden(target)}>
+              {revealHidden(target)}
             </code>
           </div>
           <div className="tool-preview">{writePreview(activity)}</div>
@@ -103,7 +104,7 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
           {target === name ? (
             "The agent did not say what to run. Deny, or ask it to try again."
           ) : (
-            <code>{target}</code>
+            <code>{revealHidden(target)}</code>
           )}
         </div>
       )}
