@@ -237,6 +237,21 @@ TEST_F(Loop, ARunThatNobodyReadsIsNeverHeldBack) {
   EXPECT_GT(seen, 600);
 }
 
+TEST_F(Loop, WarnsAsTheContextFillsButNotWithoutAWindow) {
+  builder.context_window = 1000;
+  builder.compaction_threshold = 2;
+  add_tool("a", [] { return ToolResult{}; });
+  run({call({"a"}, 799), call({"a"}, 800), call({"a"}, 950), say("done")});
+  EXPECT_THAT(all(&event::ContextWarning::tokens), ElementsAre(800, 950));
+  EXPECT_THAT(all(&event::ContextWarning::level),
+              ElementsAre(ContextWarningLevel::Warning, ContextWarningLevel::Critical));
+
+  events.clear();
+  builder.context_window = 0;
+  run({call({"a"}, 5000), say("done")});
+  EXPECT_THAT(all(&event::ContextWarning::tokens), ::testing::IsEmpty());
+}
+
 TEST_F(Loop, ACutOffReplyIsContinuedThreeTimes) {
   run({say("more", StopReason::MaxTokens)});
   EXPECT_EQ(provider->requests.size(), 4);
