@@ -1,6 +1,7 @@
 #include <latch>
 
 #include "agent/loop/carried_sections.h"
+#include "agent/loop/nudges.h"
 #include "agent/loop/run.h"
 #include "agent/loop/tool_results.h"
 #include "support/result.h"
@@ -236,6 +237,21 @@ TEST_F(Loop, ARunThatNobodyReadsIsNeverHeldBack) {
   EXPECT_GT(seen, 600);
 }
 
+TEST_F(Loop, WarnsAsTheContextFillsButNotWithoutAWindow) {
+  builder.context_window = 1000;
+  builder.compaction_threshold = 2;
+  add_tool("a", [] { return ToolResult{}; });
+  run({call({"a"}, 799), call({"a"}, 800), call({"a"}, 950), say("done")});
+  EXPECT_THAT(all(&event::ContextWarning::tokens), ElementsAre(800, 950));
+  EXPECT_THAT(all(&event::ContextWarning::level),
+              ElementsAre(ContextWarningLevel::Warning, ContextWarningLevel::Critical));
+
+  events.clear();
+  builder.context_window = 0;
+  run({call({"a"}, 5000), say("done")});
+  EXPECT_THAT(all(&event::ContextWarning::tokens), ::testing::IsEmpty());
+}
+
 TEST_F(Loop, ACutOffReplyIsContinuedThreeTimes) {
   run({say("more", StopReason::MaxTokens)});
   EXPECT_EQ(provider->requests.size(), 4);
@@ -266,6 +282,33 @@ TEST_F(Loop, NudgesTowardsVerifyingAndRemindsOfOpenTasks) {
   EXPECT_EQ(provider->requests[1].system, "rules");
   EXPECT_THAT(*provider->requests[2].system,
               StartsWith("rules\n\n[system reminder: You have 1 incomplete task in"));
+}
+
+// Calls written as tool names, a capital letter for one that failed.
+std::vector<ToolCallRecord> calls_of(std::string_view names) {
+  std::vector<ToolCallRecord> calls;
+  for (char name : names) {
+    bool failed = name >= 'A' && name <= 'Z';
+    calls.push_back({.name = std::string(1, failed ? char(name - 'A' + 'a') : name), .is_error = failed});
+  }
+  return calls;
+}
+
+TEST(Nudges, WarnOnceOfAToolFailingThriceOrOfTwoTakingTurns) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"ababab", true},  {"aaaaaa", true},  {"abcXXX", true},  {"abXXX", false},
+      {"abcabc", false}, {"abcXxX", false}, {"abcYXX", false}, {"abcxxx", false},
+  };
+  for (auto [names, warned] : cases)
+    EXPECT_EQ(Nudges().after_tool_calls(calls_of(names)).has_value(), warned) << names;
+
+  Nudges nudges;
+  auto warning = nudges.after_tool_calls(calls_of("ababab"));
+  ASSERT_TRUE(warning);
+  EXPECT_THAT(warning->message, StartsWith("[system] You are stuck in a repetitive loop."));
+  EXPECT_TRUE(warning->message.ends_with("Do NOT repeat the same commands."));
+  EXPECT_EQ(warning->notice, "Doom loop detected — forcing new approach");
+  EXPECT_FALSE(nudges.after_tool_calls(calls_of("abababcXXX")));
 }
 
 TEST(ToolResults, OldOnesBecomeStubsThatKeepTheirSavedPath) {
