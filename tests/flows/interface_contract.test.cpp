@@ -59,7 +59,7 @@ const Names unsent_commands = {
 };
 
 // The back end announces these, and the page learns the same from the answers of its own commands.
-const Names unheard_events = {"mcp://removed", "session://changed"};
+const Names unheard_events = {"mcp://removed"};
 
 Names page_events() {
   return event_names(must(os::read_text(repository / "ui/src/lib/ipc/events.ts")));

@@ -111,6 +111,20 @@ journey("closing mid-run hides the window, and the next launch shows the same ru
   await app.see("All the way.");
 });
 
+journey("a process that outlives the closed window is announced when the window comes back", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  vendor.will(call("process_start", { command: "sleep 600", name: "nap" }), say("It is running."));
+  await send(app, "Start it");
+  await app.see("It is running.");
+
+  await app.invoke("window_close");
+  await eventually("the window to hide", async () => !(await app.desktop.windowTitled("^Zuvo AI$")));
+  assert.equal(await app.desktop.spawn(zuvo, []).exited, 0);
+  await eventually("the window", () => app.desktop.windowTitled("^Zuvo AI$"));
+  await app.click(/^Background tasks/);
+  await app.see(/1 agent process kept running while the window was closed/);
+});
+
 journey("when the page's process dies, the page loads again and the run goes on", async (app) => {
   const { vendor } = await startInProject(app, {});
   const { promise: until, resolve: finish } = Promise.withResolvers<void>();

@@ -15,6 +15,14 @@ export interface FileDrag {
   position: { x: number; y: number };
 }
 
+/** What the back end's sign-in session holds after it refreshed or ended the session. */
+export interface SessionStatus {
+  signedIn: boolean;
+  deviceId?: string;
+  /** Whole seconds since the epoch. */
+  expiresAt?: number;
+}
+
 /** The payload of every event that the interface listens to. */
 export interface AppEvents {
   "agent://app": RunEventLine;
@@ -26,6 +34,7 @@ export interface AppEvents {
   "engine-install://progress": EngineInstallProgress;
   [HOOKS_CHANGED_EVENT]: unknown;
   [MCP_CHANGED_EVENT]: McpServerView;
+  "session://changed": SessionStatus;
   "shell://drag-drop": FileDrag;
   "shell://drag-enter": FileDrag;
   "shell://drag-leave": FileDrag;

@@ -39,7 +39,7 @@ function conversationOfTask(id: string): string | undefined {
 function noteKeptProcesses({ count }: { count: number }): void {
   const processes = `${count} agent ${count === 1 ? "process" : "processes"}`;
   useProcessNotice.setState({
-    notice: `${processes} kept running while the window was closed. Stop one from Background tasks, or quit Zuvo (Cmd+Q) to end them all.`,
+    notice: `${processes} kept running while the window was closed. Stop them here; once nothing runs, closing the window quits Zuvo.`,
   });
 }
 

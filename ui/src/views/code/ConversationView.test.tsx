@@ -8,6 +8,7 @@ import { selectLatestRun, sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
 import { watchAgentCompletions } from "@/lib/tasks/agent-results";
 import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
+import { watchTasksDock } from "@/lib/tasks/dock";
 import { type FakeBridge, installFakeBridge, installScriptedService } from "@/testing";
 import { serveFiles } from "@/testing/fake-files";
 import { recordRun, ScriptedRun } from "@/testing/scripted-run";
@@ -198,6 +199,12 @@ it("stops a server from the dock, and follows a background agent's finish up exa
   await show();
   await press("Stop vite");
   expect(bridge.callsOf("terminal_stop")).toEqual([{ terminalId: "p" }]);
+
+  onTestFinished(watchTasksDock());
+  act(() => bridge.emit("terminal://background-notice", { count: 2 }));
+  expect(screen.getByText(/^2 agent processes kept running while the window was closed/)).toBeVisible();
+  await press("Dismiss");
+  expect(screen.queryByText(/kept running while the window was closed/)).toBeNull();
 
   const agent = {
     id: "a",
