@@ -111,6 +111,20 @@ describe("tool calls", () => {
 });
 
 describe("runs", () => {
+  it("applies each numbered event once and in order, and one without a number always", () => {
+    const run = recordRun("c").say("one ");
+    const first = run.lines[0]!;
+    run.say("two ");
+    for (const line of [run.lines[1]!, first]) sessionStore.ingestEvent(line);
+    sessionStore.ingestEvent({ type: "text_delta", payload: { run_id: run.id, text: "three" } });
+    expect(rawText(reply())).toBe("one two three");
+  });
+
+  it("estimates the output of a run that reported no usage from what it streamed", () => {
+    recordRun("c").say("0123456789").complete();
+    expect([latestRun()?.usage?.outputTokens, reply().usage?.outputTokens]).toEqual([3, 3]);
+  });
+
   it("closes what was open when it is stopped, and opens nothing afterwards", () => {
     const run = recordRun("c").start("1", "grep").ask("2", "write_file");
     run.emit("run_error", { code: "ZUVO_RUN_CANCELLED" }).ask("3", "write_file");

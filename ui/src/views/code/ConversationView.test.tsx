@@ -133,6 +133,22 @@ it("shows a command to approve with the characters that would hide or reorder pa
   );
 });
 
+it("makes an edited first message the only one, sent without the history it replaced", async () => {
+  await show();
+  await type("fix it");
+  (await started(1)).say("Fixed.").complete();
+  await type("and the tests");
+  (await started(2)).say("Done.").complete();
+
+  await userEvent.click((await screen.findAllByRole("button", { name: "Edit" }))[0]!);
+  const editor = await screen.findByRole("textbox", { name: "Edit message" });
+  await userEvent.clear(editor);
+  await userEvent.type(editor, "fix the form{Enter}");
+  await started(3);
+  expect(requests()[2]).toMatchObject({ history: [], prompt: expect.stringMatching(/\n\nfix the form$/) });
+  expect(sessionStore.getState().transcripts[id]?.filter((turn) => turn.sender === "user")).toHaveLength(1);
+});
+
 it("keeps a reordered queue paused through a stop and a restart, then sends it in order", async () => {
   recordRun(id);
   const view = await show();

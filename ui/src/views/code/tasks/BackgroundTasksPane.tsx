@@ -15,6 +15,7 @@ import "../cards/cards.css";
 import "./tasks.css";
 
 const FLASH_MS = 1800;
+const PANEL_LABELS = { expand: "Expand panel", collapse: "Collapse panel" };
 
 export function BackgroundTasksPane({ conversationId }: { conversationId: string }) {
   const projectRoot = useProject((state) => state.project?.path);
@@ -88,6 +89,7 @@ export function BackgroundTasksPane({ conversationId }: { conversationId: string
       <PanelHeader
         panel="tasks"
         title={detailTitle ?? "Background tasks"}
+        expandLabels={PANEL_LABELS}
         closeLabel="Hide panel"
         onClose={() => navigation.setDockOpen("tasks", false)}
       >

@@ -1,0 +1,93 @@
+import { act, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, expect, it, vi } from "vitest";
+import { useProject } from "@/lib/project/store";
+import { sessionStore } from "@/lib/session";
+import { settingsStore } from "@/lib/settings";
+import { installFakeBridge, installScriptedService } from "@/testing";
+import { recordRun, type ScriptedRun } from "@/testing/scripted-run";
+import { ToastProvider } from "@/views/ui";
+import { ConversationView } from "../ConversationView";
+
+vi.mock("@/views/composer/RichInput", async () => ({
+  RichInput: (await import("@/views/composer/PlainInput")).PlainInput,
+}));
+
+let id: string;
+
+beforeEach(() => {
+  const bridge = installFakeBridge();
+  for (const command of ["run_cancel", "run_approve", "workspace_info"]) bridge.answer(command);
+  installScriptedService().answer("GET /agent/v1/models", { models: [] });
+  settingsStore.updateModel({ activeModelId: "m", activeModelLabel: "Model", activeProvider: "OpenAI" });
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  sessionStore.reset();
+  id = crypto.randomUUID();
+});
+
+async function show(script: (run: ScriptedRun) => void) {
+  const run = recordRun(id);
+  script(run);
+  render(
+    <ToastProvider>
+      <ConversationView conversationId={id} />
+    </ToastProvider>,
+  );
+  await act(vi.dynamicImportSettled);
+  return run;
+}
+
+const diffOf = (lines: number) =>
+  ["--- a/a.ts", "+++ b/a.ts", `@@ -1,${lines} +1,${lines} @@`]
+    .concat(Array.from({ length: lines }, (_, line) => `-old ${line}\n+new ${line}`))
+    .join("\n");
+
+it.each([
+  [
+    "a denied call says so while folded",
+    (run: ScriptedRun) => {
+      run.ask("1", "run_command", { command: "make deploy" });
+      sessionStore.recordApprovalDecision(`${run.id}:1`, "denied");
+      run.end("1", { ok: false, error: "The user denied this." });
+    },
+    "Not allowed",
+  ],
+  [
+    "a project without tests is no failure",
+    (run: ScriptedRun) =>
+      run.start("1", "run_tests").end("1", { ok: false, stderr: "No test command detected in /project" }),
+    "No tests found",
+  ],
+])("%s", async (_, script, shown) => {
+  await show(script);
+  expect(await screen.findByText(shown)).toBeInTheDocument();
+  expect(screen.queryByText(/denied this|in \/project/)).not.toBeInTheDocument();
+});
+
+it("opens a patch's diff at once, sixteen lines at a time", async () => {
+  await show((run) =>
+    run.start("1", "apply_patch", { path: "a.ts" }).end("1", { ok: true, path: "a.ts", diff: diffOf(10) }),
+  );
+  const shows = (text: string) => document.body.textContent?.includes(text);
+  const more = await screen.findByRole("button", { name: "Show 4 more lines" });
+  expect([shows("new 7"), shows("old 8")]).toEqual([true, false]);
+  await userEvent.click(more);
+  expect(shows("new 9")).toBe(true);
+});
+
+it("shows a helper that outlived its cancelled run as stopped, and offers no stop", async () => {
+  await show((run) =>
+    run
+      .start("1", "delegate", { task: "Survey the tests" })
+      .emit("subagent_spawned", {
+        subagent_id: "h",
+        role: "explore",
+        task: "Survey the tests",
+        tool_call_id: "1",
+      })
+      .emit("subagent_step", { subagent_id: "h", step_id: "s", tool: "grep", status: "running" })
+      .emit("run_error", { code: "ZUVO_RUN_CANCELLED", message: "Cancelled" }),
+  );
+  expect(await screen.findByText("Stopped")).toBeInTheDocument();
+  expect(screen.queryByRole("button", { name: /^Stop helper/ })).not.toBeInTheDocument();
+});
