@@ -73,8 +73,13 @@ test("a manager saves the trimmed guidance and uploads knowledge that is then re
   screen.getByText("2.0 KB · Olive");
 
   page.service.answer(`GET ${ORG}/files`, [file("ready")]);
-  act(() => vi.advanceTimersByTime(3000));
-  await screen.findByText("Ready");
+  // The page starts reading again once its effect has run, which may follow the first tick asked for.
+  await expect
+    .poll(() => {
+      act(() => vi.advanceTimersByTime(3000));
+      return screen.queryByText("Ready");
+    })
+    .not.toBeNull();
 });
 
 test("removing a knowledge file asks first", async () => {
