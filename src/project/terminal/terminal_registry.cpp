@@ -14,7 +14,8 @@ constexpr std::int64_t start_time_tolerance_ms = 10'000;
 
 std::string format_line(const RegistryEntry& entry) {
   auto text = entry.text;
-  std::ranges::replace_if(text, [](char byte) { return byte == '\t' || byte == '\r' || byte == '\n'; }, ' ');
+  std::ranges::replace_if(
+      text, [](char byte) { return byte == '\t' || byte == '\r' || byte == '\n'; }, ' ');
   return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\n", entry.session_id, entry.workspace_id, entry.pid,
                      entry.group_pid, entry.started_at, text);
 }
@@ -70,7 +71,8 @@ PtySweepReport terminal_orphans_reap(const Path& file) {
   for (const auto& entry : registry_file_read(file)) {
     if (entry.pid == 0) {
       // The previous run ended between starting the shell and noting its id.
-      for (int pid : os::processes_with_environment_entry(fmt::format("{}={}", session_variable, entry.session_id))) {
+      for (int pid :
+           os::processes_with_environment_entry(fmt::format("{}={}", session_variable, entry.session_id))) {
         os::kill_process_tree(pid);
         report.ended.push_back(static_cast<std::uint32_t>(pid));
       }
