@@ -1,5 +1,6 @@
 #include "agent/compression/builtin_filters.h"
 #include "agent/compression/compress.h"
+#include "agent/compression/filter.h"
 #include "agent/compression/line_cap.h"
 #include "support/result.h"
 
@@ -21,6 +22,19 @@ TEST(Compression, LeavesOutputAloneWhenOffOrForOtherTools) {
   EXPECT_EQ(compress_tool_output("run_command", arguments, output, Minimal).text, output);
   EXPECT_EQ(compress_tool_output("bash", arguments, output, Minimal).text, "red");
   EXPECT_EQ(read_file("a.json", "{ // kept\n\n\n\n}  ", Aggressive), "{ // kept\n\n\n\n}  ");
+}
+
+TEST(Compression, AnsiStrippingTakesColoursAndTitlesButNoOtherEscapes) {
+  for (auto [given, left] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {"\x1b[?25l\x1b[2K\x1b[1;32mok", "ok"},
+           {"a\x1b]0;title\nline\x07"
+            "b\x1b]2;t\x1b\\c",
+            "abc"},
+           {"\x1b]0;never ended", "\x1b]0;never ended"},
+           {"\x1b[3~\x1b(B\x1b[>1m\r\b", "\x1b[3~\x1b(B\x1b[>1m\r\b"},
+           {"\x1b\x1b[1m[0m", "\x1b[0m"},
+       })
+    EXPECT_EQ(remove_ansi_escapes(given), left) << given;
 }
 
 TEST(Compression, AGlobInCodeOpensNoComment) {

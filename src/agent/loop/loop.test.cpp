@@ -3,6 +3,7 @@
 #include "agent/loop/carried_sections.h"
 #include "agent/loop/nudges.h"
 #include "agent/loop/run.h"
+#include "agent/loop/subagent_prompt.h"
 #include "agent/loop/tool_results.h"
 #include "support/result.h"
 
@@ -339,6 +340,23 @@ TEST(CarriedSections, ShedFinishedStepsFirstAndTheOldestNotes) {
   std::vector<std::string> notes{"small", std::string(3000, 'a'), std::string(3000, 'b'), " ",
                                  std::string(3000, 'c')};
   EXPECT_THAT(carry_progress_notes_section(notes), HasSubstr("\n\n- (2 older notes not shown)\n- bbb"));
+}
+
+TEST(SubagentPrompt, LeavesOutBlankSectionsAndKeepsGivenTextsAsTheyAre) {
+  auto whole = subagent_task_prompt({"Find x.\n", " why ", "/home/me/project"});
+  EXPECT_THAT(whole,
+              StartsWith("You are a focused subagent working on a specific delegated task.\n\n"
+                         "YOUR TASK:\nFind x.\n\n\nCONTEXT:\n why \n\nWORKSPACE PATH:\n/home/me/project\n"
+                         "Use this exact path for local repository/workdir operations unless the task "
+                         "explicitly says otherwise.\n\nComplete this task using the tools available "
+                         "to you."));
+  EXPECT_THAT(whole, ::testing::EndsWith("returned to the parent agent as a summary."));
+
+  auto bare = subagent_task_prompt({"", " \n ", ""});
+  EXPECT_THAT(bare, StartsWith("You are a focused subagent working on a specific delegated task.\n\n"
+                               "YOUR TASK:\n\n\nComplete this task"));
+  // The opening line, a blank line, the heading, the empty task, a blank line and the closing text.
+  EXPECT_EQ(bare.size(), 64 + 2 + 11 + 2 + 565);
 }
 
 }  // namespace
