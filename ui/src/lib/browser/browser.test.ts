@@ -2,6 +2,7 @@ import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { isDockOpen, useNavigation } from "@/lib/navigation";
 import { sessionStore } from "@/lib/session";
 import { installFakeBridge } from "@/testing";
+import { siteEntry } from "./allowed-sites";
 import { hasMoved, placeView } from "./placement";
 import { openTab, scopedTabs, shownTab, useBrowser, watchBrowser } from "./tabs";
 
@@ -69,4 +70,19 @@ it.each([
 it("ignores a move of one pixel", () => {
   const at = (left: number) => placeView(across(left, 1000), { clips: [], occluders: [], allowed: true });
   expect([601, 602].map((left) => hasMoved(at(600), at(left)))).toEqual([false, true]);
+});
+
+it("allows only a host, with its port, from what the user types as a site", () => {
+  const cases: [string, string | undefined][] = [
+    ["  Docs.Example.COM ", "docs.example.com"],
+    ["localhost:3000", "localhost:3000"],
+    ["intranet", undefined],
+    ["ftp://files.example.com", undefined],
+    ["https://ada:secret@example.com", undefined],
+    ["https://example.com/a/b?q=1#top", "example.com"],
+    ["[::1]:8080", "[::1]:8080"],
+    ["example .com", undefined],
+    ["", undefined],
+  ];
+  for (const [typed, entry] of cases) expect(siteEntry(typed), typed).toBe(entry);
 });

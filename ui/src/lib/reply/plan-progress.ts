@@ -32,21 +32,24 @@ export interface PlanStanding {
   progress?: { steps: StepProgress[]; running: boolean };
 }
 
-function planState(plan: Plan, { version, versions, writing, progress }: PlanStanding): string {
+/** The version stands right after the state, so the latest plan reads "Updated plan · v3 · 4 steps". */
+export function planSubtitle(plan: Plan, { version, versions, writing, progress }: PlanStanding): string {
+  const tagged = (state: string) => state + (versions > 1 ? ` · v${version}` : "");
   if (!plan.complete)
-    return !writing
-      ? "Stopped before the plan was finished"
-      : version > 1
-        ? "Updating the plan…"
-        : "Writing the plan…";
+    return tagged(
+      !writing
+        ? "Stopped before the plan was finished"
+        : version > 1
+          ? "Updating the plan…"
+          : "Writing the plan…",
+    );
   if (progress) {
     const done = progress.steps.filter((step) => step === "done").length;
     const count = `${done} of ${progress.steps.length} done`;
-    return progress.running ? `Running · ${count}` : done === progress.steps.length ? "Completed" : count;
+    return tagged(
+      progress.running ? `Running · ${count}` : done === progress.steps.length ? "Completed" : count,
+    );
   }
-  if (version < versions) return "Earlier version";
-  return `${version > 1 ? "Updated plan" : "Plan"} · ${counted(plan.steps.length, "step")}`;
+  if (version < versions) return tagged("Earlier version");
+  return `${tagged(version > 1 ? "Updated plan" : "Plan")} · ${counted(plan.steps.length, "step")}`;
 }
-
-export const planSubtitle = (plan: Plan, standing: PlanStanding) =>
-  planState(plan, standing) + (standing.versions > 1 ? ` · v${standing.version}` : "");

@@ -1,7 +1,8 @@
 import { expect, it } from "vitest";
 import type { Turn } from "@/lib/session";
 import { displayText, growingDisplayText, nextCardOf } from "./display-text";
-import { planOf } from "./plan";
+import { type Plan, planOf } from "./plan";
+import { type PlanStanding, planSubtitle } from "./plan-progress";
 
 const CALL = '{"name":"read_file","arguments":{"path":"}"}}';
 const KEPT_CODE = `Config:\n\`\`\`ini\n[agent]\n\n\n\n${CALL}\n\`\`\``;
@@ -48,4 +49,32 @@ it("reads a next-step card whose fields run over lines", () => {
     yes: "Add them",
     no: "",
   });
+});
+
+it("says where a plan stands, with its version when it has several", () => {
+  const plan = (steps: number, complete = true): Plan => ({
+    title: "Plan",
+    markdown: "",
+    summary: "",
+    complete,
+    steps: Array.from({ length: steps }, (_, index) => ({ id: String(index), title: `Step ${index + 1}` })),
+  });
+  const cases: [Plan, PlanStanding, string][] = [
+    [plan(4), { version: 3, versions: 3, writing: false }, "Updated plan · v3 · 4 steps"],
+    [plan(1), { version: 1, versions: 1, writing: false }, "Plan · 1 step"],
+    [plan(4), { version: 1, versions: 2, writing: false }, "Earlier version · v1"],
+    [plan(2, false), { version: 2, versions: 2, writing: true }, "Updating the plan… · v2"],
+    [plan(2, false), { version: 1, versions: 1, writing: false }, "Stopped before the plan was finished"],
+    [
+      plan(2),
+      { version: 1, versions: 1, writing: false, progress: { steps: ["done", "active"], running: true } },
+      "Running · 1 of 2 done",
+    ],
+    [
+      plan(2),
+      { version: 2, versions: 2, writing: false, progress: { steps: ["done", "done"], running: false } },
+      "Completed · v2",
+    ],
+  ];
+  for (const [shown, standing, subtitle] of cases) expect(planSubtitle(shown, standing)).toBe(subtitle);
 });
