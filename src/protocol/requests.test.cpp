@@ -191,6 +191,20 @@ TEST(OrgPlugin, SharesOneObjectWithItsPluginAndIsCheckedFirst) {
   EXPECT_THAT(json::read<OrgPlugin>(R"({"id":"i"})"), FailsWith("missing field `slug`"));
 }
 
+TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
+  EXPECT_TRUE(json::read<OrgPayload>(R"({"etag":"e","organization":null})"));
+  EXPECT_TRUE(json::read<OrgPayload>(R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t"}]})"));
+  for (auto refused : {R"({"organization":null})", R"({"etag":"e","rules":null})",
+                       R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t","version":4294967296}]})",
+                       R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t","version":-1}]})",
+                       R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t","version":1.5}]})",
+                       R"({"etag":"e","skills":[{"name":"s","files":[["SKILL.md","x"]]}]})",
+                       R"({"etag":"e","skills":[{"name":"s","files":{"SKILL.md":1}}]})"})
+    EXPECT_FALSE(json::read<OrgPayload>(refused)) << refused;
+  EXPECT_FALSE(json::read<OrgPlugin>(R"({"id":"i","required":null,"slug":"s","name":"n"})"));
+  EXPECT_FALSE(json::read<OrgPlugin>(R"(["i",null,null,false,false,null])"));
+}
+
 TEST(AppSettings, UnknownSettingsSurviveAfterTheNamedOnes) {
   auto settings =
       json::read<AppSettings>(R"({"z":1,"z":1.10,"density":"d","theme":"t","accent":"a","b":[null]})");
