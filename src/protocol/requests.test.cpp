@@ -168,6 +168,15 @@ TEST(PluginDetail, SaysWhyItIsRefused) {
   for (auto [change, error] : cases) EXPECT_THAT(plugin(change), FailsWith(error));
 }
 
+TEST(PluginDetail, WritesANumberedVersionAsTheNumberIsPrinted) {
+  for (auto [given, read] :
+       {std::pair{"3", "3"}, {"-1", "-1"}, {"1.50", "1.5"}, {"2.0", "2.0"}, {"null", ""}})
+    EXPECT_EQ(plugin(fmt::format(R"({{"version":{}}})", given)).value().version, read) << given;
+  for (auto refused : {R"({"description":null})", R"({"isFeatured":"true"})", R"({"isFeatured":null})",
+                       R"({"rules":null})", R"({"hooks":[]})", R"({"extras":null})"})
+    EXPECT_FALSE(plugin(refused)) << refused;
+}
+
 TEST(PluginSummary, FillsOnlyTheEmptyInventoryLists) {
   auto detail =
       plugin(R"({"rules":[["r","T"]], "commands":[["c",""]], "hooks":{"RunStart":[],"PreToolUse":[]},
