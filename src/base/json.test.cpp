@@ -131,6 +131,7 @@ TEST(JsonRecord, SaysWhatIsWrong) {
       {R"({"speed":"Fast"})", "unknown variant `Fast`, expected one of `normal`, `fast`, `default`"},
       {R"({"speed":3})", "invalid type: integer `3`, expected string or map"},
       {R"({"speed":{}})", "invalid value: map, expected map with a single key"},
+      {R"({"speed":{"fast":1}})", "invalid type: integer `1`, expected unit"},
   };
   for (auto [text, error] : cases) EXPECT_THAT(read<Node>(text), FailsWith(error));
 }

@@ -168,6 +168,15 @@ TEST(PluginDetail, SaysWhyItIsRefused) {
   for (auto [change, error] : cases) EXPECT_THAT(plugin(change), FailsWith(error));
 }
 
+TEST(PluginDetail, WritesANumberedVersionAsTheNumberIsPrinted) {
+  for (auto [given, read] :
+       {std::pair{"3", "3"}, {"-1", "-1"}, {"1.50", "1.5"}, {"2.0", "2.0"}, {"null", ""}})
+    EXPECT_EQ(plugin(fmt::format(R"({{"version":{}}})", given)).value().version, read) << given;
+  for (auto refused : {R"({"description":null})", R"({"isFeatured":"true"})", R"({"isFeatured":null})",
+                       R"({"rules":null})", R"({"hooks":[]})", R"({"extras":null})"})
+    EXPECT_FALSE(plugin(refused)) << refused;
+}
+
 TEST(PluginSummary, FillsOnlyTheEmptyInventoryLists) {
   auto detail =
       plugin(R"({"rules":[["r","T"]], "commands":[["c",""]], "hooks":{"RunStart":[],"PreToolUse":[]},
@@ -189,6 +198,20 @@ TEST(OrgPlugin, SharesOneObjectWithItsPluginAndIsCheckedFirst) {
   EXPECT_THAT(json::write(read), ::testing::StartsWith(R"({"slug":"s",)"));
   EXPECT_THAT(json::read<OrgPlugin>(R"({"version":true})"), FailsWith("missing field `id`"));
   EXPECT_THAT(json::read<OrgPlugin>(R"({"id":"i"})"), FailsWith("missing field `slug`"));
+}
+
+TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
+  EXPECT_TRUE(json::read<OrgPayload>(R"({"etag":"e","organization":null})"));
+  EXPECT_TRUE(json::read<OrgPayload>(R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t"}]})"));
+  for (auto refused : {R"({"organization":null})", R"({"etag":"e","rules":null})",
+                       R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t","version":4294967296}]})",
+                       R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t","version":-1}]})",
+                       R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t","version":1.5}]})",
+                       R"({"etag":"e","skills":[{"name":"s","files":[["SKILL.md","x"]]}]})",
+                       R"({"etag":"e","skills":[{"name":"s","files":{"SKILL.md":1}}]})"})
+    EXPECT_FALSE(json::read<OrgPayload>(refused)) << refused;
+  EXPECT_FALSE(json::read<OrgPlugin>(R"({"id":"i","required":null,"slug":"s","name":"n"})"));
+  EXPECT_FALSE(json::read<OrgPlugin>(R"(["i",null,null,false,false,null])"));
 }
 
 TEST(AppSettings, UnknownSettingsSurviveAfterTheNamedOnes) {

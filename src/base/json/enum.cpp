@@ -7,6 +7,8 @@ Result<std::string_view> read_enum_name(const Value& value) {
   const Object* object = value.if_object();
   if (!object) return invalid_type(value, "string or map");
   if (object->size() != 1) return invalid_value(value, "map with a single key");
+  // The key names the value, which has nothing more to carry.
+  if (!object->begin()->value().is_null()) return invalid_type(object->begin()->value(), "unit");
   return std::string_view(object->begin()->key());
 }
 

@@ -112,7 +112,10 @@ TEST_F(Index, RebuildsACacheThatCannotBeTrusted) {
                                                                    {"/project", "/other"},
                                                                    {"type_script", "typescript"},
                                                                    {"\"line\":1", "\"line\":4294967296"},
-                                                                   {",2]", "]"}};
+                                                                   {",2]", "]"},
+                                                                   {"\"end_line\":1", "\"end_line\":-1"},
+                                                                   {"\"end_line\":1", "\"end_line\":1.0"},
+                                                                   {",\"refs\":[[\"Point\",2]]", ""}};
   for (auto [from, to] : damages) {
     must(os::write_file(cache_file(), text::replace_all(sound, from, to)));
     restart();
