@@ -1,8 +1,10 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { featureLabel, formatTokens, type UsageChartSeries, type UsageDay } from "@/lib/account/usage";
 import "./UsageChart.css";
 
 const [WIDTH, HEIGHT, TOP, RIGHT, BOTTOM, LEFT] = [800, 220, 32, 776, 188, 56];
+/** The size of the labels on screen, whatever the width that the drawing is scaled to. */
+const LABEL_PX = 11;
 const COLORS = ["#4ade80", "#93c5fd", "#3b82f6", "#a78bfa", "#86efac", "#fbbf24", "#f472b6", "#94a3b8"];
 
 interface Series {
@@ -49,6 +51,15 @@ function DayTip({ day, series, share }: { day: UsageDay; series: Series[]; share
 
 export function UsageChart({ chart: { groupBy, models, days, todayDate } }: { chart: UsageChartSeries }) {
   const [hovered, setHovered] = useState(-1);
+  const drawing = useRef<SVGSVGElement>(null);
+  const [scale, setScale] = useState(1);
+  useEffect(() => {
+    const svg = drawing.current;
+    if (!svg) return;
+    const observer = new ResizeObserver(() => svg.clientWidth && setScale(svg.clientWidth / WIDTH));
+    observer.observe(svg);
+    return () => observer.disconnect();
+  }, []);
   const labelOf = ({ key, label }: Series) => (groupBy === "feature" ? featureLabel(key) : label);
   const series = models.map((model, index) => ({
     key: model.key,
@@ -61,6 +72,8 @@ export function UsageChart({ chart: { groupBy, models, days, todayDate } }: { ch
   const y = (tokens: number) => BOTTOM - (tokens / peak) * (BOTTOM - TOP);
   const isLabelled = (index: number) =>
     [0, Math.floor((days.length - 1) / 2), days.length - 1].includes(index);
+  // The last day's labels end at its line, or they would run past the right edge of the drawing.
+  const anchorOf = (index: number) => (index > 0 && index === days.length - 1 ? "end" : "middle");
 
   /** The upper edge of the first `count` series. A single day is drawn across the whole width. */
   function edge(count: number): string[] {
@@ -74,7 +87,13 @@ export function UsageChart({ chart: { groupBy, models, days, todayDate } }: { ch
 
   return (
     <div className="usage-chart" onMouseLeave={() => setHovered(-1)}>
-      <svg viewBox={`0 0 ${WIDTH} ${HEIGHT}`} role="img" aria-label="Cumulative tokens">
+      <svg
+        ref={drawing}
+        viewBox={`0 0 ${WIDTH} ${HEIGHT}`}
+        role="img"
+        aria-label="Cumulative tokens"
+        style={{ fontSize: LABEL_PX / scale }}
+      >
         <text transform={`translate(12 ${HEIGHT / 2}) rotate(-90)`} textAnchor="middle">
           Cumulative tokens
         </text>
@@ -95,7 +114,7 @@ export function UsageChart({ chart: { groupBy, models, days, todayDate } }: { ch
           />
         ))}
         {days.map(({ date }, index) => (
-          <g key={date} transform={`translate(${x(index)} 0)`} textAnchor="middle">
+          <g key={date} transform={`translate(${x(index)} 0)`} textAnchor={anchorOf(index)}>
             {isLabelled(index) && <text y={HEIGHT - 12}>{dateText(date)}</text>}
             {date === todayDate && <text y={TOP - 10}>Today</text>}
             {(date === todayDate || index === hovered) && (
