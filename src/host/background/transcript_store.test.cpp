@@ -85,6 +85,19 @@ TEST_F(Transcripts, AFailedBatchIsKeptAndWhatIsPendingIsStoredAtTheEnd) {
   EXPECT_THAT(stored(), HasJson(R"([{"seq": 1}, {"seq": 2}])"));
 }
 
+TEST_F(Transcripts, LetsGoOfARunOnceItHasEndedAndAllItsLinesAreStored) {
+  open();
+  must(store_->execute("ALTER TABLE agent_transcripts RENAME TO away"));
+  record(protocol::RunComplete{"run", "end_turn"});
+  transcripts_->finish("run");
+  transcripts_->flush();
+  must(store_->execute("ALTER TABLE away RENAME TO agent_transcripts"));
+  EXPECT_EQ(stored().size(), 1) << "a line that could not be stored yet keeps the run";
+
+  record(TextDelta{"after the end"});
+  EXPECT_EQ(stored().size(), 1);
+}
+
 TEST_F(Transcripts, OnlyTheNewestAgentsKeepTheirs) {
   open({.agents_kept = 2});
   BgAgentPersistence records(*store_, *transcripts_);
