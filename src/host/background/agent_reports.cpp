@@ -38,7 +38,8 @@ void BgAgentReports::finish_run(const std::string& run_id) {
 }
 
 void BgAgentReports::bg_agent_changed(const protocol::BgAgentRecord& record) {
-  transcripts_.bind(record.run_id, record.id);
+  // Once it has ended, its run records nothing more, and binding it again would keep it in memory for good.
+  if (protocol::is_active(record.state)) transcripts_.bind(record.run_id, record.id);
   desktop_.emit("bg-agent://changed", json::write(json::to_value(record)));
 }
 

@@ -59,7 +59,9 @@ void TranscriptStore::record(const std::string& run_id, const json::Value& line)
 
 void TranscriptStore::finish(const std::string& run_id) {
   std::lock_guard lock(mutex_);
-  if (!runs_.contains(run_id)) return;
+  auto bound = runs_.find(run_id);
+  if (bound == runs_.end()) return;
+  bound->second.finished = true;
   has_pending_ = is_urgent_ = true;
   changed_.notify_all();
 }
@@ -114,11 +116,14 @@ void TranscriptStore::flush() {
       if (!run.pending.empty()) run_ids.push_back(run_id);
   }
   for (const auto& run_id : run_ids) flush_run(run_id);
+
+  std::lock_guard lock(mutex_);
+  std::erase_if(runs_, [](const auto& run) { return run.second.finished && run.second.pending.empty(); });
 }
 
 void TranscriptStore::flush_run(const std::string& run_id) {
   std::unique_lock lock(mutex_);
-  auto& run = runs_[run_id];  // only forget() removes it, and that waits for the flush
+  auto& run = runs_[run_id];  // only a flush or forget() removes it, and both hold the flushing lock
   auto agent_id = run.agent_id;
   auto batch = std::exchange(run.pending, {});
   run.recorded_since_flush = 0;

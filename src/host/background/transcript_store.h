@@ -59,6 +59,7 @@ class TranscriptStore {
     std::size_t total_bytes = 0;
     bool truncated = false;
     bool stored_before = false;
+    bool finished = false;  // let go of once all its lines are stored
   };
 
   void keep(RunTranscript& run, Entry entry) const;

@@ -1,5 +1,6 @@
 #include "host/background/transcript_store.h"
 
+#include "host/background/agent_reports.h"
 #include "host/background/agent_store.h"
 #include "host/host_fixture.h"
 #include "protocol/event_line.h"
@@ -83,6 +84,36 @@ TEST_F(Transcripts, AFailedBatchIsKeptAndWhatIsPendingIsStoredAtTheEnd) {
   record(protocol::TurnComplete{"second"});
   open();
   EXPECT_THAT(stored(), HasJson(R"([{"seq": 1}, {"seq": 2}])"));
+}
+
+TEST_F(Transcripts, LetsGoOfARunOnceItHasEndedAndAllItsLinesAreStored) {
+  open();
+  must(store_->execute("ALTER TABLE agent_transcripts RENAME TO away"));
+  record(protocol::RunComplete{"run", "end_turn"});
+  transcripts_->finish("run");
+  transcripts_->flush();
+  must(store_->execute("ALTER TABLE away RENAME TO agent_transcripts"));
+  EXPECT_EQ(stored().size(), 1) << "a line that could not be stored yet keeps the run";
+
+  record(TextDelta{"after the end"});
+  EXPECT_EQ(stored().size(), 1);
+}
+
+TEST_F(Transcripts, TheLastChangeOfAnAgentDoesNotBindItsEndedRunAgain) {
+  TranscriptStore transcripts(*store_);
+  RunEventHub events(data_ / "journal", desktop_);
+  BgAgentReports reports(events, transcripts, desktop_);
+  protocol::BgAgentRecord agent{.id = "agent", .run_id = "run", .state = protocol::BgAgentState::Running};
+  reports.bg_agent_changed(agent);
+  transcripts.record("run", protocol::event_line(TextDelta{"said"}, "run", 1));
+  reports.finish_run("run");
+  transcripts.flush();
+
+  agent.state = protocol::BgAgentState::Done;
+  reports.bg_agent_changed(agent);
+  transcripts.record("run", protocol::event_line(TextDelta{"late"}, "run", 2));
+  transcripts.flush();
+  EXPECT_EQ(must(transcripts.lines_after("agent", 0)).size(), 1);
 }
 
 TEST_F(Transcripts, OnlyTheNewestAgentsKeepTheirs) {

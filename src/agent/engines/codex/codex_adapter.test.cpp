@@ -1,5 +1,7 @@
 #include "agent/engines/codex/codex_adapter.h"
 
+#include "agent/engines/codex/launch.h"
+
 #include "agent/engines/bridge/outside_engine_fixture.h"
 #include "agent/engines/codex/tool_items.h"
 #include "base/text.h"
@@ -253,6 +255,15 @@ TEST(CodexToolItems, APatchNamesEveryFileThatItWrites) {
   EXPECT_THAT(tool_item_of(item, "/p").value().arguments,
               testing::IsJson(R"({"path": "a", "paths": ["a", "/etc/a", "/p2/b"],
       "diff": "--- a/a\n+++ b/a\n@@ -1 +1 @@\n--- a//p2/b\n+++ /dev/null\n-x\n-"})"));
+}
+
+TEST(CodexRunFolder, AddressesAreWrittenAsQuotedStringsWhateverTheyHold) {
+  testing::TempDir home;
+  RunFolder folder(home.folder("run") / "run");
+  ASSERT_TRUE(folder.write_addresses(R"(http://127.0.0.1:1/a"b\c)", R"(http://127.0.0.1:2/"x")"));
+  auto settings = home.read("run/config.toml");
+  EXPECT_THAT(settings, HasSubstr(R"(base_url = "http://127.0.0.1:1/a\"b\\c")"));
+  EXPECT_THAT(settings, HasSubstr(R"(url = "http://127.0.0.1:2/\"x\"")"));
 }
 
 }  // namespace

@@ -78,22 +78,22 @@ Result<> RunFolder::write_addresses(const std::string& shim_url,
                                     const std::optional<std::string>& bridge_url) const {
   auto settings = fmt::format(R"([model_providers.zuvo]
 name = "Zuvo"
-base_url = "{}"
+base_url = {}
 wire_api = "responses"
 env_key = "{}"
 supports_websockets = false
 request_max_retries = 0
 stream_max_retries = 0
 )",
-                              shim_url, key_variable);
+                              toml_string(shim_url), key_variable);
   if (bridge_url) {
     settings += fmt::format(R"(
 [mcp_servers.{}]
-url = "{}"
+url = {}
 default_tools_approval_mode = "approve"
 tool_timeout_sec = {}
 )",
-                            bridge::tool_server_name, *bridge_url, tool_timeout_secs);
+                            bridge::tool_server_name, toml_string(*bridge_url), tool_timeout_secs);
   }
   return with_prefix("could not write Codex's configuration: ",
                      os::write_file(config(), settings, os::Access::Private));
