@@ -70,7 +70,8 @@ PtySweepReport terminal_orphans_reap(const Path& file) {
   for (const auto& entry : registry_file_read(file)) {
     if (entry.pid == 0) {
       // The previous run ended between starting the shell and noting its id.
-      for (int pid : os::processes_with_environment_entry(fmt::format("{}={}", session_variable, entry.session_id))) {
+      for (int pid :
+           os::processes_with_environment_entry(fmt::format("{}={}", session_variable, entry.session_id))) {
         os::kill_process_tree(pid);
         report.ended.push_back(static_cast<std::uint32_t>(pid));
       }
