@@ -285,6 +285,9 @@ TEST_F(Pipeline, AnUntrustedProjectIsOfferedNoToolThatChangesIt) {
 TEST_F(Pipeline, WeighsTheRequestsPermissions) {
   using enum PolicyDecision;
   using enum ToolClass;
+  // The second command's grant for run_command takes the same id as the first and is not stored.
+  const char* twice_granted_id = R"({"sessionAllowCommonShell": false, "standingGrants": [
+      {"id": "g", "command": "make", "scope": ""}, {"id": "g", "command": "ninja", "scope": ""}]})";
   const std::tuple<const char*, ToolClass, const char*, const char*, PolicyDecision> cases[] = {
       {R"({"approvalLevel": "auto"})", Execute, "run_command", R"({"command": "sudo ls"})", NeedsApproval},
       {R"({"autoApproveReads": false})", Read, "read_file", R"({"path": "a"})", NeedsApproval},
@@ -295,6 +298,8 @@ TEST_F(Pipeline, WeighsTheRequestsPermissions) {
       {R"({"allowNetwork": true})", Network, "browser_open", R"({"url": "https://example.com"})", Allow},
       {R"({"sessionAllowCommonShell": false, "standingGrants": [{"id": "", "command": " make ", "scope": ""}]})",
        Execute, "process_start", R"({"command": "make"})", Allow},
+      {twice_granted_id, Execute, "run_command", R"({"command": "ninja"})", NeedsApproval},
+      {twice_granted_id, Execute, "process_start", R"({"command": "ninja"})", Allow},
       {R"({"sessionGrants": {"writePaths": ["./src/a"]}})", Write, "edit_file", R"({"path": "src/a"})",
        Allow},
       {R"({"sessionGrants": {"writePaths": ["src/a"]}})", Write, "edit_file", R"({"path": "/../src/a"})",

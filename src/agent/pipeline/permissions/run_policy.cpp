@@ -150,12 +150,15 @@ bool RunPolicy::allowed_by(const protocol::PermissionSnapshot& permissions, cons
 }
 
 void RunPolicy::seed_grants(const protocol::PermissionSnapshot& permissions) const {
-  for (auto tool : command_tools) {
-    for (const auto& grant : permissions.standing_grants) {
-      if (text::is_blank(grant.command)) continue;
-      grant_exact_command(tool, json::object({{"command", text::trim(grant.command)}}), GrantScope::Always);
-    }
-    if (permissions.session_grants.execute)
+  for (const auto& grant : permissions.standing_grants) {
+    if (text::is_blank(grant.command)) continue;
+    auto arguments = json::object({{"command", text::trim(grant.command)}});
+    // The command's grant keeps the id that the interface gave it, so a repeated id stores it once.
+    grant_exact_command("run_command", arguments, GrantScope::Always, grant.id);
+    grant_exact_command("process_start", arguments, GrantScope::Always);
+  }
+  if (permissions.session_grants.execute) {
+    for (auto tool : command_tools)
       grant_for_session({ToolClass::Execute, tool, json::object({{"command", ""}})});
   }
   for (const auto& path : permissions.session_grants.write_paths) {
@@ -176,12 +179,14 @@ void RunPolicy::grant_for_session(const JudgedCall& call) const {
     if (name != call.name) grant(name);
 }
 
-void RunPolicy::grant_exact_command(std::string_view tool_name, json::View arguments,
-                                    GrantScope scope) const {
-  std::ignore = engine_->grant_insert({.tool_class = ToolClass::Execute,
-                                       .tool_name = std::string(tool_name),
-                                       .shape_hash = policy::policy_shape_hash(tool_name, arguments),
-                                       .scope = scope});
+void RunPolicy::grant_exact_command(std::string_view tool_name, json::View arguments, GrantScope scope,
+                                    std::string_view id) const {
+  policy::Grant grant{.tool_class = ToolClass::Execute,
+                      .tool_name = std::string(tool_name),
+                      .shape_hash = policy::policy_shape_hash(tool_name, arguments),
+                      .scope = scope};
+  if (!id.empty()) grant.id = id;
+  std::ignore = engine_->grant_insert(grant);
 }
 
 std::string approval_justification(const tools::Tool& tool) {

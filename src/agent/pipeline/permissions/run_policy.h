@@ -48,7 +48,8 @@ class RunPolicy {
   bool allowed_by(const protocol::PermissionSnapshot& permissions, const JudgedCall& call) const;
   void seed_grants(const protocol::PermissionSnapshot& permissions) const;
   void grant_for_session(const JudgedCall& call) const;
-  void grant_exact_command(std::string_view tool_name, json::View arguments, policy::GrantScope scope) const;
+  void grant_exact_command(std::string_view tool_name, json::View arguments, policy::GrantScope scope,
+                           std::string_view id = {}) const;
 
   SharedServices services_;
   std::string run_id_;

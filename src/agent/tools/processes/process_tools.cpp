@@ -169,7 +169,7 @@ ToolResult process_stop(const ProcessCall& process) {
   add_status(result, TRY(about_process(id, process.host.stop(process.scope, id))).status);
   if (!process.host.stop_ends_all_children())
     result["note"] =
-        "stopping may not end every child of this command (a server started through npm or a shell can keep "
+        "Stopping may not end every child of this command (a server started through npm or a shell can keep "
         "running). Check process_output, and tell the user to close the terminal tab if the port stays busy.";
   return result;
 }
