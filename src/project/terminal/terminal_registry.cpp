@@ -14,8 +14,7 @@ constexpr std::int64_t start_time_tolerance_ms = 10'000;
 
 std::string format_line(const RegistryEntry& entry) {
   auto text = entry.text;
-  std::ranges::replace_if(
-      text, [](char byte) { return byte == '\t' || byte == '\r' || byte == '\n'; }, ' ');
+  std::ranges::replace_if(text, [](char byte) { return byte == '\t' || byte == '\r' || byte == '\n'; }, ' ');
   return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\n", entry.session_id, entry.workspace_id, entry.pid,
                      entry.group_pid, entry.started_at, text);
 }
