@@ -49,7 +49,6 @@ MainWindow::MainWindow(GtkWidget* page, Handlers handlers)
   gtk_widget_grab_focus(page);
 
   watch_presses(page);
-  rest_caret_when_idle(page);
   connect(window_, "delete-event", [requested = handlers.close_requested](GtkWidget*, GdkEvent*) -> gboolean {
     requested();
     return TRUE;
@@ -63,7 +62,6 @@ MainWindow::MainWindow(GtkWidget* page, Handlers handlers)
 }
 
 MainWindow::~MainWindow() {
-  if (caret_timer_ != 0) g_source_remove(caret_timer_);
   gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
@@ -73,40 +71,6 @@ void MainWindow::watch_presses(GtkWidget* page) {
       held_press_.reset(event->type == GDK_BUTTON_RELEASE ? nullptr : gdk_event_copy(event));
       return FALSE;
     });
-}
-
-// As in GTK's own text fields, the caret stops blinking once nothing has been typed or pressed for the
-// desktop's blink time-out, and the next key or press starts it again. Each blink redraws the page.
-void MainWindow::rest_caret_when_idle(GtkWidget* page) {
-  gboolean blinks = FALSE;
-  gint seconds = 0;
-  g_object_get(gtk_settings_get_default(), "gtk-cursor-blink", &blinks, "gtk-cursor-blink-timeout", &seconds,
-               nullptr);
-  if (blinks == FALSE || seconds <= 0) return;
-  caret_rest_seconds_ = static_cast<guint>(seconds);
-  auto wake = [this](GtkWidget*, GdkEvent*) -> gboolean {
-    wake_caret();
-    return FALSE;
-  };
-  connect(window_, "key-press-event", wake);
-  connect(page, "button-press-event", wake);
-  wake_caret();
-}
-
-void MainWindow::wake_caret() {
-  if (caret_rests_) g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", TRUE, nullptr);
-  caret_rests_ = false;
-  if (caret_timer_ != 0) g_source_remove(caret_timer_);
-  caret_timer_ = g_timeout_add_seconds(
-      caret_rest_seconds_,
-      [](gpointer window) {
-        auto& self = *static_cast<MainWindow*>(window);
-        g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
-        self.caret_rests_ = true;
-        self.caret_timer_ = 0;
-        return G_SOURCE_REMOVE;
-      },
-      this);
 }
 
 void MainWindow::show() const {

@@ -42,15 +42,10 @@ class MainWindow {
 
  private:
   void watch_presses(GtkWidget* page);
-  void rest_caret_when_idle(GtkWidget* page);
-  void wake_caret();
 
   GtkWindow* window_;
   GtkOverlay* overlay_;
   std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> held_press_{nullptr, gdk_event_free};
-  guint caret_rest_seconds_ = 0;  // 0: the caret blinks as the desktop says, always or never
-  guint caret_timer_ = 0;
-  bool caret_rests_ = false;
 };
 
 }  // namespace zuvo::shell
