@@ -128,10 +128,11 @@ TEST(Marketplaces, AFolderIsBrowsedAndStillListedWhenItIsGone) {
 
 TEST(Marketplaces, AFolderThatListsItselfOffersItsOwnPlugin) {
   Driver driver;
-  auto folder = TempDir()
-                    .file(".claude-plugin/marketplace.json", R"({"plugins": [{"name": "x", "source": "./"}]})")
-                    .file(".claude-plugin/plugin.json", R"({"name": "x", "description": "Fixes"})")
-                    .file("skills/fix/SKILL.md", "---\nname: fix\n---\nFix the failing test.");
+  auto folder =
+      TempDir()
+          .file(".claude-plugin/marketplace.json", R"({"plugins": [{"name": "x", "source": "./"}]})")
+          .file(".claude-plugin/plugin.json", R"({"name": "x", "description": "Fixes"})")
+          .file("skills/fix/SKILL.md", "---\nname: fix\n---\nFix the failing test.");
   auto id = json::View(driver.ok("marketplace_add_disk", {{"path", folder.path()}}))["id"].text_or();
   EXPECT_THAT(driver.ok("marketplace_source_plugins", {{"sourceId", id}}),
               HasJson(R"({"plugins": [{"slug": "x", "skills": [{"name": "fix"}]}], "unavailable": []})"));
