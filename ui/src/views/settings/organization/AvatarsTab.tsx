@@ -91,7 +91,10 @@ export function AvatarsTab({ canManage: managesOrganization }: { canManage: bool
                       label="Delete avatar"
                       onClick={() =>
                         remove(avatar).catch((thrown: unknown) =>
-                          addToast({ type: "danger", title: describeThrown(thrown, "Could not save avatar.") }),
+                          addToast({
+                            type: "danger",
+                            title: describeThrown(thrown, "Could not save avatar."),
+                          }),
                         )
                       }
                     />

@@ -45,7 +45,9 @@ function organizationTab(tab: string, role = "owner") {
 test("a full avatar plan blocks creating until one is deleted, and a refused delete says why", async () => {
   const page = organizationTab("Avatars");
   const full = { avatars: ["a", "b", "c"].map((id) => avatar(id)), used: 3, limit: 3, canManage: true };
-  page.service.answer(`GET ${AVATARS}`, full).answer(`DELETE ${AVATARS}/a`, { message: "Avatar is busy." }, 409);
+  page.service
+    .answer(`GET ${AVATARS}`, full)
+    .answer(`DELETE ${AVATARS}/a`, { message: "Avatar is busy." }, 409);
   await page.show();
   const row = (await screen.findByText("Avatar a")).closest(".st-row") as HTMLElement;
   await userEvent.click(within(row).getByRole("button", { name: "Delete avatar" }));
