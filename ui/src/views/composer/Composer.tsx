@@ -12,7 +12,13 @@ import {
 } from "react";
 import type { Attachment, AttachmentPolicy } from "@/lib/attachments/kinds";
 import { readDroppedFile } from "@/lib/ipc";
-import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
+import {
+  expandMentions,
+  findMentions,
+  mentionText,
+  shortMention,
+  type TextToken,
+} from "@/lib/composer/mentions";
 import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
 import { IconButton, useDesktopDrop } from "@/views/ui";
@@ -35,8 +41,8 @@ export interface ComposerHandle {
   focus(): void;
   /** Replaces what is in the box. */
   setText(text: string): void;
-  /** Inserts a mention of a path, which may end in "#L3-9". */
-  insertMention(reference: string): void;
+  /** Inserts a mention of a path, which may end in "#L3-9", and the text of those lines when given. */
+  insertMention(reference: string, snippet?: string): void;
   /** Puts back a message that could not be sent, unless another has been begun. */
   restore(text: string, attachments: Attachment[]): void;
 }
@@ -125,10 +131,10 @@ export function Composer({
   useImperativeHandle(ref, () => ({
     focus: () => input.current?.focus(),
     setText,
-    insertMention: (reference) =>
+    insertMention: (reference, snippet) =>
       input.current?.replaceBeforeCaret(
         0,
-        `${/\S$/.test(caret.before) ? " " : ""}${shortMention(reference)} `,
+        `${/\S$/.test(caret.before) ? " " : ""}${mentionText(reference, snippet)}`,
       ),
     restore(unsent, files) {
       if (hasContent) return;

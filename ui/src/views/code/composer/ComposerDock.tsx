@@ -84,11 +84,11 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const meter = useContextMeter(conversationId, project?.path, choices, running);
   const nextStep = useNextStep(conversationId, boxIsEmpty);
 
-  const requestedMention = useMentionRequest((state) => state.reference);
+  const requestedMention = useMentionRequest();
   useEffect(() => {
-    if (!requestedMention) return;
-    composer.current?.insertMention(requestedMention);
-    useMentionRequest.setState({ reference: undefined });
+    if (!requestedMention.reference) return;
+    composer.current?.insertMention(requestedMention.reference, requestedMention.snippet);
+    useMentionRequest.setState({ reference: undefined, snippet: undefined });
   }, [requestedMention]);
 
   async function send(text: string, files?: Attachment[]): Promise<boolean> {
