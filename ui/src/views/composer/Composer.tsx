@@ -59,7 +59,8 @@ export interface ComposerProps {
   rich?: boolean;
   onSubmit(text: string, attachments: Attachment[]): void;
   running?: boolean;
-  onStop?(): void;
+  /** `button` when the stop button was used, `key` when Escape was pressed in the box. */
+  onStop?(how: "button" | "key"): void;
   /** Takes the messages written while running. Without it, they stay in the box. */
   onQueue?(text: string, attachments: Attachment[]): void;
   /** Without a policy nothing can be attached. */
@@ -178,7 +179,8 @@ export function Composer({
     }
     if (ghost && isPlain && (key === "Tab" || (key === "ArrowRight" && caret.atEnd)))
       return () => settleGhost(true);
-    if (key === "Escape") return ghost ? () => settleGhost(false) : running ? props.onStop : undefined;
+    if (key === "Escape")
+      return ghost ? () => settleGhost(false) : running ? () => props.onStop?.("key") : undefined;
     if (key === "Enter" && !shiftKey) return submit;
     if (key !== "Backspace" || !isPlain) return undefined;
     const mention = tokensOf(caret.before, false).find(
@@ -298,7 +300,7 @@ export function Composer({
             tooltipSide="top"
             className="composer-send composer-stop"
             disabled={disabled}
-            onClick={props.onStop}
+            onClick={() => props.onStop?.("button")}
           />
         ) : (
           <IconButton
