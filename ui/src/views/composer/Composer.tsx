@@ -12,7 +12,13 @@ import {
 } from "react";
 import type { Attachment, AttachmentPolicy } from "@/lib/attachments/kinds";
 import { readDroppedFile } from "@/lib/ipc";
-import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
+import {
+  expandMentions,
+  findMentions,
+  mentionText,
+  shortMention,
+  type TextToken,
+} from "@/lib/composer/mentions";
 import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
 import { IconButton, useDesktopDrop } from "@/views/ui";
@@ -35,8 +41,8 @@ export interface ComposerHandle {
   focus(): void;
   /** Replaces what is in the box. */
   setText(text: string): void;
-  /** Inserts a mention of a path, which may end in "#L3-9". */
-  insertMention(reference: string): void;
+  /** Inserts a mention of a path, which may end in "#L3-9", and the text of those lines when given. */
+  insertMention(reference: string, snippet?: string): void;
   /** Puts back a message that could not be sent, unless another has been begun. */
   restore(text: string, attachments: Attachment[]): void;
 }
@@ -53,7 +59,8 @@ export interface ComposerProps {
   rich?: boolean;
   onSubmit(text: string, attachments: Attachment[]): void;
   running?: boolean;
-  onStop?(): void;
+  /** `button` when the stop button was used, `key` when Escape was pressed in the box. */
+  onStop?(how: "button" | "key"): void;
   /** Takes the messages written while running. Without it, they stay in the box. */
   onQueue?(text: string, attachments: Attachment[]): void;
   /** Without a policy nothing can be attached. */
@@ -124,10 +131,10 @@ export function Composer({
   useImperativeHandle(ref, () => ({
     focus: () => input.current?.focus(),
     setText,
-    insertMention: (reference) =>
+    insertMention: (reference, snippet) =>
       input.current?.replaceBeforeCaret(
         0,
-        `${/\S$/.test(caret.before) ? " " : ""}${shortMention(reference)} `,
+        `${/\S$/.test(caret.before) ? " " : ""}${mentionText(reference, snippet)}`,
       ),
     restore(unsent, files) {
       if (hasContent) return;
@@ -172,7 +179,8 @@ export function Composer({
     }
     if (ghost && isPlain && (key === "Tab" || (key === "ArrowRight" && caret.atEnd)))
       return () => settleGhost(true);
-    if (key === "Escape") return ghost ? () => settleGhost(false) : running ? props.onStop : undefined;
+    if (key === "Escape")
+      return ghost ? () => settleGhost(false) : running ? () => props.onStop?.("key") : undefined;
     if (key === "Enter" && !shiftKey) return submit;
     if (key !== "Backspace" || !isPlain) return undefined;
     const mention = tokensOf(caret.before, false).find(
@@ -292,7 +300,7 @@ export function Composer({
             tooltipSide="top"
             className="composer-send composer-stop"
             disabled={disabled}
-            onClick={props.onStop}
+            onClick={() => props.onStop?.("button")}
           />
         ) : (
           <IconButton
