@@ -12,13 +12,7 @@ import {
 } from "react";
 import type { Attachment, AttachmentPolicy } from "@/lib/attachments/kinds";
 import { readDroppedFile } from "@/lib/ipc";
-import {
-  expandMentions,
-  findMentions,
-  mentionText,
-  shortMention,
-  type TextToken,
-} from "@/lib/composer/mentions";
+import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
 import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
 import { IconButton, useDesktopDrop } from "@/views/ui";
@@ -59,7 +53,8 @@ export interface ComposerProps {
   rich?: boolean;
   onSubmit(text: string, attachments: Attachment[]): void;
   running?: boolean;
-  onStop?(): void;
+  /** `button` when the stop button was used, `key` when Escape was pressed in the box. */
+  onStop?(how: "button" | "key"): void;
   /** Takes the messages written while running. Without it, they stay in the box. */
   onQueue?(text: string, attachments: Attachment[]): void;
   /** Without a policy nothing can be attached. */
@@ -130,11 +125,11 @@ export function Composer({
   useImperativeHandle(ref, () => ({
     focus: () => input.current?.focus(),
     setText,
-    insertMention: (reference, snippet) =>
-      input.current?.replaceBeforeCaret(
-        0,
-        `${/\S$/.test(caret.before) ? " " : ""}${mentionText(reference, snippet)}`,
-      ),
+    insertMention(reference, snippet) {
+      const space = /\S$/.test(caret.before) ? " " : "";
+      input.current?.replaceBeforeCaret(0, `${space}${shortMention(reference)}${snippet ? "" : " "}`);
+      if (snippet) input.current?.insertCode(snippet.replace(/\n$/, ""));
+    },
     restore(unsent, files) {
       if (hasContent) return;
       setText(unsent);
@@ -178,7 +173,8 @@ export function Composer({
     }
     if (ghost && isPlain && (key === "Tab" || (key === "ArrowRight" && caret.atEnd)))
       return () => settleGhost(true);
-    if (key === "Escape") return ghost ? () => settleGhost(false) : running ? props.onStop : undefined;
+    if (key === "Escape")
+      return ghost ? () => settleGhost(false) : running ? () => props.onStop?.("key") : undefined;
     if (key === "Enter" && !shiftKey) return submit;
     if (key !== "Backspace" || !isPlain) return undefined;
     const mention = tokensOf(caret.before, false).find(
@@ -298,7 +294,7 @@ export function Composer({
             tooltipSide="top"
             className="composer-send composer-stop"
             disabled={disabled}
-            onClick={props.onStop}
+            onClick={() => props.onStop?.("button")}
           />
         ) : (
           <IconButton

@@ -4,7 +4,7 @@ import { hasWarmCache } from "@/lib/chat-context/model-switch-confirm";
 import { useNavigation } from "@/lib/navigation";
 import type { Project } from "@/lib/project/store";
 import { choicesOf, chooseEffort, chooseModel, RUN_MODES } from "@/lib/run/choices";
-import { chooseMode, runBuiltInCommand, stopRun } from "@/lib/run/controls";
+import { chooseMode, runBuiltInCommand, stopRun, stopRunAndQueue } from "@/lib/run/controls";
 import { messageQueue } from "@/lib/run/queue";
 import { modelTarget } from "@/lib/run/request";
 import { sendMessage, useSendErrors } from "@/lib/run/send";
@@ -208,7 +208,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
         onHintUsed={nextStep.dismissHint}
         onSubmit={submit}
         onQueue={(text, files) => messageQueue.add(conversationId, text, files)}
-        onStop={() => stopRun(conversationId)}
+        onStop={(how) => (how === "button" ? stopRunAndQueue : stopRun)(conversationId)}
         leading={leading}
         trailing={trailing}
       />
