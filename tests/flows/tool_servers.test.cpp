@@ -69,9 +69,10 @@ TEST(ToolServers, ASecretStaysSecretUntilClearedAndARemovalLeavesNothing) {
       save(driver, {{"id", id},
                     {"env", R"({"MODE": "b", "EMPTY": ""})"_json},
                     {"clearSecrets", json::array({"header:X_TOKEN"})}}),
-      HasJson(R"({"envNames": ["EMPTY", "MODE", "X_TOKEN"], "secretEnvNames": ["MODE", "X_TOKEN"]})"));
-  EXPECT_THAT(save(driver, {{"id", id}, {"clearSecrets", json::array({"env:MODE", "X_TOKEN"})}}),
-              HasJson(R"({"envNames": []})"));
+      HasJson(
+          R"({"envNames": ["DEBUG", "EMPTY", "MODE", "X_TOKEN"], "secretEnvNames": ["MODE", "X_TOKEN"]})"));
+  EXPECT_THAT(save(driver, {{"id", id}, {"clearSecrets", json::array({"env:MODE", "X_TOKEN", "DEBUG"})}}),
+              HasJson(R"({"envNames": ["EMPTY"]})"));
   EXPECT_THAT(
       driver.error("mcp_server_set_secret", {{"id", id}, {"kind", "env"}, {"name", "MODE"}, {"value", "c"}}),
       IsJson(R"({"type": "NotAuthorized", "message": "MODE is not a secret this server declares."})"));
@@ -101,10 +102,14 @@ TEST(ToolServers, AProjectSaveKeepsTheRestOfTheFileAndTakesNoSecret) {
       driver,
       {{"scope", "project"}, {"id", first}, {"name", " Docs Search "}, {"env", R"({"DEBUG": "1"})"_json}});
   EXPECT_THAT(text_at(renamed, "id"), ::testing::EndsWith(":docs_search"));
+  renamed = save(driver, {{"scope", "project"},
+                          {"id", text_at(renamed, "id")},
+                          {"name", "Docs Search"},
+                          {"env", R"({"MODE": "fast"})"_json}});
   auto written = flow.project.read(".mcp.json");
   EXPECT_THAT(parse_json(written),
               IsJson(R"({"note": 1, "mcpServers": {"other": {"command": "x", "own": true},
-      "Docs Search": {"command": "docs", "args": [], "env": {"DEBUG": "1"}}}})"));
+      "Docs Search": {"command": "docs", "args": [], "env": {"DEBUG": "1", "MODE": "fast"}}}})"));
 
   EXPECT_THAT(text_at(refused_save(driver, {{"scope", "project"},
                                             {"transport", "http"},

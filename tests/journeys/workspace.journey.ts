@@ -107,12 +107,16 @@ journey("lines chosen in the editor reach the model with their text", async (app
   await app.press("Shift+ArrowDown");
   await app.press("Shift+End");
   await app.click("Add to chat");
+  await app.type("Why?");
   await app.see("const b = `pear`;");
   await app.screenshot("build/journeys/add-to-chat.png");
   await app.click("Send prompt");
 
   const sent = JSON.parse(lastMessage(await vendor.request(0))) as { content: unknown };
-  assert.match(JSON.stringify(sent.content), /@tree\.ts#L2-3\\n```\\nconst b = `pear`;\\nconst c = 3;\\n```/);
+  assert.match(
+    JSON.stringify(sent.content),
+    /@tree\.ts#L2-3\\n\\n```\\nconst b = `pear`;\\nconst c = 3;\\n```\\n\\nWhy\?/,
+  );
 });
 
 journey("files that cannot be edited say why, and sound can be played", async (app) => {

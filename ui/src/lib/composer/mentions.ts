@@ -21,15 +21,6 @@ export function shortMention(reference: string): string {
   return `@${short}${range ? `(${range})` : ""}`;
 }
 
-/** What goes into the box for a mention: with a selected text, that text follows on its own lines as code. */
-export function mentionText(reference: string, snippet?: string): string {
-  if (!snippet) return `${shortMention(reference)} `;
-  // The fence is longer than any run of back-quotes inside, so nothing in the text can close it.
-  const longest = Math.max(2, ...Array.from(snippet.matchAll(/`+/g), ([run]) => run.length));
-  const fence = "`".repeat(longest + 1);
-  return `${shortMention(reference)}\n${fence}\n${snippet.replace(/\n$/, "")}\n${fence}\n`;
-}
-
 export function expandMentions(text: string): string {
   return text.replace(MENTION, (mention, token: string, longRange?: string, shortRange?: string) => {
     const path = fullPaths.get(token);

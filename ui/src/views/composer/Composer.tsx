@@ -12,13 +12,7 @@ import {
 } from "react";
 import type { Attachment, AttachmentPolicy } from "@/lib/attachments/kinds";
 import { readDroppedFile } from "@/lib/ipc";
-import {
-  expandMentions,
-  findMentions,
-  mentionText,
-  shortMention,
-  type TextToken,
-} from "@/lib/composer/mentions";
+import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
 import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
 import { IconButton, useDesktopDrop } from "@/views/ui";
@@ -131,11 +125,11 @@ export function Composer({
   useImperativeHandle(ref, () => ({
     focus: () => input.current?.focus(),
     setText,
-    insertMention: (reference, snippet) =>
-      input.current?.replaceBeforeCaret(
-        0,
-        `${/\S$/.test(caret.before) ? " " : ""}${mentionText(reference, snippet)}`,
-      ),
+    insertMention(reference, snippet) {
+      const space = /\S$/.test(caret.before) ? " " : "";
+      input.current?.replaceBeforeCaret(0, `${space}${shortMention(reference)}${snippet ? "" : " "}`);
+      if (snippet) input.current?.insertCode(snippet.replace(/\n$/, ""));
+    },
     restore(unsent, files) {
       if (hasContent) return;
       setText(unsent);

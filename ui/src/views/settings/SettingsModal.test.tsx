@@ -3,10 +3,12 @@ import userEvent from "@testing-library/user-event";
 import { expect, test } from "vitest";
 import { navigation, useNavigation } from "@/lib/navigation";
 import { useProject } from "@/lib/project/store";
+import { useToasts } from "@/lib/toasts";
 import { installFakeBridge, installScriptedService } from "@/testing";
 import { NAV_ITEMS } from "./pages";
 import { SettingsModal } from "./SettingsModal";
 
+const lastToast = () => useToasts.getState().toasts.at(-1);
 const click = async (name: string | RegExp, role = "button") =>
   userEvent.click(await screen.findByRole(role, { name }));
 
@@ -74,11 +76,18 @@ test("an approval names the hooks file as it was shown, and a refusal keeps the 
   await click("Review and approve");
   await screen.findByRole("dialog", { name: "Approve project hooks" });
   await click("Approve");
-  await screen.findByText("The file has changed.");
+  await expect
+    .poll(lastToast)
+    .toMatchObject({
+      type: "danger",
+      title: "Could not save the choice",
+      description: "The file has changed.",
+    });
+  screen.getByRole("dialog", { name: "Approve project hooks" });
   expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);
 });
 
-test("editing a server keeps its plain values and clears only the removed secret", async () => {
+test("editing a server sends only what was typed and clears only the removed row", async () => {
   const { bridge, show } = open("mcp");
   const server = {
     id: "db",
@@ -91,12 +100,16 @@ test("editing a server keeps its plain values and clears only the removed secret
     tools: [],
     trust: { decision: "ask_each" },
     envNames: ["HOST", "KEY", "OLD"],
-    envValues: { HOST: "local" },
-    secretEnvNames: ["KEY", "OLD"],
+    secretEnvNames: ["KEY"],
   };
   bridge.answer("mcp_servers_list", [server]).answer("mcp_server_save", server);
   show();
   await click("Edit db");
+  for (const index of [1, 2, 3]) {
+    expect(screen.getByRole("textbox", { name: `Name ${index}` })).toHaveProperty("readOnly", true);
+    const value = screen.getByLabelText<HTMLInputElement>(`Value ${index}`);
+    expect([value.value, value.type, value.placeholder]).toEqual(["", "password", "Saved"]);
+  }
   await click("Remove OLD");
   await click("Save server");
   expect(bridge.callsOf("mcp_server_save")[0]?.config).toEqual({
@@ -106,10 +119,48 @@ test("editing a server keeps its plain values and clears only the removed secret
     scope: "user",
     command: "serve",
     args: [],
-    env: { HOST: "local" },
+    env: {},
     secretEnv: [],
     clearSecrets: ["env:OLD"],
   });
+});
+
+test("a refused save or trust choice shows a toast and keeps its dialog", async () => {
+  const { bridge, show } = open("mcp");
+  const server = {
+    id: "db",
+    name: "db",
+    transport: "http",
+    url: "https://db.example.test/mcp",
+    args: [],
+    scope: "user",
+    status: "disconnected",
+    tools: [],
+    trust: { decision: "ask_each", toolOverrides: {} },
+    envNames: [],
+    headerNames: [],
+  };
+  bridge
+    .answer("mcp_servers_list", [server])
+    .fail("mcp_server_save", "The URL must start with http:// or https://.")
+    .fail("mcp_server_set_trust", "That MCP server no longer exists.");
+  show();
+  await click("Edit db");
+  await click("Save server");
+  await expect.poll(lastToast).toMatchObject({
+    type: "danger",
+    title: "Could not save the server",
+    description: "The URL must start with http:// or https://.",
+  });
+  screen.getByRole("dialog", { name: "Edit MCP server" });
+  await click("Cancel");
+  await click("Trust");
+  await click("Save choice");
+  await expect.poll(lastToast).toMatchObject({
+    title: "Could not save the trust choice",
+    description: "That MCP server no longer exists.",
+  });
+  screen.getByRole("dialog", { name: "Trust db" });
 });
 
 test("an invited person joins those who already have access to a project", async () => {

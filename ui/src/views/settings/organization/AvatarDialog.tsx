@@ -95,6 +95,7 @@ export function AvatarDialog({
           onChange={(next) => {
             setTab(next);
             saving.setError(undefined);
+            upload.setError(undefined);
           }}
         />
       )}
