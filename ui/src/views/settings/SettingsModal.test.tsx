@@ -1,24 +1,9 @@
-import { render, screen } from "@testing-library/react";
+import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test } from "vitest";
-import { navigation, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
-import { useToasts } from "@/lib/toasts";
-import { installFakeBridge, installScriptedService } from "@/testing";
+import { useNavigation } from "@/lib/navigation";
+import { click, settingsOn as open, toastsShown } from "@/testing/settings-page";
 import { NAV_ITEMS } from "./pages";
-import { SettingsModal } from "./SettingsModal";
-
-const lastToast = () => useToasts.getState().toasts.at(-1);
-const click = async (name: string | RegExp, role = "button") =>
-  userEvent.click(await screen.findByRole(role, { name }));
-
-function open(page: string) {
-  const [bridge, service] = [installFakeBridge(), installScriptedService()];
-  bridge.answer("rules_list", []).answer("skills_list", []);
-  useProject.setState({ project: { path: "/orchard", name: "orchard", trusted: true } });
-  navigation.openSettings(page);
-  return { bridge, service, show: () => render(<SettingsModal />) };
-}
 
 test("every page opens while the service refuses everything", async () => {
   open("about").show();
@@ -76,13 +61,7 @@ test("an approval names the hooks file as it was shown, and a refusal keeps the 
   await click("Review and approve");
   await screen.findByRole("dialog", { name: "Approve project hooks" });
   await click("Approve");
-  await expect
-    .poll(lastToast)
-    .toMatchObject({
-      type: "danger",
-      title: "Could not save the choice",
-      description: "The file has changed.",
-    });
+  await expect.poll(toastsShown).toEqual(["Could not save the choice: The file has changed."]);
   screen.getByRole("dialog", { name: "Approve project hooks" });
   expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);
 });
@@ -147,19 +126,16 @@ test("a refused save or trust choice shows a toast and keeps its dialog", async 
   show();
   await click("Edit db");
   await click("Save server");
-  await expect.poll(lastToast).toMatchObject({
-    type: "danger",
-    title: "Could not save the server",
-    description: "The URL must start with http:// or https://.",
-  });
+  await expect
+    .poll(toastsShown)
+    .toEqual(["Could not save the server: The URL must start with http:// or https://."]);
   screen.getByRole("dialog", { name: "Edit MCP server" });
   await click("Cancel");
   await click("Trust");
   await click("Save choice");
-  await expect.poll(lastToast).toMatchObject({
-    title: "Could not save the trust choice",
-    description: "That MCP server no longer exists.",
-  });
+  await expect
+    .poll(() => toastsShown().at(-1))
+    .toBe("Could not save the trust choice: That MCP server no longer exists.");
   screen.getByRole("dialog", { name: "Trust db" });
 });
 
