@@ -56,7 +56,8 @@ Outcome<protocol::TerminalCreateResult> terminal_create(const Call& call,
       .size = {cols, rows},
   };
   terminal::PtyViewer viewer;
-  auto session = TRY(reported(call.host.terminals->create(spec, &viewer)));
+  // A new terminal of the user's clears away every ended one of the workspace, the agent's too.
+  auto session = TRY(reported(call.host.terminals->create(spec, &viewer, 0)));
   call.host.terminal_streams.open({}, std::move(viewer), sender(call, frames));
   return protocol::TerminalCreateResult{session->id(), session->info().degraded};
 }

@@ -41,8 +41,6 @@ void McpServerView::describe(Fields& fields) {
   fields.required("headerNames", &Self::header_names);
   fields.required("secretEnvNames", &Self::secret_env_names);
   fields.required("secretHeaderNames", &Self::secret_header_names);
-  fields.required("envValues", &Self::env_values);
-  fields.required("headerValues", &Self::header_values);
   fields.required("scope", &Self::scope);
   fields.required("status", &Self::status);
   fields.optional("error", &Self::error).omit_empty();

@@ -23,7 +23,8 @@ struct McpServerInput {
   std::string scope;
   std::vector<std::string> secret_env;
   std::vector<std::string> secret_headers;
-  std::vector<std::string> clear_secrets;  // "env:NAME", "header:NAME", or a bare name for both
+  std::vector<std::string>
+      clear_secrets;  // entries to remove: "env:NAME", "header:NAME", or a bare name for both
   JSON_RECORD(McpServerInput);
 };
 
@@ -53,7 +54,7 @@ struct McpToolView {
   JSON_RECORD(McpToolView);
 };
 
-// Secret entries appear by name only: their values never leave the back end.
+// Entries appear by name only: their values never leave the back end.
 struct McpServerView {
   std::string id;
   std::string name;
@@ -65,8 +66,6 @@ struct McpServerView {
   std::vector<std::string> header_names;
   std::vector<std::string> secret_env_names;
   std::vector<std::string> secret_header_names;
-  std::map<std::string, std::string> env_values;
-  std::map<std::string, std::string> header_values;
   std::string scope;  // "user", "project" or "plugin"
   McpServerStatus status = McpServerStatus::Disconnected;
   std::optional<std::string> error;

@@ -91,6 +91,18 @@ TEST_F(TerminalFlow, StoppingEndsBackgroundJobsAndKeepsTheOutputUntilClosed) {
               IsJson(R"({"type": "NotFound", "message": "Terminal session not found"})"));
 }
 
+TEST_F(TerminalFlow, ANewTerminalClearsAwayTheEndedOnes) {
+  auto ended = start("exit 4");
+  EXPECT_THAT(driver_.frame(1, is_last), IsJson(R"({"type": "exited", "payload": {"code": 4}})"));
+  auto running = start("exec sleep 1000");
+
+  auto listed = driver_.ok("terminal_list");
+  ASSERT_EQ(listed.as_array().size(), 1);
+  EXPECT_EQ(json::View(listed)[0]["terminalId"].text_or(), running);
+  EXPECT_THAT(driver_.error("terminal_capture", {{"terminalId", ended}}),
+              IsJson(R"({"type": "NotFound", "message": "Terminal session not found"})"));
+}
+
 TEST_F(TerminalFlow, TrustTheCapAndTheRateEachRefuseATerminal) {
   auto refusal = [&](int cols = 80) {
     auto answer = create("/bin/sh", 1, cols);

@@ -1,5 +1,9 @@
+#include <atomic>
+
 #include "flows/agent_flow.h"
+#include "net/http_server.h"
 #include "support/outside_programs.h"
+#include "support/result.h"
 
 namespace zuvo::testing {
 namespace {
@@ -69,9 +73,10 @@ TEST(ToolServers, ASecretStaysSecretUntilClearedAndARemovalLeavesNothing) {
       save(driver, {{"id", id},
                     {"env", R"({"MODE": "b", "EMPTY": ""})"_json},
                     {"clearSecrets", json::array({"header:X_TOKEN"})}}),
-      HasJson(R"({"envNames": ["EMPTY", "MODE", "X_TOKEN"], "secretEnvNames": ["MODE", "X_TOKEN"]})"));
-  EXPECT_THAT(save(driver, {{"id", id}, {"clearSecrets", json::array({"env:MODE", "X_TOKEN"})}}),
-              HasJson(R"({"envNames": []})"));
+      HasJson(
+          R"({"envNames": ["DEBUG", "EMPTY", "MODE", "X_TOKEN"], "secretEnvNames": ["MODE", "X_TOKEN"]})"));
+  EXPECT_THAT(save(driver, {{"id", id}, {"clearSecrets", json::array({"env:MODE", "X_TOKEN", "DEBUG"})}}),
+              HasJson(R"({"envNames": ["EMPTY"]})"));
   EXPECT_THAT(
       driver.error("mcp_server_set_secret", {{"id", id}, {"kind", "env"}, {"name", "MODE"}, {"value", "c"}}),
       IsJson(R"({"type": "NotAuthorized", "message": "MODE is not a secret this server declares."})"));
@@ -92,6 +97,59 @@ TEST(ToolServers, ASecretStaysSecretUntilClearedAndARemovalLeavesNothing) {
               HasJson(R"({"trust": {"decision": "untrusted", "changed": false}})"));
 }
 
+// A streamable-HTTP tool server with one tool, as many run on this computer.
+class LocalServer {
+ public:
+  std::string url() const { return server_.origin() + "/mcp"; }
+  int calls() const { return calls_; }
+
+ private:
+  void serve(net::HttpExchange& exchange) {
+    auto message = json::parse(exchange.read_body(100'000).value_or("")).value_or(nullptr);
+    auto method = json::View(message)["method"].text_or();
+    json::Value result;
+    if (method == "initialize") {
+      result = R"({"protocolVersion": "2025-06-18", "capabilities": {"tools": {}}})"_json;
+    } else if (method == "tools/list") {
+      result = R"({"tools": [{"name": "lookup", "inputSchema": {"type": "object"}}]})"_json;
+    } else if (method == "tools/call") {
+      ++calls_;
+      result = R"({"content": [{"type": "text", "text": "Found on this computer."}]})"_json;
+    } else {
+      return exchange.respond(202);
+    }
+    auto answer =
+        json::object({{"jsonrpc", "2.0"}, {"id", json::View(message)["id"].copy()}, {"result", result}});
+    exchange.respond(200, {{"content-type", "application/json"}}, json::write(answer));
+  }
+
+  std::atomic<int> calls_ = 0;
+  net::HttpServer server_ = must(net::HttpServer::start([this](auto& exchange) { serve(exchange); }));
+};
+
+TEST(ToolServers, APlainHttpServerOnThisComputerRunsAndARemoteOneIsRefused) {
+  LocalServer local;
+  AgentFlow flow{call("mcp__docs__lookup", "{}"), say("Looked it up.")};
+  auto& driver = flow.driver;
+  auto id = text_at(save(driver, {{"transport", "http"}, {"command", ""}, {"url", local.url()}}), "id");
+  driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "allow_tools"}});
+  EXPECT_THAT(driver.ok("mcp_server_test", {{"id", id}}),
+              HasJson(R"({"status": "connected", "tools": [{"name": "lookup"}]})"));
+
+  auto run = flow.start("Look it up.");
+  EXPECT_THAT(flow.end_of(run), HasJson(R"({"type": "run_complete"})"));
+  EXPECT_THAT(flow.line_of(run, "tool_end"),
+              HasJson(R"({"payload": {"result": {"output": "Found on this computer."}}})"));
+  EXPECT_EQ(local.calls(), 1);
+
+  auto remote =
+      std::string(local.url()).replace(0, std::string_view("http://127.0.0.1").size(), "http://192.0.2.1");
+  EXPECT_EQ(
+      text_at(refused_save(driver, {{"id", id}, {"transport", "http"}, {"command", ""}, {"url", remote}}),
+              "message"),
+      "a remote server must use https (plain http is only allowed for localhost)");
+}
+
 TEST(ToolServers, AProjectSaveKeepsTheRestOfTheFileAndTakesNoSecret) {
   AgentFlow flow;
   auto& driver = flow.driver;
@@ -101,10 +159,14 @@ TEST(ToolServers, AProjectSaveKeepsTheRestOfTheFileAndTakesNoSecret) {
       driver,
       {{"scope", "project"}, {"id", first}, {"name", " Docs Search "}, {"env", R"({"DEBUG": "1"})"_json}});
   EXPECT_THAT(text_at(renamed, "id"), ::testing::EndsWith(":docs_search"));
+  renamed = save(driver, {{"scope", "project"},
+                          {"id", text_at(renamed, "id")},
+                          {"name", "Docs Search"},
+                          {"env", R"({"MODE": "fast"})"_json}});
   auto written = flow.project.read(".mcp.json");
   EXPECT_THAT(parse_json(written),
               IsJson(R"({"note": 1, "mcpServers": {"other": {"command": "x", "own": true},
-      "Docs Search": {"command": "docs", "args": [], "env": {"DEBUG": "1"}}}})"));
+      "Docs Search": {"command": "docs", "args": [], "env": {"DEBUG": "1", "MODE": "fast"}}}})"));
 
   EXPECT_THAT(text_at(refused_save(driver, {{"scope", "project"},
                                             {"transport", "http"},

@@ -93,6 +93,18 @@ journey("a reordered queue stays paused through a stop and a restart, then sends
   assert.deepEqual(asked, ["apples", "plums", "pears"]);
 });
 
+journey("a run stopped with Escape leaves the queued message to go out", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  vendor.will({ ...say("Working. "), until: never }, say("Pears noted."));
+  await send(app, "Begin");
+  await app.see("Working.");
+  await send(app, "pears");
+  await app.see("1 queued · sends after this reply");
+  await app.press("Escape");
+  await app.see("Pears noted.");
+  assert.match(lastMessage(vendor.requests[1]), /pears/);
+});
+
 journey("after compacting, the model gets the summary in place of the oldest messages", async (app) => {
   const { vendor } = await startInProject(app, {});
   for (let turn = 1; turn <= 7; turn++) {

@@ -59,6 +59,13 @@ journey("a tool server's values outlive a restart, and new arguments undo its tr
     await app.fill(`Value ${index + 1}`, `${name.toLowerCase()}-value`);
   }
   await app.click({ text: "Secret" });
+  await app.click("Available in");
+  await app.click({ css: "[role=option]", name: "This project only" });
+  await app.click("Save server");
+  await app.see("Could not save the server");
+  await app.see(/cannot hold secrets\. Save this server with the user scope instead\./);
+  await app.click("Available in");
+  await app.click({ css: "[role=option]", name: "All projects" });
   await app.click("Save server");
   await app.click(/^Ask each time/);
   await app.click("Save choice");

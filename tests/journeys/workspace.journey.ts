@@ -4,6 +4,7 @@ import path from "node:path";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { makeProject, signIn, startInProject } from "./harness/user.ts";
+import { lastMessage } from "./harness/vendor.ts";
 
 const EDITOR = { css: ".monaco-editor .view-lines" };
 const TERMINAL = { css: ".xterm-screen" };
@@ -92,6 +93,30 @@ journey("a search hit after an emoji is marked, and saves keep what changed on d
   await app.click("Overwrite");
   await app.see("Saved");
   assert.equal(app.desktop.read("orchard/b.txt"), "pears");
+});
+
+journey("lines chosen in the editor reach the model with their text", async (app) => {
+  const { vendor } = await startInProject(app, {
+    "tree.ts": "const a = 1;\nconst b = `pear`;\nconst c = 3;\n",
+  });
+  await app.click("Files");
+  await app.click(entry("tree.ts"));
+  await app.click(EDITOR);
+  await app.press("Control+Home");
+  await app.press("ArrowDown");
+  await app.press("Shift+ArrowDown");
+  await app.press("Shift+End");
+  await app.click("Add to chat");
+  await app.type("Why?");
+  await app.see("const b = `pear`;");
+  await app.screenshot("build/journeys/add-to-chat.png");
+  await app.click("Send prompt");
+
+  const sent = JSON.parse(lastMessage(await vendor.request(0))) as { content: unknown };
+  assert.match(
+    JSON.stringify(sent.content),
+    /@tree\.ts#L2-3\\n\\n```\\nconst b = `pear`;\\nconst c = 3;\\n```\\n\\nWhy\?/,
+  );
 });
 
 journey("files that cannot be edited say why, and sound can be played", async (app) => {

@@ -27,16 +27,17 @@ McpEntryMerge mcp_entries_merge(const mcp::McpEntries& stored, const mcp::NamedV
                                 const std::set<std::string>& cleared) {
   McpEntryMerge merge;
   for (const auto& [name, plain_value] : stored) {
-    if (plain_value) continue;
-    if (cleared.contains(name) && !submitted.contains(name)) {
+    if (!cleared.contains(name) || submitted.contains(name)) {
+      merge.entries[name] = plain_value;
+    } else if (!plain_value) {
       merge.deletes.push_back(name);
-    } else {
-      merge.entries[name] = std::nullopt;
     }
   }
   for (const auto& [name, value] : submitted) {
-    bool secret = merge.entries.contains(name) || std::ranges::count(marked_secret, name) > 0 ||
-                  plugins::is_secret_like_name(name);
+    auto before = merge.entries.find(name);
+    bool was_secret = before != merge.entries.end() && !before->second;
+    bool secret =
+        was_secret || std::ranges::count(marked_secret, name) > 0 || plugins::is_secret_like_name(name);
     merge.entries[name] = secret ? std::nullopt : std::optional(value);
     if (secret && !value.empty()) merge.writes[name] = value;
   }

@@ -1,5 +1,5 @@
 // Joins the variables or headers that the user submitted with those that a server has. The settings never
-// learn the value of a secret, so they cannot send it back: a secret stays until it is replaced or cleared.
+// show a stored value, so they cannot send it back: an entry left out stays until it is replaced or cleared.
 #pragma once
 
 #include <set>

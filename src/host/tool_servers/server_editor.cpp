@@ -39,11 +39,11 @@ HostResult<sandbox::PathGuard> editable_project(const ToolServers::Scope& scope)
   return sandbox::PathGuard{.root = scope->root, .workspace_id = scope->workspace_id};
 }
 
-std::optional<std::string> name_in_project(const mcp::McpProjectScope& scope,
-                                           const std::optional<std::string>& id) {
+std::optional<mcp::McpServerConfig> in_project(const mcp::McpProjectScope& scope,
+                                               const std::optional<std::string>& id) {
   auto project = mcp::mcp_project_config_read(scope);
   for (auto& server : project.servers)
-    if (server.id == id) return std::move(server.name);
+    if (server.id == id) return std::move(server);
   return std::nullopt;
 }
 
@@ -104,10 +104,14 @@ HostResult<McpServerView> ToolServerEditor::save_for_project(const McpServerInpu
         "the user scope instead.");
 
   auto id = mcp::mcp_project_server_id(scope->root, text::trim(input.name));
-  auto config = TRY(mcp::mcp_server_config_build(input, id, mcp::McpScope::Project,
-                                                 {input.env.begin(), input.env.end()},
-                                                 {input.headers.begin(), input.headers.end()}));
-  TRY(mcp_project_file_upsert(guard, config, name_in_project(*scope, input.id)));
+  auto before = in_project(*scope, input.id);
+  auto stored = before.value_or(mcp::McpServerConfig());
+  auto cleared = mcp_clear_list_split(input.clear_secrets);
+  auto env = mcp_entries_merge(stored.env, input.env, {}, cleared.env);
+  auto headers = mcp_entries_merge(stored.headers, input.headers, {}, cleared.headers);
+  auto config = TRY(mcp::mcp_server_config_build(input, id, mcp::McpScope::Project, std::move(env.entries),
+                                                 std::move(headers.entries)));
+  TRY(mcp_project_file_upsert(guard, config, before ? std::optional(stored.name) : std::nullopt));
   return announce_changed(id, scope);
 }
 
@@ -156,7 +160,7 @@ HostResult<> ToolServerEditor::remove_stored(const std::string& id) {
 
 HostResult<> ToolServerEditor::remove_from_project(const std::string& id, const Scope& scope) {
   auto guard = TRY(editable_project(scope));
-  if (auto name = name_in_project(*scope, id)) TRY(mcp_project_file_remove(guard, *name));
+  if (auto server = in_project(*scope, id)) TRY(mcp_project_file_remove(guard, server->name));
   TRY(to_host_result(store_.execute(mcp_trust_delete(id))));
   return {};
 }

@@ -25,14 +25,10 @@ std::optional<mcp::McpTrustRecord> trust_from_row(const store::Row& row) {
 }
 
 void show_entries(const mcp::McpEntries& entries, std::vector<std::string>& names,
-                  std::vector<std::string>& secret_names, mcp::NamedValues& plain_values) {
+                  std::vector<std::string>& secret_names) {
   for (const auto& [name, value] : entries) {
     names.push_back(name);
-    if (value) {
-      plain_values.emplace(name, *value);
-    } else {
-      secret_names.push_back(name);
-    }
+    if (!value) secret_names.push_back(name);
   }
 }
 
@@ -123,8 +119,8 @@ protocol::McpServerView ToolServers::view(const ToolServer& server) const {
       .tools = std::move(status.tools),
       .trust = server.trust,
   };
-  show_entries(config.env, shown.env_names, shown.secret_env_names, shown.env_values);
-  show_entries(config.headers, shown.header_names, shown.secret_header_names, shown.header_values);
+  show_entries(config.env, shown.env_names, shown.secret_env_names);
+  show_entries(config.headers, shown.header_names, shown.secret_header_names);
   return shown;
 }
 

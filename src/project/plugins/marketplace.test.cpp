@@ -79,6 +79,19 @@ TEST(MarketplaceFolder, SkipsEntriesThatLeaveItOrOfferNothing) {
   EXPECT_EQ(must(marketplace_read_folder(folder / "p/a")).name, "Just A");
 }
 
+TEST(MarketplaceFolder, ASourceNamingTheFolderItselfReadsItAsThePlugin) {
+  auto folder = TempDir()
+                    .file(plugin_manifest_path, R"({"name":"solo"})")
+                    .file("skills/fix/SKILL.md", "---\nname: fix\n---\nFix it");
+  folder.file(marketplace_manifest_path, R"({"plugins":[{"name":"a","source":"./"},{"name":"b","source":"."},
+      {"name":"c","source":"././"},{"name":"d","source":"./."},{"name":"e","source":""},
+      {"name":"f","source":"./.."},{"name":"g","source":"/."}]})");
+  auto listing = must(marketplace_read_folder(folder.path()));
+  EXPECT_THAT(listing.plugins, Each(Field(&protocol::PluginDetail::skills, SizeIs(1))));
+  EXPECT_THAT(listing.plugins, ElementsAre(Field(&protocol::PluginDetail::name, "a"), _, _, _));
+  EXPECT_THAT(listing.skipped, ElementsAre("e", "f", "g"));
+}
+
 TEST(GithubRepo, IsReadFromNamesAndLinks) {
   for (auto input : {"acme/tools", "  acme/tools.git/  ", "git@github.com:acme/tools.git"}) {
     EXPECT_EQ(github_repo_parse(input), (GithubRepo{"acme", "tools"})) << input;

@@ -1,5 +1,7 @@
 #include "project/plugins/marketplace_folder.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "base/utf8.h"
 #include "os/file.h"
@@ -16,8 +18,15 @@ std::string folder_name(const Path& root) {
   return !name.empty() && utf8::is_valid(name) ? name : "marketplace";
 }
 
+// Many public marketplaces are their own single plugin and list it as "./" or ".".
+bool names_the_root(std::string_view source) {
+  return source.starts_with('.') &&
+         std::ranges::all_of(text::split(source, "/"), [](auto name) { return name.empty() || name == "."; });
+}
+
 std::optional<protocol::PluginDetail> read_entry(const Path& root, json::View entry) {
-  auto relative = instructions::safe_relative_path(entry["source"].text_or());
+  auto source = entry["source"].text_or();
+  auto relative = names_the_root(source) ? Path(".") : instructions::safe_relative_path(source);
   if (!relative) return std::nullopt;
   auto folder = os::canonical(root / *relative);
   if (!folder || !os::is_within(*folder, root)) return std::nullopt;

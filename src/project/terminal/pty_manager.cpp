@@ -6,7 +6,6 @@ namespace {
 using protocol::PtySessionInfo;
 
 constexpr std::size_t highest_cap = 64;
-constexpr std::size_t ended_sessions_kept = 63;
 
 }  // namespace
 
@@ -16,11 +15,12 @@ void PtyManager::attach_registry(const std::optional<Path>& file) {
 }
 
 // One hold of the lock, so that two creations cannot both take the last place.
-PtyResult<std::shared_ptr<PtySession>> PtyManager::create(const PtySpawnSpec& spec, const PtyViewer* viewer) {
+PtyResult<std::shared_ptr<PtySession>> PtyManager::create(const PtySpawnSpec& spec, const PtyViewer* viewer,
+                                                          std::size_t keep_ended) {
   std::lock_guard lock(mutex_);
   if (closing_) return fail(PtyError::backend({"the application is shutting down"}));
   TRY(check_cap(spec));
-  prune_ended(spec.workspace_id);
+  prune_ended(spec.workspace_id, keep_ended);
   auto session = TRY(PtySession::start(spec, registry_, viewer));
   sessions_.emplace(session->id(), session);
   return session;
@@ -94,10 +94,10 @@ PtyResult<> PtyManager::check_cap(const PtySpawnSpec& spec) const {
   return {};
 }
 
-void PtyManager::prune_ended(const std::string& workspace_id) {
+void PtyManager::prune_ended(const std::string& workspace_id, std::size_t keep) {
   auto ended = describe_sessions(workspace_id);
   std::erase_if(ended, [](const PtySessionInfo& info) { return is_running(info.status); });
-  for (std::size_t oldest = 0; oldest + ended_sessions_kept < ended.size(); ++oldest)
+  for (std::size_t oldest = 0; oldest + keep < ended.size(); ++oldest)
     sessions_.erase(ended[oldest].terminal_id);
 }
 

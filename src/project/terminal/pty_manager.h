@@ -25,14 +25,18 @@ struct PtyCaps {
 class PtyManager {
  public:
   static constexpr Duration stop_grace = 1500ms;
+  // How many ended sessions of a workspace a creation leaves, newest first, unless it asks for fewer.
+  static constexpr std::size_t ended_kept = 63;
 
   ~PtyManager() { shutdown(); }
 
   // Sessions that are created from now on are listed in this file. Call terminal_orphans_reap on it first.
   void attach_registry(const std::optional<Path>& file);
 
-  // `viewer`, if given, gets the output from its first byte.
-  PtyResult<std::shared_ptr<PtySession>> create(const PtySpawnSpec& spec, const PtyViewer* viewer = nullptr);
+  // `viewer`, if given, gets the output from its first byte. Before the start, the workspace's ended
+  // sessions beyond the newest `keep_ended` are removed.
+  PtyResult<std::shared_ptr<PtySession>> create(const PtySpawnSpec& spec, const PtyViewer* viewer = nullptr,
+                                                std::size_t keep_ended = ended_kept);
 
   PtyResult<std::shared_ptr<PtySession>> get(std::string_view id) const;
 
@@ -40,7 +44,7 @@ class PtyManager {
   std::vector<protocol::PtySessionInfo> list(
       const std::optional<std::string>& workspace_id = std::nullopt) const;
 
-  // The session stays, readable, until it is closed or many newer ones have ended.
+  // The session stays, readable, until it is closed or a creation prunes it.
   PtyResult<protocol::PtySessionInfo> stop(std::string_view id);
   PtyResult<> close(std::string_view id);
 
@@ -56,7 +60,7 @@ class PtyManager {
   std::vector<protocol::PtySessionInfo> describe_sessions(
       const std::optional<std::string>& workspace_id) const;
   PtyResult<> check_cap(const PtySpawnSpec& spec) const;
-  void prune_ended(const std::string& workspace_id);
+  void prune_ended(const std::string& workspace_id, std::size_t keep);
 
   mutable std::mutex mutex_;
   Sessions sessions_;

@@ -67,5 +67,8 @@ export async function pollSignIn(
   const expires_at =
     Math.floor(Date.now() / 1000) + (asNumber(answer.expiresIn) ?? DEFAULT_TOKEN_LIFE_SECONDS);
   await authIpc.setTokens({ access_token, refresh_token, device_id: asText(answer.deviceId), expires_at });
-  return true;
+  // Given up on while the tokens were being stored: the session the user walked away from is not kept.
+  if (!signal.aborted) return true;
+  await authIpc.clearTokens().catch(() => {});
+  return false;
 }

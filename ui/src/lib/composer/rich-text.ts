@@ -13,6 +13,13 @@ function inlineText({ type, text = "", marks = [] }: JSONContent): string {
   }, text);
 }
 
+/** Code between fences that are longer than any run of back-quotes inside, so nothing in it can close them. */
+export function fenced(code: string, language = ""): string {
+  const longest = Math.max(2, ...Array.from(code.matchAll(/`+/g), ([run]) => run.length));
+  const fence = "`".repeat(longest + 1);
+  return `${fence}${language}\n${code}\n${fence}`;
+}
+
 function listText({ type, attrs, content = [] }: JSONContent): string {
   const items = content.map((item, index) => {
     const marker = type === "orderedList" ? `${Number(attrs?.start ?? 1) + index}. ` : "- ";
@@ -36,7 +43,7 @@ export function documentText(node: JSONContent): string {
     case "heading":
       return `${"#".repeat(Number(node.attrs?.level))} ${inline()}`;
     case "codeBlock":
-      return `\`\`\`${node.attrs?.language ?? ""}\n${inline()}\n\`\`\``;
+      return fenced(inline(), node.attrs?.language ?? "");
     case "blockquote":
       return blocks().replace(/^/gm, "> ");
     case "bulletList":

@@ -138,8 +138,13 @@ export async function requestCompaction(conversationId: string): Promise<void> {
 /** Never fails: a message is worth trying even when no room could be made for it. */
 export async function autoCompactBeforeSend(conversationId: string, modelLabel: string): Promise<void> {
   const underWay = useCompactions.getState()[conversationId];
-  if (underWay)
-    return void (await Promise.race([underWay, new Promise((resolve) => setTimeout(resolve, MAX_WAIT_MS))]));
+  if (underWay) {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    await Promise.race([underWay, new Promise((resolve) => (timer = setTimeout(resolve, MAX_WAIT_MS)))]);
+    clearTimeout(timer);
+    // One that outlasted the wait is left to finish alone.
+    if (useCompactions.getState()[conversationId]) return;
+  }
   const { autoCompact, autoCompactThresholdPct } = settingsStore.get().memory;
   if (!autoCompact || usedPercent(conversationId) < autoCompactThresholdPct) return;
   const result = await compactConversation(conversationId).catch(() => undefined);

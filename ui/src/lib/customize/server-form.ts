@@ -6,7 +6,7 @@ export interface PairRow {
   key: string;
   value: string;
   secret: boolean;
-  /** The back end holds a secret under this name, and never shows it. */
+  /** The back end holds a value under this name, and never shows it. */
   saved: boolean;
 }
 
@@ -21,16 +21,9 @@ export interface ServerForm {
   headers: PairRow[];
 }
 
-function rowsOf(
-  names: string[] = [],
-  values: Record<string, string> = {},
-  secrets: string[] = [],
-): PairRow[] {
-  return [...new Set([...names, ...secrets])].map((key) => {
-    const secret = secrets.includes(key);
-    return { key, value: secret ? "" : (values[key] ?? ""), secret, saved: secret };
-  });
-}
+/** Every stored entry is a saved row with an empty value: what is held is never shown. */
+const rowsOf = (names: string[] = [], secrets: string[] = []): PairRow[] =>
+  names.map((key) => ({ key, value: "", secret: secrets.includes(key), saved: true }));
 
 export function formOf(server?: McpServerView): ServerForm {
   return {
@@ -40,28 +33,26 @@ export function formOf(server?: McpServerView): ServerForm {
     command: server?.command ?? "",
     argsText: server?.args.join("\n") ?? "",
     url: server?.url ?? "",
-    env: rowsOf(server?.envNames, server?.envValues, server?.secretEnvNames),
-    headers: rowsOf(server?.headerNames, server?.headerValues, server?.secretHeaderNames),
+    env: rowsOf(server?.envNames, server?.secretEnvNames),
+    headers: rowsOf(server?.headerNames, server?.secretHeaderNames),
   };
 }
 
 export const isComplete = (form: ServerForm) =>
   form.name.trim() !== "" && (form.transport === "stdio" ? form.command : form.url).trim() !== "";
 
-/** A secret left empty is not sent, so the back end keeps what it holds. */
+/** A row left empty is not sent, so the back end keeps what it holds under that name. */
 function sentPairs(rows: PairRow[]) {
-  const sent = rows
-    .map((row) => ({ ...row, key: row.key.trim() }))
-    .filter(({ key, value, secret }) => key && (value || !secret));
+  const sent = rows.map((row) => ({ ...row, key: row.key.trim() })).filter(({ key, value }) => key && value);
   return {
     values: Object.fromEntries(sent.map(({ key, value }) => [key, value])),
     secrets: sent.filter(({ secret }) => secret).map(({ key }) => key),
   };
 }
 
-function removedSecrets(kind: "env" | "header", stored: string[] = [], rows: PairRow[]): string[] {
-  const isKept = (name: string) =>
-    rows.some((row) => row.key.trim() === name && (row.saved || (row.secret && row.value)));
+/** What the server holds under a name that no row keeps any more is cleared. */
+function removedNames(kind: "env" | "header", stored: string[] = [], rows: PairRow[]): string[] {
+  const isKept = (name: string) => rows.some((row) => row.key.trim() === name && (row.saved || row.value));
   return stored.filter((name) => !isKept(name)).map((name) => `${kind}:${name}`);
 }
 
@@ -69,8 +60,8 @@ export function configOf(form: ServerForm, server?: McpServerView): McpServerSav
   const isLocal = form.transport === "stdio";
   const { values, secrets } = sentPairs(isLocal ? form.env : form.headers);
   const clearSecrets = [
-    ...removedSecrets("env", server?.secretEnvNames, isLocal ? form.env : []),
-    ...removedSecrets("header", server?.secretHeaderNames, isLocal ? [] : form.headers),
+    ...removedNames("env", server?.envNames, isLocal ? form.env : []),
+    ...removedNames("header", server?.headerNames, isLocal ? [] : form.headers),
   ];
   const common = {
     id: server?.id,

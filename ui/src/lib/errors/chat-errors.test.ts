@@ -1,4 +1,4 @@
-import { expect, onTestFinished, test } from "vitest";
+import { expect, onTestFinished, test, vi } from "vitest";
 import { ApiError } from "@/lib/cloud";
 import { settingsStore } from "@/lib/settings";
 import {
@@ -39,6 +39,17 @@ test("with a local model, raw and vendor texts become advice", () => {
     ERROR_TEXTS.localGeneric,
     ERROR_TEXTS.localTimeout,
   ]);
+});
+
+test("with a local model, a failed stream reads as the local model's failure even offline", () => {
+  settingsStore.setInferenceBackend("ollama");
+  vi.stubGlobal("navigator", { onLine: false });
+  onTestFinished(() => {
+    settingsStore.setInferenceBackend("agent");
+    vi.unstubAllGlobals();
+  });
+  expect(chatErrorText(new Error("AI SDK stream failed: fetch failed"))).toBe(ERROR_TEXTS.localGeneric);
+  expect(chatErrorText(new Error("socket closed"))).toBe(ERROR_TEXTS.offline);
 });
 
 test("a reply is hidden when it is a vendor's error, not when it talks about one", () => {

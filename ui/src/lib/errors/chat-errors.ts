@@ -41,6 +41,8 @@ export const ERROR_TEXTS = {
     "Couldn't open your browser. Sign in on the Zuvo website and enter the verification code shown here.",
 };
 
+const AI_SDK_FAILURE = /ai sdk (stream|run) failed/i;
+
 const onOllama = () => effectiveBackend(useSettings.getState().app) === "ollama";
 const genericText = () => (onOllama() ? ERROR_TEXTS.localGeneric : ERROR_TEXTS.generic);
 
@@ -70,7 +72,8 @@ function localModelText(text: string): string | undefined {
   if (sentence) return sentence;
   if (/does not support tools|tools capable|tools unsupported/i.test(text)) return text;
   if (CONTEXT_OVERFLOW.test(text)) return ERROR_TEXTS.localThreadTooLong;
-  return OUT_OF_MEMORY.test(text) ? ERROR_TEXTS.localOutOfMemory : undefined;
+  if (OUT_OF_MEMORY.test(text)) return ERROR_TEXTS.localOutOfMemory;
+  return onOllama() && AI_SDK_FAILURE.test(text) ? ERROR_TEXTS.localGeneric : undefined;
 }
 
 function requestText(text: string): string | undefined {
@@ -82,7 +85,7 @@ function requestText(text: string): string | undefined {
 }
 
 function remainingText(text: string): string {
-  if (/^Something went wrong while generating a response\.$|ai sdk (stream|run) failed/i.test(text))
+  if (/^Something went wrong while generating a response\.$/i.test(text) || AI_SDK_FAILURE.test(text))
     return genericText();
   const normalised = normaliseErrorText(text);
   if (normalised === ERROR_TEXTS.generic) return genericText();
@@ -114,10 +117,13 @@ export function signInErrorText(error: unknown, stage: "start" | "browser" | "po
   const fromService = serviceMessage(error);
   if (fromService && !isTechnical(fromService)) return fromService;
 
+  const wasRefused = (text: string) => stage === "poll" && /expired|rejected|denied|cancel/i.test(text);
   const userText = isRecord(error) && !(error instanceof Error) ? userTextOf(error) : undefined;
-  const text = userText ?? describeThrown(error, "");
-  const isPlain = !isTechnical(text);
-  if (!(userText && isPlain) && (isOffline() || NETWORK_FAILURE.test(text))) return ERROR_TEXTS.offline;
-  if (stage === "poll" && /expired|rejected|denied|cancel/i.test(text)) return ERROR_TEXTS.signInCancelled;
-  return isPlain ? text : ERROR_TEXTS.signIn;
+  if (userText && !isTechnical(userText))
+    return wasRefused(userText) ? ERROR_TEXTS.signInCancelled : userText;
+
+  const text = describeThrown(error, "");
+  if (isOffline() || NETWORK_FAILURE.test(text)) return ERROR_TEXTS.offline;
+  if (wasRefused(text)) return ERROR_TEXTS.signInCancelled;
+  return isTechnical(text) ? ERROR_TEXTS.signIn : text;
 }

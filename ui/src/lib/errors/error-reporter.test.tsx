@@ -1,4 +1,5 @@
 import { beforeEach, expect, test } from "vitest";
+import { reportToolFailure } from "@/lib/chat/agent/turn-tools";
 import { ApiError, serviceJson } from "@/lib/cloud";
 import { ipcClient } from "@/lib/ipc";
 import { settingsStore } from "@/lib/settings";
@@ -35,7 +36,9 @@ test("the user's own situation is not reported, nor anything once they have said
 
 test("a failure is reported once, however often it happens or is passed on", async () => {
   service.answer("GET /projects", { code: 804, error_message: "No database" }, 500);
-  await serviceJson("/projects").catch(reportCaughtError);
+  const failure = await serviceJson("/projects").catch((error: unknown) => error);
+  reportCaughtError(failure);
+  reportToolFailure(failure, "web_search", "chat-agent/tool/web_search");
   await Promise.allSettled([ipcClient.git.pull(), ipcClient.git.pull()]);
   expect(await reports()).toMatchObject([
     {

@@ -29,6 +29,12 @@ export interface CatalogueModel {
   contextWindowConfigured?: boolean;
 }
 
+/** A catalogue's stand-in model counts as its first real OpenAI one. */
+export function catalogueModelOf(models: readonly CatalogueModel[], id: string): CatalogueModel | undefined {
+  const entry = models.find((model) => model.id === id);
+  return (entry?.mock && models.find((model) => model.apiProvider === "OpenAI" && !model.mock)) || entry;
+}
+
 export function contextWindowOf(model: CatalogueModel | undefined): {
   contextWindow?: number;
   configured: boolean;

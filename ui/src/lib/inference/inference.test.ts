@@ -11,7 +11,7 @@ import {
   type ScriptedService,
   scriptReplies,
 } from "@/testing";
-import { streamChatReply } from ".";
+import { catalogueModelOf, streamChatReply } from ".";
 import { readLines } from "./lines";
 import {
   deviceBudget,
@@ -57,6 +57,17 @@ test("lines come out whole when the body is split at every byte", async () => {
 });
 
 describe("a hosted model", () => {
+  test("a stand-in of the catalogue counts as its first real OpenAI model", () => {
+    const model = (id: string, apiProvider: string, mock = false) =>
+      ({ id, apiProvider, mock, provider: apiProvider, version: id, allowed: true }) as const;
+    const models = [model("stub", "OpenAI", true), model("c", "Anthropic"), model("o", "OpenAI")];
+    expect(["stub", "c", "none"].map((id) => catalogueModelOf(models, id)?.id)).toEqual([
+      "o",
+      "c",
+      undefined,
+    ]);
+  });
+
   test("reports its usage, or an estimate of it", async () => {
     scriptReplies(
       service,

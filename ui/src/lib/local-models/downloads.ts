@@ -66,14 +66,14 @@ function progressMeter(): (event: PullProgress) => Progress {
   const sum = (field: "total" | "completed") =>
     [...layers.values()].reduce((bytes, layer) => bytes + layer[field], 0);
   let sample: { at: number; bytes: number } | undefined;
-  let speed = 0;
+  let speed: number | undefined;
   return ({ status = "", digest, total = 0, completed = 0 }) => {
     if (digest && total > 0) layers.set(digest, { total, completed: clamp(completed, 0, total) });
     const now = { at: Date.now(), bytes: sum("completed") };
     if (layers.size > 0) sample ??= now;
     if (sample && now.at - sample.at >= SAMPLE_MS) {
       const rate = Math.max(0, ((now.bytes - sample.bytes) * 1000) / (now.at - sample.at));
-      speed = speed > 0 ? speed * 0.7 + rate * 0.3 : rate;
+      speed = speed === undefined ? rate : speed * 0.7 + rate * 0.3;
       sample = now;
     }
     const phase = phaseOf(status, layers.size > 0);
@@ -81,7 +81,7 @@ function progressMeter(): (event: PullProgress) => Progress {
       phase,
       completed: now.bytes,
       total: sum("total"),
-      bytesPerSecond: phase === "downloading" ? speed : 0,
+      bytesPerSecond: phase === "downloading" ? (speed ?? 0) : 0,
     };
   };
 }

@@ -15,12 +15,17 @@ import { showPlan, useBrowserMode } from "./view-requests";
 const turnsOf = (conversationId: string) => selectTranscript(sessionStore.getState(), conversationId);
 
 export async function stopRun(conversationId: string): Promise<void> {
-  messageQueue.pause(conversationId);
   setSendError(conversationId);
   sessionStore.cancelActiveRun(conversationId);
   await ipcClient.run
     .cancel(conversationId)
     .catch((error: unknown) => console.error("Failed to cancel run:", error));
+}
+
+/** The stop button also holds back what is queued, which Escape leaves to go out. */
+export function stopRunAndQueue(conversationId: string): Promise<void> {
+  messageQueue.pause(conversationId);
+  return stopRun(conversationId);
 }
 
 /** A running run asks for more approvals, or fewer, from now on. */

@@ -1,6 +1,12 @@
 // Builds the request that starts a run.
 import { modelProxyUrl } from "@/lib/cloud";
-import { type CatalogueModel, contextWindowOf, knownModels, loadModelCatalogue } from "@/lib/inference";
+import {
+  type CatalogueModel,
+  catalogueModelOf,
+  contextWindowOf,
+  knownModels,
+  loadModelCatalogue,
+} from "@/lib/inference";
 import {
   compactToolHistory,
   ensureRuntimeReady,
@@ -44,8 +50,7 @@ async function catalogueEntry(modelId: string): Promise<CatalogueModel | undefin
         (catalogue) => catalogue.models,
         () => [],
       );
-  const entry = models.find((model) => model.id === modelId);
-  return (entry?.mock && models.find((model) => model.apiProvider === "OpenAI" && !model.mock)) || entry;
+  return catalogueModelOf(models, modelId);
 }
 
 /** Where a model's requests go, and how much it can hold. */

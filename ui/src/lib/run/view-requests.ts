@@ -5,10 +5,14 @@ import { isDockOpen, navigation, useNavigation } from "@/lib/navigation";
 /** While armed, the next visible message tells the agent to use the browser. */
 export const useBrowserMode = create(() => ({ armed: false }));
 
-/** A file reference ("src/app.ts" or "src/app.ts#L3-9") that waits to be put into the composer. */
-export const useMentionRequest = create<{ reference?: string }>(() => ({}));
+/**
+ * A file reference ("src/app.ts" or "src/app.ts#L3-9") that waits to be put into the composer, with the
+ * selected text when it comes from the editor.
+ */
+export const useMentionRequest = create<{ reference?: string; snippet?: string }>(() => ({}));
 
-export const mentionInComposer = (reference: string) => useMentionRequest.setState({ reference });
+export const mentionInComposer = (reference: string, snippet?: string) =>
+  useMentionRequest.setState({ reference, snippet });
 
 /** The turn whose plan the plan panel shows, by conversation. Without one it follows the latest plan. */
 export const useShownPlans = create<Record<string, string | undefined>>(() => ({}));

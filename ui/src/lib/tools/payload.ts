@@ -27,7 +27,7 @@ function commandLine(words: string[]): string {
   const [program = "", option = "", script = ""] = words;
   if (words.length === 3 && /(^|\/)(ba|z|da|k)?sh$/.test(program) && /^-[li]?c$/.test(option)) return script;
   return words
-    .map((word) => (/[^\w\-./=:@%+,]/.test(word) ? `"${word.replaceAll('"', '\\"')}"` : word))
+    .map((word) => (/[^\p{L}\p{N}_\-./=:@%+,]/u.test(word) ? `"${word.replaceAll('"', '\\"')}"` : word))
     .join(" ");
 }
 

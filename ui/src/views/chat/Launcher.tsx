@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { startChat } from "@/lib/chats";
 import { contextReport, DEFAULT_WINDOW } from "@/lib/context/report";
-import { contextWindowOf, useKnownModels } from "@/lib/inference";
+import { catalogueModelOf, contextWindowOf, useKnownModels } from "@/lib/inference";
 import { useNavigation } from "@/lib/navigation";
 import { useSettings } from "@/lib/settings";
 import { ContextRing } from "@/views/code/context/ContextRing";
@@ -14,7 +14,7 @@ function useDraftReport(draft: string) {
   const modelId = useSettings(({ model }) => model.activeModelId);
   const fallback = useSettings(({ memory }) => memory.maxContextTokens) || DEFAULT_WINDOW;
   const { contextWindow: window = fallback, configured } = contextWindowOf(
-    useKnownModels().find(({ id }) => id === modelId),
+    catalogueModelOf(useKnownModels(), modelId),
   );
   const used = Math.min(window, Math.ceil(draft.length / 4));
   return contextReport({

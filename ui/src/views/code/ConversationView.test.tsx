@@ -9,7 +9,7 @@ import { settingsStore } from "@/lib/settings";
 import { watchAgentCompletions } from "@/lib/tasks/agent-results";
 import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
 import { watchTasksDock } from "@/lib/tasks/dock";
-import { type FakeBridge, installFakeBridge, installScriptedService } from "@/testing";
+import { deferred, type FakeBridge, installFakeBridge, installScriptedService } from "@/testing";
 import { serveFiles } from "@/testing/fake-files";
 import { recordRun, ScriptedRun } from "@/testing/scripted-run";
 import { ToastProvider } from "@/views/ui";
@@ -165,7 +165,7 @@ it("keeps a reordered queue paused through a stop and a restart, then sends it i
   expect(requests().map(({ prompt }) => prompt.split("\n").at(-1))).toEqual(["one", "three", "two"]);
 });
 
-it("stops the run on Escape, unless something else has used the key", async () => {
+it("stops the run on Escape, unless something else has used the key, and then sends what was queued", async () => {
   recordRun(id);
   messageQueue.add(id, "later");
   await show();
@@ -176,9 +176,23 @@ it("stops the run on Escape, unless something else has used the key", async () =
   expect(bridge.callsOf("run_cancel")).toEqual([]);
   await userEvent.keyboard("{Escape}");
   await screen.findByText("Stopped before Zuvo replied.");
+  await started(1);
+  expect(requests()[0]?.prompt.split("\n").at(-1)).toBe("later");
+  expect(screen.queryByText(/paused/)).toBeNull();
 });
 
-it("sends only the summary and the kept messages after a full context is compacted", async () => {
+it("leaves the queue sendable when Escape is pressed in the message box", async () => {
+  recordRun(id);
+  messageQueue.add(id, "later");
+  await show();
+  await userEvent.click(screen.getByRole("textbox", { name: "Message" }));
+  await userEvent.keyboard("{Escape}");
+  await started(1);
+  expect(requests()[0]?.prompt.split("\n").at(-1)).toBe("later");
+});
+
+/** Seven exchanges that fill 96 % of the context. */
+function fillContext() {
   for (let n = 1; n <= 7; n++)
     recordRun(id, `ask ${n}`)
       .say(`answer ${n}`)
@@ -188,14 +202,21 @@ it("sends only the summary and the kept messages after a full context is compact
         categories: [{ id: "messages", tokens: 96_000 }],
       })
       .complete();
-  bridge.on("compact_session", ({ request }) => ({
-    method: "summary",
-    summary: "Gist",
-    kept_messages: (request as RunRequest).history?.slice(-10),
-    before_tokens: 96_000,
-    after_tokens: 6000,
-    tokens_freed: 90_000,
-  }));
+}
+
+/** The back end's answer to a compaction that summarised all but the newest 10 messages. */
+const summarised = ({ request }: { request?: unknown }) => ({
+  method: "summary",
+  summary: "Gist",
+  kept_messages: (request as RunRequest).history?.slice(-10),
+  before_tokens: 96_000,
+  after_tokens: 6000,
+  tokens_freed: 90_000,
+});
+
+it("sends only the summary and the kept messages after a full context is compacted", async () => {
+  fillContext();
+  bridge.on("compact_session", summarised);
   await show();
   await press("Compact now");
   await screen.findByText("Older messages summarised, 96k → 6k tokens.");
@@ -205,6 +226,21 @@ it("sends only the summary and the kept messages after a full context is compact
   expect(requests()[0]?.history?.[0]?.content).toBe(
     "[Summary of the earlier part of this conversation]\nGist\n\nask 3",
   );
+});
+
+it("waits for a compaction under way, then still compacts a context that is too full", async () => {
+  fillContext();
+  const first = deferred();
+  const answers = [first.promise];
+  bridge.on("compact_session", (args) => answers.shift() ?? summarised(args));
+  await show();
+  await press("Compact now");
+  await type("go on");
+  await waitFor(() => expect(bridge.callsOf("compact_session")).toHaveLength(1));
+  first.reject({ type: "Internal", message: "the model is busy" });
+  await screen.findByText("The conversation was too full for Model: 96k → 6k tokens.");
+  await started(1);
+  expect(bridge.callsOf("compact_session")).toHaveLength(2);
 });
 
 it("stops a server from the dock, and follows a background agent's finish up exactly once", async () => {

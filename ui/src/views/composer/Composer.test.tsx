@@ -1,9 +1,10 @@
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { createRef } from "react";
 import userEvent from "@testing-library/user-event";
 import { expect, it, vi } from "vitest";
 import { searchMentions } from "@/lib/composer/mentions";
 import { pastedMarkdown } from "@/lib/composer/paste";
-import { Composer, type ComposerProps } from "./Composer";
+import { Composer, type ComposerHandle, type ComposerProps } from "./Composer";
 
 function setUp(props: Partial<ComposerProps> = {}) {
   const onSubmit = vi.fn();
@@ -82,3 +83,17 @@ it.each([
   ],
   ['<div class="WordSection1"><b>x</b></div>', "plain"],
 ])("pastes %s", (html, text) => expect(pastedMarkdown(html, "plain")).toBe(text));
+
+it("puts a mention from the editor into the box with its selected text as code", async () => {
+  const handle = createRef<ComposerHandle>();
+  const { user, box, onSubmit } = setUp({ ref: handle });
+  await user.keyboard("Look at");
+  act(() => handle.current?.insertMention("src/app.ts#L3-4", "const a = `x`;\n  ```\n"));
+  expect(box).toHaveValue("Look at @app.ts(3-4)\n````\nconst a = `x`;\n  ```\n````\n");
+  act(() => handle.current?.insertMention("README.md"));
+  await user.keyboard("{Enter}");
+  expect(onSubmit).toHaveBeenCalledWith(
+    "Look at @src/app.ts#L3-4\n````\nconst a = `x`;\n  ```\n````\n@README.md ",
+    [],
+  );
+});

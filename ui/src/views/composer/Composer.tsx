@@ -35,8 +35,8 @@ export interface ComposerHandle {
   focus(): void;
   /** Replaces what is in the box. */
   setText(text: string): void;
-  /** Inserts a mention of a path, which may end in "#L3-9". */
-  insertMention(reference: string): void;
+  /** Inserts a mention of a path, which may end in "#L3-9", and the text of those lines when given. */
+  insertMention(reference: string, snippet?: string): void;
   /** Puts back a message that could not be sent, unless another has been begun. */
   restore(text: string, attachments: Attachment[]): void;
 }
@@ -53,7 +53,8 @@ export interface ComposerProps {
   rich?: boolean;
   onSubmit(text: string, attachments: Attachment[]): void;
   running?: boolean;
-  onStop?(): void;
+  /** `button` when the stop button was used, `key` when Escape was pressed in the box. */
+  onStop?(how: "button" | "key"): void;
   /** Takes the messages written while running. Without it, they stay in the box. */
   onQueue?(text: string, attachments: Attachment[]): void;
   /** Without a policy nothing can be attached. */
@@ -124,11 +125,11 @@ export function Composer({
   useImperativeHandle(ref, () => ({
     focus: () => input.current?.focus(),
     setText,
-    insertMention: (reference) =>
-      input.current?.replaceBeforeCaret(
-        0,
-        `${/\S$/.test(caret.before) ? " " : ""}${shortMention(reference)} `,
-      ),
+    insertMention(reference, snippet) {
+      const space = /\S$/.test(caret.before) ? " " : "";
+      input.current?.replaceBeforeCaret(0, `${space}${shortMention(reference)}${snippet ? "" : " "}`);
+      if (snippet) input.current?.insertCode(snippet.replace(/\n$/, ""));
+    },
     restore(unsent, files) {
       if (hasContent) return;
       setText(unsent);
@@ -172,7 +173,8 @@ export function Composer({
     }
     if (ghost && isPlain && (key === "Tab" || (key === "ArrowRight" && caret.atEnd)))
       return () => settleGhost(true);
-    if (key === "Escape") return ghost ? () => settleGhost(false) : running ? props.onStop : undefined;
+    if (key === "Escape" && ghost) return () => settleGhost(false);
+    if (key === "Escape") return running && props.onStop ? () => props.onStop?.("key") : undefined;
     if (key === "Enter" && !shiftKey) return submit;
     if (key !== "Backspace" || !isPlain) return undefined;
     const mention = tokensOf(caret.before, false).find(
@@ -292,7 +294,7 @@ export function Composer({
             tooltipSide="top"
             className="composer-send composer-stop"
             disabled={disabled}
-            onClick={props.onStop}
+            onClick={() => props.onStop?.("button")}
           />
         ) : (
           <IconButton

@@ -1,5 +1,6 @@
 import { type ClipboardEvent, type ReactNode, useImperativeHandle, useRef } from "react";
 import { pastedMarkdown } from "@/lib/composer/paste";
+import { fenced } from "@/lib/composer/rich-text";
 import { INPUT_LABEL, type InputProps, takePastedPictures } from "./input";
 
 /** A text box over a mirror of its text. The mirror gives it its height, its highlights and its ghost. */
@@ -21,7 +22,11 @@ export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
     report(field);
   }
 
-  useImperativeHandle(ref, () => ({ focus: () => box.current?.focus(), replaceBeforeCaret }));
+  useImperativeHandle(ref, () => ({
+    focus: () => box.current?.focus(),
+    replaceBeforeCaret,
+    insertCode: (code) => replaceBeforeCaret(0, `\n${fenced(code)}\n`),
+  }));
 
   function onPaste(event: ClipboardEvent) {
     const html = event.clipboardData.getData("text/html");

@@ -46,6 +46,14 @@ export function RichInput({ ref, ...props }: InputProps) {
         .deleteRange({ from: from - count, to });
       (text ? chain?.insertContent(literalContent(text)) : chain)?.run();
     },
+    insertCode(code) {
+      const block = { type: "codeBlock", content: code ? [{ type: "text", text: code }] : [] };
+      editor
+        ?.chain()
+        .focus()
+        .insertContent([block, { type: "paragraph" }])
+        .run();
+    },
   }));
 
   return (

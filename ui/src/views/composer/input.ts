@@ -12,6 +12,8 @@ export interface Caret {
 export interface InputHandle {
   focus(): void;
   replaceBeforeCaret(count: number, text: string): void;
+  /** Puts a block of code at the caret, and the caret on a new line after it. */
+  insertCode(code: string): void;
 }
 
 export interface InputProps {

@@ -1,22 +1,9 @@
-import { render, screen } from "@testing-library/react";
+import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test } from "vitest";
-import { navigation, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
-import { installFakeBridge, installScriptedService } from "@/testing";
+import { useNavigation } from "@/lib/navigation";
+import { click, settingsOn as open, toastsShown } from "@/testing/settings-page";
 import { NAV_ITEMS } from "./pages";
-import { SettingsModal } from "./SettingsModal";
-
-const click = async (name: string | RegExp, role = "button") =>
-  userEvent.click(await screen.findByRole(role, { name }));
-
-function open(page: string) {
-  const [bridge, service] = [installFakeBridge(), installScriptedService()];
-  bridge.answer("rules_list", []).answer("skills_list", []);
-  useProject.setState({ project: { path: "/orchard", name: "orchard", trusted: true } });
-  navigation.openSettings(page);
-  return { bridge, service, show: () => render(<SettingsModal />) };
-}
 
 test("every page opens while the service refuses everything", async () => {
   open("about").show();
@@ -74,11 +61,12 @@ test("an approval names the hooks file as it was shown, and a refusal keeps the 
   await click("Review and approve");
   await screen.findByRole("dialog", { name: "Approve project hooks" });
   await click("Approve");
-  await screen.findByText("The file has changed.");
+  await expect.poll(toastsShown).toEqual(["Could not save the choice: The file has changed."]);
+  screen.getByRole("dialog", { name: "Approve project hooks" });
   expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);
 });
 
-test("editing a server keeps its plain values and clears only the removed secret", async () => {
+test("editing a server sends only what was typed and clears only the removed row", async () => {
   const { bridge, show } = open("mcp");
   const server = {
     id: "db",
@@ -91,12 +79,16 @@ test("editing a server keeps its plain values and clears only the removed secret
     tools: [],
     trust: { decision: "ask_each" },
     envNames: ["HOST", "KEY", "OLD"],
-    envValues: { HOST: "local" },
-    secretEnvNames: ["KEY", "OLD"],
+    secretEnvNames: ["KEY"],
   };
   bridge.answer("mcp_servers_list", [server]).answer("mcp_server_save", server);
   show();
   await click("Edit db");
+  for (const index of [1, 2, 3]) {
+    expect(screen.getByRole("textbox", { name: `Name ${index}` })).toHaveProperty("readOnly", true);
+    const value = screen.getByLabelText<HTMLInputElement>(`Value ${index}`);
+    expect([value.value, value.type, value.placeholder]).toEqual(["", "password", "Saved"]);
+  }
   await click("Remove OLD");
   await click("Save server");
   expect(bridge.callsOf("mcp_server_save")[0]?.config).toEqual({
@@ -106,10 +98,45 @@ test("editing a server keeps its plain values and clears only the removed secret
     scope: "user",
     command: "serve",
     args: [],
-    env: { HOST: "local" },
+    env: {},
     secretEnv: [],
     clearSecrets: ["env:OLD"],
   });
+});
+
+test("a refused save or trust choice shows a toast and keeps its dialog", async () => {
+  const { bridge, show } = open("mcp");
+  const server = {
+    id: "db",
+    name: "db",
+    transport: "http",
+    url: "https://db.example.test/mcp",
+    args: [],
+    scope: "user",
+    status: "disconnected",
+    tools: [],
+    trust: { decision: "ask_each", toolOverrides: {} },
+    envNames: [],
+    headerNames: [],
+  };
+  bridge
+    .answer("mcp_servers_list", [server])
+    .fail("mcp_server_save", "The URL must start with http:// or https://.")
+    .fail("mcp_server_set_trust", "That MCP server no longer exists.");
+  show();
+  await click("Edit db");
+  await click("Save server");
+  await expect
+    .poll(toastsShown)
+    .toEqual(["Could not save the server: The URL must start with http:// or https://."]);
+  screen.getByRole("dialog", { name: "Edit MCP server" });
+  await click("Cancel");
+  await click("Trust");
+  await click("Save choice");
+  await expect
+    .poll(() => toastsShown().at(-1))
+    .toBe("Could not save the trust choice: That MCP server no longer exists.");
+  screen.getByRole("dialog", { name: "Trust db" });
 });
 
 test("an invited person joins those who already have access to a project", async () => {

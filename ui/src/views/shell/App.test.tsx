@@ -2,7 +2,7 @@ import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
 import { generateCodeChallenge } from "@/lib/account/device-sign-in";
-import { serviceJson, setAuthStatus } from "@/lib/cloud";
+import { serviceJson, setAuthStatus, signOut } from "@/lib/cloud";
 import {
   codeConversations,
   localProjects,
@@ -14,7 +14,13 @@ import { useDownloads } from "@/lib/local-models/downloads";
 import { closeProject } from "@/lib/project/store";
 import { sessionStore } from "@/lib/session";
 import { runUpdateCheck } from "@/lib/update-state";
-import { type FakeBridge, installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
+import {
+  deferred,
+  type FakeBridge,
+  installFakeBridge,
+  installScriptedService,
+  type ScriptedService,
+} from "@/testing";
 import { App } from "./App";
 import { UpdateNotice } from "./UpdateNotice";
 
@@ -75,6 +81,30 @@ test("signing in proves the challenge, and hands the tokens to the back end", as
     refresh_token: "newer",
     expires_at: expect.closeTo(Date.now() / 1000 + 900, -3),
   });
+});
+
+test("an approval that arrives after Cancel signs nobody in", async () => {
+  bridge.tokens = undefined;
+  const storing = deferred();
+  bridge.on("agent_auth_set_tokens", () => storing.promise);
+  service.answer("POST /agent/v1/auth/device/start", { userCode: "AB CD", deviceCode: "device" });
+  service.answer("POST /agent/v1/auth/device/poll", { accessToken: "new", refreshToken: "newer" });
+  render(<App />);
+  await click("Continue in browser");
+  await vi.waitFor(() => expect(bridge.callsOf("agent_auth_set_tokens")).toHaveLength(1), { timeout: 6000 });
+  await click("Cancel");
+  await act(async () => storing.resolve(undefined));
+  expect(screen.getByRole("button", { name: "Continue in browser" })).toBeVisible();
+  expect(screen.queryByText("Signed in")).toBeNull();
+  expect(bridge.callsOf("agent_auth_clear_tokens")).toHaveLength(1);
+});
+
+test("signing out clears the organization's rules even when the tokens cannot be cleared", async () => {
+  bridge.fail("agent_auth_clear_tokens", "the keyring is locked").answer("org_instructions_clear");
+  render(<App />);
+  await act(signOut);
+  expect(await screen.findByRole("button", { name: "Continue in browser" })).toBeVisible();
+  expect(bridge.callsOf("org_instructions_clear")).toHaveLength(1);
 });
 
 test("a stray 401 keeps the session, and a refused refresh ends it", async () => {

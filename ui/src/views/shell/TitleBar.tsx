@@ -49,6 +49,15 @@ function WorkspaceControls() {
       <span className="title-gap" data-drag-region />
       <Button
         variant="ghost"
+        icon="spark"
+        className="title-chip"
+        title="Inference backend and coding engine — opens Models & Gateway"
+        onClick={() => navigation.openSettings("workspace")}
+      >
+        <span className="truncate">{engine}</span>
+      </Button>
+      <Button
+        variant="ghost"
         icon="folder-open"
         className="title-chip title-project"
         title={projectName ? "Switch workspace" : "Open project"}
@@ -58,15 +67,6 @@ function WorkspaceControls() {
       </Button>
       {projectName && <Hosted slot="branchChip" quiet />}
       <span className="title-gap" data-drag-region />
-      <Button
-        variant="ghost"
-        icon="spark"
-        className="title-chip"
-        title="Inference backend and coding engine — opens Models & Gateway"
-        onClick={() => navigation.openSettings("workspace")}
-      >
-        <span className="truncate">{engine}</span>
-      </Button>
       <ToolButtons />
     </>
   );

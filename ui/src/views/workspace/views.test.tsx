@@ -127,6 +127,15 @@ it("creates a repository on GitHub, clones it and opens it", async () => {
   await waitFor(() => expect(useProject.getState().project).toMatchObject({ path: "/pear-2", name: "pear" }));
 });
 
+it("keeps the typed name when the chosen folder is the root", async () => {
+  bridge.answer("workspace_pick_folder", "/");
+  render(<NewProjectDialog />);
+  await userEvent.type(screen.getByRole("textbox", { name: "Project name" }), "Everything");
+  await press("Choose folder");
+  await screen.findByText("Existing folder");
+  expect(screen.getByRole("textbox", { name: "Project name" })).toHaveValue("Everything");
+});
+
 it("says so when the service has no GitHub app", async () => {
   service.answer("GET /webagent/status", { configured: false, connected: false });
   render(<NewProjectDialog />);

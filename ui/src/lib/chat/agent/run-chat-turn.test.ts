@@ -124,9 +124,11 @@ test("a refusal is retried once, a stall nudged twice, and an unreadable reply a
   expect(lastSent()).toBe(`user: ${NUDGES.unreadable}`);
 });
 
-test("the step budget ends a model that only ever calls tools", async () => {
+test("the step budget ends a model that only ever calls tools, leaving its last words shown", async () => {
   scriptReplies(service, ...Array<string>(9).fill(`Still looking.${toolCall("web_search")}`));
-  expect((await ask("Go")).text).toBe("Still looking.");
+  const { text, shown } = await ask("Go");
+  expect(text).toBe("Still looking.");
+  expect(shown.at(-1)).toBe("Still looking.");
   expect(service.requestsTo(CHAT_STREAM)).toHaveLength(4);
 });
 

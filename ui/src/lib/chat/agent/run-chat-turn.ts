@@ -80,7 +80,8 @@ class ChatTurn {
     let text: string | undefined;
     for (let stepsLeft = this.stepBudget(); stepsLeft > 0 && text === undefined; stepsLeft--) {
       text = await this.step(stepsLeft === 1);
-      this.turn.onDelta?.(text ?? "");
+      // A spent budget leaves the live reply as the last step left it.
+      if (text !== undefined || stepsLeft > 1) this.turn.onDelta?.(text ?? "");
     }
     this.chips.clear();
     return {

@@ -1,5 +1,5 @@
 // Runs the tool calls of a turn. A failure never ends the turn: the model is told of it instead.
-import { describeThrown, reportThrownError } from "@/lib/errors";
+import { describeThrown, reportCaughtError } from "@/lib/errors";
 import type { DocumentReply } from "@/lib/documents/reply";
 import type { MessageImage } from "@/lib/images";
 import type { ToolResult } from "@/lib/inference/request";
@@ -33,7 +33,7 @@ const failed = (error: string, message?: string): Outcome => ({
 });
 
 export function reportToolFailure(error: unknown, tool: string, location: string): void {
-  reportThrownError(error, { type: "ToolExecutionError", subType: tool, location, source: "stream" });
+  reportCaughtError(error, { type: "ToolExecutionError", subType: tool, location, source: "stream" });
 }
 
 export class TurnTools {

@@ -17,6 +17,7 @@ import { chatErrorText, describeThrown, isAbort, normaliseErrorText } from "@/li
 import type { ChatAttachment } from "@/lib/inference/request";
 import { messageQueue } from "@/lib/run/queue";
 import { settingsStore } from "@/lib/settings";
+import { addToast } from "@/lib/toasts";
 import { runChatTurn } from "../agent/run-chat-turn";
 import type { ChatTurnResult } from "../agent/turn";
 import { chipOf, prepareChatAttachments, storedPictures } from "../attachments";
@@ -122,7 +123,7 @@ class PaneTurn {
     if (this.writer) this.writer.text = text;
     this.update({});
     if (this.isCurrent && settingsStore.get().app.streamResponses) {
-      setLastAssistantContent(this.chat.id, text, { streaming: true });
+      setLastAssistantContent(this.chat.id, text);
     }
   }
 
@@ -175,8 +176,21 @@ function isDoubleSend(text: string, files: Attachment[]): boolean {
   return repeats && files.length === 0 && messages.at(-1)?.role === "assistant";
 }
 
+/** The chat keeps its context in bounds by itself, so a typed "/compact" is answered here, not by the model. */
+function answersCompact(text: string): boolean {
+  if (!/^\/compact(?:\s|$)/.test(text)) return false;
+  addToast({
+    type: "info",
+    title: "Compaction isn't available here",
+    description: "Zuvo manages the context for you in this view.",
+  });
+  return true;
+}
+
+/** Answers whether the message was taken: sent, or answered in the window. */
 export function sendMessage(typed: string, files: Attachment[]): boolean {
   const text = typed.trim();
+  if (files.length === 0 && answersCompact(text)) return true;
   return (text !== "" || files.length > 0) && !isDoubleSend(text, files) && start({ text, files });
 }
 

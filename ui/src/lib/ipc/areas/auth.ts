@@ -13,8 +13,12 @@ export const authIpc = {
   getTokens: (): Promise<AuthTokens> => call("agent_auth_get_tokens"),
   setTokens: (tokens: AuthTokens): Promise<void> => call("agent_auth_set_tokens", { tokens }),
 
+  /** The organization's rules go with the session even when the tokens could not be cleared. */
   async clearTokens(): Promise<void> {
-    await call("agent_auth_clear_tokens");
-    await call("org_instructions_clear").catch(() => {});
+    try {
+      await call("agent_auth_clear_tokens");
+    } finally {
+      await call("org_instructions_clear").catch(() => {});
+    }
   },
 };

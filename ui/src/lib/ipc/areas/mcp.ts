@@ -18,7 +18,7 @@ export interface McpServerSave {
   headers?: Record<string, string>;
   secretEnv?: string[];
   secretHeaders?: string[];
-  /** Each is "env:NAME", "header:NAME", or a bare name that clears both kinds. */
+  /** Stored entries to remove: "env:NAME", "header:NAME", or a bare name for both kinds. */
   clearSecrets?: string[];
 }
 
@@ -33,8 +33,6 @@ export interface McpServerView {
   headerNames: string[];
   secretEnvNames: string[];
   secretHeaderNames: string[];
-  envValues: Record<string, string>;
-  headerValues: Record<string, string>;
   scope: "user" | "project" | "plugin";
   status: "disconnected" | "connecting" | "connected" | "error";
   error?: string;

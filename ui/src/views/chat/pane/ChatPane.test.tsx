@@ -6,6 +6,7 @@ import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats
 import { type ChatSummary, setAuthStatus } from "@/lib/cloud";
 import { resetOllamaHealth } from "@/lib/inference/ollama";
 import { settingsStore } from "@/lib/settings";
+import { useToasts } from "@/lib/toasts";
 import {
   type FakeBridge,
   HANGS,
@@ -101,6 +102,13 @@ test("stopping before any text leaves no empty reply", async () => {
   await expectStored("Hello");
 });
 
+test("a first reply is stored while it streams, so a crash loses only its last moments", async () => {
+  scriptReplies(service, ["Half a reply", HANGS]);
+  act(() => startChat("Hello", []));
+  await expectStored("Hello", "Half a reply");
+  await click("Stop run");
+});
+
 test("leaving a chat during its first reply keeps the text so far", async () => {
   scriptReplies(service, ["Half a reply", HANGS]);
   act(() => startChat("Hello", []));
@@ -165,4 +173,16 @@ test("a Markdown document is offered as a file and saved under its title", async
     "tide-tables.md",
     btoa(`${document}\n`),
   ]);
+});
+
+test("a typed /compact is answered in the window and never reaches the model", async () => {
+  scriptReplies(service, "Hello.");
+  act(() => startChat("Hi", []));
+  await expectStored("Hi", "Hello.");
+  expect(sendMessage("/compact", [])).toBe(true);
+  expect(useToasts.getState().toasts.at(-1)).toMatchObject({
+    title: "Compaction isn't available here",
+    description: "Zuvo manages the context for you in this view.",
+  });
+  expect(sentMessages(service)).toEqual([["user: Hi"]]);
 });

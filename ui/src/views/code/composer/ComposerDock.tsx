@@ -4,7 +4,7 @@ import { hasWarmCache } from "@/lib/chat-context/model-switch-confirm";
 import { useNavigation } from "@/lib/navigation";
 import type { Project } from "@/lib/project/store";
 import { choicesOf, chooseEffort, chooseModel, RUN_MODES } from "@/lib/run/choices";
-import { chooseMode, runBuiltInCommand, stopRun } from "@/lib/run/controls";
+import { chooseMode, runBuiltInCommand, stopRun, stopRunAndQueue } from "@/lib/run/controls";
 import { messageQueue } from "@/lib/run/queue";
 import { modelTarget } from "@/lib/run/request";
 import { sendMessage, useSendErrors } from "@/lib/run/send";
@@ -84,11 +84,11 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const meter = useContextMeter(conversationId, project?.path, choices, running);
   const nextStep = useNextStep(conversationId, boxIsEmpty);
 
-  const requestedMention = useMentionRequest((state) => state.reference);
+  const requestedMention = useMentionRequest();
   useEffect(() => {
-    if (!requestedMention) return;
-    composer.current?.insertMention(requestedMention);
-    useMentionRequest.setState({ reference: undefined });
+    if (!requestedMention.reference) return;
+    composer.current?.insertMention(requestedMention.reference, requestedMention.snippet);
+    useMentionRequest.setState({ reference: undefined, snippet: undefined });
   }, [requestedMention]);
 
   async function send(text: string, files?: Attachment[]): Promise<boolean> {
@@ -208,7 +208,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
         onHintUsed={nextStep.dismissHint}
         onSubmit={submit}
         onQueue={(text, files) => messageQueue.add(conversationId, text, files)}
-        onStop={() => stopRun(conversationId)}
+        onStop={(how) => (how === "button" ? stopRunAndQueue : stopRun)(conversationId)}
         leading={leading}
         trailing={trailing}
       />

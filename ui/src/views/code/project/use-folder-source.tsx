@@ -1,7 +1,6 @@
 import { useState } from "react";
 import { ipcClient } from "@/lib/ipc";
 import { openProject } from "@/lib/navigation";
-import { fileName } from "@/lib/wording";
 import { Button, Field, Input } from "@/views/ui";
 import type { DialogWork, ProjectSource } from "./project-source";
 
@@ -29,7 +28,8 @@ export function useFolderSource({ busy, attempt, close }: DialogWork): ProjectSo
   const pick = () =>
     attempt("picking", "Could not select a folder.", async () => {
       const picked = await ipcClient.workspace.pickFolder();
-      if (picked) setProject({ folder: picked, name: fileName(picked) });
+      // The root folder has no name of its own; the typed one stays then.
+      if (picked) setProject({ folder: picked, name: picked.split("/").findLast(Boolean) ?? name });
     });
 
   const submit = () =>

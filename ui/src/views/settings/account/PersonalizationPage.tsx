@@ -8,32 +8,22 @@ import {
 } from "@/lib/account/personalization";
 import { titleCase } from "@/lib/wording";
 import { Badge, Button, useAction } from "@/views/ui";
-import {
-  attempt,
-  Choices,
-  Loaded,
-  Problem,
-  Row,
-  Section,
-  TextField,
-  ToggleRow,
-  useAsync,
-  useFlash,
-} from "../parts";
+import { Choices, Loaded, Row, Section, TextField, ToggleRow, useAsync, useFlash } from "../parts";
 
 const STYLE_TONES = ["default", "professional", "friendly", "concise", "creative", "empathetic"].map(
   (value) => ({ value, label: titleCase(value) }),
 );
 const ABOUT_FIELDS = ["nickname", "occupation", "aboutYou"] as const;
+/** A failed load or save of this page says nothing: the page keeps what it showed. */
+const keepAsShown = () => undefined;
 
 function Memories({ onForgotten }: { onForgotten(): void }) {
   const memories = useAsync(personalization.memories);
   const forget = (memory: UserMemory) =>
-    attempt("Could not delete", async () => {
-      await personalization.forget(memory.key);
+    personalization.forget(memory.key).then(() => {
       memories.set((all) => all?.filter((other) => other !== memory));
       onForgotten();
-    });
+    }, keepAsShown);
   return (
     <Loaded from={memories}>
       {(all) =>
@@ -58,7 +48,7 @@ export function PersonalizationPage() {
   const [typed, setTyped] = useState<Partial<AboutYou>>({});
   const [memoriesShown, showMemories] = useState(false);
   const [saved, setSaved] = useFlash(1600);
-  const { busy, error, run } = useAction();
+  const { busy, run } = useAction();
 
   const shown = (field: keyof AboutYou) => typed[field] ?? record?.[field] ?? "";
   const bind = (field: keyof AboutYou) => ({
@@ -67,7 +57,7 @@ export function PersonalizationPage() {
   });
   const changed = ABOUT_FIELDS.some((field) => shown(field).trim() !== (record?.[field] ?? ""));
   const update = (patch: Partial<UserPersonalization>) =>
-    attempt("Could not save", () => personalization.update(patch).then((next) => set(() => next)));
+    personalization.update(patch).then((next) => set(() => next), keepAsShown);
   const countOneLess = () =>
     set((before) => before && { ...before, memoryCount: Math.max(0, (before.memoryCount ?? 0) - 1) });
 
@@ -105,7 +95,6 @@ export function PersonalizationPage() {
           placeholder="Interests, goals, context Zuvo should know…"
           {...bind("aboutYou")}
         />
-        <Problem text={error} />
         <div className="st-line">
           <Button variant="primary" busy={busy} disabled={!record || !changed} onClick={() => run(save)}>
             Save about you

@@ -14,7 +14,8 @@ export function ProfilePage() {
   const { profile, theme, accent } = useSettings();
   const [typed, setTyped] = useState<string>();
   const [saved, setSaved] = useFlash(1800);
-  const { busy, error, run } = useAction();
+  // A failed save changes nothing and says nothing: the field keeps what was typed.
+  const { busy, run } = useAction();
   const name = (typed ?? profile.name).trim();
   const initials = profile.name.split(" ").filter(Boolean).slice(0, 2).map(initialOf).join("");
 
@@ -40,7 +41,6 @@ export function ProfilePage() {
           <TextField
             label="Display name"
             value={typed ?? profile.name}
-            error={error}
             onChange={(text) => {
               setTyped(text);
               setSaved(false);

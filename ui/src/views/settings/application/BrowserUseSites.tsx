@@ -14,8 +14,8 @@ export function BrowserUseSites() {
   function add(event: FormEvent): void {
     event.preventDefault();
     const entry = siteEntry(typed);
-    if (!entry) return setRefused(true);
-    if (!sites.includes(entry)) store([...sites, entry]);
+    setRefused(!entry);
+    if (entry && !sites.includes(entry)) store([...sites, entry]);
     setTyped("");
   }
 

@@ -49,7 +49,7 @@ function HelperLimits({ stored }: { stored: number }) {
       title="Subagent limits"
       description="Helpers run read-only searches in parallel. Available on the Tarq engine only."
     >
-      <Row label="Max helpers per run" summary="1 to 12">
+      <Row label="Max helpers per run" hint="1 to 12">
         <Input
           aria-label="Max helpers per run"
           type="number"

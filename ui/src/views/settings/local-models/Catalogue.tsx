@@ -60,6 +60,7 @@ function ByNameDialog({ onClose }: { onClose(): void }) {
       title="Download model by name"
       description="Enter the exact Ollama reference — official models, community names, or Hugging Face URLs."
       submitLabel="Download"
+      failureText="Enter a model name like qwen2.5-coder:7b."
       valid={useMachine().ready && name.trim() !== ""}
       onSubmit={async () => startDownload(name.trim().replace(/^https:\/\//, ""))}
       onClose={onClose}

@@ -1,7 +1,8 @@
 import { useState } from "react";
+import { describeThrown } from "@/lib/errors";
 import { formatSize, itemPath, loadTeams, ORG, read, send, type TeamName } from "@/lib/organization/service";
 import { counted } from "@/lib/wording";
-import { Badge, Button, Checkbox, EmptyState, Field, IconButton, Select, useAction } from "@/views/ui";
+import { Badge, Button, Checkbox, EmptyState, Field, IconButton, Select } from "@/views/ui";
 import {
   confirmDanger,
   FormDialog,
@@ -138,82 +139,144 @@ function Editor({
   );
 }
 
-function ItemList({ kind }: { kind: Kind }) {
-  const items = useAsync(() => read<AgentItem[]>(listPath(kind)), kind, "Could not load rules and skills.");
-  const teams = useAsync(loadTeams).data ?? [];
-  const [editing, setEditing] = useState<{ item?: AgentItem }>();
-  const { busy, error, run } = useAction("Could not save.");
-  const alter = (method: string, { id }: AgentItem, body?: object) =>
-    run(() => send(method, itemPath(listPath(kind), id), body).then(items.reload));
+interface AgentLists {
+  rule: AgentItem[];
+  skill: AgentItem[];
+  teams: TeamName[];
+}
+
+/** Rules, skills and teams arrive together; without the teams, items are still shown. */
+async function loadAgentLists(): Promise<AgentLists> {
+  const [rule, skill, teams] = await Promise.all([
+    read<AgentItem[]>(listPath("rule")),
+    read<AgentItem[]>(listPath("skill")),
+    loadTeams().catch((): TeamName[] => []),
+  ]);
+  return { rule, skill, teams };
+}
+
+interface ItemListProps {
+  kind: Kind;
+  items: AgentItem[];
+  teams: TeamName[];
+  busyIds: ReadonlySet<string>;
+  onAlter(item: AgentItem, method: string, body?: object): void;
+  onEdit(item?: AgentItem): void;
+}
+
+function ItemList({ kind, items, teams, busyIds, onAlter, onEdit }: ItemListProps) {
   const remove = async (item: AgentItem) =>
     (await confirmDanger(
       `Delete this ${kind}?`,
       "Members' agents stop using it the next time they sync.",
       "Delete",
-    )) && alter("DELETE", item);
+    )) && onAlter(item, "DELETE");
   const audience = ({ teamId }: AgentItem) =>
     teamId ? `Team: ${teams.find(({ id }) => id === teamId)?.name ?? teamId}` : "Whole organization";
   return (
     <Section
       {...KINDS[kind]}
       action={
-        <Button icon="plus" onClick={() => setEditing({})}>
+        <Button icon="plus" onClick={() => onEdit()}>
           New {kind}
         </Button>
       }
     >
-      <Problem text={error} />
-      <Loaded from={items}>
-        {(all) =>
-          all.length === 0 ? (
-            <EmptyState>No {kind}s yet.</EmptyState>
-          ) : (
-            all.map((item) => (
-              <Row
-                key={item.id}
-                leading={<Mark icon={kind === "skill" ? "spark" : "file"} />}
-                label={item.name}
-                summary={detailOf(item)}
-                chips={
-                  <>
-                    {item.isPublished ? <Badge tone="success">Published</Badge> : <Badge>Draft</Badge>}
-                    <Badge>{audience(item)}</Badge>
-                    <Badge>v{item.version}</Badge>
-                  </>
-                }
+      {items.length === 0 ? (
+        <EmptyState>No {kind}s yet.</EmptyState>
+      ) : (
+        items.map((item) => {
+          const busy = busyIds.has(item.id);
+          return (
+            <Row
+              key={item.id}
+              leading={<Mark icon={kind === "skill" ? "spark" : "file"} />}
+              label={item.name}
+              summary={detailOf(item)}
+              chips={
+                <>
+                  {item.isPublished ? <Badge tone="success">Published</Badge> : <Badge>Draft</Badge>}
+                  <Badge>{audience(item)}</Badge>
+                  <Badge>v{item.version}</Badge>
+                </>
+              }
+            >
+              <Button
+                size="sm"
+                disabled={busy}
+                onClick={() => onAlter(item, "PATCH", { isPublished: !item.isPublished })}
               >
-                <Button
-                  size="sm"
-                  disabled={busy}
-                  onClick={() => alter("PATCH", item, { isPublished: !item.isPublished })}
-                >
-                  {item.isPublished ? "Unpublish" : "Publish"}
-                </Button>
-                <Button size="sm" icon="pencil" disabled={busy} onClick={() => setEditing({ item })}>
-                  Edit
-                </Button>
-                <IconButton
-                  icon="trash"
-                  danger
-                  label={`Delete ${item.name}`}
-                  disabled={busy}
-                  onClick={() => remove(item)}
-                />
-              </Row>
-            ))
-          )
-        }
-      </Loaded>
-      {editing && (
-        <Editor
-          kind={kind}
-          item={editing.item}
-          teams={teams}
-          onSaved={items.reload}
-          onClose={() => setEditing(undefined)}
-        />
+                {item.isPublished ? "Unpublish" : "Publish"}
+              </Button>
+              <Button size="sm" icon="pencil" disabled={busy} onClick={() => onEdit(item)}>
+                Edit
+              </Button>
+              <IconButton
+                icon="trash"
+                danger
+                label={`Delete ${item.name}`}
+                disabled={busy}
+                onClick={() => void remove(item)}
+              />
+            </Row>
+          );
+        })
       )}
     </Section>
+  );
+}
+
+function AgentListsSection() {
+  const lists = useAsync(loadAgentLists, undefined, "Could not load rules and skills.");
+  const [editing, setEditing] = useState<{ kind: Kind; item?: AgentItem }>();
+  const [busyIds, setBusyIds] = useState<ReadonlySet<string>>(new Set());
+  const [error, setError] = useState<string>();
+  const mark = (id: string, busy: boolean) =>
+    setBusyIds((before) => new Set([...before].filter((other) => other !== id).concat(busy ? [id] : [])));
+
+  async function alter(kind: Kind, { id }: AgentItem, method: string, body?: object) {
+    mark(id, true);
+    setError(undefined);
+    try {
+      await send(method, itemPath(listPath(kind), id), body);
+      lists.reload();
+    } catch (thrown) {
+      setError(describeThrown(thrown, "Could not save."));
+    } finally {
+      mark(id, false);
+    }
+  }
+
+  return (
+    <>
+      <Problem text={error} />
+      <Loaded from={lists}>
+        {({ teams, ...items }) => (
+          <>
+            {(Object.keys(KINDS) as Kind[]).map((kind) => (
+              <ItemList
+                key={kind}
+                kind={kind}
+                items={items[kind]}
+                teams={teams}
+                busyIds={busyIds}
+                onAlter={(item, method, body) => void alter(kind, item, method, body)}
+                onEdit={(item) => setEditing({ kind, item })}
+              />
+            ))}
+            {editing && (
+              <Editor
+                kind={editing.kind}
+                item={editing.item}
+                teams={teams}
+                onSaved={lists.reload}
+                onClose={() => setEditing(undefined)}
+              />
+            )}
+          </>
+        )}
+      </Loaded>
+    </>
   );
 }
 
@@ -224,12 +287,7 @@ export function AgentTab({ canManage }: { canManage: boolean }) {
         title="Agent"
         description="Rules and skills your members' Zuvo desktop agents follow. Publish them to the whole organization or to one team. Drafts are visible only here."
       />
-      {canManage && (
-        <>
-          <ItemList kind="rule" />
-          <ItemList kind="skill" />
-        </>
-      )}
+      {canManage && <AgentListsSection />}
     </>
   );
 }

@@ -1,8 +1,10 @@
 import { useState } from "react";
+import { describeThrown } from "@/lib/errors";
 import { AVATARS, type OrgAvatar } from "@/lib/organization/avatars";
 import { itemPath, read, send } from "@/lib/organization/service";
+import { addToast } from "@/lib/toasts";
 import { Badge, Button, EmptyState, IconButton, ProgressBar } from "@/views/ui";
-import { attempt, confirmDanger, Loaded, Row, Section, useAsync } from "../parts";
+import { confirmDanger, Loaded, Row, Section, useAsync } from "../parts";
 import { AvatarDialog } from "./AvatarDialog";
 import { AvatarPicture } from "./AvatarPicture";
 import { ConvertDialog } from "./ConvertDialog";
@@ -87,7 +89,14 @@ export function AvatarsTab({ canManage: managesOrganization }: { canManage: bool
                       icon="trash"
                       danger
                       label="Delete avatar"
-                      onClick={() => attempt("Could not delete", () => remove(avatar))}
+                      onClick={() =>
+                        remove(avatar).catch((thrown: unknown) =>
+                          addToast({
+                            type: "danger",
+                            title: describeThrown(thrown, "Could not save avatar."),
+                          }),
+                        )
+                      }
                     />
                   </>
                 )}

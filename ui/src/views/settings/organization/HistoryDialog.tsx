@@ -117,7 +117,15 @@ export function HistoryDialog({
       >
         <Loaded from={history}>
           {({ versions }) =>
-            versions.length > 0 ? versions.map(rowOf) : <EmptyState>No versions yet.</EmptyState>
+            versions.length > 0 ? (
+              versions.map(rowOf)
+            ) : (
+              <EmptyState>
+                {avatar.currentVersion > 0
+                  ? "No versions yet."
+                  : "This avatar was created by hand, so it has no conversion history."}
+              </EmptyState>
+            )
           }
         </Loaded>
       </Section>

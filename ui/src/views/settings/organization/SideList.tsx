@@ -8,6 +8,7 @@ const KINDS = {
     label: "New project",
     placeholder: "e.g. Q3 Roadmap",
     description: "Select a project to choose which organization members can access it.",
+    emptyTitle: undefined,
     empty: "No projects yet. Create one to share with organization members.",
   },
   team: {
@@ -15,6 +16,7 @@ const KINDS = {
     label: "Team name",
     placeholder: "e.g. Engineering",
     description: "Create teams with their own members and knowledge files.",
+    emptyTitle: "No teams yet",
     empty: "No teams yet. Create one to organize members and knowledge.",
   },
 };
@@ -41,7 +43,7 @@ export function SideList<Item extends { id: string }>({
 }: SideListProps<Item>) {
   const [chosenId, choose] = useState<string>();
   const [newName, setNewName] = useState<string>();
-  const { title, label, placeholder, description, empty } = KINDS[kind];
+  const { title, label, placeholder, description, emptyTitle, empty } = KINDS[kind];
   const chosen = items.find(({ id }) => id === chosenId) ?? items[0];
   const createLabel = `Create ${kind}`;
   return (
@@ -69,6 +71,7 @@ export function SideList<Item extends { id: string }>({
       ) : (
         <EmptyState
           icon="projects"
+          title={emptyTitle}
           action={
             canManage && (
               <Button icon="plus" onClick={() => setNewName("")}>

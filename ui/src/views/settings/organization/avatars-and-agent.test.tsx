@@ -42,19 +42,26 @@ function organizationTab(tab: string, role = "owner") {
   };
 }
 
-test("a full avatar plan blocks creating until one is deleted", async () => {
+test("a full avatar plan blocks creating until one is deleted, and a refused delete says why", async () => {
   const page = organizationTab("Avatars");
   const full = { avatars: ["a", "b", "c"].map((id) => avatar(id)), used: 3, limit: 3, canManage: true };
-  page.service.answer(`GET ${AVATARS}`, full).on(`DELETE ${AVATARS}/a`, () => {
+  page.service
+    .answer(`GET ${AVATARS}`, full)
+    .answer(`DELETE ${AVATARS}/a`, { message: "Avatar is busy." }, 409);
+  await page.show();
+  const row = (await screen.findByText("Avatar a")).closest(".st-row") as HTMLElement;
+  await userEvent.click(within(row).getByRole("button", { name: "Delete avatar" }));
+  await click("Delete");
+  await expect.poll(toastsShown).toEqual(["Avatar is busy."]);
+
+  page.service.on(`DELETE ${AVATARS}/a`, () => {
     page.service.answer(`GET ${AVATARS}`, { ...full, avatars: full.avatars.slice(1), used: 2 });
     return {};
   });
-  await page.show();
   await screen.findByText("3 / 3 avatars used");
   screen.getByText("Avatar limit reached. Delete an avatar or ask your admin to increase the plan limit.");
   expect(screen.getByRole("button", { name: "Create avatar" })).toBeDisabled();
 
-  const row = screen.getByText("Avatar a").closest(".st-row") as HTMLElement;
   await userEvent.click(within(row).getByRole("button", { name: "Delete avatar" }));
   await screen.findByRole("alertdialog", { name: 'Delete avatar "Avatar a"?' });
   await click("Delete");
@@ -242,4 +249,32 @@ test("a skill's row sums up its size and files, and a refused save stays in the 
   expect(page.bodiesTo(`PATCH ${ORG}/agent-skills/s1`)).toEqual([
     { description: "Drafts notes", instructions: "Read the log. Twice." },
   ]);
+});
+
+test("rules and skills load and reload together, and a lost team list leaves them shown", async () => {
+  const page = organizationTab("Agent");
+  const rule = { id: "r1", name: "tone", text: "Be brief.", teamId: "t1", isPublished: false, version: 1 };
+  page.service
+    .answer(`GET ${ORG}/teams`, { message: "Teams are resting." }, 503)
+    .answer(`GET ${ORG}/agent-rules`, [rule])
+    .answer(`GET ${ORG}/agent-skills`, { message: "Skills are resting." }, 503);
+  await page.show();
+  await screen.findByText("Skills are resting.");
+  expect(screen.queryByText("tone")).toBeNull();
+
+  page.service
+    .answer(`GET ${ORG}/agent-skills`, [])
+    .answer(`PATCH ${ORG}/agent-rules/r1`, { message: "Publishing is off." }, 409);
+  await click("Try again");
+  const row = (await screen.findByText("tone")).closest(".st-row") as HTMLElement;
+  within(row).getByText("Team: t1");
+  screen.getByText("No skills yet.");
+  const skillLoads = page.service.requestsTo(`GET ${ORG}/agent-skills`).length;
+  await userEvent.click(within(row).getByRole("button", { name: "Publish" }));
+  await screen.findByText("Publishing is off.");
+
+  page.service.answer(`PATCH ${ORG}/agent-rules/r1`, {});
+  await userEvent.click(within(row).getByRole("button", { name: "Publish" }));
+  await expect.poll(() => page.service.requestsTo(`GET ${ORG}/agent-skills`).length).toBe(skillLoads + 1);
+  expect(screen.queryByText("Publishing is off.")).toBeNull();
 });

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { Button, Dialog, useAction } from "@/views/ui";
+import { reportFailure } from "./attempt";
 import { Problem } from "./Loaded";
 
 interface FormDialogProps {
@@ -12,6 +13,8 @@ interface FormDialogProps {
   cancelLabel?: string;
   valid?: boolean;
   failureText?: string;
+  /** A failure shows as a toast with this title instead of in the dialog. */
+  failureToast?: string;
   /** Shown at the start of the footer. */
   aside?: ReactNode;
   /** The dialog closes when this resolves. When it rejects, the reason shows and what was typed stays. */
@@ -26,13 +29,16 @@ export function FormDialog({
   cancelLabel = "Cancel",
   valid = true,
   failureText,
+  failureToast,
   aside,
   onSubmit,
   children,
   ...dialog
 }: FormDialogProps) {
   const { busy, error, setError, run } = useAction(failureText);
-  const submit = () => valid && !busy && run(() => onSubmit().then(dialog.onClose));
+  const toast =
+    failureToast === undefined ? undefined : (thrown: unknown) => reportFailure(failureToast, thrown);
+  const submit = () => valid && !busy && run(() => onSubmit().then(dialog.onClose, toast));
   return (
     <Dialog
       {...dialog}

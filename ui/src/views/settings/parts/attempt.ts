@@ -2,12 +2,15 @@ import { describeThrown } from "@/lib/errors";
 import { addToast } from "@/lib/toasts";
 import { askConfirm } from "@/views/ui";
 
+export const reportFailure = (failureTitle: string, thrown: unknown) =>
+  addToast({ type: "danger", title: failureTitle, description: describeThrown(thrown) });
+
 /** Does the work, and reports its failure in a toast with this title. */
 export async function attempt(failureTitle: string, work: () => Promise<unknown>): Promise<void> {
   try {
     await work();
   } catch (thrown) {
-    addToast({ type: "danger", title: failureTitle, description: describeThrown(thrown) });
+    reportFailure(failureTitle, thrown);
   }
 }
 

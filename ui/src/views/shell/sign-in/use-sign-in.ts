@@ -47,8 +47,9 @@ export function useSignIn() {
     const poll = async () => {
       try {
         const approved = await pollSignIn(step.attempt, leaving.signal);
+        if (leaving.signal.aborted) return;
         if (approved) enter({ phase: "success" });
-        else if (!leaving.signal.aborted) timer = setTimeout(poll, POLL_INTERVAL_MS);
+        else timer = setTimeout(poll, POLL_INTERVAL_MS);
       } catch (failure) {
         if (!leaving.signal.aborted) enter({ phase: "start" }, signInErrorText(failure, "poll"));
       }

@@ -25,7 +25,7 @@ function Patch({ file }: { file: ChangedFile }) {
   if (rows.length === 0)
     return <p className="ws-note">The {file.toolName} tool did not return a patch for this file.</p>;
   return (
-    <div className="diff-code diff-patch selectable" data-wrap={wrap}>
+    <div className="diff-code diff-patch syntax-file selectable" data-wrap={wrap}>
       <div>
         {rows.map((row, index) => (
           <DiffRowView key={index} row={row} highlight={highlight} />

@@ -44,7 +44,7 @@ export function DiffCode({ path, diff, sides }: { path: string; diff: string; si
         rowHeight={lineHeight}
         overscroll={scrollPastEnd ? OVERSCROLL : 0}
         scrollWidth={`calc(${mode === "split" ? 50 : 0}% + ${longest + GUTTER}ch)`}
-        className="diff-code selectable"
+        className="diff-code syntax-file selectable"
         role="region"
         aria-label={`Changes to ${path}`}
         tabIndex={0}

@@ -6,6 +6,7 @@ import { Button } from "@/views/ui";
 import { type Editor, monaco } from "./monaco";
 
 const SETTLE_MS = 300;
+const MAX_SNIPPET = 20_000;
 const CHIP = { width: 130, height: 30, gap: 4, margin: 8 };
 
 /** Beside the end of the selection that the user moved, on the side away from the selected text. */
@@ -24,7 +25,7 @@ function placeChip(editor: Editor, selection: monaco.Selection): { top: number; 
   };
 }
 
-/** Offers the selected lines to the chat, once the selection has come to rest. */
+/** Offers the selected lines and their text to the chat, once the selection has come to rest. */
 export function SelectionChip({ editor, path }: { editor: Editor; path: string }) {
   const [chip, setChip] = useState<{ selection: monaco.Selection; top: number; left: number }>();
 
@@ -67,7 +68,8 @@ export function SelectionChip({ editor, path }: { editor: Editor; path: string }
       className="editor-chip"
       style={{ top: chip.top, left: chip.left }}
       onClick={() => {
-        mentionInComposer(selectionReference(path, chip.selection));
+        const text = editor.getModel()?.getValueInRange(chip.selection) ?? "";
+        mentionInComposer(selectionReference(path, chip.selection), text.slice(0, MAX_SNIPPET));
         setChip(undefined);
       }}
     >

@@ -58,7 +58,7 @@ export function optionsFor(prefs: EditorPrefs): monaco.editor.IEditorOptions {
 
 function followPageTheme(): void {
   const { name, base, background } =
-    THEMES[document.documentElement.dataset.theme === "dark" ? "dark" : "light"];
+    THEMES[document.documentElement.dataset.theme === "light" ? "light" : "dark"];
   const colors = { "editor.background": /^#[\da-f]{6}$/i.exec(themeToken("--color-bg"))?.[0] ?? background };
   monaco.editor.defineTheme(name, { base, inherit: true, rules: [], colors });
   monaco.editor.setTheme(name);

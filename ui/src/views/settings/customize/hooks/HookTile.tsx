@@ -26,7 +26,11 @@ export function HookTile({ hook }: { hook: HookEntry }) {
       }
       below={
         <>
-          {hook.command && <div className="st-code">{revealHidden(hook.command)}</div>}
+          {hook.command && (
+            <div className="st-code" title={hook.command}>
+              {revealHidden(hook.command)}
+            </div>
+          )}
           <Problem text={hook.error} />
         </>
       }

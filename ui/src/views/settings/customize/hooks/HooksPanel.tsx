@@ -159,6 +159,7 @@ export function HooksPanel({ hooks }: { hooks: Async<HookEntry[]> }) {
           description={shortPath(shown.file)}
           submitLabel="Approve"
           cancelLabel="Not now"
+          failureToast="Could not save the choice"
           onSubmit={() => decide(shown, true)}
           onClose={() => setReviewedFile(undefined)}
         >

@@ -3,7 +3,7 @@ import { isPlainName, NAME_RULE_TEXT, shortPath } from "@/lib/customize/instruct
 import { type InstructionScope, ipcClient } from "@/lib/ipc";
 import { addToast } from "@/lib/toasts";
 import { Button, Dialog, useAction, useDesktopDrop } from "@/views/ui";
-import { attempt, Choices, Problem, Section, TextField } from "../../parts";
+import { attempt, Choices, Section, TextField } from "../../parts";
 import { useProjectRoot, useProjectUsable } from "../use-extensions";
 
 const KINDS = {
@@ -33,7 +33,7 @@ export function AddInstructionDialog({
   const [root, usable] = [useProjectRoot(), useProjectUsable()];
   const [scope, setScope] = useState(usable ? askedScope : "user");
   const [typed, setTyped] = useState("");
-  const { busy, error, run } = useAction(`Could not create the ${kind}`);
+  const { busy, run } = useAction();
   const target = useRef<HTMLButtonElement>(null);
   const name = typed.trim();
   const valid = isPlainName(name) || (kind === "rule" && name.toLowerCase() === "agents");
@@ -72,7 +72,7 @@ export function AddInstructionDialog({
       title={`New ${kind}`}
       description={KINDS[kind].lead}
       onClose={onClose}
-      onSubmit={() => valid && !busy && run(create)}
+      onSubmit={() => valid && !busy && run(() => attempt(`Could not create the ${kind}`, create))}
       footer={
         <>
           <Button onClick={onClose}>Cancel</Button>
@@ -124,7 +124,6 @@ export function AddInstructionDialog({
           ]}
         />
       </Section>
-      <Problem text={error} />
     </Dialog>
   );
 }

@@ -14,6 +14,8 @@ function CommandText({ path }: { path: string }) {
 
 export function CommandRow({ item }: { item: CommandItem }) {
   const [open, setOpen] = useState(false);
+  // Read once: hiding the text keeps it for the next View.
+  const [read, setRead] = useState(false);
   const status = STATUSES[item.status];
   const untrusted = item.status === "untrusted";
   return (
@@ -39,13 +41,22 @@ export function CommandRow({ item }: { item: CommandItem }) {
           {status.hint}
         </>
       }
-      below={open && <CommandText path={item.path} />}
+      below={
+        read && (
+          <div hidden={!open}>
+            <CommandText path={item.path} />
+          </div>
+        )
+      }
     >
       <Button
         size="sm"
         disabled={untrusted}
         title={untrusted ? "Trust this project to open it." : undefined}
-        onClick={() => setOpen(!open)}
+        onClick={() => {
+          setOpen(!open);
+          setRead(true);
+        }}
       >
         {open ? "Hide" : "View"}
       </Button>

@@ -118,6 +118,17 @@ test("a new skill opens in the editor, which saves and then asks before losing a
   );
 });
 
+test("a refused new rule reports why in a toast and keeps the dialog with its name", async () => {
+  const { bridge, show } = skillsPage([]);
+  bridge.fail("rules_create", "style.md already exists.");
+  show();
+  await click("Rules", "tab");
+  await clickAdd();
+  await userEvent.keyboard("style{Enter}");
+  await expect.poll(toastsShown).toEqual(["Could not create the rule: style.md already exists."]);
+  expect(screen.getByRole("textbox", { name: "Name" })).toHaveValue("style");
+});
+
 test("a skill picked from a file is imported into the chosen scope, and a cancelled pick does nothing", async () => {
   const { bridge, show } = skillsPage([]);
   bridge.answer("skill_pick_file", null);

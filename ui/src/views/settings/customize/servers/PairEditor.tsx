@@ -38,7 +38,7 @@ export function PairEditor({ label, namePlaceholder, rows, onChange }: PairEdito
               className="st-grow st-mono"
               aria-label={`Value ${index + 1}`}
               placeholder={row.saved ? "Saved" : "Value"}
-              type={row.secret ? "password" : "text"}
+              type={row.secret || row.saved ? "password" : "text"}
               autoComplete="off"
               value={row.value}
               onChange={(event) => change({ value: event.target.value })}

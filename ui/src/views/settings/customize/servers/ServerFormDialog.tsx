@@ -30,7 +30,7 @@ export function ServerFormDialog({ server, onSaved, onClose }: ServerFormDialogP
       title={server ? "Edit MCP server" : "Add MCP server"}
       size="lg"
       submitLabel="Save server"
-      failureText="Could not save the server"
+      failureToast="Could not save the server"
       valid={isComplete(form)}
       onSubmit={() => ipcClient.mcp.save(configOf(form, server)).then(onSaved)}
       onClose={onClose}

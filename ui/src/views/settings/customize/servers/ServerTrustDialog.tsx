@@ -43,7 +43,7 @@ export function ServerTrustDialog({ server, onSaved, onClose }: ServerTrustDialo
       label={`Trust ${server.name}`}
       size="lg"
       submitLabel="Save choice"
-      failureText="Could not save the trust choice"
+      failureToast="Could not save the trust choice"
       valid={decision !== "untrusted"}
       onSubmit={() => ipcClient.mcp.setTrust(server.id, decision, overrides, root).then(onSaved)}
       onClose={onClose}

@@ -1,0 +1,25 @@
+import { screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { expect, test } from "vitest";
+import { settingsStore } from "@/lib/settings";
+import { click, settingsOn } from "@/testing/settings-page";
+
+test("an added site is kept once as its host, and a refused one empties the field too", async () => {
+  settingsOn("browser-use").show();
+  await click("Manage");
+  const field = screen.getByRole("textbox", { name: "Site to allow" });
+  const add = async (text: string) => {
+    await userEvent.type(field, text);
+    await click("Add");
+  };
+
+  await add("intranet");
+  screen.getByText("Enter a site such as example.com.");
+  expect(field).toHaveValue("");
+  await add("Docs.Example.COM/guide?x=1");
+  await add("docs.example.com");
+  expect(screen.queryByText("Enter a site such as example.com.")).toBeNull();
+  expect(field).toHaveValue("");
+  expect(settingsStore.get().app.allowedBrowserSites).toEqual(["docs.example.com"]);
+  screen.getByRole("button", { name: "Remove docs.example.com" });
+});
