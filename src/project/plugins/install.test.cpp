@@ -1,8 +1,10 @@
 #include "project/plugins/install.h"
 
+#include "project/instructions/file_changes.h"
 #include "project/instructions/rules/rules.h"
 #include "project/plugins/org_plugins.h"
 #include "project/plugins/registry.h"
+#include "support/crash_steps.h"
 #include "support/instruction_folders.h"
 #include "support/result.h"
 
@@ -70,6 +72,45 @@ TEST_F(Install, UpdateAndUninstallLeaveExactlyTheRightFilesAndSpareForeignOnes) 
   EXPECT_EQ(must(plugin_uninstall(sources, "my market", "kit", InstallScope::User)).deleted, 1u);
   EXPECT_THAT(snapshot(), ElementsAre(Pair(registry_file, "{\n  \"plugins\": []\n}"),
                                       Pair(".zuvo/skills/theirs/SKILL.md", "Foreign")));
+}
+
+// After the next start, the registry and the files agree: the whole change is there or none of it.
+TEST_F(Install, ACrashLeavesTheInstallationWholeOrAsItWas) {
+  auto update = kit;
+  update.skills = {skill("lint", "v2"), skill("new")};
+  update.commands.clear();
+  struct Case {
+    std::string name;
+    std::function<void()> before;
+    std::function<bool()> change;
+  };
+  const Case cases[] = {
+      {"install", [] {}, [&] { return install(kit).has_value(); }},
+      {"update", [&] { must(install(kit)); }, [&] { return install(update).has_value(); }},
+      {"uninstall", [&] { must(install(kit)); },
+       [&] { return plugin_uninstall(sources, "my market", "kit", InstallScope::User).has_value(); }},
+  };
+  for (const auto& [name, before, change] : cases) {
+    std::ignore = os::remove_tree(home / ".zuvo");
+    before();
+    auto old = snapshot();
+    ASSERT_TRUE(change()) << name;
+    auto changed = snapshot();
+    for (size_t steps = 0;; ++steps) {
+      std::ignore = os::remove_tree(home / ".zuvo");
+      before();
+      bool done = false;
+      bool stopped = testing::stop_file_changes_after(steps, [&] { done = change(); });
+      instructions::file_changes_recover(sources.zuvo_home, app_data.path());
+      auto now = snapshot();
+      EXPECT_TRUE(now == old || now == changed) << name << " " << steps;
+      if (now == old) EXPECT_TRUE(change()) << name << " " << steps;
+      if (!stopped) {
+        EXPECT_TRUE(done) << name;
+        break;
+      }
+    }
+  }
 }
 
 TEST_F(Install, AFailedUpdateLeavesTheOldVersion) {

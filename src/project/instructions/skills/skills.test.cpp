@@ -1,8 +1,10 @@
+#include "project/instructions/file_changes.h"
 #include "project/instructions/file_editing.h"
 #include "project/instructions/run_instructions.h"
 #include "project/instructions/skills/skill_content.h"
 #include "project/instructions/skills/skill_discovery.h"
 #include "project/instructions/skills/skill_import.h"
+#include "support/crash_steps.h"
 #include "support/instruction_folders.h"
 #include "support/result.h"
 
@@ -107,6 +109,62 @@ TEST_F(Skills, ImportCopiesThePlainFilesBesideThemOnce) {
 
   project.file("SKILL.md", "---\nname: top\n---\nBody").file("src/main.c");
   EXPECT_EQ(must(skill_import_file(sources, SkillScope::Project, project / "SKILL.md")).files, 0u);
+}
+
+// After the next start, each change is all there or not at all, and a skill can be added again.
+TEST_F(Skills, ACrashLeavesEachChangeWholeOrUndone) {
+  auto source = testing::TempDir().file("SKILL.md", "---\nname: got\n---\nBody").file("a/b.txt", "b");
+  for (int number = 0; number < 5; ++number) source.file(fmt::format("c/{}.md", number), "c");
+  auto user_files = [&] {
+    auto files = home.files();
+    std::erase_if(files, [](const auto& file) { return file.starts_with(".zuvo/.changes/"); });
+    return files;
+  };
+  const std::vector<std::string> imported = {".zuvo/skills/got/SKILL.md", ".zuvo/skills/got/a/b.txt",
+                                             ".zuvo/skills/got/c/0.md",   ".zuvo/skills/got/c/1.md",
+                                             ".zuvo/skills/got/c/2.md",   ".zuvo/skills/got/c/3.md",
+                                             ".zuvo/skills/got/c/4.md"};
+  const std::vector<std::string> one_file = {".zuvo/skills/got/SKILL.md"};
+
+  struct Case {
+    std::string name;
+    std::function<bool()> change;
+    std::vector<std::string> before, after;
+  };
+  const Case cases[] = {
+      {"import",
+       [&] { return skill_import_file(sources, SkillScope::User, source / "SKILL.md").has_value(); },
+       {},
+       imported},
+      {"text",
+       [&] { return skill_save_from_text(sources, SkillScope::User, "---\nname: got\n---\nB").has_value(); },
+       {},
+       one_file},
+      {"create",
+       [&] { return skill_file_create(sources, SkillScope::User, "got", "").has_value(); },
+       {},
+       one_file},
+      {"delete",
+       [&] { return instructions_file_delete(sources, home / ".zuvo/skills/got/SKILL.md").has_value(); },
+       imported,
+       {}},
+  };
+  for (const auto& [name, change, before, after] : cases) {
+    for (size_t steps = 0;; ++steps) {
+      std::ignore = os::remove_tree(home / ".zuvo");
+      if (!before.empty()) must(skill_import_file(sources, SkillScope::User, source / "SKILL.md"));
+      bool done = false;
+      bool stopped = testing::stop_file_changes_after(steps, [&] { done = change(); });
+      file_changes_recover(sources.zuvo_home, app_data.path());
+      auto files = user_files();
+      EXPECT_TRUE(files == before || files == after) << name << " " << steps << " " << PrintToString(files);
+      if (files == before && before.empty()) EXPECT_TRUE(change()) << name << " " << steps;
+      if (!stopped) {
+        EXPECT_TRUE(done) << name;
+        break;
+      }
+    }
+  }
 }
 
 TEST_F(Skills, PastedTextIsToldWhatItLacks) {
