@@ -91,3 +91,23 @@ it("shows a helper that outlived its cancelled run as stopped, and offers no sto
   expect(await screen.findByText("Stopped")).toBeInTheDocument();
   expect(screen.queryByRole("button", { name: /^Stop helper/ })).not.toBeInTheDocument();
 });
+
+it("names a background agent by its whole task, and one that a helper sent there by at most 80 characters", async () => {
+  const task = `Count the trees of ${"the long orchard ".repeat(6)}`.trim();
+  await show((run) =>
+    run
+      .start("1", "agent", { description: "Trees", run_in_background: true })
+      .emit("subagent_spawned", { subagent_id: "a", task, tool_call_id: "1", background: true })
+      .start("2", "delegate", { task: "Sort the apples" })
+      .emit("subagent_spawned", { subagent_id: "b", task, tool_call_id: "2", background: true })
+      .say("And one more.")
+      .start("3", "delegate", { task: "Rest" })
+      .emit("subagent_spawned", { subagent_id: "c", task: " ", tool_call_id: "3", background: true }),
+  );
+  const lines = (await screen.findAllByTitle(/^Show .* in Background tasks$/)).map((line) => line.title);
+  expect(lines).toEqual([
+    `Show ${task} in Background tasks`,
+    `Show ${task.slice(0, 79)}… in Background tasks`,
+    "Show Background agent in Background tasks",
+  ]);
+});
