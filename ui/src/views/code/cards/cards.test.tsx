@@ -25,12 +25,12 @@ beforeEach(() => {
   id = crypto.randomUUID();
 });
 
-async function show(script: (run: ScriptedRun) => void) {
+async function show(script: (run: ScriptedRun) => void, onRunCommand?: (command: string) => void) {
   const run = recordRun(id);
   script(run);
   render(
     <ToastProvider>
-      <ConversationView conversationId={id} />
+      <ConversationView conversationId={id} onRunCommand={onRunCommand} />
     </ToastProvider>,
   );
   await act(vi.dynamicImportSettled);
@@ -110,4 +110,24 @@ it("names a background agent by its whole task, and one that a helper sent there
     `Show ${task.slice(0, 79)}… in Background tasks`,
     "Show Background agent in Background tasks",
   ]);
+});
+
+it("offers to run a reply's commands, but not those in a helper's answer", async () => {
+  const fence = (command: string) => `\`\`\`bash\n${command}\n\`\`\``;
+  await show(
+    (run) =>
+      run
+        .say(`${fence("ls")}\n\n`)
+        .start("1", "delegate", { task: "Clean up" })
+        .emit("subagent_spawned", { subagent_id: "h", task: "Clean up", tool_call_id: "1" })
+        .emit("subagent_complete", {
+          subagent_id: "h",
+          ok: true,
+          result: `Run this:\n\n${fence("rm -r build")}`,
+        }),
+    vi.fn(),
+  );
+  await userEvent.click(await screen.findByRole("button", { name: "Show answer" }));
+  expect(await screen.findByText("Run this:")).toBeInTheDocument();
+  expect(screen.getAllByRole("button", { name: "Run" })).toHaveLength(1);
 });
