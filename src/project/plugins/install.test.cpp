@@ -79,37 +79,20 @@ TEST_F(Install, ACrashLeavesTheInstallationWholeOrAsItWas) {
   auto update = kit;
   update.skills = {skill("lint", "v2"), skill("new")};
   update.commands.clear();
-  struct Case {
-    std::string name;
-    std::function<void()> before;
-    std::function<bool()> change;
+  auto fresh = [&] { std::ignore = os::remove_tree(home / ".zuvo"); };
+  auto installed_kit = [&] {
+    fresh();
+    must(install(kit));
   };
-  const Case cases[] = {
-      {"install", [] {}, [&] { return install(kit).has_value(); }},
-      {"update", [&] { must(install(kit)); }, [&] { return install(update).has_value(); }},
-      {"uninstall", [&] { must(install(kit)); },
+  const testing::CrashCase cases[] = {
+      {"install", fresh, [&] { return install(kit).has_value(); }},
+      {"update", installed_kit, [&] { return install(update).has_value(); }},
+      {"uninstall", installed_kit,
        [&] { return plugin_uninstall(sources, "my market", "kit", InstallScope::User).has_value(); }},
   };
-  for (const auto& [name, before, change] : cases) {
-    std::ignore = os::remove_tree(home / ".zuvo");
-    before();
-    auto old = snapshot();
-    ASSERT_TRUE(change()) << name;
-    auto changed = snapshot();
-    for (size_t steps = 0;; ++steps) {
-      std::ignore = os::remove_tree(home / ".zuvo");
-      before();
-      bool done = false;
-      bool stopped = testing::stop_file_changes_after(steps, [&] { done = change(); });
-      instructions::file_changes_recover(sources.zuvo_home, app_data.path());
-      auto now = snapshot();
-      EXPECT_TRUE(now == old || now == changed) << name << " " << steps;
-      if (now == old) EXPECT_TRUE(change()) << name << " " << steps;
-      if (!stopped) {
-        EXPECT_TRUE(done) << name;
-        break;
-      }
-    }
+  for (const auto& crash : cases) {
+    testing::expect_whole_or_undone_at_every_step(
+        crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); }, home);
   }
 }
 

@@ -115,55 +115,23 @@ TEST_F(Skills, ImportCopiesThePlainFilesBesideThemOnce) {
 TEST_F(Skills, ACrashLeavesEachChangeWholeOrUndone) {
   auto source = testing::TempDir().file("SKILL.md", "---\nname: got\n---\nBody").file("a/b.txt", "b");
   for (int number = 0; number < 5; ++number) source.file(fmt::format("c/{}.md", number), "c");
-  auto user_files = [&] {
-    auto files = home.files();
-    std::erase_if(files, [](const auto& file) { return file.starts_with(".zuvo/.changes/"); });
-    return files;
+  auto import = [&] { return skill_import_file(sources, SkillScope::User, source / "SKILL.md").has_value(); };
+  auto fresh = [&] { std::ignore = os::remove_tree(home / ".zuvo"); };
+  auto imported = [&] {
+    fresh();
+    EXPECT_TRUE(import());
   };
-  const std::vector<std::string> imported = {".zuvo/skills/got/SKILL.md", ".zuvo/skills/got/a/b.txt",
-                                             ".zuvo/skills/got/c/0.md",   ".zuvo/skills/got/c/1.md",
-                                             ".zuvo/skills/got/c/2.md",   ".zuvo/skills/got/c/3.md",
-                                             ".zuvo/skills/got/c/4.md"};
-  const std::vector<std::string> one_file = {".zuvo/skills/got/SKILL.md"};
-
-  struct Case {
-    std::string name;
-    std::function<bool()> change;
-    std::vector<std::string> before, after;
+  const testing::CrashCase cases[] = {
+      {"import", fresh, import},
+      {"paste", fresh,
+       [&] { return skill_save_from_text(sources, SkillScope::User, "---\nname: got\n---\nB").has_value(); }},
+      {"create", fresh, [&] { return skill_file_create(sources, SkillScope::User, "got", "").has_value(); }},
+      {"delete", imported,
+       [&] { return instructions_file_delete(sources, home / ".zuvo/skills/got/SKILL.md").has_value(); }},
   };
-  const Case cases[] = {
-      {"import",
-       [&] { return skill_import_file(sources, SkillScope::User, source / "SKILL.md").has_value(); },
-       {},
-       imported},
-      {"text",
-       [&] { return skill_save_from_text(sources, SkillScope::User, "---\nname: got\n---\nB").has_value(); },
-       {},
-       one_file},
-      {"create",
-       [&] { return skill_file_create(sources, SkillScope::User, "got", "").has_value(); },
-       {},
-       one_file},
-      {"delete",
-       [&] { return instructions_file_delete(sources, home / ".zuvo/skills/got/SKILL.md").has_value(); },
-       imported,
-       {}},
-  };
-  for (const auto& [name, change, before, after] : cases) {
-    for (size_t steps = 0;; ++steps) {
-      std::ignore = os::remove_tree(home / ".zuvo");
-      if (!before.empty()) must(skill_import_file(sources, SkillScope::User, source / "SKILL.md"));
-      bool done = false;
-      bool stopped = testing::stop_file_changes_after(steps, [&] { done = change(); });
-      file_changes_recover(sources.zuvo_home, app_data.path());
-      auto files = user_files();
-      EXPECT_TRUE(files == before || files == after) << name << " " << steps << " " << PrintToString(files);
-      if (files == before && before.empty()) EXPECT_TRUE(change()) << name << " " << steps;
-      if (!stopped) {
-        EXPECT_TRUE(done) << name;
-        break;
-      }
-    }
+  for (const auto& crash : cases) {
+    testing::expect_whole_or_undone_at_every_step(
+        crash, [&] { file_changes_recover(sources.zuvo_home, app_data.path()); }, home);
   }
 }
 
