@@ -119,7 +119,8 @@ export function setLastAssistantContent(id: string, content: string, details: Re
   );
   if (!messages) return;
   const [first, second] = messages.filter((message) => message.role === "user");
-  // The service names a chat after the first reply that it is given, which must be the whole one.
+  // Until it ends, the first reply stays stored as interrupted: after a crash it is offered again, other
+  // windows follow its live turn meanwhile, and the service names the chat after the whole reply.
   if (streaming && !second) return;
   const namesItself = first && !second && currentBackend() === "ollama";
   scheduleWrite(messages, namesItself ? titleFromMessage(first.content) : undefined);
