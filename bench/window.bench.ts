@@ -10,8 +10,10 @@ import { send, startInProject, store } from "../tests/journeys/harness/user.ts";
 import { ninetyFifth, slowFrame } from "./frames.ts";
 
 const LAUNCHES = 3;
-const REST_SECONDS = 60;
+const REST_SECONDS = 30;
+const SETTLE_SECONDS = 3;
 const TICKS_PER_SECOND = 100;
+const MINI_BROWSER = fs.globSync("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")[0];
 
 function report(what: string, figure: number, target: number, unit: string): void {
   console.log(`${what.padEnd(64)} ${figure.toFixed(2).padStart(8)}${unit}   at most ${target}${unit}`);
@@ -42,18 +44,70 @@ async function launchEmpty(app: App): Promise<number> {
     response.end("Empty<script>requestAnimationFrame(() => fetch('/painted'))</script>");
   });
   const began = Date.now();
-  const browser = app.desktop.spawn(fs.globSync("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")[0], [page]);
+  const browser = app.desktop.spawn(MINI_BROWSER, [page]);
   const time = (await painted) - began;
   await browser.stop();
   return time;
 }
 
+/** Of the process alone, or also of its children that have ended, such as the commands that it ran. */
+function ownSeconds(pid: string, withEnded = false): number {
+  const fields = fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+  return fields
+    .slice(11, withEnded ? 15 : 13)
+    .reduce((sum, ticks) => sum + Number(ticks) / TICKS_PER_SECOND, 0);
+}
+
+/** The name of a process, or nothing once it has ended. */
+function comm(pid: string): string {
+  try {
+    return fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return "";
+  }
+}
+
+/** The process and WebKit's processes that it started, which live as long as it does. */
+async function family(app: App, pid: number): Promise<string[]> {
+  const children = (await app.desktop.run("pgrep", "-P", `${pid}`)).split("\n");
+  return [`${pid}`, ...children.filter((id) => comm(id).startsWith("WebKit"))];
+}
+
 /** Of the application and its children. */
 async function processorSeconds(app: App): Promise<number> {
-  const pid = `${app.process.process.pid}`;
-  const family = [pid, ...(await app.desktop.run("pgrep", "-P", pid)).split("\n")];
-  const ticks = family.flatMap((id) => fs.readFileSync(`/proc/${id}/stat`, "utf8").split(" ").slice(13, 15));
-  return ticks.reduce((sum, count) => sum + Number(count), 0) / TICKS_PER_SECOND;
+  const ids = await family(app, app.process.process.pid!);
+  return ids.reduce((sum, id) => sum + ownSeconds(id), 0);
+}
+
+/**
+ * Shares of one core while nothing happens: of the program with WebKit's processes, and of the program with
+ * the commands that it ran meanwhile.
+ */
+async function atRest(app: App, pid: number): Promise<{ all: number; own: number }> {
+  await sleep(SETTLE_SECONDS * 1000);
+  const ids = await family(app, pid);
+  const readings = () => ids.map((id) => ownSeconds(id, id === `${pid}`));
+  const before = readings();
+  await sleep(REST_SECONDS * 1000);
+  const spent = readings().map((seconds, at) => (seconds - before[at]) / REST_SECONDS);
+  return { all: spent.reduce((a, b) => a + b), own: spent[0] };
+}
+
+/** WebKit's own sample browser on a page that holds nothing but a focused text field, whose caret blinks. */
+async function browserAtRest(app: App): Promise<{ all: number; own: number }> {
+  const { promise: focused, resolve } = Promise.withResolvers<void>();
+  const page = await serve(app, (request, _body, response) => {
+    if (request.url === "/focused") resolve();
+    response.setHeader("Content-Type", "text/html");
+    response.end(
+      "<input><script>onload = () => { document.querySelector('input').focus(); fetch('/focused'); }</script>",
+    );
+  });
+  const browser = app.desktop.spawn(MINI_BROWSER, [page]);
+  await focused;
+  const cost = await atRest(app, browser.process.pid!);
+  await browser.stop();
+  return cost;
 }
 
 journey("launch", async (app) => {
@@ -67,10 +121,11 @@ journey("launch", async (app) => {
 });
 
 journey("at rest and under a fast model", async (app) => {
+  const browser = await browserAtRest(app);
   const { vendor } = await startInProject(app, {});
-  const before = await processorSeconds(app);
-  await sleep(REST_SECONDS * 1000);
-  report("at rest, of one core", (((await processorSeconds(app)) - before) / REST_SECONDS) * 100, 1, "%");
+  const ours = await atRest(app, app.process.process.pid!);
+  report("at rest / WebKit's browser with a focused text field", ours.all / browser.all, 1.1, "x");
+  report("the application's own process at rest / the browser's", ours.own / browser.own, 1.1, "x");
 
   async function whileStreaming(wordsPerSecond: number, measure: () => Promise<number>): Promise<number> {
     const paragraphs = `${"a few words of text ".repeat(10)}\n\n`.repeat(wordsPerSecond / 5);

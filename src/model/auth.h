@@ -9,11 +9,13 @@
 #include "base/task/cancel.h"
 #include "model/engine_error.h"
 #include "net/headers.h"
+#include "protocol/agent_error.h"
 
 namespace zuvo::model {
 
-// Gives the signed-in session's current access token, or a text to show. Called from any thread.
-using TokenSource = std::function<Result<std::string>(const Cancel&)>;
+// Gives the signed-in session's current access token, or why there is none: Unauthorized when the user
+// must sign in again. Called from any thread.
+using TokenSource = std::function<Result<std::string, protocol::AgentError>(const Cancel&)>;
 
 class AuthHeaderSource {
  public:

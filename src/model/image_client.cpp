@@ -68,7 +68,9 @@ ImageClient::ImageClient(std::string endpoint, TokenSource tokens)
 
 Result<GeneratedImage> ImageClient::generate(std::string_view prompt, std::optional<std::string_view> size,
                                              const Cancel& cancel) const {
-  net::Header credential{"authorization", "Bearer " + TRY(tokens_(cancel))};
+  auto token = tokens_(cancel);
+  if (!token) return fail(token.error().message);
+  net::Header credential{"authorization", "Bearer " + *token};
   auto body = json::object({{"prompt", prompt}});
   if (size) body["size"] = *size;
   net::HttpRequest post{

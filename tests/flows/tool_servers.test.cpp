@@ -1,5 +1,9 @@
+#include <atomic>
+
 #include "flows/agent_flow.h"
+#include "net/http_server.h"
 #include "support/outside_programs.h"
+#include "support/result.h"
 
 namespace zuvo::testing {
 namespace {
@@ -91,6 +95,59 @@ TEST(ToolServers, ASecretStaysSecretUntilClearedAndARemovalLeavesNothing) {
   EXPECT_THAT(driver.ok("mcp_servers_list"), IsJson("[]"));
   EXPECT_THAT(save(driver, {{"id", id}}),
               HasJson(R"({"trust": {"decision": "untrusted", "changed": false}})"));
+}
+
+// A streamable-HTTP tool server with one tool, as many run on this computer.
+class LocalServer {
+ public:
+  std::string url() const { return server_.origin() + "/mcp"; }
+  int calls() const { return calls_; }
+
+ private:
+  void serve(net::HttpExchange& exchange) {
+    auto message = json::parse(exchange.read_body(100'000).value_or("")).value_or(nullptr);
+    auto method = json::View(message)["method"].text_or();
+    json::Value result;
+    if (method == "initialize") {
+      result = R"({"protocolVersion": "2025-06-18", "capabilities": {"tools": {}}})"_json;
+    } else if (method == "tools/list") {
+      result = R"({"tools": [{"name": "lookup", "inputSchema": {"type": "object"}}]})"_json;
+    } else if (method == "tools/call") {
+      ++calls_;
+      result = R"({"content": [{"type": "text", "text": "Found on this computer."}]})"_json;
+    } else {
+      return exchange.respond(202);
+    }
+    auto answer =
+        json::object({{"jsonrpc", "2.0"}, {"id", json::View(message)["id"].copy()}, {"result", result}});
+    exchange.respond(200, {{"content-type", "application/json"}}, json::write(answer));
+  }
+
+  std::atomic<int> calls_ = 0;
+  net::HttpServer server_ = must(net::HttpServer::start([this](auto& exchange) { serve(exchange); }));
+};
+
+TEST(ToolServers, APlainHttpServerOnThisComputerRunsAndARemoteOneIsRefused) {
+  LocalServer local;
+  AgentFlow flow{call("mcp__docs__lookup", "{}"), say("Looked it up.")};
+  auto& driver = flow.driver;
+  auto id = text_at(save(driver, {{"transport", "http"}, {"command", ""}, {"url", local.url()}}), "id");
+  driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "allow_tools"}});
+  EXPECT_THAT(driver.ok("mcp_server_test", {{"id", id}}),
+              HasJson(R"({"status": "connected", "tools": [{"name": "lookup"}]})"));
+
+  auto run = flow.start("Look it up.");
+  EXPECT_THAT(flow.end_of(run), HasJson(R"({"type": "run_complete"})"));
+  EXPECT_THAT(flow.line_of(run, "tool_end"),
+              HasJson(R"({"payload": {"result": {"output": "Found on this computer."}}})"));
+  EXPECT_EQ(local.calls(), 1);
+
+  auto remote =
+      std::string(local.url()).replace(0, std::string_view("http://127.0.0.1").size(), "http://192.0.2.1");
+  EXPECT_EQ(
+      text_at(refused_save(driver, {{"id", id}, {"transport", "http"}, {"command", ""}, {"url", remote}}),
+              "message"),
+      "a remote server must use https (plain http is only allowed for localhost)");
 }
 
 TEST(ToolServers, AProjectSaveKeepsTheRestOfTheFileAndTakesNoSecret) {

@@ -2,6 +2,8 @@
 
 #include "agent/mcp/error.h"
 #include "base/crypto.h"
+#include "base/text.h"
+#include "net/url.h"
 
 namespace zuvo::mcp {
 namespace {
@@ -41,9 +43,16 @@ std::string mcp_server_fingerprint(const McpServerConfig& config) {
   return sha256_hex(lines);
 }
 
+bool mcp_is_loopback_host(std::string_view host) {
+  return text::is_one_of(host, {"localhost", "127.0.0.1", "[::1]"});
+}
+
 std::string_view mcp_policy_transport(const McpServerConfig& config) {
   if (config.transport == McpTransport::Stdio) return "stdio";
-  return config.url && config.url->starts_with("https://") ? "https" : "http";
+  auto url = net::Url::parse(text::trim(config.url.value_or("")));
+  if (!url || !url->host) return "http";
+  return url->scheme == "https" || (url->scheme == "http" && mcp_is_loopback_host(*url->host)) ? "https"
+                                                                                               : "http";
 }
 
 NamedValues McpResolvedConfig::env() const {

@@ -38,7 +38,11 @@ struct McpServerConfig {
 // and the values of secrets are no part of it.
 std::string mcp_server_fingerprint(const McpServerConfig& config);
 
-// "stdio", "https" or "http": the transport as the workspace policy knows it.
+// Plain http is admitted for these hosts only: the way from here to this computer is as private as https.
+bool mcp_is_loopback_host(std::string_view host);
+
+// "stdio", "https" or "http": the transport as the workspace policy knows it. Plain http to this computer
+// counts as "https".
 std::string_view mcp_policy_transport(const McpServerConfig& config);
 
 struct McpSecret {

@@ -84,7 +84,7 @@ Result<> mcp_url_check(std::string_view address) {
       return fail("the URL must not carry a credential in its query; use a header secret");
   }
   if (!url->is_http()) return fail("the URL must start with https://");
-  if (url->scheme == "http" && !text::is_one_of(*url->host, {"localhost", "127.0.0.1", "[::1]"}))
+  if (url->scheme == "http" && !mcp_is_loopback_host(*url->host))
     return fail("a remote server must use https (plain http is only allowed for localhost)");
   return {};
 }

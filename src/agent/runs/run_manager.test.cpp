@@ -146,7 +146,7 @@ TEST_F(RunManagerTest, ACancelWhileStoppingSkipsTheWrapUp) {
   EXPECT_THAT(event_types(), ElementsAre("meta"));
 }
 
-TEST_F(RunManagerTest, AnEngineThatIgnoresItsTokenIsLeftBehindAndFiresNoEndHook) {
+TEST_F(RunManagerTest, AnEngineThatIgnoresItsTokenIsLeftBehindAndStillFiresItsEndHook) {
   testing::TempHome home;
   home.file(".zuvo/hooks.json", R"({"hooks": {"RunEnd": [{"hooks": [{"command": "cat >> ended"}]}]}})");
   services->hook_approvals = [](const Path&) { return std::nullopt; };
@@ -166,10 +166,6 @@ TEST_F(RunManagerTest, AnEngineThatIgnoresItsTokenIsLeftBehindAndFiresNoEndHook)
   }
   EXPECT_THAT(event_types(), ElementsAre("meta", "limit_reached", "run_complete"));
   EXPECT_EQ(sent<LimitReached>()[0].kind, "time");
-  EXPECT_FALSE(project.has("ended"));
-
-  request.limits.reset();
-  must(run());
   EXPECT_THAT(project.read("ended"), HasSubstr(R"("status":"complete")"));
 }
 

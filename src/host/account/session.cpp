@@ -101,12 +101,15 @@ HostResult<std::optional<Tokens>> SignInSession::tokens(const Cancel& cancel) {
   return tokens_.remembered(cancel);
 }
 
-Result<std::string> SignInSession::bearer_token(const Cancel& cancel) {
+Result<std::string, protocol::AgentError> SignInSession::bearer_token(const Cancel& cancel) {
+  auto signed_out = [](std::string message) {
+    return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized, std::move(message)));
+  };
   auto refreshed = refresh_if_due(cancel);
   if (!refreshed && refreshed.error().type == protocol::IpcErrorType::NotAuthorized)
-    return fail(refreshed.error().message);
+    return signed_out(refreshed.error().message);
   auto tokens = tokens_.remembered(cancel);
-  if (!tokens) return fail("no active session — sign in to continue");
+  if (!tokens) return signed_out("no active session — sign in to continue");
   return tokens->access_token;
 }
 

@@ -5,6 +5,7 @@
 #include "host/account/token_store.h"
 #include "host/desktop.h"
 #include "host/host_result.h"
+#include "protocol/agent_error.h"
 
 namespace zuvo::host {
 
@@ -24,7 +25,7 @@ class SignInSession {
 
   // Both refresh first, and make do with the old token when the service cannot be reached.
   HostResult<std::optional<Tokens>> tokens(const Cancel& cancel);
-  Result<std::string> bearer_token(const Cancel& cancel);
+  Result<std::string, protocol::AgentError> bearer_token(const Cancel& cancel);
 
  private:
   HostResult<> refresh(const Tokens& old, const Cancel& cancel);

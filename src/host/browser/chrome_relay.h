@@ -2,9 +2,8 @@
 // retried. Safe to call from any thread.
 #pragma once
 
-#include <functional>
-
 #include "base/json.h"
+#include "model/auth.h"
 #include "net/http_client.h"
 
 namespace zuvo::host {
@@ -18,7 +17,7 @@ struct ChromeTarget {
 
 struct ChromeService {
   std::string url;
-  std::function<Result<std::string>(const Cancel&)> access_token;
+  model::TokenSource access_token;
 };
 
 struct ChromeCallError {

@@ -1,6 +1,10 @@
 #include "project/index/cache_file.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "base/crypto.h"
+#include "base/task/task_group.h"
 #include "base/utf8.h"
 #include "os/environment.h"
 #include "os/folder.h"
@@ -11,6 +15,8 @@ namespace {
 
 constexpr uint32_t format_version = 1;
 constexpr size_t name_digits = 16;
+constexpr size_t max_writers = 4;
+constexpr size_t min_files_per_writer = 500;
 
 // `Files` is a span when writing, which spares copying the whole index.
 template <class Files>
@@ -28,6 +34,30 @@ struct CacheFile {
 
 std::string root_text(const Path& root) {
   return utf8::lossy(root.native());
+}
+
+// The same text as writing the whole list at once, written in slices on several threads: a large index
+// would otherwise spend most of its save in one thread's writing.
+std::string files_text(std::span<const FileEntry> files) {
+  size_t writers = std::clamp<size_t>(files.size() / min_files_per_writer, 1, max_writers);
+  size_t per_writer = (files.size() + writers - 1) / writers;
+  std::vector<std::string> slices(writers);
+  std::atomic<size_t> next = 0;
+  run_in_parallel(writers, [&] {
+    for (size_t slice = next++; slice < writers; slice = next++) {
+      size_t start = std::min(slice * per_writer, files.size());
+      slices[slice] = json::write(files.subspan(start, std::min(per_writer, files.size() - start)));
+    }
+  });
+
+  std::string text = "[";
+  for (std::string_view slice : slices) {
+    std::string_view items = slice.substr(1, slice.size() - 2);  // without its brackets
+    if (items.empty()) continue;
+    if (text.size() > 1) text += ',';
+    text += items;
+  }
+  return text + ']';
 }
 
 }  // namespace
@@ -57,7 +87,9 @@ bool cache_save(const Path& cache_file, const Path& root, const FileEntries& fil
   // A folder that the user chose and that exists keeps its mode.
   if (folder.empty() || (!os::is_folder(folder) && !os::create_folders(folder, os::Access::Private)))
     return false;
-  auto text = json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), files});
+  // The list comes last, so its place is the "[]" at the end of the record written without it.
+  auto text = json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), {}});
+  text.replace(text.size() - std::string_view("[]}").size(), 2, files_text(files));
   return os::replace_file(cache_file, text, os::Access::Private).has_value();
 }
 

@@ -124,6 +124,22 @@ TEST_F(Index, RebuildsACacheThatCannotBeTrusted) {
   }
 }
 
+TEST_F(Index, CacheOfAnyLengthReadsBackAsWritten) {
+  for (size_t count : {0, 1, 999, 1000, 2001, 4003}) {
+    FileEntries files;
+    for (size_t file = 0; file < count; ++file) {
+      files.push_back({.path = fmt::format("{:05}.rs", file),
+                       .mtime_ms = file,
+                       .lang = Lang::Rust,
+                       .parsed = true,
+                       .symbols = {{.name = "main", .signature = "fn main() {}", .line = 1, .end_line = 1}},
+                       .refs = {{"main", 1}}});
+    }
+    ASSERT_TRUE(cache_save(cache_file(), project.path(), files));
+    EXPECT_EQ(cache_load(cache_file(), project.path()), files) << count;
+  }
+}
+
 TEST_F(Index, PassesThatRunOutOfTimeAddUpToAWholeIndex) {
   constexpr uint64_t files = 40;
   for (uint64_t file = 0; file < files; ++file)

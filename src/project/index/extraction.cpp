@@ -17,7 +17,7 @@ constexpr size_t min_identifier_bytes = 3;
 constexpr size_t max_identifier_bytes = 64;
 constexpr size_t max_references = 3000;
 constexpr size_t max_signature_chars = 200;
-constexpr uint32_t narrow_node = 4;  // children that are reached by index
+constexpr uint32_t narrow_node = 8;  // children that are reached by index
 
 // One walk over one syntax tree.
 class TreeWalk {

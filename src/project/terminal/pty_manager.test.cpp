@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "base/uuid.h"
+#include "os/file.h"
 #include "os/process_table.h"
 #include "project/sandbox/child_environment.h"
 #include "project/terminal/output_read.h"
@@ -133,6 +134,23 @@ TEST(PtyManager, StoppingEndsEveryJobAndLeavesTheSessionReadable) {
   EXPECT_EQ(manager.list().size(), 1U);
   must(manager.close(session->id()));
   EXPECT_THAT(manager.close(session->id()), FailsWith("session not found"));
+}
+
+bool is_a_zombie(int pid) {
+  auto stat = os::read_text(fmt::format("/proc/{}/stat", pid)).value_or("");
+  return text::rsplit_once(stat, ") ").value_or(text::Halves{}).second.starts_with('Z');
+}
+
+// The last output of a shell is awaited a little while a job it left behind holds the terminal.
+TEST(PtyManager, AStopJustAfterTheShellEndedSignalsNothing) {
+  PtyManager manager;
+  auto session = must(manager.create(running("trap '' HUP; sleep 1000 & echo $!; exit 3")));
+  auto job = text::parse_number<int>(text::trim(await_text(*session, "\n"))).value();
+  while (!is_a_zombie(*session->info().pid) && is_running(session->info().status)) Cancel().sleep_for(5ms);
+
+  EXPECT_EQ(must(manager.stop(session->id())).status, PtySessionStatus(PtyExited{3}));
+  EXPECT_TRUE(os::process_is_running(job));
+  ::kill(job, SIGKILL);
 }
 
 TEST(PtyManager, CapsCountRunningSessionsOfOneKindInOneWorkspace) {

@@ -52,14 +52,16 @@ Result<UpstreamSettings> UpstreamSettings::for_run(const pipeline::RunServices& 
 Result<void, protocol::AgentError> UpstreamSettings::check_sign_in(const Cancel& cancel) const {
   if (!access_token) return {};
   auto token = access_token(cancel);
-  if (!token)
-    return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized, token.error().message));
+  if (!token) return fail(token.error());
   return {};
 }
 
-Result<net::Header> Upstream::authorization(const Cancel& cancel) const {
-  auto token = TRY(settings_.access_token(cancel));
-  return net::Header{"authorization", "Bearer " + token};
+Result<net::Header, UpstreamFailure> Upstream::authorization(const Cancel& cancel) const {
+  auto token = settings_.access_token(cancel);
+  if (!token && token.error().kind == protocol::AgentError::Kind::Unauthorized)
+    return fail(UpstreamFailure{401, token.error().message, "unauthorized"});
+  if (!token) return fail(UpstreamFailure{500, token.error().message, "internal_error"});
+  return net::Header{"authorization", "Bearer " + *token};
 }
 
 net::Headers Upstream::run_headers() const {

@@ -49,7 +49,8 @@ class Upstream {
   explicit Upstream(UpstreamSettings settings) : settings_(std::move(settings)) {}
 
   bool needs_token() const { return static_cast<bool>(settings_.access_token); }
-  Result<net::Header> authorization(const Cancel& cancel) const;
+  // A failure is a 401 only when the user must sign in again.
+  Result<net::Header, UpstreamFailure> authorization(const Cancel& cancel) const;
   // The run's id and its compression ratio.
   net::Headers run_headers() const;
 

@@ -135,8 +135,9 @@ TEST_F(Engine, ClassifiesFailuresAndAnnouncesRetries) {
   EXPECT_EQ(run().error().kind, AgentError::Kind::Unauthorized);
   EXPECT_EQ(await<RunNotice>().kind, "retry");
 
-  services->access_token = [](const Cancel&) -> Result<std::string> { return fail("signed out"); };
-  EXPECT_EQ(run().error(), AgentError(AgentError::Kind::Unauthorized, "signed out"));
+  AgentError signed_out(AgentError::Kind::Unauthorized, "signed out");
+  services->access_token = [&](const Cancel&) -> Result<std::string, AgentError> { return fail(signed_out); };
+  EXPECT_EQ(run().error(), signed_out);
   request.proxy_base_url = "  ";
   EXPECT_THAT(run(), FailsWith("the Tarq engine was started without a proxy URL for the model"));
   EXPECT_THAT(sent<RunComplete>(), IsEmpty());

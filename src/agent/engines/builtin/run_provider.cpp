@@ -73,7 +73,7 @@ ProviderResult provider_for_run(const pipeline::RunServices& services, const pro
     return fail(AgentError::internal("the Tarq engine was started without a proxy URL for the model"));
   auto token = services.access_token(cancel);
   if (cancel.cancelled()) return fail(AgentError::cancelled());
-  if (!token) return fail(AgentError(AgentError::Kind::Unauthorized, token.error().message));
+  if (!token) return fail(token.error());
 
   return provider_build_for_run(services, {proxy_url, request.model.provider, request.model.model,
                                            request.run_id, request.compression_ratio});

@@ -121,8 +121,11 @@ TEST_F(ClaudeTest, EachFaultEndsTheRunWithOneClearError) {
     stand_in(script);
     EXPECT_THAT(run(), FailsWith(message));
   }
-  services->access_token = [](const Cancel&) -> Result<std::string> { return fail("sign in first"); };
-  EXPECT_EQ(run().error().code(), "ZUVO_AUTH_UNAUTHORIZED");
+  for (const AgentError& refusal : {AgentError(AgentError::Kind::Unauthorized, "sign in first"),
+                                    AgentError::internal("could not read the stored sign-in")}) {
+    services->access_token = [&](const Cancel&) -> Result<std::string, AgentError> { return fail(refusal); };
+    EXPECT_EQ(run().error(), refusal);
+  }
   program = data.path();
   EXPECT_THAT(run(), FailsWith(StartsWith("Claude Agent isn't installed yet.")));
   request.proxy_base_url = " ";

@@ -72,7 +72,7 @@ void ModelRelay::serve(net::HttpExchange& exchange) {
   auto headers = forwardable(exchange.headers());
   if (upstream_.needs_token()) {
     auto authorization = upstream_.authorization(exchange.cancel());
-    if (!authorization) return refuse(exchange, 401, authorization.error().message);
+    if (!authorization) return refuse(exchange, authorization.error().status, authorization.error().message);
     headers.add({*authorization});
     headers.add(upstream_.run_headers());
   }

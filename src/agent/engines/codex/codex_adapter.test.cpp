@@ -148,6 +148,21 @@ TEST_F(CodexTest, TheRealProgramsCommandIsShownAsTheModelWroteIt) {
 TEST_F(CodexTest, AnUpstreamRefusalIsReportedWithItsStatus) {
   model.otherwise(testing::refuse(429, R"({"user_message": "slow down"})"));
   EXPECT_EQ(run().error(), AgentError(AgentError::Kind::ProviderRateLimit, "slow down"));
+
+  // The sign-in check at the start passes; the token asked for the model call fails. Only a session that
+  // has ended reads as one.
+  for (const auto& [refusal, reported] : std::vector<std::pair<AgentError, AgentError>>{
+           {AgentError(AgentError::Kind::Unauthorized, "sign in first"),
+            AgentError(AgentError::Kind::Unauthorized, "sign in first")},
+           {AgentError::internal("the credential store is locked"),
+            AgentError::provider("the credential store is locked")},
+       }) {
+    services->access_token = [&, calls = 0](const Cancel&) mutable -> Result<std::string, AgentError> {
+      if (calls++ == 0) return "token";
+      return fail(refusal);
+    };
+    EXPECT_EQ(run().error(), reported);
+  }
 }
 
 TEST_F(CodexTest, ACancelLeavesNoProcessPortOrSecret) {

@@ -191,7 +191,8 @@ it("leaves the queue sendable when Escape is pressed in the message box", async 
   expect(requests()[0]?.prompt.split("\n").at(-1)).toBe("later");
 });
 
-it("sends only the summary and the kept messages after a full context is compacted", async () => {
+/** Seven exchanges that fill 96 % of the context. */
+function fillContext() {
   for (let n = 1; n <= 7; n++)
     recordRun(id, `ask ${n}`)
       .say(`answer ${n}`)
@@ -201,14 +202,21 @@ it("sends only the summary and the kept messages after a full context is compact
         categories: [{ id: "messages", tokens: 96_000 }],
       })
       .complete();
-  bridge.on("compact_session", ({ request }) => ({
-    method: "summary",
-    summary: "Gist",
-    kept_messages: (request as RunRequest).history?.slice(-10),
-    before_tokens: 96_000,
-    after_tokens: 6000,
-    tokens_freed: 90_000,
-  }));
+}
+
+/** The back end's answer to a compaction that summarised all but the newest 10 messages. */
+const summarised = ({ request }: { request?: unknown }) => ({
+  method: "summary",
+  summary: "Gist",
+  kept_messages: (request as RunRequest).history?.slice(-10),
+  before_tokens: 96_000,
+  after_tokens: 6000,
+  tokens_freed: 90_000,
+});
+
+it("sends only the summary and the kept messages after a full context is compacted", async () => {
+  fillContext();
+  bridge.on("compact_session", summarised);
   await show();
   await press("Compact now");
   await screen.findByText("Older messages summarised, 96k → 6k tokens.");
@@ -221,29 +229,10 @@ it("sends only the summary and the kept messages after a full context is compact
 });
 
 it("waits for a compaction under way, then still compacts a context that is too full", async () => {
-  for (let n = 1; n <= 7; n++)
-    recordRun(id, `ask ${n}`)
-      .say(`answer ${n}`)
-      .emit("context_usage", {
-        used: 96_000,
-        window: 100_000,
-        categories: [{ id: "messages", tokens: 96_000 }],
-      })
-      .complete();
+  fillContext();
   const first = deferred();
   const answers = [first.promise];
-  bridge.on(
-    "compact_session",
-    ({ request }) =>
-      answers.shift() ?? {
-        method: "summary",
-        summary: "Gist",
-        kept_messages: (request as RunRequest).history?.slice(-10),
-        before_tokens: 96_000,
-        after_tokens: 6000,
-        tokens_freed: 90_000,
-      },
-  );
+  bridge.on("compact_session", (args) => answers.shift() ?? summarised(args));
   await show();
   await press("Compact now");
   await type("go on");

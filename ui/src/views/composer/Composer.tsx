@@ -173,8 +173,8 @@ export function Composer({
     }
     if (ghost && isPlain && (key === "Tab" || (key === "ArrowRight" && caret.atEnd)))
       return () => settleGhost(true);
-    if (key === "Escape")
-      return ghost ? () => settleGhost(false) : running ? () => props.onStop?.("key") : undefined;
+    if (key === "Escape" && ghost) return () => settleGhost(false);
+    if (key === "Escape") return running && props.onStop ? () => props.onStop?.("key") : undefined;
     if (key === "Enter" && !shiftKey) return submit;
     if (key !== "Backspace" || !isPlain) return undefined;
     const mention = tokensOf(caret.before, false).find(

@@ -29,6 +29,14 @@ it("loses only the block that is malformed", async () => {
   expect(screen.getByText("After")).toBeInTheDocument();
 });
 
+it("holds the place of a block that has nothing to show yet", async () => {
+  const empty = fence("card", "---") + fence("source", "|") + fence("flow", "-> next");
+  const { container } = render(<Markdown text={empty + fence("rank", "Pears | 4")} />);
+  await screen.findByText("1. Pears");
+  expect(container.querySelectorAll(".markdown-placeholder")).toHaveLength(3);
+  expect(container.querySelectorAll(".rich-panel")).toHaveLength(1);
+});
+
 it("typesets math but not prices", async () => {
   const { container } = render(<Markdown text="From $5 to $10, or $x^2$." />);
   await waitFor(() => expect(container.querySelectorAll(".katex")).toHaveLength(1));

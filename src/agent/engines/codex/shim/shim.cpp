@@ -97,9 +97,8 @@ auto Shim::forward(const json::Object& body, const Cancel& cancel) -> Served<net
   if (upstream_.needs_token()) {
     auto authorization = upstream_.authorization(cancel);
     if (!authorization) {
-      UpstreamFailure failure{401, authorization.error().message, "unauthorized"};
-      upstream_.record(failure);
-      return fail(failure);
+      upstream_.record(authorization.error());
+      return fail(authorization.error());
     }
     headers.add({*authorization});
   }

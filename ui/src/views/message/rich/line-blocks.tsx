@@ -86,6 +86,7 @@ function status(text: string) {
 
 function card(text: string) {
   const { keys, title, badge, value, note, lines } = parseCard(text);
+  if (!keys && !title && !badge && !value && !note && lines.length === 0) return placeholder;
   return (
     <div className="rich-panel">
       {keys && (
@@ -110,6 +111,7 @@ function card(text: string) {
 
 function hero(source: string) {
   const { badge, title, text, tags, buttons, note } = parseHero(source);
+  if (!badge && !title && !text && tags.length + buttons.length === 0 && !note) return placeholder;
   return (
     <div className="rich-panel rich-hero">
       {chip(badge, "good")}
@@ -130,6 +132,7 @@ function hero(source: string) {
 
 function source(fence: string) {
   const { text, chip: label } = parseSource(fence);
+  if (!text && !label) return placeholder;
   return (
     <div className="rich-row">
       {line("note", text)}

@@ -15,12 +15,13 @@ export function useInstructions() {
   const root = useProjectRoot();
   const { disabled, importExternal } = useSettings(({ instructions }) => instructions);
   const key = JSON.stringify([root, disabled, importExternal, useFocusCount()]);
+  // A list that cannot be read shows as empty: the tabs then count nothing.
   return useAsync(async () => {
     const [rules, skills, commands] = await Promise.all([
       ipcClient.rules.list(root, disabled),
       ipcClient.skills.list(root, disabled, importExternal),
       ipcClient.commands.list(root, disabled).catch(() => []),
-    ]);
+    ]).catch(() => [[], [], []]);
     return { rules, skills, commands };
   }, key);
 }

@@ -65,6 +65,7 @@ export function AvatarDialog({
   return (
     <Dialog
       title={avatar ? "Edit organization avatar" : "Create organization avatar"}
+      description={form.name || "Name"}
       size="lg"
       actions={saved && <Badge tone="success">Saved</Badge>}
       onSubmit={() => saving.run(save)}

@@ -129,6 +129,15 @@ test("a refused new rule reports why in a toast and keeps the dialog with its na
   expect(screen.getByRole("textbox", { name: "Name" })).toHaveValue("style");
 });
 
+test("lists that cannot be read show as empty", async () => {
+  const { bridge, show } = skillsPage([]);
+  bridge.fail("rules_list", "The store is locked.");
+  show();
+  await click("Rules", "tab");
+  await screen.findByText("Extend Zuvo with Rules");
+  expect(screen.queryByText("The store is locked.")).toBeNull();
+});
+
 test("a skill picked from a file is imported into the chosen scope, and a cancelled pick does nothing", async () => {
   const { bridge, show } = skillsPage([]);
   bridge.answer("skill_pick_file", null);
