@@ -1,4 +1,5 @@
-// Standard error, for failures that cannot be reported anywhere else.
+// Standard error, for failures that cannot be reported anywhere else, and for what a user must be able to
+// read even with no window or browser.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,7 @@
 // Device sign-in with PKCE, and the devices that are signed in.
+#include "base/log.h"
 #include "gateway/services.h"
+#include "net/form.h"
 
 namespace zuvo::gateway {
 namespace {
@@ -14,11 +16,14 @@ Answer start(Request& request) {
 
   auto [device_code, user_code] =
       request.services.sessions->start(challenge, body["deviceName"].text_or(), body["platform"].text_or());
+  auto page =
+      fmt::format("http://{}{}", request.exchange.headers().get("host").value_or(""), verification_path);
+  // The port changes with each launch, and a desktop without a browser shows the page nowhere else.
+  log_line("To sign in, open {}?{}", page, net::form_encode({{"user_code", user_code}}));
   return json::object({
       {"deviceCode", device_code},
       {"userCode", user_code},
-      {"verificationUri",
-       fmt::format("http://{}{}", request.exchange.headers().get("host").value_or(""), verification_path)},
+      {"verificationUri", page},
       {"expiresIn", Sessions::code_lifetime / 1s},
   });
 }

@@ -6,6 +6,7 @@
 #include "host/browser/chrome_browser_host.h"
 #include "host/browser/panel_browser_host.h"
 #include "host/instructions/hook_trust.h"
+#include "project/instructions/file_changes.h"
 #include "store/schema.h"
 
 namespace zuvo::host {
@@ -45,6 +46,7 @@ Host::Host(HostOptions host_options, Desktop& host_desktop, std::unique_ptr<stor
       background_reports(events, transcripts, desktop),
       background_records(store, transcripts),
       background_agents(runs, background_reports, background_records, *workspace.trusted_roots()) {
+  instructions::file_changes_recover(instructions::zuvo_home_dir(), options.data_folder);
   terminal::terminal_orphans_reap(options.terminal_registry_file());
   terminals->attach_registry(options.terminal_registry_file());
   register_outside_engines();

@@ -157,8 +157,19 @@ Result<> write_file(const Path& path, std::string_view bytes, Access access) {
 }
 
 Result<> write_new_file(const Path& path, std::string_view bytes, Access access) {
-  auto written = TRY(File::create_new(path, access)).write(bytes);
-  if (!written) std::ignore = remove_file(path);
+  TRY(c_path(path));
+  auto fill = [&](File& file) -> Result<> {
+    TRY(file.write(bytes));
+    return file.sync();
+  };
+  auto written = create_when_whole(path, access, fill);
+  if (written || written.error().os_code == EEXIST) return written;
+
+  auto temporary = temporary_beside(path);
+  auto file = TRY(File::create_new(temporary, access));
+  written = fill(file);
+  if (written) written = rename_new(temporary, path);
+  if (!written) std::ignore = remove_file(temporary);
   return written;
 }
 

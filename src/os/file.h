@@ -59,7 +59,8 @@ Result<std::string> read_text(const Path& path);
 // Writes in place. For a file that must survive a crash, use replace_file.
 Result<> write_file(const Path& path, std::string_view bytes, Access access = Access::Ordinary);
 
-// Fails with EEXIST when the name is taken, even by a dangling link.
+// Fails with EEXIST when the name is taken, even by a dangling link. Leaves the whole file or none, also
+// after a crash.
 Result<> write_new_file(const Path& path, std::string_view bytes, Access access = Access::Ordinary);
 
 // Leaves either the old file or the whole new one, and no temporary file after a failure. An ordinary file

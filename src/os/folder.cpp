@@ -1,6 +1,7 @@
 #include "os/folder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,20 @@ Result<> copy_tree(const Path& from, const Path& to) {
       TRY(copy_tree(from / entry.name, to / entry.name));
   }
   return {};
+}
+
+Result<> sync_folder(const Path& folder) {
+  auto name = TRY(c_path(folder));
+  Descriptor listing(TRY(system_call([&] { return ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC); })));
+  return system_action([&] { return ::fsync(listing.get()); });
+}
+
+Result<> sync_tree(const Path& path) {
+  auto kind = TRY(link_info(path)).kind;
+  if (kind == FileKind::File) return TRY(File::open(path)).sync();
+  if (kind != FileKind::Folder) return {};
+  for (const auto& entry : TRY(list_folder(path))) TRY(sync_tree(path / entry.name));
+  return sync_folder(path);
 }
 
 void prune_folders_older_than(const Path& folder, std::chrono::nanoseconds age) {

@@ -36,6 +36,12 @@ Result<> remove_tree(const Path& path);
 // left out. What was copied before a failure stays.
 Result<> copy_tree(const Path& from, const Path& to);
 
+// Writes to the disk what the folder lists, so that a name made or moved in it survives a power cut.
+Result<> sync_folder(const Path& folder);
+
+// The same for every file and folder below `path`, and for `path` itself. Links are not followed.
+Result<> sync_tree(const Path& path);
+
 // Removes the folders directly in `folder` that were last written more than `age` ago. Files and links stay.
 void prune_folders_older_than(const Path& folder, std::chrono::nanoseconds age);
 

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { makeProject, openProject, signIn, store } from "./harness/user.ts";
+import { approveSignIn, makeProject, openProject, signIn, store } from "./harness/user.ts";
 
 /** How much the history database holds. */
 const storedHistory = (app: App) =>
@@ -132,6 +132,24 @@ journey("a session survives a restart and a stray 401, but not a refused refresh
   });
   await app.evaluate(() => void dispatchEvent(new Event("focus")));
   await app.find("Continue in browser");
+});
+
+journey("with no browser, the sign-in page's address is on the card and on standard error", async (app) => {
+  app.desktop.removeBrowser();
+  await app.start();
+  await app.click("Continue in browser");
+  await app.see("Couldn't open your browser.");
+  const address = await app.evaluate(() => document.querySelector(".sign-in-link code")?.textContent ?? "");
+  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/authorize\?user_code=[\w-]+$/);
+  const line = `To sign in, open ${address}\n`;
+  await eventually("the address on standard error", () => app.process.errors.includes(line));
+  assert.equal(app.process.errors.split(line).length, 2);
+
+  await app.click("Switch to browser tab");
+  await app.see("Copied");
+  assert.equal(await app.evaluate(() => navigator.clipboard.readText()), address);
+  await approveSignIn(address);
+  await app.find("Account menu");
 });
 
 journey("the theme, the accent and a column's width come back after a restart", async (app) => {

@@ -2,7 +2,6 @@
 
 #include "host/plugins/marketplace_result.h"
 #include "net/http_client.h"
-#include "os/folder.h"
 #include "project/plugins/tar_unpack.h"
 
 namespace zuvo::host {
@@ -51,12 +50,12 @@ HostResult<std::string> marketplace_github_download(const std::string& url, cons
 HostResult<plugins::Source> marketplace_unpack_download(const instructions::InstructionSources& sources,
                                                         const plugins::GithubSourcePlan& plan,
                                                         std::string_view archive) {
-  if (os::name_is_taken(plan.incoming)) TRY(os::remove_tree(plan.incoming));
-  if (auto unpacked = plugins::tar_unpack(archive, plan.incoming); !unpacked) {
-    std::ignore = os::remove_tree(plan.incoming);
-    return fail(describe(unpacked.error()));
-  }
-  return to_host_result(plugins::marketplace_github_finish(sources, plan));
+  auto unpack = [&](const Path& folder) -> plugins::MarketplaceResult<> {
+    if (auto unpacked = plugins::tar_unpack(archive, folder); !unpacked)
+      return plugins::refuse(describe(unpacked.error()));
+    return {};
+  };
+  return to_host_result(plugins::marketplace_github_finish(sources, plan, unpack));
 }
 
 }  // namespace zuvo::host

@@ -10,8 +10,8 @@ namespace zuvo::host {
 // The whole archive, of at most 50 MiB.
 HostResult<std::string> marketplace_github_download(const std::string& url, const Cancel& cancel);
 
-// The earlier copy stays until the new one has been unpacked and read. Imports of one repository share a
-// folder, so they must not overlap.
+// The earlier copy stays until the new one has been unpacked and read. Imports of one repository must not
+// overlap.
 HostResult<plugins::Source> marketplace_unpack_download(const instructions::InstructionSources& sources,
                                                         const plugins::GithubSourcePlan& plan,
                                                         std::string_view archive);

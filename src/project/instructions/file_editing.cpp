@@ -1,5 +1,6 @@
 #include "project/instructions/file_editing.h"
 
+#include "project/instructions/file_changes.h"
 #include "project/instructions/rules/rules.h"
 #include "project/instructions/skills/skill_discovery.h"
 #include "project/instructions/text_file.h"
@@ -72,7 +73,9 @@ Result<void, InstructionFileError> instructions_file_write(const InstructionSour
 Result<void, InstructionFileError> instructions_file_delete(const InstructionSources& sources,
                                                             const Path& path) {
   auto editable = TRY(find_editable(sources, path));
-  TRY(os::remove_tree(editable.whole));
+  auto change = TRY(user_file_change(sources));
+  TRY(change.remove(editable.whole));
+  TRY(change.commit());
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "base/text.h"
+#include "project/instructions/file_changes.h"
 #include "project/instructions/names.h"
 #include "project/instructions/skills/skill_folder.h"
 #include "project/instructions/text_file.h"
@@ -76,8 +77,17 @@ Result<Path, SkillFileError> skill_file_create(const InstructionSources& sources
                                                std::string_view name, std::string_view description) {
   name = text::trim(name);
   if (!is_valid_slug(name)) return fail(Kind::InvalidName);
-  auto skills = TRY(skills_dir_for_scope(sources, scope));
-  return file_write_new(skills / name / skill_file_name, skill_template(name, description));
+  auto folder = TRY(skills_dir_for_scope(sources, scope)) / name;
+  auto file = folder / skill_file_name;
+  if (os::is_folder(folder)) return file_write_new(file, skill_template(name, description));
+  // A crash between making the folder and writing its SKILL.md would leave a name that no skill can take.
+  auto change = TRY(user_file_change(sources));
+  auto staged = TRY(change.add_folder(folder, os::Placement::New));
+  TRY(os::write_file(staged / skill_file_name, skill_template(name, description)));
+  auto committed = change.commit();
+  if (committed) return file;
+  if (committed.error().os_code == EEXIST) return fail(SkillFileError(Kind::AlreadyExists, path_text(file)));
+  return fail(committed.error());
 }
 
 Result<Path, SkillFileError> rule_file_create(const InstructionSources& sources, protocol::RuleScope scope,

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "project/instructions/file_changes.h"
 #include "project/instructions/hooks/hook_selection.h"
 #include "project/instructions/names.h"
 #include "project/instructions/text_file.h"
-#include "project/plugins/file_transaction.h"
 #include "project/plugins/installed_files.h"
 #include "project/plugins/plugin_check.h"
 #include "project/plugins/registry.h"
@@ -74,10 +74,10 @@ std::string hook_file_name(std::string_view marketplace, std::string_view slug) 
   return fmt::format("{}--{}.json", name, slug);
 }
 
-// Adds a plugin's items to a transaction, and notes each in its entry or among the skipped.
+// Adds a plugin's items to a change, and notes each in its entry or among the skipped.
 struct Staging {
   const Path& base;
-  FileTransaction& files;
+  os::FileChange& files;
   InstalledPlugin& entry;
   Names& skipped;
 
@@ -95,11 +95,12 @@ struct Staging {
   Result<> add_skill(const protocol::PluginSkill& skill) {
     auto folder = base / "skills" / skill.name;
     if (!files.is_free(folder)) return skip("skill", skill.name);
-    std::map<Path, std::string_view> contents;
-    for (const auto& [path, content] : skill.files)
-      contents[*instructions::safe_relative_path(path)] = content;
     entry.skills.push_back(skill.name);
-    return files.add_folder(folder, contents);
+    auto staged = TRY(files.add_folder(folder, os::Placement::New));
+    for (const auto& [path, content] : skill.files) {
+      TRY(instructions::write_with_parents(staged / *instructions::safe_relative_path(path), content));
+    }
+    return {};
   }
 
   Result<> add_rule(const protocol::PluginRule& rule) {
@@ -107,7 +108,7 @@ struct Staging {
     auto path = base / "rules" / name;
     if (!files.is_free(path)) return skip("rule", rule.name);
     entry.rules.push_back(name);
-    return files.add_file(path, rule_content(rule));
+    return files.add_file(path, rule_content(rule), os::Placement::New);
   }
 
   Result<> add_command(const protocol::PluginCommand& command) {
@@ -115,17 +116,17 @@ struct Staging {
     auto path = base / "commands" / relative;
     if (!files.is_free(path)) return skip("command", '/' + command.name);
     entry.commands.push_back(relative);
-    return files.add_file(path, command.content);
+    return files.add_file(path, command.content, os::Placement::New);
   }
 
   // Its name is the plugin's own, so a file that is there already is replaced.
   Result<> add_hook_file(const CheckedPlugin& checked) {
     auto name = hook_file_name(entry.marketplace, entry.slug);
     auto path = base / instructions::plugin_hooks_folder / name;
-    if (!os::is_folder(path)) TRY(files.remove(path));
     entry.hooks.push_back(name);
     entry.hook_count = checked.hook_count;
-    return files.add_file(path, checked.hook_file);
+    return files.add_file(path, checked.hook_file,
+                          os::is_folder(path) ? os::Placement::New : os::Placement::Replace);
   }
 
   Result<> skip(std::string_view kind, std::string_view name) {
@@ -175,17 +176,14 @@ MarketplaceResult<PluginInstallReport> plugin_install(const InstructionSources& 
   auto earlier = take_entry(registry.plugins, entry);
 
   Names skipped;
-  {
-    FileTransaction files;
-    if (earlier) {
-      for (const auto& item : installed_items(base, *earlier)) TRY(files.remove(item));
-    }
-    TRY(Staging{base, files, entry, skipped}.add_all(plugin, checked));
-    TRY(files.apply());
-    if (brings_anything(entry)) registry.plugins.push_back(entry);
-    if (brings_anything(entry) || earlier) TRY(registry.save());
-    files.keep();
+  auto files = TRY(instructions::user_file_change(sources));
+  if (earlier) {
+    for (const auto& item : installed_items(base, *earlier)) TRY(files.remove(item));
   }
+  TRY(Staging{base, files, entry, skipped}.add_all(plugin, checked));
+  if (brings_anything(entry)) registry.plugins.push_back(entry);
+  if (brings_anything(entry) || earlier) TRY(registry.save(files));
+  TRY(files.commit());
   if (earlier) prune_command_folders(base, *earlier);
 
   auto report = report_on(base, plugin, entry, earlier);
@@ -210,9 +208,11 @@ MarketplaceResult<PluginUninstallReport> plugin_uninstall(const InstructionSourc
   auto base = TRY(base_folder(sources, scope));
 
   PluginUninstallReport report{entry->mcp_servers, installed_hook_files(base, *entry)};
-  for (const auto& item : installed_items(base, *entry)) report.deleted += os::remove_tree(item) ? 1 : 0;
+  auto files = TRY(instructions::user_file_change(sources));
+  for (const auto& item : installed_items(base, *entry)) report.deleted += files.remove(item) ? 1 : 0;
+  TRY(registry.save(files));
+  TRY(files.commit());
   prune_command_folders(base, *entry);
-  TRY(registry.save());
 
   for (const auto& other : registry.plugins) report.mcp_ids = without(report.mcp_ids, other.mcp_servers);
   return report;

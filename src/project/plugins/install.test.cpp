@@ -1,8 +1,10 @@
 #include "project/plugins/install.h"
 
+#include "project/instructions/file_changes.h"
 #include "project/instructions/rules/rules.h"
 #include "project/plugins/org_plugins.h"
 #include "project/plugins/registry.h"
+#include "support/crash_steps.h"
 #include "support/instruction_folders.h"
 #include "support/result.h"
 
@@ -70,6 +72,33 @@ TEST_F(Install, UpdateAndUninstallLeaveExactlyTheRightFilesAndSpareForeignOnes) 
   EXPECT_EQ(must(plugin_uninstall(sources, "my market", "kit", InstallScope::User)).deleted, 1u);
   EXPECT_THAT(snapshot(), ElementsAre(Pair(registry_file, "{\n  \"plugins\": []\n}"),
                                       Pair(".zuvo/skills/theirs/SKILL.md", "Foreign")));
+}
+
+// After the next start, the registry and the files agree: the whole change is there or none of it.
+TEST_F(Install, ACrashLeavesTheInstallationWholeOrAsItWas) {
+  auto update = kit;
+  update.skills = {skill("lint", "v2"), skill("new")};
+  update.commands.clear();
+  auto fresh = [&] {
+    std::ignore = os::remove_tree(home / ".zuvo");
+    std::ignore = os::remove_tree(project / ".zuvo");
+  };
+  auto installed_kit = [&] {
+    fresh();
+    must(install(kit));
+  };
+  const testing::CrashCase cases[] = {
+      {"install", fresh, [&] { return install(kit).has_value(); }},
+      {"update", installed_kit, [&] { return install(update).has_value(); }},
+      {"uninstall", installed_kit,
+       [&] { return plugin_uninstall(sources, "my market", "kit", InstallScope::User).has_value(); }},
+      {"install in a project", fresh, [&] { return install(kit, InstallScope::Project).has_value(); }},
+  };
+  for (const auto& crash : cases) {
+    testing::expect_whole_or_undone_at_every_step(
+        crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); },
+        {home, project});
+  }
 }
 
 TEST_F(Install, AFailedUpdateLeavesTheOldVersion) {

@@ -1,6 +1,8 @@
-#include "project/instructions/folder_swap.h"
+#include "project/instructions/file_changes.h"
+#include "project/instructions/text_file.h"
 #include "project/plugins/marketplace_sources.h"
 #include "project/plugins/plugin_folder.h"
+#include "support/crash_steps.h"
 #include "support/instruction_folders.h"
 #include "support/result.h"
 
@@ -109,8 +111,10 @@ TEST(GithubRepo, IsReadFromNamesAndLinks) {
 struct MarketplaceSources : Test, testing::InstructionFolders {
   Result<Source, MarketplaceError> import_repository(std::string_view input, std::string_view manifest) {
     auto plan = must(marketplace_github_source(sources, input));
-    home.file(plan.incoming / marketplace_manifest_path, manifest);
-    return marketplace_github_finish(sources, plan);
+    return marketplace_github_finish(sources, plan, [&](const Path& folder) -> MarketplaceResult<> {
+      TRY(instructions::write_with_parents(folder / marketplace_manifest_path, manifest));
+      return {};
+    });
   }
   auto listed() { return must(marketplace_sources_load(sources)); }
 };
@@ -137,14 +141,35 @@ TEST_F(MarketplaceSources, AGithubCopyIsReplacedOnlyByAGoodOne) {
   EXPECT_EQ(first,
             (Source{"github-acme-tools", protocol::MarketplaceSourceKind::Github, "Tools", "Acme/Tools"}));
   EXPECT_FALSE(import_repository("acme/tools", "{"));
-  auto root = must(marketplace_source_root(sources, first));
-  EXPECT_FALSE(instructions::swap_folder_in(home / "vanished", root));
   EXPECT_EQ(must(marketplace_source_read(sources, first)).name, "Tools");
 
   auto second = must(import_repository("acme/tools/tree/v2", R"({"name":"New"})"));
   EXPECT_THAT(listed(), ElementsAre(second));
   must(marketplace_source_remove(sources, second.id));
   EXPECT_THAT(home.files(), ElementsAre(".zuvo/marketplace/sources.json"));
+}
+
+// After the next start, the list and the folders agree: the whole change is there or none of it.
+TEST_F(MarketplaceSources, ACrashLeavesAChangeWholeOrUndone) {
+  auto fresh = [&] { std::ignore = os::remove_tree(home / ".zuvo"); };
+  auto imported = [&] {
+    fresh();
+    must(import_repository("acme/tools", "{}"));
+  };
+  auto import = [this](std::string manifest) {
+    return [this, manifest] { return import_repository("acme/tools", manifest).has_value(); };
+  };
+  const testing::CrashCase cases[] = {
+      {"create", fresh, [&] { return marketplace_source_create(sources, "team").has_value(); }},
+      {"import", fresh, import(R"({"name":"One"})")},
+      {"import again", imported, import(R"({"name":"Two"})")},
+      {"remove", imported,
+       [&] { return marketplace_source_remove(sources, "github-acme-tools").has_value(); }},
+  };
+  for (const auto& crash : cases) {
+    testing::expect_whole_or_undone_at_every_step(
+        crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); }, {home});
+  }
 }
 
 TEST_F(MarketplaceSources, ADamagedListIsSetAsideAndOverlappingChangesAreKept) {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "base/scope_exit.h"
 #include "base/text.h"
-#include "project/instructions/folder_swap.h"
+#include "project/instructions/file_changes.h"
 #include "project/instructions/names.h"
 #include "project/instructions/text_file.h"
 #include "project/plugins/resources.h"
@@ -43,12 +42,14 @@ std::string first_free(const std::string& base, IsTaken is_taken) {
   return name;
 }
 
-MarketplaceResult<> save(const InstructionSources& sources, Sources list) {
+// The list is written when the change is committed.
+MarketplaceResult<> save(const InstructionSources& sources, Sources list, os::FileChange& change) {
   auto path = TRY(sources_path(sources));
   if (!read_stored_list<SourceList>(path) && os::name_is_taken(path)) {
     TRY(os::rename(path, first_free(path.string() + ".damaged", os::name_is_taken)));
   }
-  return write_stored_list(path, SourceList{std::move(list)});
+  TRY(change.add_file(path, json::write_pretty(SourceList{std::move(list)}), os::Placement::Replace));
+  return {};
 }
 
 std::string marketplace_slug(std::string_view name) {
@@ -59,12 +60,13 @@ std::string marketplace_slug(std::string_view name) {
 }
 
 MarketplaceResult<Source> append_local(const InstructionSources& sources, Sources list, SourceKind kind,
-                                       std::string_view name, const Path& folder) {
+                                       std::string_view name, const Path& folder, os::FileChange& change) {
   auto is_taken = [&](const std::string& id) { return std::ranges::count(list, id, &Source::id) > 0; };
   Source source{first_free(marketplace_slug(name), is_taken), kind, std::string(name),
                 instructions::path_text(folder)};
   list.push_back(source);
-  TRY(save(sources, std::move(list)));
+  TRY(save(sources, std::move(list), change));
+  TRY(change.commit());
   return source;
 }
 
@@ -112,7 +114,8 @@ MarketplaceResult<Source> marketplace_source_add_disk(const InstructionSources& 
   if (std::ranges::count(list, instructions::path_text(root), &Source::location) > 0) {
     return refuse(MarketplaceError::Kind::MarketplaceAlreadyAdded);
   }
-  return append_local(sources, std::move(list), SourceKind::Disk, listing.name, root);
+  auto change = TRY(instructions::user_file_change(sources));
+  return append_local(sources, std::move(list), SourceKind::Disk, listing.name, root, change);
 }
 
 MarketplaceResult<Source> marketplace_source_create(const InstructionSources& sources,
@@ -126,8 +129,9 @@ MarketplaceResult<Source> marketplace_source_create(const InstructionSources& so
   auto list = TRY(marketplace_sources_load(sources));
   auto folder = *sources.zuvo_home / "marketplaces" / name;
   if (os::name_is_taken(folder)) return refuse(instructions::path_text(folder) + " already exists.");
-  TRY(write_empty_marketplace(folder, name));
-  return append_local(sources, std::move(list), SourceKind::Created, name, folder);
+  auto change = TRY(instructions::user_file_change(sources));
+  TRY(write_empty_marketplace(TRY(change.add_folder(folder, os::Placement::New)), name));
+  return append_local(sources, std::move(list), SourceKind::Created, name, folder, change);
 }
 
 MarketplaceResult<> marketplace_source_remove(const InstructionSources& sources, std::string_view id) {
@@ -135,11 +139,14 @@ MarketplaceResult<> marketplace_source_remove(const InstructionSources& sources,
   auto list = TRY(marketplace_sources_load(sources));
   auto source = std::ranges::find(list, id, &Source::id);
   if (source == list.end()) return refuse("That marketplace is not added.");
+  auto change = TRY(instructions::user_file_change(sources));
   if (auto copy = cache_folder(sources, id); copy && source->kind == SourceKind::Github) {
-    TRY(instructions::dir_remove_all(*copy));
+    TRY(change.remove(*copy));
   }
   list.erase(source);
-  return save(sources, std::move(list));
+  TRY(save(sources, std::move(list), change));
+  TRY(change.commit());
+  return {};
 }
 
 MarketplaceResult<GithubSourcePlan> marketplace_github_source(const InstructionSources& sources,
@@ -147,22 +154,23 @@ MarketplaceResult<GithubSourcePlan> marketplace_github_source(const InstructionS
   auto repo = github_repo_parse(input);
   if (!repo) return refuse("Enter a GitHub repository as owner/repo or its link.");
   auto id = fmt::format("github-{}-{}", marketplace_slug(repo->owner), marketplace_slug(repo->repo));
-  auto target = TRY(cache_folder(sources, id));
-  return GithubSourcePlan{*repo, id, repo->archive_url(), Path(target).replace_extension("incoming"), target};
+  return GithubSourcePlan{*repo, id, repo->archive_url(), TRY(cache_folder(sources, id))};
 }
 
 MarketplaceResult<Source> marketplace_github_finish(const InstructionSources& sources,
-                                                    const GithubSourcePlan& plan) {
-  std::lock_guard lock(sources_mutex);
-  ScopeExit drop_download([&] { std::ignore = instructions::dir_remove_all(plan.incoming); });
-  auto listing = TRY(marketplace_read_folder(plan.incoming, plan.repo));
-  TRY(instructions::swap_folder_in(plan.incoming, plan.target));
+                                                    const GithubSourcePlan& plan, const Unpack& unpack) {
+  auto change = TRY(instructions::user_file_change(sources));
+  auto incoming = TRY(change.add_folder(plan.target, os::Placement::Replace));
+  TRY(unpack(incoming));
+  auto listing = TRY(marketplace_read_folder(incoming, plan.repo));
 
+  std::lock_guard lock(sources_mutex);
   auto list = TRY(marketplace_sources_load(sources));
   Source source{plan.id, SourceKind::Github, listing.name, plan.owner + '/' + plan.repo, plan.reference};
   auto earlier = std::ranges::find(list, plan.id, &Source::id);
   (earlier == list.end() ? list.emplace_back() : *earlier) = source;
-  TRY(save(sources, std::move(list)));
+  TRY(save(sources, std::move(list), change));
+  TRY(change.commit());
   return source;
 }
 

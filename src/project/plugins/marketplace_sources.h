@@ -2,6 +2,7 @@
 // and copies of GitHub repositories. Safe to call from any thread: changes take turns.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,20 +36,23 @@ MarketplaceResult<Source> marketplace_source_create(const instructions::Instruct
 MarketplaceResult<> marketplace_source_remove(const instructions::InstructionSources& sources,
                                               std::string_view id);
 
-// An import is planned here; then the caller downloads `url` and unpacks it into `incoming`; then it is
-// finished here. Importing a repository again replaces its source.
+// An import is planned here; then the caller downloads `url`; then it is finished here, with a function
+// that unpacks the download into the folder that it is given. Importing a repository again replaces its
+// source.
 struct GithubSourcePlan : GithubRepo {
   std::string id;
   std::string url;
-  Path incoming;
   Path target;
 };
 
 MarketplaceResult<GithubSourcePlan> marketplace_github_source(const instructions::InstructionSources& sources,
                                                               std::string_view input);
 
-// After a failure the earlier copy is still in place.
+using Unpack = std::function<MarketplaceResult<>(const Path& folder)>;
+
+// The new copy replaces the earlier one, and the source is listed, together or not at all: after a failure
+// or a crash the earlier copy is still in place. Imports of one repository must not overlap.
 MarketplaceResult<Source> marketplace_github_finish(const instructions::InstructionSources& sources,
-                                                    const GithubSourcePlan& plan);
+                                                    const GithubSourcePlan& plan, const Unpack& unpack);
 
 }  // namespace zuvo::plugins

@@ -37,8 +37,9 @@ MarketplaceResult<RegistryChange> RegistryChange::begin(const InstructionSources
   return change;
 }
 
-MarketplaceResult<> RegistryChange::save() const {
-  return write_stored_list(path_, Registry{plugins});
+MarketplaceResult<> RegistryChange::save(os::FileChange& change) const {
+  TRY(change.add_file(path_, json::write_pretty(Registry{plugins}), os::Placement::Replace));
+  return {};
 }
 
 }  // namespace zuvo::plugins

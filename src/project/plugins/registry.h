@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "os/file_change.h"
 #include "project/plugins/stored_list.h"
 #include "protocol/marketplace.h"
 
@@ -19,7 +20,8 @@ class RegistryChange {
   // Fails when the file is damaged, since saving would forget every plugin that it lists.
   static MarketplaceResult<RegistryChange> begin(const InstructionSources& sources);
 
-  MarketplaceResult<> save() const;
+  // The registry is written when the change is committed.
+  MarketplaceResult<> save(os::FileChange& change) const;
 
   std::vector<protocol::InstalledPlugin> plugins;
 

@@ -170,6 +170,23 @@ export class Desktop {
     fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 5 });
   }
 
+  /** Leaves the session with no program at all for web links, the recording browser included. */
+  removeBrowser(): void {
+    this.write(".config/mimeapps.list", "[Default Applications]\n");
+    for (const folder of ["/usr/share/applications", "/usr/local/share/applications"]) {
+      if (!fs.existsSync(folder)) continue;
+      for (const entry of fs.readdirSync(folder, { withFileTypes: true, recursive: true })) {
+        const file = path.join(entry.parentPath, entry.name);
+        if (!entry.isFile() || !fs.readFileSync(file, "utf8").includes("x-scheme-handler/http")) continue;
+        // An entry of the same name in the user's own folder hides the system's.
+        this.write(
+          path.join(".local/share/applications", path.relative(folder, file)),
+          "[Desktop Entry]\nHidden=true\n",
+        );
+      }
+    }
+  }
+
   private installBrowser(): void {
     const recorder = this.write(".browser", `#!/bin/sh\necho "$1" >> "${this.write(".links", "")}"\n`, 0o755);
     const types = ["http", "https", "mailto"]

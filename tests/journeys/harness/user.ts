@@ -5,12 +5,16 @@ import type { App } from "./app.ts";
 import { eventually } from "./eventually.ts";
 import { Vendor } from "./vendor.ts";
 
-/** Presses "Approve" on the page that the application handed to the browser. */
-async function approveInBrowser(app: App): Promise<void> {
-  const address = await eventually("the sign-in page", () => app.desktop.openedLinks().at(-1));
+/** Presses "Approve" on the sign-in page at this address. */
+export async function approveSignIn(address: string): Promise<void> {
   const page = await (await fetch(address)).text();
   const fields = [...page.matchAll(/name="(\w+)" value="([^"]*)"/g)].map(([, name, value]) => [name, value]);
   await fetch(address, { method: "POST", body: new URLSearchParams(fields) });
+}
+
+/** Presses "Approve" on the page that the application handed to the browser. */
+async function approveInBrowser(app: App): Promise<void> {
+  await approveSignIn(await eventually("the sign-in page", () => app.desktop.openedLinks().at(-1)));
 }
 
 export async function signIn(app: App): Promise<void> {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "base/text.h"
-#include "project/instructions/folder_swap.h"
+#include "project/instructions/file_changes.h"
 #include "project/instructions/names.h"
 #include "project/instructions/skills/skill_folder.h"
 #include "project/instructions/text_file.h"
@@ -22,7 +22,7 @@ constexpr char bundle_name[] = "bundle.json";
 constexpr char not_saved[] = "The organization's rules were not saved: ";
 constexpr char too_large[] = "too large.";
 
-// Two changes at once would share the staging folder.
+// Two changes at once would replace each other's folder.
 std::mutex store_mutex;
 
 bool is_valid_rule_id(std::string_view id) {
@@ -75,12 +75,21 @@ Result<> write_payload(const Path& folder, const OrgPayload& payload) {
   return os::write_file(folder / bundle_name, json::write_pretty(stored));
 }
 
+Result<os::FileChange> org_change(const Path& org_dir) {
+  return os::FileChange::begin(change_journal_in(org_dir.parent_path()));
+}
+
 Result<> replace_store(const Path& org_dir, const OrgPayload& payload) {
   TRY(check_payload(payload));
-  auto incoming = Path(org_dir).replace_extension("incoming");
-  TRY(dir_remove_all(incoming));
-  TRY(write_payload(incoming, payload));
-  return swap_folder_in(incoming, org_dir);
+  auto change = TRY(org_change(org_dir));
+  TRY(write_payload(TRY(change.add_folder(org_dir, os::Placement::Replace)), payload));
+  return change.commit();
+}
+
+Result<> remove_store(const Path& org_dir) {
+  auto change = TRY(org_change(org_dir));
+  TRY(change.remove(org_dir));
+  return change.commit();
 }
 
 }  // namespace
@@ -105,7 +114,7 @@ Result<> org_instructions_store(const Path& org_dir, const OrgPayload& payload) 
 
 Result<> org_instructions_clear(const Path& org_dir) {
   std::lock_guard lock(store_mutex);
-  return with_prefix(not_saved, dir_remove_all(org_dir));
+  return with_prefix(not_saved, remove_store(org_dir));
 }
 
 std::optional<StoredOrg> org_bundle_read(const Path& org_dir) {

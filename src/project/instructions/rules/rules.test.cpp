@@ -1,10 +1,12 @@
 #include "project/instructions/rules/rules.h"
 
+#include "project/instructions/file_changes.h"
 #include "project/instructions/file_editing.h"
 #include "project/instructions/new_files.h"
 #include "project/instructions/organization/org_store.h"
 #include "project/instructions/rules/path_rules.h"
 #include "project/instructions/run_instructions.h"
+#include "support/crash_steps.h"
 #include "support/file_size_limit.h"
 #include "support/instruction_folders.h"
 #include "support/result.h"
@@ -162,7 +164,7 @@ TEST_F(Rules, OfAnUntrustedProjectCannotBeEditedEvenWhenEmpty) {
 }
 
 TEST_F(Rules, OfTheOrganizationAreReplacedWholeOrNotAtAll) {
-  app_data.file("org.incoming/stale").file("org/rules/old.md");
+  app_data.file("org/rules/old.md");
   must(org_instructions_store(*sources.org_dir, org));
   auto stored =
       ElementsAre("org/bundle.json", "org/rules/r1.md", "org/skills/s/SKILL.md", "org/skills/s/docs/a.md");
@@ -185,6 +187,27 @@ TEST_F(Rules, OfTheOrganizationAreReplacedWholeOrNotAtAll) {
 
   must(org_instructions_store(*sources.org_dir, {}));
   EXPECT_FALSE(app_data.has("org"));
+}
+
+TEST_F(Rules, OfTheOrganizationAreWholeAfterACrash) {
+  auto second = org;
+  second.etag = "v2";
+  second.rules.push_back({"r2", "Two", "Second"});
+  second.skills[0].files["docs/b.md"] = "b";
+  auto storing = [&](const protocol::OrgPayload& payload) {
+    return [&] { must(org_instructions_store(*sources.org_dir, payload)); };
+  };
+  auto store = [&](const protocol::OrgPayload& payload) {
+    return [&] { return org_instructions_store(*sources.org_dir, payload).has_value(); };
+  };
+  const protocol::OrgPayload none;
+  const testing::CrashCase cases[] = {{"first", storing(none), store(org)},
+                                      {"replace", storing(org), store(second)},
+                                      {"clear", storing(org), store(none)}};
+  for (const auto& crash : cases) {
+    testing::expect_whole_or_undone_at_every_step(
+        crash, [&] { file_changes_recover(std::nullopt, app_data.path()); }, {app_data});
+  }
 }
 
 }  // namespace

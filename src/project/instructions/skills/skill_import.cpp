@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
+#include "project/instructions/file_changes.h"
 #include "project/instructions/front_matter.h"
 #include "project/instructions/names.h"
 #include "project/instructions/skills/skill_folder.h"
@@ -111,14 +112,13 @@ Result<> fill_folder(const Path& folder, const IncomingSkill& skill) {
   return {};
 }
 
-Result<ImportedSkill, SkillFileError> write_skill(const Path& folder, const IncomingSkill& skill) {
-  TRY(os::create_folders(folder.parent_path()));
-  auto created = os::create_folder(folder);
-  if (!created) return fail(created.error().os_code == EEXIST ? already_exists(folder) : created.error());
-  if (auto filled = fill_folder(folder, skill); !filled) {
-    std::ignore = os::remove_tree(folder);
-    return fail(filled.error());
-  }
+Result<ImportedSkill, SkillFileError> write_skill(const InstructionSources& sources, const Path& folder,
+                                                  const IncomingSkill& skill) {
+  auto change = TRY(user_file_change(sources));
+  TRY(fill_folder(TRY(change.add_folder(folder, os::Placement::New)), skill));
+  auto committed = change.commit();
+  if (!committed)
+    return fail(committed.error().os_code == EEXIST ? already_exists(folder) : committed.error());
   return ImportedSkill{skill.name, folder / skill_file_name, skill.other_files.size()};
 }
 
@@ -134,14 +134,14 @@ ImportResult<ImportedSkill> skill_import_file(const InstructionSources& sources,
     skill.source_folder = source.parent_path();
     skill.other_files = TRY(files_beside_skill(skill.source_folder));
   }
-  return TRY(write_skill(folder, skill));
+  return TRY(write_skill(sources, folder, skill));
 }
 
 ImportResult<ImportedSkill> skill_save_from_text(const InstructionSources& sources,
                                                  protocol::SkillScope scope, std::string_view content) {
   auto skill = TRY(skill_text_parse(content));
   auto folder = TRY(free_folder_for(sources, scope, skill.name));
-  return TRY(write_skill(folder, skill));
+  return TRY(write_skill(sources, folder, skill));
 }
 
 }  // namespace zuvo::instructions

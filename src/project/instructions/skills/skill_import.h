@@ -1,4 +1,4 @@
-// Adds a skill that was written elsewhere. A failed import leaves nothing behind.
+// Adds a skill that was written elsewhere. A failed or interrupted import leaves nothing behind.
 #pragma once
 
 #include <optional>

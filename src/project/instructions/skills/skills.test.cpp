@@ -1,8 +1,10 @@
+#include "project/instructions/file_changes.h"
 #include "project/instructions/file_editing.h"
 #include "project/instructions/run_instructions.h"
 #include "project/instructions/skills/skill_content.h"
 #include "project/instructions/skills/skill_discovery.h"
 #include "project/instructions/skills/skill_import.h"
+#include "support/crash_steps.h"
 #include "support/instruction_folders.h"
 #include "support/result.h"
 
@@ -107,6 +109,30 @@ TEST_F(Skills, ImportCopiesThePlainFilesBesideThemOnce) {
 
   project.file("SKILL.md", "---\nname: top\n---\nBody").file("src/main.c");
   EXPECT_EQ(must(skill_import_file(sources, SkillScope::Project, project / "SKILL.md")).files, 0u);
+}
+
+// After the next start, each change is all there or not at all, and a skill can be added again.
+TEST_F(Skills, ACrashLeavesEachChangeWholeOrUndone) {
+  auto source = testing::TempDir().file("SKILL.md", "---\nname: got\n---\nBody").file("a/b.txt", "b");
+  for (int number = 0; number < 5; ++number) source.file(fmt::format("c/{}.md", number), "c");
+  auto import = [&] { return skill_import_file(sources, SkillScope::User, source / "SKILL.md").has_value(); };
+  auto fresh = [&] { std::ignore = os::remove_tree(home / ".zuvo"); };
+  auto imported = [&] {
+    fresh();
+    EXPECT_TRUE(import());
+  };
+  const testing::CrashCase cases[] = {
+      {"import", fresh, import},
+      {"paste", fresh,
+       [&] { return skill_save_from_text(sources, SkillScope::User, "---\nname: got\n---\nB").has_value(); }},
+      {"create", fresh, [&] { return skill_file_create(sources, SkillScope::User, "got", "").has_value(); }},
+      {"delete", imported,
+       [&] { return instructions_file_delete(sources, home / ".zuvo/skills/got/SKILL.md").has_value(); }},
+  };
+  for (const auto& crash : cases) {
+    testing::expect_whole_or_undone_at_every_step(
+        crash, [&] { file_changes_recover(sources.zuvo_home, app_data.path()); }, {home});
+  }
 }
 
 TEST_F(Skills, PastedTextIsToldWhatItLacks) {

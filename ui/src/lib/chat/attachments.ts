@@ -49,7 +49,7 @@ export async function reattachImages(images: readonly MessageImage[]): Promise<C
   const attempts = images
     .slice(0, MOST_REATTACHED_IMAGES)
     .map(async (image, index): Promise<ChatAttachment> => {
-      const stem = image.caption?.replace(/[^\w.-]/g, "-").slice(0, 40) || "generated-image";
+      const stem = image.caption?.replace(/[^\p{L}\p{N}_.-]/gu, "-").slice(0, 40) || "generated-image";
       const dataUrl = await dataUrlOfImage(image);
       return {
         name: `${stem}-${index + 1}.png`,

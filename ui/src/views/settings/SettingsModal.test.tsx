@@ -66,21 +66,28 @@ test("an approval names the hooks file as it was shown, and a refusal keeps the 
   expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);
 });
 
+/** A user's tool server named "db" that the user asked about each call. */
+const toolServer = (fields: object) => ({
+  id: "db",
+  name: "db",
+  args: [],
+  scope: "user",
+  status: "disconnected",
+  tools: [],
+  trust: { decision: "ask_each", toolOverrides: {} },
+  envNames: [],
+  headerNames: [],
+  ...fields,
+});
+
 test("editing a server sends only what was typed and clears only the removed row", async () => {
   const { bridge, show } = open("mcp");
-  const server = {
-    id: "db",
-    name: "db",
+  const server = toolServer({
     transport: "stdio",
     command: "serve",
-    args: [],
-    scope: "user",
-    status: "disconnected",
-    tools: [],
-    trust: { decision: "ask_each" },
     envNames: ["HOST", "KEY", "OLD"],
     secretEnvNames: ["KEY"],
-  };
+  });
   bridge.answer("mcp_servers_list", [server]).answer("mcp_server_save", server);
   show();
   await click("Edit db");
@@ -106,19 +113,7 @@ test("editing a server sends only what was typed and clears only the removed row
 
 test("a refused save or trust choice shows a toast and keeps its dialog", async () => {
   const { bridge, show } = open("mcp");
-  const server = {
-    id: "db",
-    name: "db",
-    transport: "http",
-    url: "https://db.example.test/mcp",
-    args: [],
-    scope: "user",
-    status: "disconnected",
-    tools: [],
-    trust: { decision: "ask_each", toolOverrides: {} },
-    envNames: [],
-    headerNames: [],
-  };
+  const server = toolServer({ transport: "http", url: "https://db.example.test/mcp" });
   bridge
     .answer("mcp_servers_list", [server])
     .fail("mcp_server_save", "The URL must start with http:// or https://.")

@@ -83,6 +83,26 @@ test("signing in proves the challenge, and hands the tokens to the back end", as
   });
 });
 
+test("with no browser, the sign-in page's address is shown and the tab button copies it", async () => {
+  bridge.tokens = undefined;
+  service.answer("POST /agent/v1/auth/device/start", {
+    userCode: "AB CD",
+    deviceCode: "device",
+    verificationUri: "http://127.0.0.1:4321/authorize",
+  });
+  service.answer("POST /agent/v1/auth/device/poll", { status: "authorization_pending" });
+  render(<App />);
+  await click("Continue in browser");
+  const address = "http://127.0.0.1:4321/authorize?user_code=AB%20CD";
+  expect(await screen.findByText(address)).toBeVisible();
+  const opened = bridge.callsOf("plugin:opener|open_url").length;
+
+  await userEvent.setup().click(screen.getByRole("button", { name: "Switch to browser tab" }));
+  await screen.findByRole("button", { name: "Copied" });
+  expect(await navigator.clipboard.readText()).toBe(address);
+  expect(bridge.callsOf("plugin:opener|open_url")).toHaveLength(opened);
+});
+
 test("an approval that arrives after Cancel signs nobody in", async () => {
   bridge.tokens = undefined;
   const storing = deferred();
@@ -162,6 +182,11 @@ test("a run that ends out of sight marks its conversation unread, until search o
   await userEvent.type(await screen.findByRole("combobox", { name: "Search" }), "fnsh{Enter}");
   expect(shownConversation()).toBe("finished");
   expect(screen.queryByLabelText("Finished, not read yet")).toBeNull();
+
+  screen.getByRole("button", { name: "demo" }).focus();
+  await userEvent.keyboard("{Control>}k{/Control}");
+  await userEvent.keyboard("{Escape}");
+  expect(document.activeElement).toHaveAttribute("data-global-search-trigger");
 });
 
 test("drawers replace each other, return with their conversation, and keep a bounded width", async () => {

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { invite, itemPath, loadMembers, loadTeams, type Member, ORG, send } from "@/lib/organization/service";
+import { describeThrown } from "@/lib/errors";
 import { titleCase } from "@/lib/wording";
 import { Badge, Button, EmptyState, IconButton, useAction } from "@/views/ui";
 import { attempt, confirmDanger, Figures, Loaded, Problem, Section, useAsync } from "../parts";
@@ -10,7 +11,7 @@ import { RoleSelect } from "./RoleSelect";
 export function MembersTab({ canManage, onChanged }: { canManage: boolean; onChanged(): void }) {
   const [list, teams] = [useAsync(loadMembers), useAsync(loadTeams)];
   const [adding, setAdding] = useState(false);
-  const { busy, error, run } = useAction("Could not update this member.");
+  const { busy, error, setError, run } = useAction("Could not update this member.");
   const reload = () => [list.reload, teams.reload, onChanged].forEach((again) => again());
   const pathOf = ({ id }: Member) => itemPath(`${ORG}/members`, id);
   const remove = async (member: Member) =>
@@ -78,7 +79,13 @@ export function MembersTab({ canManage, onChanged }: { canManage: boolean; onCha
         <AssignDialog
           context="organization"
           teams={teams.data}
-          onInvite={(invitation) => invite(invitation).then(reload)}
+          onInvite={(invitation) =>
+            invite(invitation).then(reload, (thrown: unknown) => {
+              // Said under the list as well as in the dialog, which stays open.
+              setError(describeThrown(thrown, "Could not send invite."));
+              throw thrown;
+            })
+          }
           onClose={() => setAdding(false)}
         />
       )}

@@ -126,7 +126,8 @@ test("an invitation carries the chosen teams, and a refused one keeps the dialog
   await userEvent.keyboard("dee@example.test");
   await click("Engineering", "checkbox");
   await click("Send invite");
-  await screen.findByText("That address is already a member.");
+  // In the dialog, and under the list.
+  await expect.poll(() => screen.queryAllByText("That address is already a member.")).toHaveLength(2);
   expect(bodiesTo(page, `POST ${ORG}/members`)).toEqual([
     { email: "dee@example.test", role: "member", teamIds: ["t1"] },
   ]);

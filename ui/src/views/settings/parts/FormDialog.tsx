@@ -20,7 +20,8 @@ interface FormDialogProps {
   /** The dialog closes when this resolves. When it rejects, the reason shows and what was typed stays. */
   onSubmit(): Promise<unknown>;
   onClose(): void;
-  children: ReactNode;
+  /** As a function, it shows the failure itself, for example under the field it concerns. */
+  children: ReactNode | ((state: { failure?: string; busy: boolean }) => ReactNode);
 }
 
 export function FormDialog({
@@ -57,8 +58,14 @@ export function FormDialog({
         </>
       }
     >
-      {children}
-      <Problem text={error} />
+      {typeof children === "function" ? (
+        children({ failure: error, busy })
+      ) : (
+        <>
+          {children}
+          <Problem text={error} />
+        </>
+      )}
     </Dialog>
   );
 }

@@ -5,11 +5,19 @@ import { Button, Notice, Spinner, useCopy } from "@/views/ui";
 interface AwaitingApprovalProps {
   attempt: SignInAttempt;
   browserOpened: boolean;
+  /** Then the sign-in page is opened by hand: its address is shown, and the tab button copies it. */
+  browserFailed: boolean;
   onOpenBrowser(): void;
   onCancel(): void;
 }
 
-export function AwaitingApproval({ attempt, browserOpened, onOpenBrowser, onCancel }: AwaitingApprovalProps) {
+export function AwaitingApproval({
+  attempt,
+  browserOpened,
+  browserFailed,
+  onOpenBrowser,
+  onCancel,
+}: AwaitingApprovalProps) {
   const code = useCopy();
   const link = useCopy();
   const [noteShown, setNoteShown] = useState(false);
@@ -21,6 +29,7 @@ export function AwaitingApproval({ attempt, browserOpened, onOpenBrowser, onCanc
 
   /** No application can raise another's tab, so this points to it rather than opening a second one. */
   function switchToTab(): void {
+    if (browserFailed) return void link.copy(attempt.pageUrl);
     if (!browserOpened) return openNewTab();
     void link.copy(attempt.pageUrl);
     setNoteShown(true);
@@ -45,6 +54,20 @@ export function AwaitingApproval({ attempt, browserOpened, onOpenBrowser, onCanc
           {code.copied ? "Copied" : "Copy code"}
         </Button>
       </div>
+      {browserFailed && (
+        <div className="sign-in-link">
+          <small>Sign-in page</small>
+          <code className="selectable">{attempt.pageUrl}</code>
+          <Button
+            variant="ghost"
+            size="sm"
+            icon={link.copied ? "check" : "copy"}
+            onClick={() => link.copy(attempt.pageUrl)}
+          >
+            {link.copied ? "Copied" : "Copy link"}
+          </Button>
+        </div>
+      )}
       <p role="status" className="sign-in-status">
         <Spinner /> Waiting for approval…
       </p>

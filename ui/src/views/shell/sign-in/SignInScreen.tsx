@@ -41,7 +41,7 @@ function ProductPanel() {
 }
 
 export function SignInScreen({ onLoginSuccess }: { onLoginSuccess(): void }) {
-  const { step, error, browserOpened, start, openBrowser, cancel } = useSignIn();
+  const { step, error, browserOpened, browserFailed, start, openBrowser, cancel } = useSignIn();
   const finish = useEffectEvent(onLoginSuccess);
 
   useEffect(() => {
@@ -87,6 +87,7 @@ export function SignInScreen({ onLoginSuccess }: { onLoginSuccess(): void }) {
           <AwaitingApproval
             attempt={step.attempt}
             browserOpened={browserOpened}
+            browserFailed={browserFailed}
             onOpenBrowser={() => openBrowser(step.attempt)}
             onCancel={cancel}
           />

@@ -12,6 +12,7 @@ export function useSignIn() {
   const [step, setStep] = useState<SignInStep>({ phase: "start" });
   const [error, setError] = useState<string>();
   const [browserOpened, setBrowserOpened] = useState(false);
+  const [browserFailed, setBrowserFailed] = useState(false);
 
   function enter(next: SignInStep, failure?: string): void {
     setStep(next);
@@ -22,8 +23,10 @@ export function useSignIn() {
     try {
       await openExternalUrl(pageUrl);
       setBrowserOpened(true);
+      setBrowserFailed(false);
       setError(undefined);
     } catch (failure) {
+      setBrowserFailed(true);
       setError(signInErrorText(failure, "browser"));
     }
   }
@@ -31,6 +34,7 @@ export function useSignIn() {
   async function start(): Promise<void> {
     enter({ phase: "loading" });
     setBrowserOpened(false);
+    setBrowserFailed(false);
     try {
       const attempt = await startSignIn();
       enter({ phase: "polling", attempt });
@@ -61,5 +65,13 @@ export function useSignIn() {
     };
   }, [step]);
 
-  return { step, error, browserOpened, start, openBrowser, cancel: () => enter({ phase: "start" }) };
+  return {
+    step,
+    error,
+    browserOpened,
+    browserFailed,
+    start,
+    openBrowser,
+    cancel: () => enter({ phase: "start" }),
+  };
 }

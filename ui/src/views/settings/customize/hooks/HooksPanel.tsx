@@ -148,7 +148,9 @@ export function HooksPanel({ hooks }: { hooks: Async<HookEntry[]> }) {
       />
       <Problem text={hooks.data && hooks.error} />
       <Loaded from={hooks}>
-        {() => (all.length === 0 ? <NoHooks /> : (["user", "project", "plugin"] as const).map(groupOf))}
+        {() =>
+          all.length > 0 ? (["user", "project", "plugin"] as const).map(groupOf) : !hooks.error && <NoHooks />
+        }
       </Loaded>
       {viewed && <HookFileDialog source={viewed} onClose={() => setViewed(undefined)} />}
       {shown && (

@@ -65,13 +65,17 @@ export function AddMarketplace({ onAdded }: { onAdded(sourceId: string): void })
           onSubmit={() => ipcClient.marketplace.addGithub(text).then(announce)}
           onClose={close}
         >
-          <TextField
-            label="Repository"
-            placeholder="owner/repo or https://github.com/owner/repo"
-            hint="The repository needs a .claude-plugin/marketplace.json. It is downloaded to this computer; nothing in it runs."
-            value={typed}
-            onChange={setTyped}
-          />
+          {({ failure, busy }) => (
+            <TextField
+              label="Repository"
+              placeholder="owner/repo or https://github.com/owner/repo"
+              hint="The repository needs a .claude-plugin/marketplace.json. It is downloaded to this computer; nothing in it runs."
+              error={failure}
+              disabled={busy}
+              value={typed}
+              onChange={setTyped}
+            />
+          )}
         </FormDialog>
       )}
       {dialog === "create" && (
@@ -83,18 +87,22 @@ export function AddMarketplace({ onAdded }: { onAdded(sourceId: string): void })
           onSubmit={() => ipcClient.marketplace.create(text).then(announce)}
           onClose={close}
         >
-          <TextField
-            label="Name"
-            placeholder="team-tools"
-            hint={`~/.zuvo/marketplaces/${text || "name"}`}
-            error={text && !isPlainName(text) ? NAME_RULE_TEXT : undefined}
-            value={typed}
-            onChange={setTyped}
-          />
-          <p className="st-muted">
-            A folder is made with a <code>.claude-plugin/marketplace.json</code> and a README that explains
-            how to add plugins. Put it in a Git repository to share it with your team.
-          </p>
+          {({ failure }) => (
+            <>
+              <TextField
+                label="Name"
+                placeholder="team-tools"
+                hint={`~/.zuvo/marketplaces/${text || "name"}`}
+                error={failure ?? (text && !isPlainName(text) ? NAME_RULE_TEXT : undefined)}
+                value={typed}
+                onChange={setTyped}
+              />
+              <p className="st-muted">
+                A folder is made with a <code>.claude-plugin/marketplace.json</code> and a README that
+                explains how to add plugins. Put it in a Git repository to share it with your team.
+              </p>
+            </>
+          )}
         </FormDialog>
       )}
     </>

@@ -191,7 +191,7 @@ test("the maker's marketplace failing leaves a banner that loads again", async (
   await expect.poll(() => screen.queryByText("The Zuvo Marketplace could not be loaded")).toBeNull();
 });
 
-test("a repository that cannot be imported says why and keeps what was typed", async () => {
+test("a repository that cannot be imported says why in place of the hint and keeps what was typed", async () => {
   const { bridge, show } = customize();
   bridge.fail("marketplace_add_github", "That repository has no marketplace file.");
   await browse(show);
@@ -199,9 +199,13 @@ test("a repository that cannot be imported says why and keeps what was typed", a
   await click(/Import from GitHub/, "menuitem");
   await userEvent.keyboard("ada/tools");
   await click("Import");
-  await screen.findByText("That repository has no marketplace file.");
+  const field = screen.getByRole("textbox", { name: "Repository" });
+  await expect
+    .poll(() => document.getElementById(field.getAttribute("aria-describedby") ?? "")?.textContent)
+    .toBe("That repository has no marketplace file.");
   expect(bridge.callsOf("marketplace_add_github")).toEqual([{ input: "ada/tools" }]);
-  expect(screen.getByRole("textbox", { name: "Repository" })).toHaveValue("ada/tools");
+  expect(field).toHaveValue("ada/tools");
+  expect(field).toBeEnabled();
 });
 
 /** A plugin that the organization requires and has added for everyone, with parts awaiting review. */

@@ -67,13 +67,13 @@ export function McpServersPanel({ servers }: { servers: Async<McpServerView[]> }
       <Problem text={servers.data && servers.error} />
       <Loaded from={servers}>
         {() =>
-          all.length > 0 ? (
-            GROUPS.map(groupOf)
-          ) : (
-            <EmptyState icon="plug" title="No MCP servers">
-              Connect a server to give the agent tools from another program. Use Add server above.
-            </EmptyState>
-          )
+          all.length > 0
+            ? GROUPS.map(groupOf)
+            : !servers.error && (
+                <EmptyState icon="plug" title="No MCP servers">
+                  Connect a server to give the agent tools from another program. Use Add server above.
+                </EmptyState>
+              )
         }
       </Loaded>
       {form && (

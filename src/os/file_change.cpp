@@ -1,0 +1,343 @@
+#include "os/file_change.h"
+
+#include <algorithm>
+#include <ranges>
+#include <set>
+
+#include "base/crypto.h"
+#include "base/text.h"
+#include "os/folder.h"
+
+namespace zuvo::os {
+namespace {
+
+constexpr std::string_view staging_prefix = ".zuvo-change-";
+// What the versions before the intent records left when they were cut off.
+constexpr std::string_view old_staging_prefix = ".installing-";
+
+constexpr std::string_view record_extension = ".json";
+constexpr std::string_view lock_extension = ".lock";
+
+// Before the renames a crash undoes the change, after them it finishes it, and a failure on the way asks
+// for the renames made so far to be undone.
+constexpr std::string_view staging_phase = "staging";
+constexpr std::string_view committed_phase = "committed";
+constexpr std::string_view undoing_phase = "undoing";
+
+struct IntentRecord {
+  std::string phase;
+  std::vector<Path> staging;
+  std::vector<FileChange::Move> moves;
+  JSON_RECORD(IntentRecord);
+};
+
+void IntentRecord::describe(Fields& fields) {
+  fields.required("phase", &Self::phase);
+  fields.required("staging", &Self::staging);
+  fields.optional("moves", &Self::moves);
+}
+
+thread_local FileChangeStepHook* step_hook = nullptr;
+thread_local std::function<bool()>* step_go_on = nullptr;
+
+// A change that a test stops is cut off as by a crash of the process alone, which the page cache outlives,
+// so syncing would only slow the tests down.
+bool must_sync() {
+  return step_go_on == nullptr;
+}
+
+Result<> sync_folder_if_needed(const Path& folder) {
+  return must_sync() ? sync_folder(folder) : Result<>();
+}
+
+Path lock_path(const Path& record) {
+  return Path(record).replace_extension(lock_extension);
+}
+
+// Each of these can run again after a crash in the middle of it: where things are shows how far it got.
+Result<> move_forward(const FileChange::Move& move) {
+  if (move.staged && !name_is_taken(*move.staged)) return {};
+  if (move.aside && name_is_taken(move.target) && !name_is_taken(*move.aside)) {
+    TRY(os::rename(move.target, *move.aside));
+  }
+  if (move.staged) TRY(rename_new(*move.staged, move.target));
+  return {};
+}
+
+Result<> move_back(const FileChange::Move& move) {
+  if (move.staged && !name_is_taken(*move.staged) && name_is_taken(move.target)) {
+    TRY(os::rename(move.target, *move.staged));
+  }
+  if (move.aside && name_is_taken(*move.aside) && !name_is_taken(move.target)) {
+    TRY(os::rename(*move.aside, move.target));
+  }
+  return {};
+}
+
+void sync_places(const std::vector<FileChange::Move>& moves, const std::vector<Path>& staging) {
+  std::set<Path> folders(staging.begin(), staging.end());
+  for (const auto& move : moves) folders.insert(move.target.parent_path());
+  for (const auto& folder : folders) std::ignore = sync_folder_if_needed(folder);
+}
+
+void remove_staging(const std::vector<Path>& staging) {
+  for (const auto& folder : staging) {
+    if (name_is_taken(folder)) std::ignore = remove_tree(folder);
+  }
+}
+
+void remove_record(const Path& record) {
+  std::ignore = remove_file(record);
+  std::ignore = remove_file(lock_path(record));
+  std::ignore = sync_folder_if_needed(record.parent_path());
+}
+
+enum class Outcome { Finished, Undone };
+
+Outcome recover(const IntentRecord& record) {
+  auto outcome = Outcome::Undone;
+  if (record.phase == committed_phase) {
+    outcome = Outcome::Finished;
+    for (const auto& move : record.moves) {
+      if (!move_forward(move)) outcome = Outcome::Undone;
+    }
+    // A rename that cannot be made now will not be made later: put back what can be.
+    if (outcome == Outcome::Undone) {
+      for (const auto& move : record.moves | std::views::reverse) std::ignore = move_back(move);
+    }
+  } else if (record.phase == undoing_phase) {
+    for (const auto& move : record.moves | std::views::reverse) std::ignore = move_back(move);
+  }
+  sync_places(record.moves, record.staging);
+  remove_staging(record.staging);
+  return outcome;
+}
+
+bool is_staging_name(std::string_view name) {
+  return name.starts_with(staging_prefix) || name.starts_with(old_staging_prefix);
+}
+
+// Finishes or undoes what each record says that no running change holds, and gives the ids of those held.
+std::set<std::string> recover_journal(const Path& journal, ChangeRecovery& recovery) {
+  std::set<std::string> live;
+  for (const auto& entry : list_folder(journal).value_or(std::vector<FolderEntry>())) {
+    auto id = text::strip_suffix(entry.name, record_extension);
+    if (!id) continue;
+    auto record_file = journal / entry.name;
+    auto lock = FileLock::try_acquire(lock_path(record_file));
+    if (!lock || !*lock) {
+      live.emplace(*id);
+      continue;
+    }
+    auto text = read_text(record_file);
+    auto record = text ? json::read<IntentRecord>(*text) : Result<IntentRecord>(fail(text.error()));
+    if (record) ++(recover(*record) == Outcome::Finished ? recovery.finished : recovery.undone);
+    remove_record(record_file);
+  }
+
+  // A crash can come between taking a lock and writing the record, or in the middle of writing it.
+  for (const auto& entry : list_folder(journal).value_or(std::vector<FolderEntry>())) {
+    auto path = journal / entry.name;
+    if (entry.name.ends_with(record_extension)) continue;
+    if (auto id = text::strip_suffix(entry.name, lock_extension)) {
+      if (live.contains(std::string(*id))) continue;
+      if (auto lock = FileLock::try_acquire(path); lock && *lock) std::ignore = remove_file(path);
+    } else if (live.empty()) {
+      std::ignore = remove_file(path);
+    }
+  }
+  return live;
+}
+
+}  // namespace
+
+void FileChange::Move::describe(Fields& fields) {
+  fields.required("target", &Self::target);
+  fields.optional("staged", &Self::staged);
+  fields.optional("aside", &Self::aside);
+}
+
+FileChange::FileChange(std::optional<Path> record, std::optional<FileLock> lock, std::string id)
+    : record_(std::move(record)), lock_(std::move(lock)), id_(std::move(id)) {}
+
+FileChange::FileChange(FileChange&& other) noexcept
+    : record_(std::move(other.record_)),
+      lock_(std::move(other.lock_)),
+      id_(std::move(other.id_)),
+      staging_folders_(std::move(other.staging_folders_)),
+      moves_(std::move(other.moves_)),
+      move_of_(std::move(other.move_of_)),
+      staged_count_(other.staged_count_),
+      state_(std::exchange(other.state_, State::Done)) {}
+
+Result<FileChange> FileChange::begin(std::optional<Path> journal) {
+  auto id = random_hex(8);
+  if (!journal) return FileChange(std::nullopt, std::nullopt, std::move(id));
+
+  TRY(create_folders(*journal, Access::Private));
+  auto record = *journal / (id + std::string(record_extension));
+  auto lock = TRY(FileLock::try_acquire(lock_path(record)));
+  if (!lock) return fail(Error::from_errno(EEXIST));
+  FileChange change(record, std::move(lock), std::move(id));
+  TRY(change.save_record(staging_phase));
+  return std::move(change);
+}
+
+FileChange::~FileChange() {
+  if (state_ == State::Open || state_ == State::Committing) undo();
+}
+
+Result<> FileChange::step() {
+  if (state_ == State::Stopped) return fail("the change was stopped");
+  if (step_go_on && !(*step_go_on)()) {
+    state_ = State::Stopped;
+    return fail("the change was stopped");
+  }
+  return {};
+}
+
+Result<> FileChange::save_record(std::string_view phase) {
+  if (!record_) return {};
+  TRY(step());
+  IntentRecord record{std::string(phase), staging_folders_, moves_};
+  TRY(replace_file(*record_, json::write(record), Access::Private));
+  return sync_folder_if_needed(record_->parent_path());
+}
+
+Result<Path> FileChange::staging_place(const Path& target) {
+  auto parent = target.parent_path();
+  auto folder = parent / (std::string(staging_prefix) + id_);
+  if (std::ranges::find(staging_folders_, folder) == staging_folders_.end()) {
+    TRY(create_folders(parent));
+    // Named in the record before it exists, so that a crash cannot leave it behind unnamed.
+    staging_folders_.push_back(folder);
+    TRY(save_record(staging_phase));
+    TRY(step());
+    TRY(create_folder(folder, Access::Private));
+  }
+  return folder / std::to_string(staged_count_++);
+}
+
+Result<Path> FileChange::add_folder(const Path& target, Placement placement) {
+  auto staged = TRY(stage(target, placement, [](const Path& place) { return create_folder(place); }));
+  return staged;
+}
+
+Result<> FileChange::add_file(const Path& target, std::string_view bytes, Placement placement,
+                              Access access) {
+  TRY(stage(target, placement, [&](const Path& place) { return write_file(place, bytes, access); }));
+  return {};
+}
+
+Result<Path> FileChange::stage(const Path& target, Placement placement,
+                               const std::function<Result<>(const Path&)>& make) {
+  auto known = move_of_.find(target);
+  if (known != move_of_.end() && moves_[known->second].staged) return fail(Error::from_errno(EEXIST));
+  auto staged = TRY(staging_place(target));
+  TRY(step());
+  TRY(make(staged));
+  if (known != move_of_.end()) {
+    moves_[known->second].staged = staged;  // after its removal: it replaces what was there
+    return staged;
+  }
+  Move move{.target = target, .staged = staged};
+  if (placement == Placement::Replace) move.aside = Path(staged) += ".old";
+  move_of_.emplace(target, moves_.size());
+  moves_.push_back(std::move(move));
+  return staged;
+}
+
+Result<> FileChange::remove(const Path& target) {
+  if (is_free(target)) return {};
+  if (move_of_.contains(target)) return fail(Error::from_errno(EBUSY));
+  auto aside = TRY(staging_place(target));
+  move_of_.emplace(target, moves_.size());
+  moves_.push_back({.target = target, .aside = Path(aside) += ".old"});
+  return {};
+}
+
+bool FileChange::is_free(const Path& target) const {
+  if (auto known = move_of_.find(target); known != move_of_.end()) return !moves_[known->second].staged;
+  return !name_is_taken(target);
+}
+
+Result<> FileChange::commit() {
+  if (state_ != State::Open) return fail("the change was stopped");
+  for (const auto& move : moves_) {
+    if (!move.staged) continue;
+    TRY(step());
+    if (must_sync()) TRY(sync_tree(*move.staged));
+  }
+  for (const auto& folder : staging_folders_) TRY(sync_folder_if_needed(folder.parent_path()));
+
+  state_ = State::Committing;
+  TRY(save_record(committed_phase));
+  TRY(make_moves());
+  sync_places(moves_, staging_folders_);
+  finish();
+  return {};
+}
+
+Result<> FileChange::make_moves() {
+  for (const auto& move : moves_) {
+    auto moved = step();
+    if (moved) moved = move_forward(move);
+    if (moved) continue;
+    if (state_ == State::Committing && save_record(undoing_phase)) undo();
+    return moved;
+  }
+  return {};
+}
+
+void FileChange::undo() {
+  if (state_ == State::Committing) {
+    for (const auto& move : moves_ | std::views::reverse) {
+      if (!step() || !move_back(move)) return;
+    }
+    sync_places(moves_, staging_folders_);
+  }
+  state_ = State::Open;
+  finish();
+}
+
+void FileChange::finish() {
+  if (!step()) return;
+  remove_staging(staging_folders_);
+  if (record_ && step()) remove_record(*record_);
+  state_ = State::Done;
+}
+
+ChangeRecovery& ChangeRecovery::operator+=(const ChangeRecovery& other) {
+  finished += other.finished;
+  undone += other.undone;
+  staging_removed += other.staging_removed;
+  return *this;
+}
+
+ChangeRecovery finish_interrupted_changes(const Path& journal, std::span<const Path> folders) {
+  ChangeRecovery recovery;
+  auto live = recover_journal(journal, recovery);
+
+  for (const auto& folder : folders) {
+    for (const auto& entry : list_folder(folder).value_or(std::vector<FolderEntry>())) {
+      if (entry.kind != FileKind::Folder || !is_staging_name(entry.name)) continue;
+      auto id = text::strip_prefix(entry.name, staging_prefix);
+      if (id && live.contains(std::string(*id))) continue;
+      if (remove_tree(folder / entry.name)) ++recovery.staging_removed;
+    }
+  }
+  return recovery;
+}
+
+FileChangeStepHook::FileChangeStepHook(std::function<bool()> go_on)
+    : go_on_(std::move(go_on)), outer_(step_hook) {
+  step_hook = this;
+  step_go_on = &go_on_;
+}
+
+FileChangeStepHook::~FileChangeStepHook() {
+  step_hook = outer_;
+  step_go_on = outer_ ? &outer_->go_on_ : nullptr;
+}
+
+}  // namespace zuvo::os

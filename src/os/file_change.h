@@ -1,0 +1,112 @@
+// A change to several files and folders that a crash leaves whole or undone.
+//
+// Everything new is written into a hidden staging folder beside its place, so that a rename never crosses a
+// file system and no loader sees half of it. commit() syncs it all, notes in an intent record which renames
+// make the change, and makes them: first what is replaced or removed goes aside into the staging folder,
+// then what is new takes its place. If the process dies on the way, finish_interrupted_changes() at the
+// next start reads the record and makes the rest of the renames (after the record was written) or undoes
+// the change (before). A change that is given up or fails leaves everything as it was.
+//
+// One object belongs to one thread. Changes to the same places must take turns; the callers' locks see to
+// that.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/record.h"
+#include "base/result.h"
+#include "os/file.h"
+
+namespace zuvo::os {
+
+// Whether a change may put something where something is already.
+enum class Placement { New, Replace };
+
+class FileChange {
+ public:
+  // The intent record goes into `journal`, the folder that finish_interrupted_changes() reads. Without a
+  // journal, only a crash is left unmended: a failure is still undone.
+  static Result<FileChange> begin(std::optional<Path> journal);
+
+  FileChange(FileChange&& other) noexcept;
+  FileChange& operator=(FileChange&&) = delete;
+  ~FileChange();  // undoes what was not committed
+
+  // An empty folder to fill, which will take the place of `target`. A New one fails at commit() with EEXIST
+  // if the name was taken meanwhile.
+  Result<Path> add_folder(const Path& target, Placement placement);
+  Result<> add_file(const Path& target, std::string_view bytes, Placement placement,
+                    Access access = Access::Ordinary);
+  // A folder is removed with all that is in it; a link, never its target.
+  Result<> remove(const Path& target);
+
+  // Whether nothing will be at `target` once the change so far is made.
+  bool is_free(const Path& target) const;
+
+  Result<> commit();
+
+  struct Move {
+    Path target;
+    std::optional<Path> staged;  // what takes its place
+    std::optional<Path> aside;   // where what was there goes
+    JSON_RECORD(Move);
+  };
+
+ private:
+  enum class State { Open, Committing, Stopped, Done };
+
+  FileChange(std::optional<Path> record, std::optional<FileLock> lock, std::string id);
+
+  Result<Path> staging_place(const Path& target);
+  Result<Path> stage(const Path& target, Placement placement,
+                     const std::function<Result<>(const Path&)>& make);
+  Result<> save_record(std::string_view phase);
+  Result<> step();
+  Result<> make_moves();
+  void undo();
+  void finish();
+
+  std::optional<Path> record_;
+  std::optional<FileLock> lock_;
+  std::string id_;
+  std::vector<Path> staging_folders_;
+  std::vector<Move> moves_;
+  std::map<Path, size_t> move_of_;  // by target
+  size_t staged_count_ = 0;         // names the items in the staging folders
+  State state_ = State::Open;
+};
+
+// What the start-up mended of changes that a crash cut off.
+struct ChangeRecovery {
+  size_t finished = 0;
+  size_t undone = 0;
+  size_t staging_removed = 0;  // staging folders that no record named
+
+  bool operator==(const ChangeRecovery&) const = default;
+  ChangeRecovery& operator+=(const ChangeRecovery& other);
+};
+
+// Finishes or undoes what the records in `journal` say, then removes the staging folders directly in
+// `folders` that no live change owns. Changes of a running process are left alone.
+ChangeRecovery finish_interrupted_changes(const Path& journal, std::span<const Path> folders);
+
+// For tests: while one lives, each step of a FileChange on this thread that touches the disk asks
+// `go_on` first. When it answers false, the change stops there and leaves the disk as a crash of the
+// process would. Meanwhile nothing is synced to the disk, which only a power cut would need.
+class FileChangeStepHook {
+ public:
+  explicit FileChangeStepHook(std::function<bool()> go_on);
+  FileChangeStepHook(const FileChangeStepHook&) = delete;
+  ~FileChangeStepHook();
+
+ private:
+  std::function<bool()> go_on_;
+  FileChangeStepHook* outer_;
+};
+
+}  // namespace zuvo::os
