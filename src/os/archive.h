@@ -16,7 +16,8 @@ struct archive;
 namespace zuvo::os {
 
 struct TarEntry {
-  enum class Kind { File, Folder, Other };  // links of both kinds, devices and sparse files are Other
+  // Links of both kinds, devices, FIFOs, sparse and contiguous files and unknown types are Other.
+  enum class Kind { File, Folder, Other };
 
   std::string path;  // as stored
   Kind kind;
@@ -28,6 +29,8 @@ class TarReader {
   // `bytes` must outlive the reader.
   static Result<TarReader> from_memory(std::string_view bytes);
   static Result<TarReader> from_file(const Path& path);
+  TarReader(TarReader&&) noexcept;
+  ~TarReader();
 
   // Passes over what is left of the current entry. Gives nothing at the end of the archive.
   Result<std::optional<TarEntry>> next();
@@ -39,12 +42,15 @@ class TarReader {
   Result<std::string> read_all();
 
  private:
+  struct Source;
+
   TarReader();
-  Result<> check_opened(int status) const;
+  Result<> open(int status);
   Error last_error() const;
 
-  std::unique_ptr<archive, int (*)(archive*)> handle_;
-  uint64_t bytes_left_ = 0;  // of the current entry
+  std::unique_ptr<Source> source_;                      // the uncompressed bytes, for the tar reader
+  std::unique_ptr<archive, int (*)(archive*)> handle_;  // reads the entries, and ends before `source_`
+  uint64_t bytes_left_ = 0;                             // of the current entry
 };
 
 }  // namespace zuvo::os

@@ -206,7 +206,7 @@ TEST_F(Rules, OfTheOrganizationAreWholeAfterACrash) {
                                       {"clear", storing(org), store(none)}};
   for (const auto& crash : cases) {
     testing::expect_whole_or_undone_at_every_step(
-        crash, [&] { file_changes_recover(std::nullopt, app_data.path()); }, app_data);
+        crash, [&] { file_changes_recover(std::nullopt, app_data.path()); }, {app_data});
   }
 }
 

@@ -123,7 +123,7 @@ class PaneTurn {
     if (this.writer) this.writer.text = text;
     this.update({});
     if (this.isCurrent && settingsStore.get().app.streamResponses) {
-      setLastAssistantContent(this.chat.id, text);
+      setLastAssistantContent(this.chat.id, text, { streaming: true });
     }
   }
 

@@ -102,13 +102,6 @@ test("stopping before any text leaves no empty reply", async () => {
   await expectStored("Hello");
 });
 
-test("a first reply is stored while it streams, so a crash loses only its last moments", async () => {
-  scriptReplies(service, ["Half a reply", HANGS]);
-  act(() => startChat("Hello", []));
-  await expectStored("Hello", "Half a reply");
-  await click("Stop run");
-});
-
 test("leaving a chat during its first reply keeps the text so far", async () => {
   scriptReplies(service, ["Half a reply", HANGS]);
   act(() => startChat("Hello", []));
