@@ -13,6 +13,7 @@ const LAUNCHES = 3;
 const REST_SECONDS = 30;
 const SETTLE_SECONDS = 3;
 const TICKS_PER_SECOND = 100;
+const WINDOW = { width: 1120, height: 760 };
 const MINI_BROWSER = fs.globSync("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")[0];
 
 function report(what: string, figure: number, target: number, unit: string): void {
@@ -100,11 +101,15 @@ async function browserAtRest(app: App): Promise<{ all: number; own: number }> {
     if (request.url === "/focused") resolve();
     response.setHeader("Content-Type", "text/html");
     response.end(
-      "<input><script>onload = () => { document.querySelector('input').focus(); fetch('/focused'); }</script>",
+      "<title>Field</title><input><script>onload = () => { document.querySelector('input').focus(); fetch('/focused'); }</script>",
     );
   });
   const browser = app.desktop.spawn(MINI_BROWSER, [page]);
   await focused;
+  // The size of the application's window, since a larger one costs more to draw.
+  const window = await eventually("the browser's window", () => app.desktop.windowTitled("^Field"));
+  const size = [`${WINDOW.width}`, `${WINDOW.height}`];
+  await app.desktop.run("xdotool", "windowsize", "--sync", window.split("\n")[0], ...size);
   const cost = await atRest(app, browser.process.pid!);
   await browser.stop();
   return cost;

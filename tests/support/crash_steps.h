@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/file_change.h"
 #include "support/temp_dir.h"
@@ -30,10 +31,12 @@ inline bool stop_file_changes_after(std::size_t steps, const std::function<void(
   return stopped;
 }
 
-// The content of every file below the folder, by relative path.
-inline std::map<std::string, std::string> contents_of(const TempDir& folder) {
-  std::map<std::string, std::string> contents;
-  for (const auto& file : folder.files()) contents[file] = folder.read(file);
+// The content of every file below the folders, by path.
+inline std::map<Path, std::string> contents_of(const std::vector<TempDir>& folders) {
+  std::map<Path, std::string> contents;
+  for (const auto& folder : folders) {
+    for (const auto& file : folder.files()) contents[folder / file] = folder.read(file);
+  }
   return contents;
 }
 
@@ -43,20 +46,21 @@ struct CrashCase {
   std::function<bool()> change;  // whether it worked
 };
 
-// Cuts the change off at each step in turn, then lets `restart` mend what it finds. The files must then be
-// as before the change or as after it, and where they are as before, the change must work again.
+// Cuts the change off at each step in turn, then lets `restart` mend what it finds. The files in `folders`
+// must then be as before the change or as after it, and where they are as before, the change must work
+// again.
 inline void expect_whole_or_undone_at_every_step(const CrashCase& crash, const std::function<void()>& restart,
-                                                 const TempDir& folder) {
+                                                 const std::vector<TempDir>& folders) {
   crash.reset();
-  auto before = contents_of(folder);
+  auto before = contents_of(folders);
   ASSERT_TRUE(crash.change()) << crash.name;
-  auto after = contents_of(folder);
+  auto after = contents_of(folders);
   for (std::size_t steps = 0;; ++steps) {
     crash.reset();
     bool done = false;
     bool stopped = stop_file_changes_after(steps, [&] { done = crash.change(); });
     restart();
-    auto now = contents_of(folder);
+    auto now = contents_of(folders);
     EXPECT_TRUE(now == before || now == after) << crash.name << ", cut off after " << steps << " steps";
     if (now == before) EXPECT_TRUE(crash.change()) << crash.name << " again, after " << steps << " steps";
     if (!stopped) {

@@ -37,7 +37,8 @@ class TreeWalk {
   };
 
   // Children are reached by index, which starts from the first child each time, so only where they are few;
-  // a cursor steps through the others. Together these cost less than a cursor over every node.
+  // a cursor steps through the others. Together these cost less than a cursor over every node. Only named
+  // children are visited: an anonymous one is a keyword or a mark, a leaf that neither defines nor mentions.
   void visit(TSNode node, Scope scope) {
     uint32_t child_count = ts_node_child_count(node);
     if (child_count == 0) {
@@ -49,13 +50,15 @@ class TreeWalk {
 
     ancestors_.push_back(node);
     if (child_count <= narrow_node) {
-      for (uint32_t child = 0; child < child_count; ++child) visit(ts_node_child(node, child), scope);
+      uint32_t named = ts_node_named_child_count(node);
+      for (uint32_t child = 0; child < named; ++child) visit(ts_node_named_child(node, child), scope);
     } else {
       TSTreeCursor cursor = ts_tree_cursor_new(node);
       ScopeExit delete_cursor([&] { ts_tree_cursor_delete(&cursor); });
       ts_tree_cursor_goto_first_child(&cursor);
       do {
-        visit(ts_tree_cursor_current_node(&cursor), scope);
+        TSNode child = ts_tree_cursor_current_node(&cursor);
+        if (ts_node_is_named(child)) visit(child, scope);
       } while (ts_tree_cursor_goto_next_sibling(&cursor));
     }
     ancestors_.pop_back();

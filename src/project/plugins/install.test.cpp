@@ -79,7 +79,10 @@ TEST_F(Install, ACrashLeavesTheInstallationWholeOrAsItWas) {
   auto update = kit;
   update.skills = {skill("lint", "v2"), skill("new")};
   update.commands.clear();
-  auto fresh = [&] { std::ignore = os::remove_tree(home / ".zuvo"); };
+  auto fresh = [&] {
+    std::ignore = os::remove_tree(home / ".zuvo");
+    std::ignore = os::remove_tree(project / ".zuvo");
+  };
   auto installed_kit = [&] {
     fresh();
     must(install(kit));
@@ -89,10 +92,12 @@ TEST_F(Install, ACrashLeavesTheInstallationWholeOrAsItWas) {
       {"update", installed_kit, [&] { return install(update).has_value(); }},
       {"uninstall", installed_kit,
        [&] { return plugin_uninstall(sources, "my market", "kit", InstallScope::User).has_value(); }},
+      {"install in a project", fresh, [&] { return install(kit, InstallScope::Project).has_value(); }},
   };
   for (const auto& crash : cases) {
     testing::expect_whole_or_undone_at_every_step(
-        crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); }, home);
+        crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); },
+        {home, project});
   }
 }
 

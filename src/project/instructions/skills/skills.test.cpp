@@ -131,7 +131,7 @@ TEST_F(Skills, ACrashLeavesEachChangeWholeOrUndone) {
   };
   for (const auto& crash : cases) {
     testing::expect_whole_or_undone_at_every_step(
-        crash, [&] { file_changes_recover(sources.zuvo_home, app_data.path()); }, home);
+        crash, [&] { file_changes_recover(sources.zuvo_home, app_data.path()); }, {home});
   }
 }
 

@@ -19,6 +19,7 @@ import {
   refreshList,
   renameConversation,
   selectConversation,
+  setLastAssistantContent,
   startChat,
   startChats,
   updateLastAssistant,
@@ -77,6 +78,28 @@ test("a turn is stored as interrupted, then once for all its pieces, each write 
       messages: [{ content: "Hi" }, { content: "Again" }, { content: "x".repeat(50) }],
     },
   ]);
+});
+
+test("a new chat's first reply stays stored as interrupted while it streams", async () => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+  startChat("Hello", []);
+  const { id } = useChats.getState().active!;
+  beginTurn(id, "Hello", "model");
+  setLastAssistantContent(id, "Half a", { streaming: true });
+  await vi.advanceTimersByTimeAsync(400);
+  setLastAssistantContent(id, "Half a reply");
+  await vi.advanceTimersByTimeAsync(400);
+  await expect
+    .poll(writes)
+    .toMatchObject([
+      {
+        messages: [
+          { content: "Hello" },
+          { content: expect.stringMatching(/^zuvo-turn-error:.*interrupted/) },
+        ],
+      },
+      { messages: [{ content: "Hello" }, { content: "Half a reply" }] },
+    ]);
 });
 
 test("a rename that the service refuses is undone", async () => {

@@ -97,10 +97,16 @@ export function updateLastAssistant(id: string, text: string, model?: string): v
   );
 }
 
-export type ReplyDetails = Pick<ChatMessage, "model" | "generatedImages" | "usage" | "codeOutputs">;
+export interface ReplyDetails extends Pick<
+  ChatMessage,
+  "model" | "generatedImages" | "usage" | "codeOutputs"
+> {
+  /** More is coming. */
+  streaming?: boolean;
+}
 
 export function setLastAssistantContent(id: string, content: string, details: ReplyDetails = {}): void {
-  const { model, generatedImages, usage, codeOutputs } = details;
+  const { model, generatedImages, usage, codeOutputs, streaming } = details;
   const messages = update(id, (before) =>
     withReply(before, (reply) => ({
       content,
@@ -113,6 +119,9 @@ export function setLastAssistantContent(id: string, content: string, details: Re
   );
   if (!messages) return;
   const [first, second] = messages.filter((message) => message.role === "user");
+  // Until it ends, the first reply stays stored as interrupted: after a crash it is offered again, other
+  // windows follow its live turn meanwhile, and the service names the chat after the whole reply.
+  if (streaming && !second) return;
   const namesItself = first && !second && currentBackend() === "ollama";
   scheduleWrite(messages, namesItself ? titleFromMessage(first.content) : undefined);
 }

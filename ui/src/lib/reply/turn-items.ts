@@ -6,7 +6,8 @@ export type TurnItem = { key: number } & (
   Exclude<Block, { kind: "tool" }> | { kind: "tools" | "agents"; activities: Activity[] }
 );
 
-const isBackgroundCall = ({ name, payload }: Activity) =>
+/** A call that starts an agent in the background, which a line of its own shows. */
+export const isBackgroundCall = ({ name, payload }: Pick<Activity, "name" | "payload">) =>
   name === "agent" && (payload?.run_in_background === true || payload?.background === true);
 
 /** Plans, notes, open questions and approvals have places of their own. */

@@ -182,6 +182,11 @@ test("a run that ends out of sight marks its conversation unread, until search o
   await userEvent.type(await screen.findByRole("combobox", { name: "Search" }), "fnsh{Enter}");
   expect(shownConversation()).toBe("finished");
   expect(screen.queryByLabelText("Finished, not read yet")).toBeNull();
+
+  screen.getByRole("button", { name: "demo" }).focus();
+  await userEvent.keyboard("{Control>}k{/Control}");
+  await userEvent.keyboard("{Escape}");
+  expect(document.activeElement).toHaveAttribute("data-global-search-trigger");
 });
 
 test("drawers replace each other, return with their conversation, and keep a bounded width", async () => {

@@ -14,6 +14,8 @@ export interface ModalProps extends Omit<ComponentProps<typeof Primitive.Content
   size?: "sm" | "md" | "lg" | "xl";
   /** "top" keeps a modal whose height changes from jumping. */
   position?: "center" | "top";
+  /** Where the focus goes when it closes, if that is in sight; else back to where it was before. */
+  returnFocusTo?: () => HTMLElement | null;
 }
 
 /** Toasts lie above a modal, and dismissing one is not a wish to close it. */
@@ -32,6 +34,7 @@ export function Modal({
   busy,
   size = "md",
   position = "center",
+  returnFocusTo,
   className,
   children,
   ...rest
@@ -50,7 +53,9 @@ export function Modal({
 
   function returnFocus(event: Event): void {
     event.preventDefault();
-    if (opener.current instanceof HTMLElement) opener.current.focus();
+    const asked = returnFocusTo?.();
+    const target = asked?.isConnected && !asked.closest("[hidden]") ? asked : opener.current;
+    if (target instanceof HTMLElement) target.focus();
   }
 
   return (

@@ -1,3 +1,4 @@
+import { isBackgroundCall } from "@/lib/reply/turn-items";
 import type { Activity, Helper } from "@/lib/session";
 import { isActiveAgent, useBackgroundAgents } from "@/lib/tasks/agents";
 import { backgroundTaskFocus } from "@/lib/tasks/focus";
@@ -16,10 +17,11 @@ function callState({ status }: Activity, helper: Helper | undefined): keyof type
 export function AgentCallLine({ activity, helper }: { activity: Activity; helper?: Helper }) {
   const agentId = helper?.agentId;
   const record = useBackgroundAgents(({ records }) => (agentId ? records[agentId] : undefined));
-  const title = ellipsize(
-    collapseSpaces(helper?.task ?? "") || (firstText(activity.payload, "description") ?? "Agent"),
-    80,
-  );
+  const task = collapseSpaces(helper?.task ?? "");
+  // A helper that went to the background on its own is named by its task alone.
+  const title = isBackgroundCall(activity)
+    ? task || (firstText(activity.payload, "description") ?? "Agent")
+    : ellipsize(task || "Background agent", 80);
   const state = record ? (isActiveAgent(record) ? "running" : "ran") : callState(activity, helper);
   return (
     <button

@@ -4,12 +4,15 @@ export function CopyButton({
   text,
   label,
   tooltip = label,
+  copiedMs = 1200,
 }: {
   text: string;
   label: string;
   tooltip?: string;
+  /** How long the button shows that it has copied. */
+  copiedMs?: number;
 }) {
-  const { copied, copy } = useCopy(1200);
+  const { copied, copy } = useCopy(copiedMs);
   return (
     <IconButton
       size="sm"

@@ -22,7 +22,7 @@ function stepLine({ id, tool, args, status, resultPreview, startedAt, endedAt }:
     <Disclosure key={id} head={head}>
       <div className="step-copyable">
         <Output>{resultPreview || (status === "running" ? "Waiting for output." : "No output.")}</Output>
-        {resultPreview && <CopyButton text={resultPreview} label={`Copy ${tool} output`} />}
+        {resultPreview && <CopyButton text={resultPreview} label={`Copy ${tool} output`} copiedMs={1500} />}
       </div>
     </Disclosure>
   );

@@ -25,12 +25,12 @@ beforeEach(() => {
   id = crypto.randomUUID();
 });
 
-async function show(script: (run: ScriptedRun) => void) {
+async function show(script: (run: ScriptedRun) => void, onRunCommand?: (command: string) => void) {
   const run = recordRun(id);
   script(run);
   render(
     <ToastProvider>
-      <ConversationView conversationId={id} />
+      <ConversationView conversationId={id} onRunCommand={onRunCommand} />
     </ToastProvider>,
   );
   await act(vi.dynamicImportSettled);
@@ -90,4 +90,44 @@ it("shows a helper that outlived its cancelled run as stopped, and offers no sto
   );
   expect(await screen.findByText("Stopped")).toBeInTheDocument();
   expect(screen.queryByRole("button", { name: /^Stop helper/ })).not.toBeInTheDocument();
+});
+
+it("names a background agent by its whole task, and one that a helper sent there by at most 80 characters", async () => {
+  const task = `Count the trees of ${"the long orchard ".repeat(6)}`.trim();
+  await show((run) =>
+    run
+      .start("1", "agent", { description: "Trees", run_in_background: true })
+      .emit("subagent_spawned", { subagent_id: "a", task, tool_call_id: "1", background: true })
+      .start("2", "delegate", { task: "Sort the apples" })
+      .emit("subagent_spawned", { subagent_id: "b", task, tool_call_id: "2", background: true })
+      .say("And one more.")
+      .start("3", "delegate", { task: "Rest" })
+      .emit("subagent_spawned", { subagent_id: "c", task: " ", tool_call_id: "3", background: true }),
+  );
+  const lines = (await screen.findAllByTitle(/^Show .* in Background tasks$/)).map((line) => line.title);
+  expect(lines).toEqual([
+    `Show ${task} in Background tasks`,
+    `Show ${task.slice(0, 79)}… in Background tasks`,
+    "Show Background agent in Background tasks",
+  ]);
+});
+
+it("offers to run a reply's commands, but not those in a helper's answer", async () => {
+  const fence = (command: string) => `\`\`\`bash\n${command}\n\`\`\``;
+  await show(
+    (run) =>
+      run
+        .say(`${fence("ls")}\n\n`)
+        .start("1", "delegate", { task: "Clean up" })
+        .emit("subagent_spawned", { subagent_id: "h", task: "Clean up", tool_call_id: "1" })
+        .emit("subagent_complete", {
+          subagent_id: "h",
+          ok: true,
+          result: `Run this:\n\n${fence("rm -r build")}`,
+        }),
+    vi.fn(),
+  );
+  await userEvent.click(await screen.findByRole("button", { name: "Show answer" }));
+  expect(await screen.findByText("Run this:")).toBeInTheDocument();
+  expect(screen.getAllByRole("button", { name: "Run" })).toHaveLength(1);
 });

@@ -23,15 +23,7 @@ function useHighlighted(code: string, language: string): string | undefined {
   return settled === code ? html : undefined;
 }
 
-export function CodeBlock({
-  code,
-  language = "",
-  runnable = true,
-}: {
-  code: string;
-  language?: string;
-  runnable?: boolean;
-}) {
+export function CodeBlock({ code, language = "" }: { code: string; language?: string }) {
   const { runCommand } = use(MessageActionsContext);
   const { copied, copy } = useCopy(1600);
   const html = useHighlighted(code, language);
@@ -45,7 +37,7 @@ export function CodeBlock({
     <div className="code-block">
       <div className="code-block-bar">
         <span>{language || "text"}</span>
-        {runnable && runCommand && isShellLanguage(language) && (
+        {runCommand && isShellLanguage(language) && (
           <Button
             variant="ghost"
             size="sm"

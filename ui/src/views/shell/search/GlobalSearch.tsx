@@ -88,7 +88,14 @@ export function GlobalSearch() {
   }
 
   return (
-    <Modal label="Search" size="lg" position="top" className="search" onClose={close}>
+    <Modal
+      label="Search"
+      size="lg"
+      position="top"
+      className="search"
+      returnFocusTo={() => document.querySelector("[data-global-search-trigger]")}
+      onClose={close}
+    >
       <div className="search-field">
         <Icon name="search" size={16} />
         <input
