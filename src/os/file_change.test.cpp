@@ -38,7 +38,8 @@ Result<> change_everything(const TempDir& dir) {
 
 ChangeRecovery recover(const TempDir& dir) {
   std::vector<Path> folders = {dir / "home"};
-  return finish_interrupted_changes(dir / "journal", folders);
+  return finish_interrupted_changes(dir / "journal", folders,
+                                    [&](const Path& path) { return is_within(path, dir / "home"); });
 }
 
 Files files_of(const TempDir& dir) {
@@ -147,6 +148,84 @@ TEST(FileChange, StartUpRemovesStagingThatNoLiveChangeOwns) {
   must(live.commit());
   EXPECT_EQ(dir.read("home/live.md"), "live");
   EXPECT_EQ(files_of(dir), (Files{"home/live.md", "home/old/a.md", "home/registry.json", "home/stale.md"}));
+}
+
+TEST(FileChange, StartUpLeavesARecordItCannotTrustAndAllThatItNames) {
+  const std::string staging = ".zuvo-change-0123456789abcdef";
+  auto record = [&](const TempDir& dir, std::string_view phase, const Path& target,
+                    const Path& staging_folder, std::string_view extra = "") {
+    return fmt::format(R"({{"phase":"{}"{},"staging":[{}],"moves":[{{"target":{},"aside":{}}}]}})", phase,
+                       extra, json::write((dir / staging_folder).string()),
+                       json::write((dir / target).string()),
+                       json::write((dir / staging_folder / "0.old").string()));
+  };
+  struct Case {
+    std::string name;
+    std::function<std::string(const TempDir&)> text;
+  };
+  std::vector<Case> cases = {
+      {"not JSON", [](const TempDir&) { return std::string("{\"phase\":\"comm"); }},
+      {"another version",
+       [&](const TempDir& dir) {
+         return record(dir, "committed", "home/keep.md", "home/" + staging, R"(,"version":2)");
+       }},
+      {"an unknown phase",
+       [&](const TempDir& dir) { return record(dir, "tidying", "home/keep.md", "home/" + staging); }},
+      {"a place outside",
+       [&](const TempDir& dir) { return record(dir, "committed", "outside/keep.md", "outside/" + staging); }},
+      {"another change's staging",
+       [&](const TempDir& dir) {
+         return record(dir, "committed", "home/keep.md", "home/.zuvo-change-fedcba9876543210");
+       }},
+      {"a climb out",
+       [&](const TempDir& dir) {
+         return record(dir, "committed", "home/../outside/keep.md", "home/" + staging);
+       }},
+  };
+  for (const auto& test : cases) {
+    TempDir dir;
+    dir.file("home/keep.md", "mine").file("outside/keep.md", "mine");
+    dir.file("home/" + staging + "/1.old", "aside").file("outside/" + staging + "/1.old", "aside");
+    dir.file("home/.zuvo-change-fedcba9876543210/1.old", "aside");
+    dir.file("journal/0123456789abcdef.json", test.text(dir));
+    auto before = dir.files();
+    auto recovery = recover(dir);
+    EXPECT_THAT(recovery.left, ElementsAre(dir / "journal/0123456789abcdef.json")) << test.name;
+    EXPECT_EQ(recovery.finished + recovery.undone, 0U) << test.name;
+    auto files = dir.files();
+    std::erase(files, "home/.zuvo-change-fedcba9876543210/1.old");  // unnamed, so it goes
+    std::erase(files, "journal/0123456789abcdef.lock");             // taken to see that no one runs it
+    std::erase(before, "home/.zuvo-change-fedcba9876543210/1.old");
+    EXPECT_EQ(files, before) << test.name;
+  }
+}
+
+TEST(FileChange, StartUpLeavesTheStagingOfAChangeThatBeganMeanwhile) {
+  auto dir = home_before();
+  auto live = must(FileChange::begin(dir / "journal"));
+  must(live.add_file(dir / "home/live.md", "live", Placement::New));
+  // As if the journal had been read just before this change began.
+  for (const auto& entry : must(list_folder(dir / "journal"))) {
+    if (entry.name.ends_with(".json")) dir.remove(Path("journal") / entry.name);
+  }
+  EXPECT_EQ(recover(dir), ChangeRecovery());
+  must(live.commit());
+  EXPECT_EQ(dir.read("home/live.md"), "live");
+}
+
+// Nothing stops root from renaming, so the staging folder goes missing instead.
+TEST(FileChange, WhatCannotGoAsideIsLeftInPlaceWhenThatIsAllowed) {
+  auto dir = home_before();
+  auto change = must(FileChange::begin(dir / "journal"));
+  must(change.remove(dir / "home/old/a.md", Removal::IfPossible));
+  must(change.remove(dir / "home/stale.md", Removal::IfPossible));
+  must(change.add_file(dir / "home/registry.json", "2", Placement::Replace));
+  for (const auto& entry : must(list_folder(dir / "home/old"))) dir.remove(Path("home/old") / entry.name);
+  dir.file("home/old/a.md", "a");
+  must(change.commit());
+  EXPECT_THAT(change.left_in_place(), ElementsAre(dir / "home/old/a.md"));
+  EXPECT_EQ(files_of(dir), (Files{"home/old/a.md", "home/registry.json"}));
+  EXPECT_EQ(dir.read("home/registry.json"), "2");
 }
 
 }  // namespace
