@@ -19,7 +19,8 @@ constexpr std::string_view record_extension = ".json";
 constexpr std::string_view lock_extension = ".lock";
 
 // Before the renames a crash undoes the change, after them it finishes it, and a failure on the way asks
-// for the renames made so far to be undone.
+// for the renames made so far to be undone. An undone change goes back to staging, which is then only
+// removed.
 constexpr std::string_view staging_phase = "staging";
 constexpr std::string_view committed_phase = "committed";
 constexpr std::string_view undoing_phase = "undoing";
@@ -164,9 +165,16 @@ Outcome recover(IntentRecord record, const Path& file) {
     }
   }
   if (record.phase == undoing_phase) {
-    for (const auto& move : record.moves | std::views::reverse) std::ignore = move_back(move);
+    // What cannot be put back stays in the staging folder, which stays too.
+    for (const auto& move : record.moves | std::views::reverse) {
+      if (!move_back(move)) return Outcome::Left;
+    }
+    sync_places(record.moves, record.staging);
+    // Once what was put back is no longer in the staging folder, that must not be read as done.
+    record.phase = staging_phase;
+    if (!write_record(file, record)) return Outcome::Left;
   }
-  sync_places(record.moves, record.staging);
+  if (outcome == Outcome::Finished) sync_places(record.moves, record.staging);
   remove_staging(record.staging);
   return outcome;
 }
@@ -384,6 +392,8 @@ void FileChange::undo() {
       if (!step() || !move_back(move)) return;
     }
     sync_places(moves_, staging_folders_);
+    // Once what was put back is no longer in the staging folder, that must not be read as done.
+    if (!save_record(staging_phase)) return;
   }
   state_ = State::Open;
   finish();

@@ -99,20 +99,22 @@ TEST(FileChange, AFailureOrAChangeGivenUpLeavesEverythingAsItWas) {
   EXPECT_EQ(recover(dir), ChangeRecovery());
 }
 
+void commit_failing_after_renames(const TempDir& dir) {
+  auto change = FileChange::begin(dir / "journal");
+  if (!change || !change->remove(dir / "home/stale.md") ||
+      !change->add_file(dir / "home/registry.json", "2", Placement::Replace)) {
+    return;
+  }
+  if (!change->add_file(dir / "home/taken.md", "mine", Placement::New)) return;
+  // Taken meanwhile, so that the commit fails after its first renames.
+  dir.file("home/taken.md", "theirs");
+  EXPECT_FALSE(change->commit());
+}
+
 TEST(FileChange, ACrashWhileAFailedCommitIsUndoneStillUndoesIt) {
   for (size_t steps = 0;; ++steps) {
     auto dir = home_before();
-    bool stopped = stop_file_changes_after(steps, [&] {
-      auto change = FileChange::begin(dir / "journal");
-      if (!change || !change->remove(dir / "home/stale.md") ||
-          !change->add_file(dir / "home/registry.json", "2", Placement::Replace)) {
-        return;
-      }
-      if (!change->add_file(dir / "home/taken.md", "mine", Placement::New)) return;
-      // Taken meanwhile, so that the commit fails after its first renames.
-      dir.file("home/taken.md", "theirs");
-      EXPECT_FALSE(change->commit());
-    });
+    bool stopped = stop_file_changes_after(steps, [&] { commit_failing_after_renames(dir); });
     recover(dir);
     auto files = files_of(dir);
     std::erase(files, "home/taken.md");
@@ -120,6 +122,34 @@ TEST(FileChange, ACrashWhileAFailedCommitIsUndoneStillUndoesIt) {
     EXPECT_EQ(dir.read("home/registry.json"), "1") << steps;
     if (!stopped) break;
   }
+}
+
+TEST(FileChange, ACrashWhileAnUndoneChangeIsClearedAwayKeepsWhatWasPutBack) {
+  size_t steps = 0;
+  {
+    auto dir = home_before();
+    FileChangeStepHook count([&] { return ++steps > 0; });
+    commit_failing_after_renames(dir);
+  }
+  auto dir = home_before();
+  size_t taken = 0;
+  {
+    // Cut off while the staging folders are being removed, when what was in them is gone but they are not.
+    FileChangeStepHook cut([&] {
+      if (++taken < steps - 1) return true;
+      for (const auto& entry : must(list_folder(dir / "home"))) {
+        if (!entry.name.starts_with(".zuvo-change-")) continue;
+        for (const auto& item : must(list_folder(dir / "home" / entry.name))) {
+          must(remove_tree(dir / "home" / entry.name / item.name));
+        }
+      }
+      return false;
+    });
+    commit_failing_after_renames(dir);
+  }
+  recover(dir);
+  EXPECT_EQ(files_of(dir), (Files{"home/old/a.md", "home/registry.json", "home/stale.md", "home/taken.md"}));
+  EXPECT_EQ(dir.read("home/registry.json"), "1");
 }
 
 TEST(FileChange, KnowsWhatWillBeFree) {
