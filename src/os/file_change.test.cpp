@@ -78,6 +78,27 @@ TEST(FileChange, ACrashAtAnyStepLeavesTheWholeChangeOrNone) {
   EXPECT_GT(undone, 3U);
 }
 
+TEST(FileChange, AStartThatCannotFinishAChangeUndoesIt) {
+  size_t undone = 0;
+  for (size_t steps = 0;; ++steps) {
+    auto dir = home_before();
+    if (!stop_file_changes_after(steps, [&] { std::ignore = change_everything(dir); })) break;
+    auto records = dir.files();
+    std::erase_if(records,
+                  [](const auto& file) { return !file.starts_with("journal/") || !file.ends_with(".json"); });
+    if (records.size() != 1 || !dir.read(records[0]).contains("committed") || dir.has("home/new")) continue;
+    // Something took the new folder's place before the start could move it there.
+    dir.file("home/new/theirs.md", "theirs");
+    undone += recover(dir).undone;
+    auto files = files_of(dir);
+    std::erase(files, "home/new/theirs.md");
+    EXPECT_EQ(files, before) << steps;
+    EXPECT_EQ(dir.read("home/registry.json"), "1") << steps;
+    EXPECT_THAT(list_folder(dir / "journal").value_or(std::vector<FolderEntry>()), ElementsAre()) << steps;
+  }
+  EXPECT_GT(undone, 0U);
+}
+
 TEST(FileChange, AFailureOrAChangeGivenUpLeavesEverythingAsItWas) {
   auto dir = home_before();
   {
