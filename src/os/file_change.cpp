@@ -262,6 +262,7 @@ Result<FileChange> FileChange::begin(std::optional<Path> journal) {
   if (!journal) return FileChange(std::nullopt, std::nullopt, std::move(id));
 
   TRY(create_folders(*journal, Access::Private));
+  TRY(sync_folder_if_needed(journal->parent_path()));  // a new journal folder's name
   auto record = *journal / (id + std::string(record_extension));
   auto lock = TRY(FileLock::try_acquire(lock_path(record)));
   if (!lock) return fail(Error::from_errno(EEXIST));
@@ -358,7 +359,11 @@ Result<> FileChange::commit() {
     TRY(step());
     if (must_sync()) TRY(sync_tree(*move.staged));
   }
-  for (const auto& folder : staging_folders_) TRY(sync_folder_if_needed(folder.parent_path()));
+  // The names in each staging folder, and each staging folder's name beside its place.
+  for (const auto& folder : staging_folders_) {
+    TRY(sync_folder_if_needed(folder));
+    TRY(sync_folder_if_needed(folder.parent_path()));
+  }
 
   state_ = State::Committing;
   TRY(save_record(committed_phase));

@@ -264,15 +264,16 @@ TEST(FileChange, StartUpLeavesTheStagingOfAChangeThatBeganMeanwhile) {
   EXPECT_EQ(dir.read("home/live.md"), "live");
 }
 
-// Nothing stops root from renaming, so the staging folder goes missing instead.
+// Nothing stops root from renaming, so the name that it would go to is taken instead.
 TEST(FileChange, WhatCannotGoAsideIsLeftInPlaceWhenThatIsAllowed) {
   auto dir = home_before();
   auto change = must(FileChange::begin(dir / "journal"));
   must(change.remove(dir / "home/old/a.md", Removal::IfPossible));
   must(change.remove(dir / "home/stale.md", Removal::IfPossible));
   must(change.add_file(dir / "home/registry.json", "2", Placement::Replace));
-  for (const auto& entry : must(list_folder(dir / "home/old"))) dir.remove(Path("home/old") / entry.name);
-  dir.file("home/old/a.md", "a");
+  for (const auto& entry : must(list_folder(dir / "home/old"))) {
+    if (entry.name.starts_with(".zuvo-change-")) dir.file(Path("home/old") / entry.name / "0.old/in-the-way");
+  }
   must(change.commit());
   EXPECT_THAT(change.left_in_place(), ElementsAre(dir / "home/old/a.md"));
   EXPECT_EQ(files_of(dir), (Files{"home/old/a.md", "home/registry.json"}));
