@@ -98,6 +98,29 @@ TEST(FileChange, AFailureOrAChangeGivenUpLeavesEverythingAsItWas) {
   EXPECT_EQ(recover(dir), ChangeRecovery());
 }
 
+TEST(FileChange, ACrashWhileAFailedCommitIsUndoneStillUndoesIt) {
+  for (size_t steps = 0;; ++steps) {
+    auto dir = home_before();
+    bool stopped = stop_file_changes_after(steps, [&] {
+      auto change = FileChange::begin(dir / "journal");
+      if (!change || !change->remove(dir / "home/stale.md") ||
+          !change->add_file(dir / "home/registry.json", "2", Placement::Replace)) {
+        return;
+      }
+      if (!change->add_file(dir / "home/taken.md", "mine", Placement::New)) return;
+      // Taken meanwhile, so that the commit fails after its first renames.
+      dir.file("home/taken.md", "theirs");
+      EXPECT_FALSE(change->commit());
+    });
+    recover(dir);
+    auto files = files_of(dir);
+    std::erase(files, "home/taken.md");
+    EXPECT_EQ(files, before) << steps;
+    EXPECT_EQ(dir.read("home/registry.json"), "1") << steps;
+    if (!stopped) break;
+  }
+}
+
 TEST(FileChange, KnowsWhatWillBeFree) {
   auto dir = home_before();
   auto change = must(FileChange::begin(dir / "journal"));

@@ -185,6 +185,18 @@ TEST(Runs, ALocalModelRunsWhileTheSignInServiceIsAway) {
   EXPECT_TRUE(flow.driver.events("session://changed").empty());
 }
 
+TEST(Runs, ARefusedRefreshRefusesTheRunAndEndsTheSession) {
+  AgentFlow flow{say("Hello.")};
+  flow.driver.ok(
+      "agent_auth_set_tokens",
+      {{"tokens",
+        R"({"access_token": "a", "refresh_token": "unknown", "device_id": "d", "expires_at": 1})"_json}});
+  EXPECT_THAT(flow.driver.error("run_start", {{"request", flow.request("Hi")}}),
+              IsJson(R"({"type": "NotAuthorized", "message": "Session expired — sign in again"})"));
+  EXPECT_THAT(flow.driver.event("session://changed"), IsJson(R"({"signedIn": false})"));
+  EXPECT_TRUE(flow.model.requests().empty());
+}
+
 TEST(Runs, APreviewCountsTheProjectsRulesAndStartsNothing) {
   AgentFlow flow;
   auto used = [&] {

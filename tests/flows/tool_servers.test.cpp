@@ -56,6 +56,8 @@ TEST(ToolServers, ASecretReachesTheServerButNeverTheInterface) {
                               {{"id", id}, {"kind", "env"}, {"name", "API_KEY"}, {"value", "hush-two"}}));
   EXPECT_THAT(answers.back(), HasJson(R"({"status": "disconnected", "trust": {"decision": "ask_each"}})"));
   EXPECT_EQ(key_that_arrives(), "hush-two");
+  driver.ok("mcp_server_set_secret", {{"id", id}, {"kind", "env"}, {"name", "API_KEY"}, {"value", ""}});
+  EXPECT_EQ(key_that_arrives(), "");
 
   args.push_back("--more");
   EXPECT_THAT(save(driver, {{"id", id}, {"command", "sh"}, {"args", args}}),
@@ -132,11 +134,15 @@ TEST(ToolServers, APlainHttpServerOnThisComputerRunsAndARemoteOneIsRefused) {
   AgentFlow flow{call("mcp__docs__lookup", "{}"), say("Looked it up.")};
   auto& driver = flow.driver;
   auto id = text_at(save(driver, {{"transport", "http"}, {"command", ""}, {"url", local.url()}}), "id");
-  driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "allow_tools"}});
+  driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "ask_each"}});
   EXPECT_THAT(driver.ok("mcp_server_test", {{"id", id}}),
               HasJson(R"({"status": "connected", "tools": [{"name": "lookup"}]})"));
 
   auto run = flow.start("Look it up.");
+  // The policy lets it run as if it were https, but the card says how the server is reached.
+  EXPECT_THAT(json::View(flow.line_of(run, "approval_required"))["payload"]["justification"].text_or(),
+              HasSubstr("Transport: http, user config."));
+  flow.approve(run);
   EXPECT_THAT(flow.end_of(run), HasJson(R"({"type": "run_complete"})"));
   EXPECT_THAT(flow.line_of(run, "tool_end"),
               HasJson(R"({"payload": {"result": {"output": "Found on this computer."}}})"));
@@ -148,6 +154,35 @@ TEST(ToolServers, APlainHttpServerOnThisComputerRunsAndARemoteOneIsRefused) {
       text_at(refused_save(driver, {{"id", id}, {"transport", "http"}, {"command", ""}, {"url", remote}}),
               "message"),
       "a remote server must use https (plain http is only allowed for localhost)");
+}
+
+TEST(ToolServers, TrustIsRevokedWithUntrustedAndAnUntrustedProjectCannotGrantIt) {
+  AgentFlow flow;
+  auto& driver = flow.driver;
+  auto id = text_at(save(driver), "id");
+  driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "allow_tools"}});
+  auto revoked = driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "untrusted"}});
+  EXPECT_THAT(revoked, HasJson(R"({"trust": {"decision": "untrusted", "changed": false}})"));
+  EXPECT_FALSE(json::View(revoked)["trust"]["trustedAt"].exists());
+  EXPECT_EQ(text_at(driver.error("mcp_server_test", {{"id", id}}), "message"),
+            "this server is not trusted yet");
+
+  // A project's servers are read only while the project is trusted.
+  flow.project.file(".mcp.json", R"({"mcpServers": {"local": {"command": "x"}}})");
+  std::string project_id;
+  for (json::View listed : json::View(driver.ok("mcp_servers_list")).items())
+    if (listed["scope"].text() == "project") project_id = listed["id"].text_or();
+  auto trust_in_project = [&] {
+    return driver.answer(driver.send(
+        "mcp_server_set_trust",
+        json::object(
+            {{"id", project_id}, {"decision", "allow_tools"}, {"projectRoot", flow.project.path()}})));
+  };
+  EXPECT_THAT(trust_in_project().value(),
+              HasJson(R"({"scope": "project", "trust": {"decision": "allow_tools"}})"));
+  driver.ok("workspace_trust_set", {{"path", flow.project.path()}, {"trust", false}});
+  EXPECT_THAT(trust_in_project().error(),
+              IsJson(R"({"type": "NotFound", "message": "That MCP server no longer exists."})"));
 }
 
 TEST(ToolServers, AProjectSaveKeepsTheRestOfTheFileAndTakesNoSecret) {

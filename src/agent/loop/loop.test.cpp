@@ -162,6 +162,20 @@ TEST_F(Loop, CallsRunTogetherAndAnswerInOrder) {
   EXPECT_EQ(all(&event::ToolCallEnd::content), results);
 }
 
+TEST_F(Loop, TheTurnLimitEndsARunNormally) {
+  add_tool("look", [] { return ToolResult{"seen"}; });
+  for (std::uint32_t limit : {0u, 3u}) {
+    builder.max_turns = limit;
+    events.clear();
+    run({call({"look"})});
+    const auto& output = std::get<event::Complete>(events.back()).output;
+    EXPECT_EQ(all(&event::TurnStart::turn).size(), limit);
+    EXPECT_EQ(provider->requests.size(), limit);
+    EXPECT_EQ(output.turns, limit + 1);
+    EXPECT_EQ(output.stop_reason, limit == 0 ? StopReason::EndTurn : StopReason::ToolUse);
+  }
+}
+
 TEST_F(Loop, ARefusalReachesTheModelAndTheToolDoesNotRun) {
   struct Refuser : PermissionPolicy {
     PendingDecision check(PermissionRequest request) override {

@@ -38,6 +38,29 @@ TEST_F(ConversationTools, ARuleIsRefusedWhenSecretKnownOrOneTooMany) {
   EXPECT_THAT(project.files(), IsEmpty());
 }
 
+TEST_F(ConversationTools, AProgressNoteIsShortTextOfAKnownKind) {
+  auto note = [&](json::Object arguments) {
+    return tools.find("progress_note")->execute({arguments, &guard, cancel});
+  };
+  for (const auto& [arguments, refusal] : std::vector<std::pair<json::Value, std::string>>{
+           {R"({"text": " \n "})"_json, "text must be a non-empty string"},
+           {R"({"text": 5})"_json, "text must be a non-empty string"},
+           {R"({"kind": "goal"})"_json, "text must be a non-empty string"},
+           {json::object({{"text", std::string(601, 'x')}}),
+            "text is over 600 characters; keep a note short"},
+           {R"({"text": "Ship it", "kind": "Goal"})"_json, "kind must be goal, decision, learned or todo"},
+           {R"({"text": "Ship it", "kind": 3})"_json, "kind must be a string"},
+       })
+    EXPECT_THAT(note(arguments.as_object()), FailsWith("Validation failed: " + refusal))
+        << json::write(arguments);
+  EXPECT_THAT(testing::must(note(
+                  json::object({{"text", " " + std::string(300, 'e') + "é" + std::string(299, 'e') + " "}}))),
+              HasJson(R"({"ok": true})"));
+  auto answer = testing::must(note(json::object({{"text", "Ship it"}, {"kind", nullptr}})));
+  EXPECT_THAT(json::View(answer)["note_id"].text_or(),
+              ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
+}
+
 TEST_F(ConversationTools, ASkillsFilesStayInsideItsFolder) {
   project.file("skill/SKILL.md", "---\nname: a\n---\nDo it.")
       .file("skill/notes.md")

@@ -166,6 +166,21 @@ TEST_F(SearchTools, ListingsLeaveOutWhatIsIgnoredHiddenOrNeverEntered) {
               FailsWith("Execution failed: Path escaped workspace root"));
 }
 
+TEST_F(SearchTools, AnIncompleteGlobSaysWhatIsMissingAndWhy) {
+  for (int number = 0; number <= 1000; ++number) project.file(fmt::format("f{:04}.txt", number));
+  auto found = use("glob", {{"pattern", "*.txt"}});
+  EXPECT_THAT(found, HasJson(R"({"totalFound": 1001, "omitted": 1, "truncated": true,
+      "hint": "1 more matches not shown; narrow with a more specific pattern or dir"})"));
+  EXPECT_FALSE(json::View(found)["timedOut"].exists());
+  EXPECT_EQ(json::View(found)["matches"].items().size(), 1000u);
+  EXPECT_EQ(json::View(found)["matches"][999].text_or(), "f0999.txt");
+
+  cancel = Cancel().with_timeout(0s);
+  EXPECT_THAT(use("glob", {{"pattern", "*.txt"}}),
+              HasJson(R"({"timedOut": true, "truncated": true, "omitted": 0, "hint":
+      "0 more matches not shown (search timed out; results are partial); narrow with a more specific pattern or dir"})"));
+}
+
 TEST_F(SearchTools, GrepGivesEachContextLineOnceAndTheSameOrderEveryTime) {
   project.file("b.rs", "0\n  hit 1\nhit 2\r\n3\n4\n5\nhit 6")
       .file("a.rs", "hit\n")

@@ -1,6 +1,7 @@
 #include "project/instructions/file_changes.h"
 
 #include "base/log.h"
+#include "base/text.h"
 #include "os/folder.h"
 #include "project/instructions/hooks/hook_selection.h"
 
@@ -23,6 +24,23 @@ std::vector<Path> staging_places(const Path& home) {
   return folders;
 }
 
+// Before the intent records, a folder was replaced by renaming it to "<name>.previous" and then renaming
+// "<name>.incoming" to its place. What a crash left of that is put back as it was.
+size_t mend_old_replacements(const Path& folder) {
+  size_t mended = 0;
+  for (const auto& entry : os::list_folder(folder).value_or(std::vector<os::FolderEntry>())) {
+    if (entry.kind != os::FileKind::Folder) continue;
+    auto path = folder / entry.name;
+    if (entry.name.ends_with(".incoming")) {
+      mended += os::remove_tree(path) ? 1 : 0;
+    } else if (auto name = text::strip_suffix(entry.name, ".previous")) {
+      auto target = folder / std::string(*name);
+      mended += (os::name_is_taken(target) ? os::remove_tree(path) : os::rename(path, target)) ? 1 : 0;
+    }
+  }
+  return mended;
+}
+
 }  // namespace
 
 Result<os::FileChange> user_file_change(const InstructionSources& sources) {
@@ -33,8 +51,11 @@ Result<os::FileChange> user_file_change(const InstructionSources& sources) {
 os::ChangeRecovery file_changes_recover(const std::optional<Path>& zuvo_home, const Path& data_folder) {
   std::vector<Path> data_places = {data_folder};
   auto recovery = os::finish_interrupted_changes(change_journal_in(data_folder), data_places);
-  if (zuvo_home)
+  recovery.staging_removed += mend_old_replacements(data_folder);
+  if (zuvo_home) {
     recovery += os::finish_interrupted_changes(change_journal_in(*zuvo_home), staging_places(*zuvo_home));
+    recovery.staging_removed += mend_old_replacements(*zuvo_home / "marketplace" / "cache");
+  }
   if (recovery != os::ChangeRecovery{}) {
     log_line(
         "mended file changes that a crash cut off: {} finished, {} undone, {} leftover staging folder(s) "

@@ -151,6 +151,7 @@ TEST_F(MarketplaceSources, AGithubCopyIsReplacedOnlyByAGoodOne) {
 
 // After the next start, the list and the folders agree: the whole change is there or none of it.
 TEST_F(MarketplaceSources, ACrashLeavesAChangeWholeOrUndone) {
+  project.file(marketplace_manifest_path, R"({"name":"Team"})");
   auto fresh = [&] { std::ignore = os::remove_tree(home / ".zuvo"); };
   auto imported = [&] {
     fresh();
@@ -161,6 +162,8 @@ TEST_F(MarketplaceSources, ACrashLeavesAChangeWholeOrUndone) {
   };
   const testing::CrashCase cases[] = {
       {"create", fresh, [&] { return marketplace_source_create(sources, "team").has_value(); }},
+      {"add a folder", fresh,
+       [&] { return marketplace_source_add_disk(sources, project.path()).has_value(); }},
       {"import", fresh, import(R"({"name":"One"})")},
       {"import again", imported, import(R"({"name":"Two"})")},
       {"remove", imported,

@@ -97,6 +97,31 @@ TEST_F(ClaudeTest, AnEndedSessionEndsTheRealProgramsRunAtOnce) {
   EXPECT_EQ(model.requests().size(), 1);
 }
 
+TEST_F(ClaudeTest, TheRealProgramRunsALocalModelWithNoProxyAndNoSignIn) {
+  model.then(say("Local."));
+  request.model = {"ollama", "qwen3:8b"};
+  request.reasoning_effort = "high";
+  request.proxy_base_url.reset();
+  request.local_runtime = LocalRuntime{.base_url = model.url(), .num_ctx = 32'768};
+  services->access_token = [](const Cancel&) -> Result<std::string, AgentError> {
+    return fail(AgentError(AgentError::Kind::Unauthorized, "signed out"));
+  };
+  must(run());
+  EXPECT_EQ(said(), "Local.");
+  auto first = model.request(0);
+  EXPECT_THAT(first.target, StartsWith("/v1/messages"));
+  EXPECT_FALSE(first.headers.get("authorization"));
+  EXPECT_TRUE(first.mentions(R"("model":"qwen3:8b")"));
+
+  stand_in(R"(env > "$0.env"; echo '{"type": "result"}')");
+  must(run());
+  auto variables = "\n" + data.read("stand-in.env");
+  for (auto name : {"ANTHROPIC_SMALL_FAST_MODEL", "ANTHROPIC_DEFAULT_HAIKU_MODEL",
+                    "ANTHROPIC_DEFAULT_SONNET_MODEL", "ANTHROPIC_DEFAULT_OPUS_MODEL"})
+    EXPECT_THAT(variables, HasSubstr(fmt::format("\n{}=qwen3:8b\n", name)));
+  EXPECT_THAT(variables, Not(HasSubstr("CLAUDE_CODE_EFFORT_LEVEL")));
+}
+
 TEST_F(ClaudeTest, ReadsTextUsageAndCostAndSkipsTheRest) {
   stand_in(R"(test "$CLAUDE_CODE_EFFORT_LEVEL" = high || exit
     echo garbage; echo '[1]'

@@ -72,7 +72,8 @@ void ModelRelay::serve(net::HttpExchange& exchange) {
   auto headers = forwardable(exchange.headers());
   if (upstream_.needs_token()) {
     auto authorization = upstream_.authorization(exchange.cancel());
-    if (!authorization) return refuse(exchange, authorization.error().status, authorization.error().message);
+    // Whatever kept the token back, the program is refused as unauthorized, which it does not retry.
+    if (!authorization) return refuse(exchange, 401, authorization.error().message);
     headers.add({*authorization});
     headers.add(upstream_.run_headers());
   }

@@ -239,6 +239,26 @@ TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAns
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
 }
 
+TEST(CodexCatalog, HoldsOnlyTheRunsModelWithItsWindow) {
+  testing::TempDir data;
+  RunRequest request{.model = {"openai", "gpt-6"}};
+  for (auto [window, listed] :
+       {std::pair<std::optional<std::uint32_t>, int>{std::nullopt, 200'000}, {128'000, 128'000}}) {
+    request.context_window = window;
+    RunFolder folder(data / "run");
+    must(folder.prepare(request));
+    auto catalog = testing::parse_json(data.read("run/catalog.json"));
+    EXPECT_THAT(catalog, HasJson(fmt::format(R"({{"models": [{{"slug": "gpt-6", "display_name": "gpt-6",
+        "context_window": {}, "effective_context_window_percent": 95, "truncation_policy": {{"mode": "bytes",
+        "limit": 10000}}, "apply_patch_tool_type": "freeform"}}]}})",
+                                             listed)));
+    EXPECT_EQ(json::View(catalog)["models"].items().size(), 1u);
+    EXPECT_THAT(
+        json::View(catalog)["models"][0]["base_instructions"].text_or(),
+        EndsWith("\n\nMake focused edits with the apply_patch tool rather than rewriting whole files."));
+  }
+}
+
 TEST_F(CodexTest, EachFaultEndsTheRunWithOneClearError) {
   scripted_turn("echo panicked >&2; kill -9 $$");
   EXPECT_THAT(run(), FailsWith("Codex stopped unexpectedly. panicked"));

@@ -189,6 +189,17 @@ TEST_F(Rules, OfTheOrganizationAreReplacedWholeOrNotAtAll) {
   EXPECT_FALSE(app_data.has("org"));
 }
 
+TEST_F(Rules, OfTheOrganizationComeBackFromAReplacementThatAnOlderVersionLeftHalfDone) {
+  app_data.file("org.previous/bundle.json", "old").file("org.incoming/bundle.json", "half");
+  EXPECT_EQ(file_changes_recover(std::nullopt, app_data.path()).staging_removed, 2U);
+  EXPECT_THAT(app_data.files(), ElementsAre("org/bundle.json"));
+
+  app_data.file("org.previous/bundle.json", "older");
+  file_changes_recover(std::nullopt, app_data.path());
+  EXPECT_EQ(app_data.read("org/bundle.json"), "old");
+  EXPECT_THAT(app_data.files(), ElementsAre("org/bundle.json"));
+}
+
 TEST_F(Rules, OfTheOrganizationAreWholeAfterACrash) {
   auto second = org;
   second.etag = "v2";

@@ -5,7 +5,8 @@ import { tokenBreakdown, wholeCount } from "@/lib/token-breakdown";
 export function optimizedUsage(usage: ChatUsage, isFirstReply: boolean) {
   const { prompt, cacheRead, cacheWrite, input, output, total } = tokenBreakdown(usage);
   const saved = wholeCount(usage.savedTokens);
-  if (total === 0 || cacheRead + saved === 0 || (isFirstReply && saved === 0)) return undefined;
+  // The cache cannot serve more than the prompt, so the prompt and the saved tokens are above 0 too.
+  if (cacheRead + saved === 0 || (isFirstReply && saved === 0)) return undefined;
   const percent = Math.round(((cacheRead + saved) / (prompt + saved)) * 100);
   const counts = {
     "Cache Read": cacheRead,
@@ -17,6 +18,9 @@ export function optimizedUsage(usage: ChatUsage, isFirstReply: boolean) {
   };
   return {
     label: `${percent}% Token Optimized`,
-    rows: Object.entries(counts).map(([label, count]) => ({ label, value: count.toLocaleString("en-US") })),
+    rows:
+      total === 0
+        ? undefined
+        : Object.entries(counts).map(([label, count]) => ({ label, value: count.toLocaleString("en-US") })),
   };
 }

@@ -38,11 +38,16 @@ export function selectPlanStanding(
   };
 }
 
-const saved = new Set<string>();
+/** By conversation: the Markdown that its plan file holds, or is being written with. */
+const saved = new Map<string, string>();
+/** Saves run one after the other, so that the file ends with the latest. */
+let saving: Promise<unknown> = Promise.resolve();
 
-export function savePlanOnce(conversationId: string, plan: Plan): void {
-  const key = `${conversationId}\n${plan.markdown}`;
-  if (!plan.complete || !isDesktop() || saved.has(key)) return;
-  saved.add(key);
-  ipcClient.plans.save(conversationId, plan.title, plan.markdown).catch(() => saved.delete(key));
+/** Keeps the conversation's plan file, of which there is one, true to the plan that it is given. */
+export function persistPlan(conversationId: string, { complete, title, markdown }: Plan): void {
+  if (!complete || !markdown || !isDesktop() || saved.get(conversationId) === markdown) return;
+  saved.set(conversationId, markdown);
+  saving = saving
+    .then(() => ipcClient.plans.save(conversationId, title, markdown))
+    .catch(() => saved.get(conversationId) === markdown && saved.delete(conversationId));
 }

@@ -297,6 +297,22 @@ it("hands a refused message back, and takes back a trust that could not be store
   expect(useProject.getState().project?.trusted).toBe(false);
 });
 
+it("drops the next-step hint once a message has been sent, even one that is refused", async () => {
+  await show();
+  await type("hello");
+  const run = await started(1);
+  await run.say("Done.\n\nNext: run the tests").complete();
+  const ghost = () => document.querySelector(".composer-ghost")?.textContent;
+  await waitFor(() => expect(ghost()).toBe("run the tests"));
+  act(() => useProject.setState({ project: { path: "/project", name: "project", trusted: false } }));
+  await type("go on");
+  await screen.findByText(/not trusted yet/);
+  const box = screen.getByRole("textbox", { name: "Message" });
+  await waitFor(() => expect(box).toHaveValue("go on"));
+  await userEvent.clear(box);
+  expect(ghost()).toBeUndefined();
+});
+
 it.each([
   ["NotAuthorized", "cancelled"],
   ["Internal", "failed"],

@@ -3,6 +3,7 @@ import { isOffline } from "@/lib/errors";
 import { useNavigation } from "@/lib/navigation";
 import { planOf } from "@/lib/reply/plan";
 import { stopRun } from "@/lib/run/controls";
+import { persistPlan } from "@/lib/run/plans";
 import { sendMessage } from "@/lib/run/send";
 import { showPlan } from "@/lib/run/view-requests";
 import {
@@ -25,9 +26,11 @@ export function useConversationDuties(
   readOnly: boolean,
   onFileFocus?: (path: string) => void,
 ): boolean {
-  const { running, planTurnId, focusedPath, inMemory } = useSessionParts((state) => {
+  const { running, planTurnId, focusedPath, inMemory, latestPlan } = useSessionParts((state) => {
     const run = selectActiveRun(state, conversationId);
-    const turn = run && selectTranscript(state, conversationId).at(-1);
+    const turns = selectTranscript(state, conversationId);
+    const turn = run && turns.at(-1);
+    const latestPlan = turns.findLast((other) => planOf(other)?.complete);
     return {
       running: run !== undefined,
       planTurnId: turn && planOf(turn) && turn.id,
@@ -35,6 +38,7 @@ export function useConversationDuties(
         ({ name, path }) => path && FILE_TOOLS.includes(name),
       )?.path,
       inMemory: conversationId in state.transcripts,
+      latestPlan: latestPlan && planOf(latestPlan),
     };
   });
 
@@ -61,6 +65,7 @@ export function useConversationDuties(
   );
 
   useEffect(() => void (planTurnId && showPlan(conversationId)), [conversationId, planTurnId]);
+  useEffect(() => void (latestPlan && persistPlan(conversationId, latestPlan)), [conversationId, latestPlan]);
 
   const focusFile = useEffectEvent((path: string) => onFileFocus?.(path));
   useEffect(() => void (focusedPath && focusFile(focusedPath)), [focusedPath]);

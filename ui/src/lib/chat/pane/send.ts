@@ -32,6 +32,9 @@ interface Outgoing {
   replaces?: ChatMessage;
 }
 
+/** The newest send, made again as it was when it failed before anything reached the chat. */
+let lastSend: { chatId: string; outgoing: Outgoing } | undefined;
+
 /** A stored message keeps only its pictures, so the newest one's other files are held for a resend. */
 let lastSent: { chatId: string; messageId: number; attachments: ChatAttachment[] } | undefined;
 
@@ -165,6 +168,7 @@ class PaneTurn {
 function start(outgoing: Outgoing): boolean {
   const { active, loading } = useChats.getState();
   if (!active || loading || isBusy(usePane.getState())) return false;
+  lastSend = { chatId: active.id, outgoing };
   void new PaneTurn(active, outgoing).run();
   return true;
 }
@@ -204,9 +208,18 @@ export function regenerate(replyId = Infinity): void {
   if (question) editMessage(question, question.content);
 }
 
+/** For a failed turn: the device optimisation goes on and the question is asked again. */
 export function optimizeAndResend(): void {
   settingsStore.updateApp({ ollamaOptimizeForDevice: true });
   regenerate();
+}
+
+/** For a failure that belongs to no message, such as a cut that the service refused: the send is made again. */
+export function optimizeAndSendAgain(): void {
+  settingsStore.updateApp({ ollamaOptimizeForDevice: true });
+  const last = lastSend;
+  if (last && last.chatId === useChats.getState().active?.id) start(last.outgoing);
+  else regenerate();
 }
 
 export function stopReply(chatId: string): void {

@@ -155,6 +155,39 @@ test("a failed local turn is sent again by Optimize, and can be skipped", async 
   expect(settingsStore.get().app.ollamaOptimizeForDevice).toBe(true);
 });
 
+test("an edit that the service would not cut is sent again as edited by the banner's Optimize", async () => {
+  act(() => settingsStore.updateApp({ localRuntime: "ollama" }));
+  resetOllamaHealth();
+  const asked: string[] = [];
+  bridge
+    .answer("ollama_http", { status: 200, body: '{"models":[{"name":"m"}]}' })
+    .on("ollama_http_stream", ({ body, onEvent }) => {
+      const { messages } = JSON.parse(String(body)) as { messages: Stored[] };
+      asked.push(messages.at(-1)?.content ?? "");
+      bridge.send(onEvent, { kind: "chunk", chunk: '{"message":{"content":"Noted."}}\n{"done":true}\n' });
+      bridge.send(onEvent, { kind: "done" });
+      return 200;
+    });
+  act(() => startChat("Hello", []));
+  await expectStored("Hello", "Noted.");
+  const cut = service.requestsTo("POST /conversations/*/messages/truncate").length;
+  service.answer("POST /conversations/*/messages/truncate", { message: "Try again later." }, 503);
+  await click("Edit");
+  await userEvent.clear(screen.getByDisplayValue("Hello"));
+  await userEvent.keyboard("Hello there{Enter}");
+  const optimize = await screen.findByRole("switch", { name: "Optimize for your device and resend" });
+
+  service.on("POST /conversations/*/messages/truncate", ({ body }) => {
+    stored = stored.slice(0, (body as { fromSortOrder: number }).fromSortOrder);
+    return { title: "Tides" };
+  });
+  await userEvent.click(optimize);
+  await expectStored("Hello there", "Noted.");
+  expect(service.requestsTo("POST /conversations/*/messages/truncate")).toHaveLength(cut + 2);
+  expect(asked.at(-1)?.split("\n")[0]).toBe("Hello there");
+  expect(screen.queryByRole("switch")).toBeNull();
+});
+
 test("a Markdown document is offered as a file and saved under its title", async () => {
   const document = "# Tide Tables\n\n## Ebb\n\nThe sea falls twice a day.\n\n## Flow";
   scriptReplies(service, `${toolCall("generate_document", { format: "md" })}\n${document}`);

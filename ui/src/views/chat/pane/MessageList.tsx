@@ -1,6 +1,6 @@
 import { Fragment, useEffect, useEffectEvent } from "react";
 import { followIfInterrupted } from "@/lib/chat/pane/follow";
-import { optimizeAndResend } from "@/lib/chat/pane/send";
+import { optimizeAndSendAgain } from "@/lib/chat/pane/send";
 import { isBusy, usePane } from "@/lib/chat/pane/state";
 import { isSkillRequest } from "@/lib/chat/skills";
 import { selectConversation, useChats } from "@/lib/chats";
@@ -72,7 +72,7 @@ export function MessageList({ chat }: { chat: ChatSummary }) {
             </Fragment>
           ))}
           {paneError && <Notice tone="danger">{paneError}</Notice>}
-          {paneError && canOptimize && <OptimizeNotice onOptimize={optimizeAndResend} />}
+          {paneError && canOptimize && <OptimizeNotice onOptimize={optimizeAndSendAgain} />}
         </div>
       </div>
       {!stuck && (

@@ -1,9 +1,8 @@
-import { memo, use, useEffect, useMemo, useState } from "react";
+import { memo, use, useMemo, useState } from "react";
 import { displayText, growingDisplayText } from "@/lib/reply/display-text";
 import { planOf } from "@/lib/reply/plan";
 import { rawText } from "@/lib/reply/reply-text";
 import { type TurnItem, turnItems } from "@/lib/reply/turn-items";
-import { savePlanOnce } from "@/lib/run/plans";
 import { isWaitingForUser, usageFigures } from "@/lib/run/status";
 import {
   type ArchivePage,
@@ -73,7 +72,6 @@ export const AssistantTurn = memo(function AssistantTurn({
     [status, endedAt, processes, helpers],
   );
   const plan = planOf(turn);
-  useEffect(() => plan && savePlanOnce(conversationId, plan), [conversationId, plan]);
 
   const live = run?.status === "running" ? run : undefined;
   const all = turnItems(turn, activities, live && cleanGrowing);

@@ -11,6 +11,27 @@ interface AwaitingApprovalProps {
   onCancel(): void;
 }
 
+function CopyButton({
+  copier,
+  text,
+  label,
+}: {
+  copier: ReturnType<typeof useCopy>;
+  text: string;
+  label: string;
+}) {
+  return (
+    <Button
+      variant="ghost"
+      size="sm"
+      icon={copier.copied ? "check" : "copy"}
+      onClick={() => copier.copy(text)}
+    >
+      {copier.copied ? "Copied" : label}
+    </Button>
+  );
+}
+
 export function AwaitingApproval({
   attempt,
   browserOpened,
@@ -45,27 +66,13 @@ export function AwaitingApproval({
       <div className="sign-in-code">
         <small>Verification code</small>
         <strong className="selectable">{attempt.userCode}</strong>
-        <Button
-          variant="ghost"
-          size="sm"
-          icon={code.copied ? "check" : "copy"}
-          onClick={() => code.copy(attempt.userCode)}
-        >
-          {code.copied ? "Copied" : "Copy code"}
-        </Button>
+        <CopyButton copier={code} text={attempt.userCode} label="Copy code" />
       </div>
       {browserFailed && (
         <div className="sign-in-link">
           <small>Sign-in page</small>
           <code className="selectable">{attempt.pageUrl}</code>
-          <Button
-            variant="ghost"
-            size="sm"
-            icon={link.copied ? "check" : "copy"}
-            onClick={() => link.copy(attempt.pageUrl)}
-          >
-            {link.copied ? "Copied" : "Copy link"}
-          </Button>
+          <CopyButton copier={link} text={attempt.pageUrl} label="Copy link" />
         </div>
       )}
       <p role="status" className="sign-in-status">
