@@ -185,6 +185,25 @@ test("granting access adds chosen members to those who have it, and a removal se
     .toEqual([{ organizationMemberIds: ["ada", "cy"] }, { organizationMemberIds: ["cy"] }]);
 });
 
+test("without the list of teams, members can still be filtered by the teams they are in", async () => {
+  const page = organization();
+  const [pears, plums] = [
+    { id: "t2", name: "Pears" },
+    { id: "t1", name: "Apples" },
+  ];
+  const members = [member("ada", { teams: [pears] }), member("bo", { teams: [plums, pears] })];
+  page.service
+    .answer(`GET ${ORG}/teams`, { message: "The teams are unavailable." }, 503)
+    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: 0 }])
+    .answer("GET /projects/p/members", { organizationId: "o", members, grantedMemberIds: [] });
+  page.show();
+  await click("Projects", "tab");
+  await click("Add member");
+  await click("Filter by team", "combobox");
+  const names = (await screen.findAllByRole("option")).map(({ textContent }) => textContent);
+  expect(names).toEqual(["All teams", "Apples", "Pears"]);
+});
+
 test("a new project is created by its trimmed title and chosen", async () => {
   const page = organization();
   page.service
