@@ -220,6 +220,17 @@ test("a new project is created by its trimmed title and chosen", async () => {
   expect(bodiesTo(page, "POST /projects")).toEqual([{ title: "Roadmap" }]);
 });
 
+test("a plain member reads a team's instructions and nothing else of its settings", async () => {
+  const page = organization("member");
+  page.service.answer(`GET ${ORG}/teams`, [TEAM]).answer(`GET ${ORG}/teams/t1/members`, []);
+  page.show();
+  await click("Teams", "tab");
+  expect(await screen.findByRole("textbox", { name: "AI instructions" })).toHaveAttribute("readonly");
+  expect(screen.queryByRole("textbox", { name: "Team name" })).toBeNull();
+  for (const control of ["Save changes", "Delete team", "Create team"])
+    expect(screen.queryByRole("button", { name: control })).toBeNull();
+});
+
 test("a team reads its counts, saves its guidance and adds existing members", async () => {
   const page = organization();
   page.service
