@@ -185,6 +185,23 @@ test("granting access adds chosen members to those who have it, and a removal se
     .toEqual([{ organizationMemberIds: ["ada", "cy"] }, { organizationMemberIds: ["cy"] }]);
 });
 
+test("access that cannot be saved from the dialog is said under the card, and the dialog stays", async () => {
+  const page = organization();
+  const members = [member("ada"), member("bo")];
+  page.service
+    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: 0 }])
+    .answer("GET /projects/p/members", { organizationId: "o", members, grantedMemberIds: [] })
+    .answer("PUT /projects/p/members", { message: "Access is managed by your directory." }, 409);
+  page.show();
+  await click("Projects", "tab");
+  await click("Add member");
+  await click("bo@example.test", "checkbox");
+  await click("Add selected");
+  const dialog = await screen.findByRole("dialog", { name: "Add member" });
+  await within(dialog).findByText("Access is managed by your directory.");
+  expect(screen.getAllByText("Access is managed by your directory.")).toHaveLength(2);
+});
+
 test("without the list of teams, members can still be filtered by the teams they are in", async () => {
   const page = organization();
   const [pears, plums] = [
