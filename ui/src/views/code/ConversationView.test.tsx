@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import type { BgAgentRecord, RunRequest } from "@/lib/ipc";
+import { isDockOpen, useNavigation } from "@/lib/navigation";
 import { setProjectTrust, useProject } from "@/lib/project/store";
 import { loadQueues, messageQueue, useMessageQueues } from "@/lib/run/queue";
 import { selectLatestRun, sessionStore } from "@/lib/session";
@@ -114,6 +115,19 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
   await press("Rewind");
   await screen.findByText("Files rewound");
   expect(files).toEqual({ "a.txt": "old\r\n" });
+});
+
+it("opens the plan panel for a plan written while the view is shown, even in one piece", async () => {
+  const plan = "<zuvo-plan>\n# Ship it\n1. Build\n2. Test\n</zuvo-plan>";
+  const planShown = () => isDockOpen(useNavigation.getState(), "plan", id);
+  recordRun(id, "plan it").say(plan).complete();
+  await new Promise((resolve) => setTimeout(resolve, 5));
+  await show();
+  await screen.findByRole("button", { name: "Open plan: Ship it" });
+  expect(planShown()).toBe(false);
+
+  act(() => void recordRun(id, "plan it again").say(plan).complete());
+  await waitFor(() => expect(planShown()).toBe(true));
 });
 
 it("says that a question whose call failed was not asked", async () => {
