@@ -130,6 +130,18 @@ it("opens the plan panel for a plan written while the view is shown, even in one
   await waitFor(() => expect(planShown()).toBe(true));
 });
 
+it("offers to run the version before a revision that was cut short", async () => {
+  recordRun(id, "plan it").say("<zuvo-plan>\n# Ship it\n1. Build\n</zuvo-plan>").complete();
+  recordRun(id, "plan it better").say("<zuvo-plan>\n# Ship it well\n1. Bui");
+  sessionStore.cancelActiveRun(id);
+  await show();
+  const cards = await screen.findAllByRole("button", { name: /^Open plan:/ });
+  expect(cards.map((card) => card.parentElement?.textContent)).toEqual([
+    "Ship itEarlier version · v1Run plan",
+    "Ship it wellStopped before the plan was finished · v2",
+  ]);
+});
+
 it("says that a question whose call failed was not asked", async () => {
   await show();
   recordRun(id)
