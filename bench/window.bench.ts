@@ -10,7 +10,7 @@ import { send, startInProject, store } from "../tests/journeys/harness/user.ts";
 import { ninetyFifth, slowFrame } from "./frames.ts";
 
 const LAUNCHES = 3;
-const REST_SECONDS = 30;
+const REST_SECONDS = 60;
 const SETTLE_SECONDS = 3;
 const TICKS_PER_SECOND = 100;
 const WINDOW = { width: 1120, height: 760 };

@@ -134,11 +134,15 @@ TEST(ToolServers, APlainHttpServerOnThisComputerRunsAndARemoteOneIsRefused) {
   AgentFlow flow{call("mcp__docs__lookup", "{}"), say("Looked it up.")};
   auto& driver = flow.driver;
   auto id = text_at(save(driver, {{"transport", "http"}, {"command", ""}, {"url", local.url()}}), "id");
-  driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "allow_tools"}});
+  driver.ok("mcp_server_set_trust", {{"id", id}, {"decision", "ask_each"}});
   EXPECT_THAT(driver.ok("mcp_server_test", {{"id", id}}),
               HasJson(R"({"status": "connected", "tools": [{"name": "lookup"}]})"));
 
   auto run = flow.start("Look it up.");
+  // The policy lets it run as if it were https, but the card says how the server is reached.
+  EXPECT_THAT(json::View(flow.line_of(run, "approval_required"))["payload"]["justification"].text_or(),
+              HasSubstr("Transport: http, user config."));
+  flow.approve(run);
   EXPECT_THAT(flow.end_of(run), HasJson(R"({"type": "run_complete"})"));
   EXPECT_THAT(flow.line_of(run, "tool_end"),
               HasJson(R"({"payload": {"result": {"output": "Found on this computer."}}})"));

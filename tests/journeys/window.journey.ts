@@ -142,7 +142,7 @@ journey("when the page's process dies, the page loads again and the run goes on"
 
 journey("a data folder that another process uses is left alone", async (app) => {
   const lock = app.desktop.write(".local/share/com.zuvo.agent/zuvo-agent.db.lock", "");
-  await app.desktop.spawn("flock", [lock, "-c", "echo held; sleep infinity"]).firstLine();
+  await app.desktop.spawn("flock", [lock, "-c", "echo held; sleep infinity"]).nextLine();
   const second = app.desktop.spawn(zuvo);
   assert.equal(await second.exited, 1);
   assert.match(second.errors, /^fatal: another Zuvo process is using this data folder/m);

@@ -47,12 +47,18 @@ bool mcp_is_loopback_host(std::string_view host) {
   return text::is_one_of(host, {"localhost", "127.0.0.1", "[::1]"});
 }
 
-std::string_view mcp_policy_transport(const McpServerConfig& config) {
+std::string_view mcp_transport_name(const McpServerConfig& config) {
   if (config.transport == McpTransport::Stdio) return "stdio";
   auto url = net::Url::parse(text::trim(config.url.value_or("")));
-  if (!url || !url->host) return "http";
-  return url->scheme == "https" || (url->scheme == "http" && mcp_is_loopback_host(*url->host)) ? "https"
-                                                                                               : "http";
+  return url && url->scheme == "https" ? "https" : "http";
+}
+
+std::string_view mcp_policy_transport(const McpServerConfig& config) {
+  auto name = mcp_transport_name(config);
+  if (name != "http") return name;
+  auto url = net::Url::parse(text::trim(config.url.value_or("")));
+  bool to_this_computer = url && url->scheme == "http" && url->host && mcp_is_loopback_host(*url->host);
+  return to_this_computer ? "https" : "http";
 }
 
 NamedValues McpResolvedConfig::env() const {

@@ -41,8 +41,10 @@ std::string mcp_server_fingerprint(const McpServerConfig& config);
 // Plain http is admitted for these hosts only: the way from here to this computer is as private as https.
 bool mcp_is_loopback_host(std::string_view host);
 
-// "stdio", "https" or "http": the transport as the workspace policy knows it. Plain http to this computer
-// counts as "https".
+// "stdio", "https" or "http": how the server is reached, as the user is told.
+std::string_view mcp_transport_name(const McpServerConfig& config);
+
+// The same as the workspace policy knows it, where plain http to this computer counts as "https".
 std::string_view mcp_policy_transport(const McpServerConfig& config);
 
 struct McpSecret {

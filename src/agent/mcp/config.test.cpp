@@ -20,12 +20,14 @@ TEST(ServerAddress, IsHttpsOrThisMachineAndCarriesNoCredential) {
   auto policy_transport = [](std::string url) {
     return mcp_policy_transport({.transport = McpTransport::Http, .url = std::move(url)});
   };
-  for (auto url :
-       {"https://a.test/mcp?page=token", "HTTP://LOCALHOST:3000/mcp", "http://127.1/", " http://[::1]:9/ "}) {
+  for (auto url : {"https://a.test/mcp?page=token", "HTTP://LOCALHOST:3000/mcp", "http://127.1/",
+                   " http://[::1]:9/ ", "http://[0:0:0:0:0:0:0:1]/"}) {
     EXPECT_TRUE(mcp_url_check(url)) << url;
     EXPECT_EQ(policy_transport(url), "https") << url;
   }
-  for (auto url : {"http://127.0.0.2/", "http://localhost.a.test/", "http://a.test/", "not a url"})
+  for (auto url : {"http://127.0.0.2/", "http://localhost.a.test/", "http://127.0.0.1.a.test/",
+                   "http://localhost@a.test/", "http://a.test\\@localhost/", "http://[::ffff:127.0.0.1]/",
+                   "http://a.test/", "not a url"})
     EXPECT_EQ(policy_transport(url), "http") << url;
   for (auto [url, problem] : std::initializer_list<std::pair<const char*, const char*>>{
            {"", "is not valid"},

@@ -69,7 +69,7 @@ ToolSource source_of(const McpServerConfig& config, const McpToolInfo& listed, c
       .server_id = config.id,
       .server_name = clip_one_line(config.name, 64),
       .tool_name = listed.name,
-      .transport = std::string(mcp_policy_transport(config)),
+      .transport = std::string(mcp_transport_name(config)),
       .scope = std::string(json::name_of(config.scope)),
       .allowed_without_asking = trust.decision == protocol::McpTrustDecision::AllowTools,
       .tool_override =

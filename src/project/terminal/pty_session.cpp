@@ -130,9 +130,10 @@ bool PtySession::wait(const Cancel& cancel) const {
 void PtySession::stop(Duration grace) {
   std::unique_lock lock(mutex_);
   auto shell = shell_;
-  auto shell_end = shell_end_;
   lock.unlock();
-  // A shell that has ended is not signalled: its group may still hold jobs it left behind.
+  // A shell that has ended is not signalled: its group may still hold jobs it left behind. It is reaped only
+  // when the session lets go of it, so its end is seen here before the thread that awaits it wakes.
+  auto shell_end = shell ? shell->try_wait() : std::nullopt;
   if (shell && !shell_end) end_shell(*shell, grace);
   record_exit(shell_end ? shell_end->code : std::nullopt);
 
@@ -158,10 +159,6 @@ void PtySession::read_output(const os::PseudoTerminal& terminal) {
 void PtySession::await_exit(const os::Process& shell) {
   auto status = shell.wait(threads_.token());
   if (!status) return;
-  {
-    std::lock_guard lock(mutex_);
-    shell_end_ = status;
-  }
   output_ended_.sleep_for(longest_wait_for_last_output);
   record_exit(status->code);
 }

@@ -84,7 +84,6 @@ class PtySession {
   protocol::PtySessionInfo info_;
   std::shared_ptr<const os::PseudoTerminal> terminal_;  // null after a stop
   std::shared_ptr<const os::Process> shell_;            // null once its end is recorded
-  std::optional<os::ExitStatus> shell_end_;             // as soon as the shell has ended
 
   TaskGroup threads_;
 };

@@ -13,6 +13,7 @@ export class Child {
   readonly exited: Promise<number | null>;
   errors = "";
   private stopped?: Promise<number | null>;
+  private lines?: AsyncIterator<string>;
   private readonly closed: Promise<unknown>;
 
   constructor(program: string, args: string[], env: Environment, cwd?: string) {
@@ -22,9 +23,23 @@ export class Child {
     this.exited = once(this.process, "exit").then(([status]) => status);
   }
 
-  async firstLine(): Promise<string> {
-    for await (const line of createInterface(this.process.stdout!)) return line;
-    throw new Error(`${this.process.spawnfile} ended without a word: ${this.errors}`);
+  /** The next line that the program writes to standard output. */
+  async nextLine(): Promise<string> {
+    this.lines ??= createInterface(this.process.stdout!)[Symbol.asyncIterator]();
+    const { value, done } = await this.lines.next();
+    if (done) throw new Error(`${this.process.spawnfile} ended without a word: ${this.errors}`);
+    return value as string;
+  }
+
+  /** Waits until the program writes this line, passing over any before it, for 45 seconds at most. */
+  async until(line: string): Promise<void> {
+    const seen = (async () => {
+      while ((await this.nextLine()) !== line);
+    })();
+    const overdue = sleep(45_000, undefined, { ref: false }).then(() => {
+      throw new Error(`${this.process.spawnfile} never wrote "${line}": ${this.errors}`);
+    });
+    await Promise.race([seen, overdue]);
   }
 
   /** Signals the program, waits for it, and then ends whatever is left of its group. */

@@ -67,9 +67,9 @@ export class Desktop {
       "--print-address",
       `--config-file=${desktop.write(".bus.conf", BUS_CONFIGURATION)}`,
     ]);
-    desktop.env.DISPLAY = `:${await display.firstLine()}`;
-    desktop.env.DBUS_SESSION_BUS_ADDRESS = await bus.firstLine();
-    await desktop.spawn("openbox", ["--sm-disable", "--startup", "echo ready"]).firstLine();
+    desktop.env.DISPLAY = `:${await display.nextLine()}`;
+    desktop.env.DBUS_SESSION_BUS_ADDRESS = await bus.nextLine();
+    await desktop.spawn("openbox", ["--sm-disable", "--startup", "echo ready"]).nextLine();
     return desktop;
   }
 
@@ -143,7 +143,7 @@ export class Desktop {
   /** Drags a file from another program's window and lets it go at this point of the screen. */
   async dragFile(file: string, to: { x: number; y: number }): Promise<void> {
     const source = this.spawn(await buildDragSource(), [pathToFileURL(file).href]);
-    await source.firstLine();
+    await source.until("ready");
     const corner = await this.windowPlace(
       await eventually("the drag source", () => this.windowTitled("^Drag source$")),
     );
@@ -154,7 +154,13 @@ export class Desktop {
       const [x, y] = [from.x + ((to.x - from.x) * step) / 10, from.y + ((to.y - from.y) * step) / 10];
       await this.run("xdotool", "mousemove", `${Math.round(x)}`, `${Math.round(y)}`, "sleep", "0.05");
     }
-    await this.run("xdotool", "sleep", "0.2", "mouseup", "1");
+    // On a busy machine the source can take the button's press late, and start the drag after the last move
+    // was made: a move over the target once the drag is known to run tells the target where it stands.
+    await source.until("dragging");
+    await this.run("xdotool", "mousemove", `${to.x + 1}`, `${to.y}`, "sleep", "0.1");
+    await this.run("xdotool", "mousemove", `${to.x}`, `${to.y}`, "sleep", "0.2", "mouseup", "1");
+    // The target asks the source for the file only after the drop, so the source must outlive it.
+    await source.until("ended");
     await source.stop();
   }
 

@@ -1,5 +1,6 @@
 // A window of another program, from which a file can be dragged as a file manager offers one: as a
-// text/uri-list. Its address is the first argument. It writes "ready" once it is on the screen.
+// text/uri-list. Its address is the first argument. It writes a line at each stage of a drag: "ready" once it
+// is on the screen, "dragging" when a drag has begun, and "ended" when the drop has been taken or refused.
 #include <gtk/gtk.h>
 #include <stdio.h>
 
@@ -9,10 +10,22 @@ static void give_address(GtkWidget* widget, GdkDragContext* context, GtkSelectio
   gtk_selection_data_set_uris(data, addresses);
 }
 
-static gboolean announce(GtkWidget* widget, GdkEvent* event, gpointer unused) {
-  puts("ready");
+static void say(const char* line) {
+  puts(line);
   fflush(stdout);
+}
+
+static gboolean announce(GtkWidget* widget, GdkEvent* event, gpointer unused) {
+  say("ready");
   return FALSE;
+}
+
+static void begun(GtkWidget* widget, GdkDragContext* context, gpointer unused) {
+  say("dragging");
+}
+
+static void ended(GtkWidget* widget, GdkDragContext* context, gpointer unused) {
+  say("ended");
 }
 
 int main(int argc, char** argv) {
@@ -26,6 +39,8 @@ int main(int argc, char** argv) {
   GtkTargetEntry uri_list = {"text/uri-list", 0, 0};
   gtk_drag_source_set(handle, GDK_BUTTON1_MASK, &uri_list, 1, GDK_ACTION_COPY);
   g_signal_connect(handle, "drag-data-get", G_CALLBACK(give_address), argv[1]);
+  g_signal_connect(handle, "drag-begin", G_CALLBACK(begun), NULL);
+  g_signal_connect(handle, "drag-end", G_CALLBACK(ended), NULL);
   g_signal_connect(window, "map-event", G_CALLBACK(announce), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_widget_show_all(window);

@@ -80,25 +80,29 @@ test("a turn is stored as interrupted, then once for all its pieces, each write 
   ]);
 });
 
-test("a new chat's first reply stays stored as interrupted while it streams", async () => {
+test("every reply stays stored as interrupted while it streams", async () => {
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
   startChat("Hello", []);
   const { id } = useChats.getState().active!;
-  beginTurn(id, "Hello", "model");
-  setLastAssistantContent(id, "Half a", { streaming: true });
-  await vi.advanceTimersByTimeAsync(400);
-  setLastAssistantContent(id, "Half a reply");
-  await vi.advanceTimersByTimeAsync(400);
+  const interrupted = { content: expect.stringMatching(/^zuvo-turn-error:.*interrupted/) };
+  for (const [question, reply] of [
+    ["Hello", "Half a reply"],
+    ["Again", "Another reply"],
+  ] as const) {
+    beginTurn(id, question, "model");
+    await vi.advanceTimersByTimeAsync(400);
+    setLastAssistantContent(id, reply.slice(0, 6), { streaming: true });
+    await vi.advanceTimersByTimeAsync(400);
+    setLastAssistantContent(id, reply);
+    await vi.advanceTimersByTimeAsync(400);
+  }
   await expect
     .poll(writes)
     .toMatchObject([
-      {
-        messages: [
-          { content: "Hello" },
-          { content: expect.stringMatching(/^zuvo-turn-error:.*interrupted/) },
-        ],
-      },
+      { messages: [{ content: "Hello" }, interrupted] },
       { messages: [{ content: "Hello" }, { content: "Half a reply" }] },
+      { messages: [{}, {}, { content: "Again" }, interrupted] },
+      { messages: [{}, {}, { content: "Again" }, { content: "Another reply" }] },
     ]);
 });
 

@@ -118,10 +118,10 @@ export function setLastAssistantContent(id: string, content: string, details: Re
     })),
   );
   if (!messages) return;
+  // Until it ends, a reply stays stored as interrupted: after a crash it is offered again, other windows
+  // follow its live turn meanwhile, and the service names a new chat after the whole first reply.
+  if (streaming) return;
   const [first, second] = messages.filter((message) => message.role === "user");
-  // Until it ends, the first reply stays stored as interrupted: after a crash it is offered again, other
-  // windows follow its live turn meanwhile, and the service names the chat after the whole reply.
-  if (streaming && !second) return;
   const namesItself = first && !second && currentBackend() === "ollama";
   scheduleWrite(messages, namesItself ? titleFromMessage(first.content) : undefined);
 }

@@ -1,6 +1,8 @@
 import { expect, test } from "vitest";
 import { cleanModelTitle, codeConversations, setChatUnread, useUnreadChats } from ".";
+import { EMPTY_STATE, type Run, type SessionState } from "@/lib/session";
 import { matchTitle, searchConversations } from "./search";
+import { chatStatus, conversationStatus } from "./status";
 
 const titlesIn = (folder: string) => codeConversations.list(folder).map(({ title }) => title);
 
@@ -54,3 +56,21 @@ test("results are grouped by kind, and a project's name finds its conversations"
     ["Code", "Other"],
   ]);
 });
+
+test.each([
+  { run: "failed", unread: false, replying: false, code: "failed", chat: "idle" },
+  { run: "cancelled", unread: false, replying: false, code: "stopped", chat: "idle" },
+  { run: "failed", unread: true, replying: false, code: "failed", chat: "unread" },
+  { run: "completed", unread: true, replying: true, code: "unread", chat: "running" },
+  { run: "running", unread: false, replying: false, code: "running", chat: "running" },
+] as const)(
+  "a $run run gives a code row $code and a chat row $chat",
+  ({ run, unread, replying, code, chat }) => {
+    const session: SessionState = {
+      ...EMPTY_STATE,
+      runs: [{ id: "r", conversationId: "c", status: run } as Run],
+    };
+    expect(conversationStatus(session, "c", unread)).toBe(code);
+    expect(chatStatus(session, "c", unread, replying)).toBe(chat);
+  },
+);

@@ -18,3 +18,10 @@ export function conversationStatus(session: SessionState, id: string, unread = f
   if (unread) return "unread";
   return status === "cancelled" ? "stopped" : "idle";
 }
+
+/** A chat's reply is written by the chat pane rather than by a run, so the caller says whether it is writing one. */
+export function chatStatus(session: SessionState, id: string, unread: boolean, replying: boolean): RowStatus {
+  if (selectPendingQuestion(session, id)) return "needs-input";
+  if (replying || selectLatestRun(session, id)?.status === "running") return "running";
+  return unread ? "unread" : "idle";
+}

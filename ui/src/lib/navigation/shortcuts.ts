@@ -4,10 +4,11 @@ import { navigation } from "./actions";
 import { openProject } from "./projects";
 import { type Drawer, useNavigation } from "./state";
 
-/** Files and search have nothing to show without a project, so they ask for one. */
+/** Files and search have nothing to show without a project, so they ask for one, from the code area. */
 export function toggleProjectDrawer(drawer: Drawer): void {
-  if (drawer === "sourceControl" || currentProject()) navigation.toggleDrawer(drawer);
-  else void openProject();
+  if (drawer === "sourceControl" || currentProject()) return navigation.toggleDrawer(drawer);
+  if (useNavigation.getState().area !== "code") navigation.switchArea("code");
+  void openProject();
 }
 
 /** By the keys as they are written for the user. */

@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import type { BgAgentRecord, RunRequest } from "@/lib/ipc";
+import { isDockOpen, useNavigation } from "@/lib/navigation";
 import { setProjectTrust, useProject } from "@/lib/project/store";
 import { loadQueues, messageQueue, useMessageQueues } from "@/lib/run/queue";
 import { selectLatestRun, sessionStore } from "@/lib/session";
@@ -114,6 +115,31 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
   await press("Rewind");
   await screen.findByText("Files rewound");
   expect(files).toEqual({ "a.txt": "old\r\n" });
+});
+
+it("opens the plan panel for a plan written while the view is shown, even in one piece", async () => {
+  const plan = "<zuvo-plan>\n# Ship it\n1. Build\n2. Test\n</zuvo-plan>";
+  const planShown = () => isDockOpen(useNavigation.getState(), "plan", id);
+  recordRun(id, "plan it").say(plan).complete();
+  await new Promise((resolve) => setTimeout(resolve, 5));
+  await show();
+  await screen.findByRole("button", { name: "Open plan: Ship it" });
+  expect(planShown()).toBe(false);
+
+  act(() => void recordRun(id, "plan it again").say(plan).complete());
+  await waitFor(() => expect(planShown()).toBe(true));
+});
+
+it("offers to run the version before a revision that was cut short", async () => {
+  recordRun(id, "plan it").say("<zuvo-plan>\n# Ship it\n1. Build\n</zuvo-plan>").complete();
+  recordRun(id, "plan it better").say("<zuvo-plan>\n# Ship it well\n1. Bui");
+  sessionStore.cancelActiveRun(id);
+  await show();
+  const cards = await screen.findAllByRole("button", { name: /^Open plan:/ });
+  expect(cards.map((card) => card.parentElement?.textContent)).toEqual([
+    "Ship itEarlier version · v1Run plan",
+    "Ship it wellStopped before the plan was finished · v2",
+  ]);
 });
 
 it("says that a question whose call failed was not asked", async () => {

@@ -8,6 +8,7 @@ import { sendMessage } from "@/lib/run/send";
 import { showPlan } from "@/lib/run/view-requests";
 import {
   selectActiveRun,
+  selectRun,
   selectRunActivities,
   selectTranscript,
   sessionStore,
@@ -26,14 +27,18 @@ export function useConversationDuties(
   readOnly: boolean,
   onFileFocus?: (path: string) => void,
 ): boolean {
+  // A reply that arrives in one piece may end its run before the view sees the run running.
+  const [shownSince] = useState(Date.now);
   const { running, planTurnId, focusedPath, inMemory, latestPlan } = useSessionParts((state) => {
     const run = selectActiveRun(state, conversationId);
     const turns = selectTranscript(state, conversationId);
-    const turn = run && turns.at(-1);
+    const last = turns.at(-1);
+    const lastRun = last && selectRun(state, last.runId);
+    const planRunning = lastRun && (lastRun === run || (lastRun.endedAt ?? 0) >= shownSince);
     const latestPlan = turns.findLast((other) => planOf(other)?.complete);
     return {
       running: run !== undefined,
-      planTurnId: turn && planOf(turn) && turn.id,
+      planTurnId: planRunning && planOf(last) && last.id,
       focusedPath: selectRunActivities(state, run).findLast(
         ({ name, path }) => path && FILE_TOOLS.includes(name),
       )?.path,

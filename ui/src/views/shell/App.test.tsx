@@ -189,6 +189,15 @@ test("a run that ends out of sight marks its conversation unread, until search o
   expect(document.activeElement).toHaveAttribute("data-global-search-trigger");
 });
 
+test("with no project, Files goes to the code area before it asks for a folder", async () => {
+  bridge.answer("workspace_pick_folder", null);
+  render(<App />);
+  await click("Chat", "tab");
+  await userEvent.click(within(await screen.findByRole("group", { name: "Tools" })).getByLabelText("Files"));
+  expect(bridge.callsOf("workspace_pick_folder")).toHaveLength(1);
+  expect(useNavigation.getState()).toMatchObject({ area: "code", screen: "run", drawer: undefined });
+});
+
 test("drawers replace each other, return with their conversation, and keep a bounded width", async () => {
   await startWithProject("one", "two");
   const tool = (name: string) => within(screen.getByRole("group", { name: "Tools" })).getByLabelText(name);

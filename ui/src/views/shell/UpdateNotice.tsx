@@ -71,14 +71,14 @@ export function UpdateNotice() {
         <p>{text}</p>
         {state.phase === "downloading" && <ProgressBar label={text} />}
       </div>
-      {dismissLabel && (
-        <Button variant="ghost" onClick={dismissUpdate}>
-          {dismissLabel}
-        </Button>
-      )}
       {action && (
         <Button variant="primary" onClick={action.run}>
           {action.label}
+        </Button>
+      )}
+      {dismissLabel && (
+        <Button variant="ghost" onClick={dismissUpdate}>
+          {dismissLabel}
         </Button>
       )}
     </section>

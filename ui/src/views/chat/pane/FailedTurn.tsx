@@ -4,6 +4,8 @@ import { useCanOptimize } from "./use-can-optimize";
 
 interface FailedTurnProps {
   modelName?: string;
+  /** The model's colour, as a reply's header has it. */
+  modelColor?: string;
   message: string;
   detail?: string;
   busy: boolean;
@@ -12,11 +14,23 @@ interface FailedTurnProps {
   onSkip?(): void;
 }
 
-export function FailedTurn({ modelName, message, detail, busy, onRegenerate, onSkip }: FailedTurnProps) {
+export function FailedTurn({
+  modelName,
+  modelColor,
+  message,
+  detail,
+  busy,
+  onRegenerate,
+  onSkip,
+}: FailedTurnProps) {
   const canOptimize = useCanOptimize();
   return (
     <article className="message" data-sender="assistant">
-      {modelName && <header className="message-model">{modelName}</header>}
+      {modelName && (
+        <header className="message-model" style={{ color: modelColor }}>
+          {modelName}
+        </header>
+      )}
       <Notice tone="danger" className="selectable">
         {message}
         {detail && !message.includes(detail) && <small className="failed-turn-detail">{detail}</small>}

@@ -65,6 +65,7 @@ export const Reply = memo(function Reply({
       <FailedTurn
         {...failure}
         modelName={modelName}
+        modelColor={model?.color ?? message.color}
         busy={busy}
         onRegenerate={() => regenerate(message.id)}
         onSkip={onSkip}

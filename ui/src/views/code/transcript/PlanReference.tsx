@@ -1,8 +1,8 @@
 import { use } from "react";
-import type { Plan } from "@/lib/reply/plan";
+import { type Plan, plansOf } from "@/lib/reply/plan";
 import { planSubtitle } from "@/lib/reply/plan-progress";
 import { selectPlanStanding } from "@/lib/run/plans";
-import { useSessionData } from "@/lib/session";
+import { selectTranscript, useSessionData, useSessionSelector } from "@/lib/session";
 import { Button, Icon } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";
 
@@ -17,6 +17,12 @@ interface PlanReferenceProps {
 export function PlanReference({ conversationId, turnId, plan, busy }: PlanReferenceProps) {
   const { togglePlan, runPlan } = use(ConversationActionsContext);
   const standing = useSessionData((state) => selectPlanStanding(state, conversationId, turnId, plan));
+  // After a revision that was cut short, the version before it is still the one to run.
+  const isLatestComplete = useSessionSelector(
+    (state) =>
+      plansOf(selectTranscript(state, conversationId)).findLast((other) => other.plan.complete)?.turn.id ===
+      turnId,
+  );
   return (
     <div className="plan-reference">
       <button type="button" aria-label={`Open plan: ${plan.title}`} onClick={() => togglePlan?.(turnId)}>
@@ -26,7 +32,7 @@ export function PlanReference({ conversationId, turnId, plan, busy }: PlanRefere
           <small>{planSubtitle(plan, standing)}</small>
         </span>
       </button>
-      {runPlan && plan.complete && standing.version === standing.versions && (
+      {runPlan && isLatestComplete && (
         <Button variant="primary" icon="play" disabled={busy} onClick={() => runPlan(turnId)}>
           Run plan
         </Button>

@@ -3,25 +3,12 @@ import { toJsxRuntime } from "hast-util-to-jsx-runtime";
 import { memo } from "react";
 import { Fragment, jsx, jsxs } from "react/jsx-runtime";
 import { type Components, defaultUrlTransform } from "react-markdown";
-import remarkGfm from "remark-gfm";
-import remarkMath from "remark-math";
-import remarkParse from "remark-parse";
-import remarkRehype from "remark-rehype";
-import { unified } from "unified";
 import { liveWords } from "@/lib/markdown/live-words";
-import { normalizeMath } from "@/lib/markdown/math";
+import { parseSection } from "@/lib/markdown/parse";
 import { Fence } from "./Fence";
 import { Formula } from "./Formula";
 import { Link } from "./Link";
 
-// Built once: setting a processor up costs about as much as parsing a paragraph with it, and a streaming
-// reply parses its last section on every frame.
-const toHast = unified()
-  .use(remarkParse)
-  .use(remarkGfm)
-  .use(remarkMath, { singleDollarTextMath: false })
-  .use(remarkRehype, { allowDangerousHtml: true })
-  .freeze();
 const wrapLiveWords = liveWords();
 
 const textOf = (code?: Element) => (code?.children[0]?.type === "text" ? code.children[0].value : "");
@@ -68,7 +55,7 @@ export const MarkdownSection = memo(function MarkdownSection({
   text: string;
   live?: boolean;
 }) {
-  const tree = toHast.runSync(toHast.parse(normalizeMath(text)));
+  const tree = parseSection(text);
   if (live) wrapLiveWords(tree);
   disarm(tree);
   return toJsxRuntime(tree, {

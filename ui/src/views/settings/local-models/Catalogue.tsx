@@ -17,14 +17,16 @@ import {
 import { OLLAMA_LIBRARY } from "@/lib/local-models/curated";
 import { startDownload } from "@/lib/local-models/downloads";
 import { counted } from "@/lib/wording";
-import { Button, EmptyState, IconButton, Input, LoadingState, Select, Tabs } from "@/views/ui";
+import { Button, EmptyState, IconButton, Input, Select, Tabs } from "@/views/ui";
 import { FormDialog, Section, TextField, useAsync } from "../parts";
 import { CuratedCard } from "./CuratedCard";
 import { LiveCard, OLLAMA_SITE } from "./LiveCard";
 import { useMachine } from "./machine";
+import "./Catalogue.css";
 
 const REMOTE_PAGE_SIZE = 24;
 const SEARCH_DELAY_MS = 350;
+const SEARCH_PLACEHOLDERS = 6;
 
 function libraryStatus({ status, models, catalogTotal, failure }: RemoteLibrary): string {
   if (models.length > 0) {
@@ -82,7 +84,9 @@ function PagedGrid({ children: cards }: { children: ReactNode[] }) {
   const page = Math.min(chosen, pages);
   return (
     <>
-      <div className="st-grid">{cards.slice((page - 1) * REMOTE_PAGE_SIZE, page * REMOTE_PAGE_SIZE)}</div>
+      <div className="st-grid lm-cards">
+        {cards.slice((page - 1) * REMOTE_PAGE_SIZE, page * REMOTE_PAGE_SIZE)}
+      </div>
       {pages > 1 && (
         <div className="st-line">
           <Button disabled={page === 1} onClick={() => setPage(page - 1)}>
@@ -149,7 +153,11 @@ export function Catalogue() {
         </EmptyState>
       );
     return search.loading ? (
-      <LoadingState />
+      <div className="st-grid" role="status" aria-label="Searching">
+        {Array.from({ length: SEARCH_PLACEHOLDERS }, (_, index) => (
+          <div key={index} className="st-tile lm-placeholder" />
+        ))}
+      </div>
     ) : (
       <EmptyState title={`Nothing on ${OLLAMA_SITE} matches “${query}”`}>
         Download it by name if you know the exact tag.

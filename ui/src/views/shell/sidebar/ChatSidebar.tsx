@@ -1,4 +1,5 @@
 import { type ReactNode, useEffect, useRef, useState } from "react";
+import { isBusy, usePane } from "@/lib/chat/pane/state";
 import {
   deleteConversation,
   loadMoreChats,
@@ -10,7 +11,7 @@ import {
 } from "@/lib/chats";
 import type { ChatSummary } from "@/lib/cloud";
 import { useUnreadChats } from "@/lib/conversations";
-import { conversationStatus } from "@/lib/conversations/status";
+import { chatStatus } from "@/lib/conversations/status";
 import { navigation } from "@/lib/navigation";
 import { useSessionSelector } from "@/lib/session";
 import { Icon } from "@/views/ui";
@@ -24,7 +25,8 @@ function ChatRow({ chat }: { chat: ChatSummary }) {
   const { id, title } = chat;
   const current = useChats((state) => state.active?.id === id);
   const unread = useUnreadChats((state) => state.ids.includes(id));
-  const status = useSessionSelector((session) => conversationStatus(session, id, unread));
+  const replying = usePane(isBusy) && current;
+  const status = useSessionSelector((session) => chatStatus(session, id, unread, replying));
   return (
     <ConversationRow
       {...{ title, current, status, unread }}

@@ -126,8 +126,8 @@ export function ProjectGroup({ project: { path, name } }: { project: LocalProjec
         >
           <Icon name={isOpen ? "folder-open" : "folder"} />
           <span className="truncate">{name}</span>
-          <AgentsFlag path={path} />
           <Count>{active.length}</Count>
+          <AgentsFlag path={path} />
         </button>
         <IconButton
           icon="plus"

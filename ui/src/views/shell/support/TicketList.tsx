@@ -4,6 +4,10 @@ import { describeThrown } from "@/lib/errors";
 import { EmptyState, ErrorState, LoadingState } from "@/views/ui";
 import { StatusChip } from "./StatusChip";
 
+// Read tickets keep the dot's room, so that every subject starts at the same place.
+const NEW_REPLY = { role: "img", "aria-label": "New reply", title: "New reply" } as const;
+const HIDDEN = { "aria-hidden": true } as const;
+
 export function TicketList({ onOpen }: { onOpen(id: string): void }) {
   const [tickets, setTickets] = useState<Ticket[]>();
   const [error, setError] = useState<string>();
@@ -17,13 +21,17 @@ export function TicketList({ onOpen }: { onOpen(id: string): void }) {
     <div className="ticket-list">
       {tickets.map(({ id, number, subject, area, status, unread, updatedAt }) => (
         <button key={id} type="button" className="ticket-summary" onClick={() => onOpen(id)}>
+          <span
+            className="ticket-unread"
+            data-unread={unread || undefined}
+            {...(unread ? NEW_REPLY : HIDDEN)}
+          />
           <span className="ticket-title">
             <strong className="truncate">{subject}</strong>
             <small>
               #{number} · {TICKET_AREAS[area]} · {ticketTime(updatedAt)}
             </small>
           </span>
-          {unread && <span role="img" className="ticket-unread" aria-label="New reply" title="New reply" />}
           <StatusChip status={status} />
         </button>
       ))}

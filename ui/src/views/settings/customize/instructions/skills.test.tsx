@@ -129,13 +129,18 @@ test("a refused new rule reports why in a toast and keeps the dialog with its na
   expect(screen.getByRole("textbox", { name: "Name" })).toHaveValue("style");
 });
 
-test("lists that cannot be read show as empty", async () => {
+test("lists that cannot be read show as empty, and their tabs then count nothing", async () => {
   const { bridge, show } = skillsPage([]);
-  bridge.fail("rules_list", "The store is locked.");
+  bridge
+    .fail("rules_list", "The store is locked.")
+    .fail("hooks_list", "The hooks file is unreadable.")
+    .fail("mcp_servers_list", "The server list is unreadable.");
   show();
   await click("Rules", "tab");
   await screen.findByText("Extend Zuvo with Rules");
   expect(screen.queryByText("The store is locked.")).toBeNull();
+  for (const name of ["Rules", "Hooks", "MCP"])
+    expect(await within(screen.getByRole("tab", { name: new RegExp(name) })).findByText("0")).toBeTruthy();
 });
 
 test("a skill picked from a file is imported into the chosen scope, and a cancelled pick does nothing", async () => {

@@ -1,6 +1,7 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test } from "vitest";
+import { deferred } from "@/testing/deferred";
 import { click, PROJECT, settingsOn, toastsShown } from "@/testing/settings-page";
 
 const NO_EXTRAS = { mcps: [], subagents: [], commands: [], hooks: [] };
@@ -128,6 +129,27 @@ test("a plugin that runs nothing is added from its card at once, unconfirmed", a
     .poll(() => bridge.callsOf("marketplace_install"))
     .toMatchObject([{ scope: "user", trustConfirmed: false, plugin: { slug: "plain" } }]);
   expect(screen.queryByRole("dialog", { name: /^Review/ })).toBeNull();
+});
+
+test("an add that ends leaves the mark of a later one still under way", async () => {
+  const { bridge, show } = customize();
+  const [install, guardedDetail] = [deferred(), deferred()];
+  bridge
+    .on("marketplace_install", () => install.promise)
+    .on("marketplace_plugin_detail", ({ slug }) =>
+      slug === "guarded" ? guardedDetail.promise : detailOf(plugin("plain")),
+    );
+  await browse(show);
+  const cardOf = async (text: string) => (await screen.findByText(text)).closest("article") as HTMLElement;
+  const [plain, guarded] = [await cardOf("plain does things"), await cardOf("guarded does things")];
+  await userEvent.click(within(plain).getByRole("button", { name: "Add" }));
+  await expect.poll(() => bridge.callsOf("marketplace_install")).toHaveLength(1);
+
+  await userEvent.click(within(guarded).getByRole("button", { name: "Add" }));
+  await within(guarded).findByText("Adding…");
+  install.resolve(REPORT);
+  await expect.poll(toastsShown).toContainEqual(expect.stringMatching(/^plain: Added/));
+  expect(within(guarded).getByText("Adding…")).toBeTruthy();
 });
 
 test("a refused install closes the review and says why", async () => {

@@ -58,14 +58,16 @@ export function usePluginInstall(onInstalled: () => void) {
   }
 
   async function add(plugin: BrowsePlugin, scope: InstructionScope): Promise<void> {
-    setBusyKey(pluginKey(plugin));
+    const key = pluginKey(plugin);
+    setBusyKey(key);
     await attempt(`Could not add ${plugin.name}`, async () => {
       const detail = await loadDetail(plugin);
       if (serversToReview(detail).length + hooksToReview(detail).length > 0)
         setReview({ plugin, scope, detail });
       else await install({ plugin, scope, detail }, false);
     });
-    setBusyKey(undefined);
+    // A later add holds the mark now, and keeps it until it ends itself.
+    setBusyKey((current) => (current === key ? undefined : current));
   }
 
   const reviewSheet = review && (
