@@ -131,7 +131,7 @@ test.each([
 
 test("a gateway failure while offline reads as offline", () => {
   vi.stubGlobal("navigator", { onLine: false });
-  onTestFinished(() => vi.unstubAllGlobals());
+  onTestFinished(() => void vi.unstubAllGlobals());
   expect(chatErrorText("HTTP 504 upstream")).toBe(ERROR_TEXTS.offline);
 });
 
