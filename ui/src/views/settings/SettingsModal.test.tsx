@@ -1,6 +1,6 @@
 import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { expect, test } from "vitest";
+import { expect, test, vi } from "vitest";
 import { useNavigation } from "@/lib/navigation";
 import { click, settingsOn as open, toastsShown } from "@/testing/settings-page";
 import { NAV_ITEMS } from "./pages";
@@ -154,4 +154,17 @@ test("an invited person joins those who already have access to a project", async
   await expect
     .poll(() => service.requestsTo("PUT /projects/p/members")[0]?.body)
     .toEqual({ organizationMemberIds: ["ada", "bo"] });
+});
+
+test("the memories opened at the foot of the page are brought into sight once they have come", async () => {
+  const { service, show } = open("personalization");
+  service
+    .answer("GET /personalization", { memoryEnabled: true, memoryCount: 1 })
+    .answer("GET /memory", [{ id: "1", key: "editor", value: "Prefers tabs" }]);
+  const scroll = vi.spyOn(Element.prototype, "scrollIntoView");
+  show();
+  await click("View all memories");
+  await screen.findByText("Prefers tabs");
+  expect(scroll.mock.contexts.at(-1)).toHaveTextContent("editorPrefers tabs");
+  scroll.mockRestore();
 });

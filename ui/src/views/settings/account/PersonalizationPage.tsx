@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import {
   type AboutYou,
   personalization,
@@ -19,27 +19,33 @@ const keepAsShown = () => undefined;
 
 function Memories({ onForgotten }: { onForgotten(): void }) {
   const memories = useAsync(personalization.memories);
+  const list = useRef<HTMLDivElement>(null);
+  const loaded = memories.data !== undefined;
+  // The list opens below the button, which is often at the foot of the page.
+  useEffect(() => list.current?.scrollIntoView({ block: "nearest" }), [loaded]);
   const forget = (memory: UserMemory) =>
     personalization.forget(memory.key).then(() => {
       memories.set((all) => all?.filter((other) => other !== memory));
       onForgotten();
     }, keepAsShown);
   return (
-    <Loaded from={memories}>
-      {(all) =>
-        all.length === 0 ? (
-          <p className="st-muted st-padded">No memories yet.</p>
-        ) : (
-          all.map((memory) => (
-            <Row key={memory.id} label={memory.key} summary={memory.value}>
-              <Button size="sm" onClick={() => forget(memory)}>
-                Delete
-              </Button>
-            </Row>
-          ))
-        )
-      }
-    </Loaded>
+    <div ref={list} className="st-rows">
+      <Loaded from={memories}>
+        {(all) =>
+          all.length === 0 ? (
+            <p className="st-muted st-padded">No memories yet.</p>
+          ) : (
+            all.map((memory) => (
+              <Row key={memory.id} label={memory.key} summary={memory.value}>
+                <Button size="sm" onClick={() => forget(memory)}>
+                  Delete
+                </Button>
+              </Row>
+            ))
+          )
+        }
+      </Loaded>
+    </div>
   );
 }
 
