@@ -1,6 +1,7 @@
 import { Dialog as Primitive } from "radix-ui";
 import { type ComponentProps, useRef } from "react";
 import { classNames } from "./class-names";
+import { useEscape } from "./use-escape";
 import "./Modal.css";
 
 export interface ModalProps extends Omit<ComponentProps<typeof Primitive.Content>, "title"> {
@@ -40,6 +41,9 @@ export function Modal({
   ...rest
 }: ModalProps) {
   const opener = useRef<Element>(null);
+  // The dialog library listens for Escape only on its topmost layer, and hands that to the layer below a
+  // closing one only after the page next draws; a quick second Escape would fall between the two.
+  useEscape(open, () => void (busy || onClose()));
 
   function takeFocus(event: Event): void {
     const surface = event.target as HTMLElement;

@@ -66,3 +66,16 @@ test("a view that fails to draw shows why, and can be tried again", async () => 
   await userEvent.click(screen.getByText("Try again"));
   expect(screen.getByText("Drawn")).toBeVisible();
 });
+
+test("an Escape pressed as a confirmation closes goes to the dialog under it", async () => {
+  render(<Layers onPageEscape={vi.fn()} />);
+  await userEvent.click(screen.getByText("Open"));
+  await userEvent.click(screen.getByText("Leave"));
+  await screen.findByRole("alertdialog", { name: "Log out?" });
+  // Both presses land before the page draws again, as a quick double press does in the window.
+  const escape = () =>
+    document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+  escape();
+  escape();
+  await expect.poll(() => screen.queryByRole("dialog", { name: "Account" })).toBeNull();
+});
