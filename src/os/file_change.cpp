@@ -19,12 +19,18 @@ constexpr std::string_view record_extension = ".json";
 constexpr std::string_view lock_extension = ".lock";
 
 // Before the renames a crash undoes the change, after them it finishes it, and a failure on the way asks
-// for the renames made so far to be undone.
+// for the renames made so far to be undone. An undone change goes back to staging, which is then only
+// removed.
 constexpr std::string_view staging_phase = "staging";
 constexpr std::string_view committed_phase = "committed";
 constexpr std::string_view undoing_phase = "undoing";
 
+// Raised when the record changes so that an older version would misread it. A record of another version is
+// left for that version.
+constexpr int record_version = 1;
+
 struct IntentRecord {
+  int version = record_version;
   std::string phase;
   std::vector<Path> staging;
   std::vector<FileChange::Move> moves;
@@ -32,6 +38,7 @@ struct IntentRecord {
 };
 
 void IntentRecord::describe(Fields& fields) {
+  fields.optional("version", &Self::version);
   fields.required("phase", &Self::phase);
   fields.required("staging", &Self::staging);
   fields.optional("moves", &Self::moves);
@@ -54,8 +61,57 @@ Path lock_path(const Path& record) {
   return Path(record).replace_extension(lock_extension);
 }
 
+Result<> write_record(const Path& file, const IntentRecord& record) {
+  TRY(replace_file(file, json::write(record), Access::Private));
+  return sync_folder_if_needed(file.parent_path());
+}
+
+// Whether the change that the lock file belongs to is running in some process. It took the lock before
+// it made anything, and keeps it until all is done.
+bool is_running(const Path& lock) {
+  if (!name_is_taken(lock)) return false;
+  auto held = FileLock::try_acquire(lock);
+  return !held || !*held;
+}
+
+bool is_plain(const Path& path) {
+  auto name = path.filename().native();
+  return path.is_absolute() && path == path.lexically_normal() && !name.empty() && name != "." &&
+         name != "..";
+}
+
+// A record comes from the disk, so it may be damaged or planted. It may only rename between a place that
+// `owns` accepts and its own change's staging folder beside that place, and only remove such folders.
+bool is_sound(const IntentRecord& record, std::string_view id, const std::function<bool(const Path&)>& owns) {
+  if (record.version != record_version ||
+      !text::is_one_of(record.phase, {staging_phase, committed_phase, undoing_phase})) {
+    return false;
+  }
+  auto own_name = std::string(staging_prefix) + std::string(id);
+  auto is_own_staging = [&](const Path& folder) {
+    return is_plain(folder) && folder.filename() == own_name && owns(folder.parent_path());
+  };
+  if (!std::ranges::all_of(record.staging, is_own_staging)) return false;
+  return std::ranges::all_of(record.moves, [&](const FileChange::Move& move) {
+    auto beside_target = [&](const std::optional<Path>& item) {
+      return !item || (is_plain(*item) &&
+                       std::ranges::find(record.staging, item->parent_path()) != record.staging.end() &&
+                       item->parent_path().parent_path() == move.target.parent_path());
+    };
+    return is_plain(move.target) && owns(move.target.parent_path()) && beside_target(move.staged) &&
+           beside_target(move.aside);
+  });
+}
+
 // Each of these can run again after a crash in the middle of it: where things are shows how far it got.
 Result<> move_forward(const FileChange::Move& move) {
+  // What cannot go aside stays where it is, and the rest of the change goes ahead.
+  if (move.if_possible && !move.staged) {
+    if (name_is_taken(move.target) && !name_is_taken(*move.aside)) {
+      std::ignore = os::rename(move.target, *move.aside);
+    }
+    return {};
+  }
   if (move.staged && !name_is_taken(*move.staged)) return {};
   if (move.aside && name_is_taken(move.target) && !name_is_taken(*move.aside)) {
     TRY(os::rename(move.target, *move.aside));
@@ -92,23 +148,33 @@ void remove_record(const Path& record) {
   std::ignore = sync_folder_if_needed(record.parent_path());
 }
 
-enum class Outcome { Finished, Undone };
+enum class Outcome { Finished, Undone, Left };
 
-Outcome recover(const IntentRecord& record) {
+Outcome recover(IntentRecord record, const Path& file) {
   auto outcome = Outcome::Undone;
   if (record.phase == committed_phase) {
     outcome = Outcome::Finished;
     for (const auto& move : record.moves) {
       if (!move_forward(move)) outcome = Outcome::Undone;
     }
-    // A rename that cannot be made now will not be made later: put back what can be.
+    // A rename that cannot be made now will not be made later: put back what can be. From here on, a
+    // crash must not finish the change with what is being removed.
     if (outcome == Outcome::Undone) {
-      for (const auto& move : record.moves | std::views::reverse) std::ignore = move_back(move);
+      record.phase = undoing_phase;
+      if (!write_record(file, record)) return Outcome::Left;
     }
-  } else if (record.phase == undoing_phase) {
-    for (const auto& move : record.moves | std::views::reverse) std::ignore = move_back(move);
   }
-  sync_places(record.moves, record.staging);
+  if (record.phase == undoing_phase) {
+    // What cannot be put back stays in the staging folder, which stays too.
+    for (const auto& move : record.moves | std::views::reverse) {
+      if (!move_back(move)) return Outcome::Left;
+    }
+    sync_places(record.moves, record.staging);
+    // Once what was put back is no longer in the staging folder, that must not be read as done.
+    record.phase = staging_phase;
+    if (!write_record(file, record)) return Outcome::Left;
+  }
+  if (outcome == Outcome::Finished) sync_places(record.moves, record.staging);
   remove_staging(record.staging);
   return outcome;
 }
@@ -117,36 +183,55 @@ bool is_staging_name(std::string_view name) {
   return name.starts_with(staging_prefix) || name.starts_with(old_staging_prefix);
 }
 
-// Finishes or undoes what each record says that no running change holds, and gives the ids of those held.
-std::set<std::string> recover_journal(const Path& journal, ChangeRecovery& recovery) {
-  std::set<std::string> live;
+// Finishes or undoes what each record says that no running change holds, and gives the ids of the changes
+// whose staging must stay: those running, and those whose record is left.
+std::set<std::string> recover_journal(const Path& journal, const std::function<bool(const Path&)>& owns,
+                                      ChangeRecovery& recovery) {
+  std::set<std::string> kept;
   for (const auto& entry : list_folder(journal).value_or(std::vector<FolderEntry>())) {
     auto id = text::strip_suffix(entry.name, record_extension);
     if (!id) continue;
     auto record_file = journal / entry.name;
     auto lock = FileLock::try_acquire(lock_path(record_file));
     if (!lock || !*lock) {
-      live.emplace(*id);
+      kept.emplace(*id);
       continue;
     }
     auto text = read_text(record_file);
+    if (!text && text.error().os_code == ENOENT) continue;  // its change ended meanwhile
     auto record = text ? json::read<IntentRecord>(*text) : Result<IntentRecord>(fail(text.error()));
-    if (record) ++(recover(*record) == Outcome::Finished ? recovery.finished : recovery.undone);
+    auto outcome = record && is_sound(*record, *id, owns) ? recover(*record, record_file) : Outcome::Left;
+    if (outcome == Outcome::Left) {
+      // What it names is not touched, for whatever wrote it may still need it.
+      recovery.left.push_back(record_file);
+      kept.emplace(*id);
+      continue;
+    }
+    ++(outcome == Outcome::Finished ? recovery.finished : recovery.undone);
     remove_record(record_file);
   }
 
-  // A crash can come between taking a lock and writing the record, or in the middle of writing it.
+  // A crash can come between taking a lock and writing the record, or in the middle of writing it. A file
+  // that is neither a lock nor a record may be the one a running change is writing.
   for (const auto& entry : list_folder(journal).value_or(std::vector<FolderEntry>())) {
-    auto path = journal / entry.name;
-    if (entry.name.ends_with(record_extension)) continue;
-    if (auto id = text::strip_suffix(entry.name, lock_extension)) {
-      if (live.contains(std::string(*id))) continue;
-      if (auto lock = FileLock::try_acquire(path); lock && *lock) std::ignore = remove_file(path);
-    } else if (live.empty()) {
-      std::ignore = remove_file(path);
+    auto id = text::strip_suffix(entry.name, lock_extension);
+    if (!id || kept.contains(std::string(*id))) continue;
+    auto lock = FileLock::try_acquire(journal / entry.name);
+    if (lock && *lock) {
+      if (!name_is_taken(Path(journal / entry.name).replace_extension(record_extension))) {
+        std::ignore = remove_file(journal / entry.name);
+      }
+    } else {
+      kept.emplace(*id);
     }
   }
-  return live;
+  if (!kept.empty()) return kept;
+  for (const auto& entry : list_folder(journal).value_or(std::vector<FolderEntry>())) {
+    if (!entry.name.ends_with(record_extension) && !entry.name.ends_with(lock_extension)) {
+      std::ignore = remove_file(journal / entry.name);
+    }
+  }
+  return kept;
 }
 
 }  // namespace
@@ -155,6 +240,7 @@ void FileChange::Move::describe(Fields& fields) {
   fields.required("target", &Self::target);
   fields.optional("staged", &Self::staged);
   fields.optional("aside", &Self::aside);
+  fields.optional("ifPossible", &Self::if_possible).omit_empty();
 }
 
 FileChange::FileChange(std::optional<Path> record, std::optional<FileLock> lock, std::string id)
@@ -167,6 +253,7 @@ FileChange::FileChange(FileChange&& other) noexcept
       staging_folders_(std::move(other.staging_folders_)),
       moves_(std::move(other.moves_)),
       move_of_(std::move(other.move_of_)),
+      left_in_place_(std::move(other.left_in_place_)),
       staged_count_(other.staged_count_),
       state_(std::exchange(other.state_, State::Done)) {}
 
@@ -175,6 +262,7 @@ Result<FileChange> FileChange::begin(std::optional<Path> journal) {
   if (!journal) return FileChange(std::nullopt, std::nullopt, std::move(id));
 
   TRY(create_folders(*journal, Access::Private));
+  TRY(sync_folder_if_needed(journal->parent_path()));  // a new journal folder's name
   auto record = *journal / (id + std::string(record_extension));
   auto lock = TRY(FileLock::try_acquire(lock_path(record)));
   if (!lock) return fail(Error::from_errno(EEXIST));
@@ -199,9 +287,7 @@ Result<> FileChange::step() {
 Result<> FileChange::save_record(std::string_view phase) {
   if (!record_) return {};
   TRY(step());
-  IntentRecord record{std::string(phase), staging_folders_, moves_};
-  TRY(replace_file(*record_, json::write(record), Access::Private));
-  return sync_folder_if_needed(record_->parent_path());
+  return write_record(*record_, {.phase = std::string(phase), .staging = staging_folders_, .moves = moves_});
 }
 
 Result<Path> FileChange::staging_place(const Path& target) {
@@ -213,7 +299,11 @@ Result<Path> FileChange::staging_place(const Path& target) {
     staging_folders_.push_back(folder);
     TRY(save_record(staging_phase));
     TRY(step());
-    TRY(create_folder(folder, Access::Private));
+    auto created = create_folder(folder, Access::Private);
+    if (!created) {
+      staging_folders_.pop_back();  // so that the next item beside it tries again
+      return fail(created.error());
+    }
   }
   return folder / std::to_string(staged_count_++);
 }
@@ -247,12 +337,13 @@ Result<Path> FileChange::stage(const Path& target, Placement placement,
   return staged;
 }
 
-Result<> FileChange::remove(const Path& target) {
+Result<> FileChange::remove(const Path& target, Removal removal) {
   if (is_free(target)) return {};
   if (move_of_.contains(target)) return fail(Error::from_errno(EBUSY));
   auto aside = TRY(staging_place(target));
   move_of_.emplace(target, moves_.size());
-  moves_.push_back({.target = target, .aside = Path(aside) += ".old"});
+  moves_.push_back(
+      {.target = target, .aside = Path(aside) += ".old", .if_possible = removal == Removal::IfPossible});
   return {};
 }
 
@@ -268,7 +359,11 @@ Result<> FileChange::commit() {
     TRY(step());
     if (must_sync()) TRY(sync_tree(*move.staged));
   }
-  for (const auto& folder : staging_folders_) TRY(sync_folder_if_needed(folder.parent_path()));
+  // The names in each staging folder, and each staging folder's name beside its place.
+  for (const auto& folder : staging_folders_) {
+    TRY(sync_folder_if_needed(folder));
+    TRY(sync_folder_if_needed(folder.parent_path()));
+  }
 
   state_ = State::Committing;
   TRY(save_record(committed_phase));
@@ -282,19 +377,28 @@ Result<> FileChange::make_moves() {
   for (const auto& move : moves_) {
     auto moved = step();
     if (moved) moved = move_forward(move);
+    if (moved && move.if_possible && !move.staged && name_is_taken(move.target)) {
+      left_in_place_.push_back(move.target);
+    }
     if (moved) continue;
-    if (state_ == State::Committing && save_record(undoing_phase)) undo();
+    if (state_ == State::Committing) undo();
     return moved;
   }
   return {};
 }
 
 void FileChange::undo() {
+  if (state_ == State::Stopped) return;
   if (state_ == State::Committing) {
+    // The record says what a crash from here on must do. When it cannot say "undo", the next start goes
+    // by what it says.
+    if (!save_record(undoing_phase)) return;
     for (const auto& move : moves_ | std::views::reverse) {
       if (!step() || !move_back(move)) return;
     }
     sync_places(moves_, staging_folders_);
+    // Once what was put back is no longer in the staging folder, that must not be read as done.
+    if (!save_record(staging_phase)) return;
   }
   state_ = State::Open;
   finish();
@@ -311,18 +415,23 @@ ChangeRecovery& ChangeRecovery::operator+=(const ChangeRecovery& other) {
   finished += other.finished;
   undone += other.undone;
   staging_removed += other.staging_removed;
+  left.insert(left.end(), other.left.begin(), other.left.end());
   return *this;
 }
 
-ChangeRecovery finish_interrupted_changes(const Path& journal, std::span<const Path> folders) {
+ChangeRecovery finish_interrupted_changes(const Path& journal, std::span<const Path> folders,
+                                          const std::function<bool(const Path&)>& owns) {
   ChangeRecovery recovery;
-  auto live = recover_journal(journal, recovery);
+  auto kept = recover_journal(journal, owns, recovery);
 
   for (const auto& folder : folders) {
     for (const auto& entry : list_folder(folder).value_or(std::vector<FolderEntry>())) {
       if (entry.kind != FileKind::Folder || !is_staging_name(entry.name)) continue;
-      auto id = text::strip_prefix(entry.name, staging_prefix);
-      if (id && live.contains(std::string(*id))) continue;
+      if (auto id = text::strip_prefix(entry.name, staging_prefix)) {
+        // A change that began after its journal was read has taken its lock by now.
+        auto lock = lock_path(journal / (std::string(*id) + std::string(record_extension)));
+        if (kept.contains(std::string(*id)) || is_running(lock)) continue;
+      }
       if (remove_tree(folder / entry.name)) ++recovery.staging_removed;
     }
   }

@@ -27,6 +27,10 @@ namespace zuvo::os {
 // Whether a change may put something where something is already.
 enum class Placement { New, Replace };
 
+// Whether a change fails when something that it removes cannot be moved aside, or leaves that in place and
+// goes ahead with the rest.
+enum class Removal { Required, IfPossible };
+
 class FileChange {
  public:
   // The intent record goes into `journal`, the folder that finish_interrupted_changes() reads. Without a
@@ -43,17 +47,20 @@ class FileChange {
   Result<> add_file(const Path& target, std::string_view bytes, Placement placement,
                     Access access = Access::Ordinary);
   // A folder is removed with all that is in it; a link, never its target.
-  Result<> remove(const Path& target);
+  Result<> remove(const Path& target, Removal removal = Removal::Required);
 
   // Whether nothing will be at `target` once the change so far is made.
   bool is_free(const Path& target) const;
 
   Result<> commit();
+  // What commit() left in place of what was to be removed if possible.
+  const std::vector<Path>& left_in_place() const { return left_in_place_; }
 
   struct Move {
     Path target;
     std::optional<Path> staged;  // what takes its place
     std::optional<Path> aside;   // where what was there goes
+    bool if_possible = false;    // a removal that may be left undone
     JSON_RECORD(Move);
   };
 
@@ -77,7 +84,8 @@ class FileChange {
   std::vector<Path> staging_folders_;
   std::vector<Move> moves_;
   std::map<Path, size_t> move_of_;  // by target
-  size_t staged_count_ = 0;         // names the items in the staging folders
+  std::vector<Path> left_in_place_;
+  size_t staged_count_ = 0;  // names the items in the staging folders
   State state_ = State::Open;
 };
 
@@ -86,14 +94,17 @@ struct ChangeRecovery {
   size_t finished = 0;
   size_t undone = 0;
   size_t staging_removed = 0;  // staging folders that no record named
+  std::vector<Path> left;      // records that could not be used, left with all that they name
 
   bool operator==(const ChangeRecovery&) const = default;
   ChangeRecovery& operator+=(const ChangeRecovery& other);
 };
 
 // Finishes or undoes what the records in `journal` say, then removes the staging folders directly in
-// `folders` that no live change owns. Changes of a running process are left alone.
-ChangeRecovery finish_interrupted_changes(const Path& journal, std::span<const Path> folders);
+// `folders` that no live change owns. Changes of a running process are left alone. A record that cannot be
+// read, is of another version, or names a place that `owns` refuses is left, and so is all that it names.
+ChangeRecovery finish_interrupted_changes(const Path& journal, std::span<const Path> folders,
+                                          const std::function<bool(const Path&)>& owns);
 
 // For tests: while one lives, each step of a FileChange on this thread that touches the disk asks
 // `go_on` first. When it answers false, the change stops there and leaves the disk as a crash of the

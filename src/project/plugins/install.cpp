@@ -209,9 +209,14 @@ MarketplaceResult<PluginUninstallReport> plugin_uninstall(const InstructionSourc
 
   PluginUninstallReport report{entry->mcp_servers, installed_hook_files(base, *entry)};
   auto files = TRY(instructions::user_file_change(sources));
-  for (const auto& item : installed_items(base, *entry)) report.deleted += files.remove(item) ? 1 : 0;
+  // Deleting passes over what cannot be deleted, and the entry goes all the same.
+  size_t removing = 0;
+  for (const auto& item : installed_items(base, *entry)) {
+    removing += files.remove(item, os::Removal::IfPossible) ? 1 : 0;
+  }
   TRY(registry.save(files));
   TRY(files.commit());
+  report.deleted = removing - files.left_in_place().size();
   prune_command_folders(base, *entry);
 
   for (const auto& other : registry.plugins) report.mcp_ids = without(report.mcp_ids, other.mcp_servers);

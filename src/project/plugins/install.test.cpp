@@ -160,6 +160,22 @@ TEST_F(Install, AProjectMustBeTheOpenTrustedOne) {
   EXPECT_THAT(uninstall(), FailsWith("That plugin is not added."));
 }
 
+TEST_F(Install, UninstallPassesOverWhatCannotBeDeletedAndStillRemovesTheEntry) {
+  must(install(kit));
+  // Nothing stops root from deleting, so the name that the skill would be moved aside to is taken instead.
+  os::FileChangeStepHook in_the_way([&] {
+    for (const auto& entry :
+         os::list_folder(home / ".zuvo/skills").value_or(std::vector<os::FolderEntry>())) {
+      if (entry.name.starts_with(".zuvo-change-")) home.file(Path(".zuvo/skills") / entry.name / "0.old/x");
+    }
+    return true;
+  });
+  auto report = must(plugin_uninstall(sources, "my market", "kit", InstallScope::User));
+  EXPECT_EQ(report.deleted, 4u);
+  EXPECT_THAT(installed(), IsEmpty());
+  EXPECT_THAT(home.files(), ElementsAre(registry_file, ".zuvo/skills/lint/SKILL.md"));
+}
+
 TEST_F(Install, NeverSavesOverADamagedRegistryNorObeysAHostileOne) {
   home.file(registry_file, R"({"plugins":[{"slug":"old"}]})").file(".zuvo/rules/keep.md").file("precious");
   auto before = snapshot();

@@ -7,6 +7,8 @@ import {
   describeThrown,
   ERROR_TEXTS,
   isValidModelName,
+  normaliseErrorText,
+  ollamaErrors,
   providerContent,
   signInErrorText,
 } from ".";
@@ -90,4 +92,75 @@ test("local model names and failed downloads", () => {
     false,
   ]);
   expect(classifyPullFailure("nope", "manifest unknown")).toMatchObject({ code: 9009 });
+});
+
+test.each([
+  ["", ERROR_TEXTS.generic],
+  ["  <!DOCTYPE html><h1>503 Service Unavailable</h1>", ERROR_TEXTS.unavailable],
+  ["HTTP 404: <html><h1>Not here</h1></html>", ERROR_TEXTS.generic],
+  ['{"code":601,"error":"Your plan has ended."}', "Your plan has ended."],
+  ["This run failed: claude exited with 1", "This run failed: claude exited with 1"],
+  ["openai rejected the request", ERROR_TEXTS.generic],
+  ["Traceback (most recent call last):", ERROR_TEXTS.generic],
+  ["The upload failed.", "The upload failed."],
+])("the raw text %j is worded as %j", (raw, text) => {
+  expect(normaliseErrorText(raw)).toBe(text);
+});
+
+test.each([
+  [ollamaErrors.noModels(), ollamaErrors.noModels().message],
+  [{ user_message: "Ask your admin for access." }, "Ask your admin for access."],
+  ["ollama request timed out", ERROR_TEXTS.localTimeout],
+  ["ollama stream: error sending request", ERROR_TEXTS.localStopped],
+  ["ollama response was odd", ERROR_TEXTS.localRequestFailed],
+  ["local model returned no text", "local model returned no text"],
+  ["Provider error: The local model stopped early.", "The local model stopped early."],
+  ["this model does not support tools", "this model does not support tools"],
+  ["the prompt exceeds the model's context", ERROR_TEXTS.localThreadTooLong],
+  ["metal backend error", ERROR_TEXTS.localOutOfMemory],
+  ["dns error: no such host", ERROR_TEXTS.offline],
+  ["413 entity too large", ERROR_TEXTS.attachmentTooLarge],
+  ['{"message":["Seats are full."],"code":610}', "Seats are full."],
+  ['{"message":"Something went wrong. Please try again."}', ERROR_TEXTS.generic],
+  ['{"message":"Not for you.","code":400}', ERROR_TEXTS.generic],
+  ["Something went wrong while generating a response.", ERROR_TEXTS.generic],
+  ["AI SDK run failed", ERROR_TEXTS.generic],
+])("step by step, %j reads %j", (error, text) => {
+  expect(chatErrorText(error)).toBe(text);
+});
+
+test("a gateway failure while offline reads as offline", () => {
+  vi.stubGlobal("navigator", { onLine: false });
+  onTestFinished(() => void vi.unstubAllGlobals());
+  expect(chatErrorText("HTTP 504 upstream")).toBe(ERROR_TEXTS.offline);
+});
+
+test("with a local model, texts that name it stay and the rest become local advice", () => {
+  settingsStore.setInferenceBackend("ollama");
+  onTestFinished(() => settingsStore.setInferenceBackend("agent"));
+  const raw = [
+    "Failed to fetch",
+    "Something went wrong. Please try again.",
+    "Ollama refused it",
+    "socket hang up",
+  ];
+  expect(raw.map(chatErrorText)).toEqual([
+    ERROR_TEXTS.localStopped,
+    ERROR_TEXTS.localGeneric,
+    "Ollama refused it",
+    ERROR_TEXTS.localGeneric,
+  ]);
+});
+
+test.each([
+  [
+    new ApiError(423, { code: 602, user_message: "This account is locked." }),
+    "start",
+    "This account is locked.",
+  ],
+  [new Error("whatever"), "browser", ERROR_TEXTS.signInBrowser],
+  [new Error("The request was denied"), "poll", ERROR_TEXTS.signInCancelled],
+  [new Error("Too many tries, wait a minute."), "start", "Too many tries, wait a minute."],
+] as const)("the sign-in failure %s at %s, by the service's rules", (error, stage, text) => {
+  expect(signInErrorText(error, stage)).toBe(text);
 });

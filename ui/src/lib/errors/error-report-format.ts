@@ -65,7 +65,7 @@ export function classify(thrown: unknown, source: string | undefined): Failure {
 
   if (code !== undefined) {
     const type = CODE_NAMES[code] ?? "UNCLASSIFIED";
-    const detail = asText(body.error_message) || asText(error.error_message) || message || type;
+    const detail = asText(body.error_message) || asText(error.error_message) || message || name || type;
     return { type, subType: String(code), message: detail, code, status };
   }
   if (status !== undefined && message)

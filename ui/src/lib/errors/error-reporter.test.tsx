@@ -5,7 +5,7 @@ import { ipcClient } from "@/lib/ipc";
 import { settingsStore } from "@/lib/settings";
 import { installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
 import { initAgentErrorReporter, ollamaErrors, reportCaughtError, reportRunError } from ".";
-import { sourcePosition } from "./error-report-format";
+import { classify, sourcePosition } from "./error-report-format";
 
 let service: ScriptedService;
 
@@ -72,4 +72,30 @@ test.each([
   "Error: at a.js:9:9\n    at send (http://host/src/lib/ipc/call.ts:1:2)\n    at draw (http://host/assets/view.js:5:6)",
 ])("the place of a failure is the first frame of our own code", (stack) => {
   expect(sourcePosition(stack, "/")).toEqual({ file: "/assets/view.js", line: 5, column: 6 });
+});
+
+test.each([
+  [
+    new ApiError(500, { code: 804, error_message: "No database" }),
+    { type: "BACKEND_DATABASE", subType: "804", message: "No database" },
+  ],
+  [new ApiError(404, { message: "Gone" }), { type: "ApiError", subType: "404", message: "Gone" }],
+  [
+    Object.assign(new Error("429"), { rawBody: { code: 705, error_message: "Slow down" } }),
+    { type: "API_RATE_LIMIT", message: "Slow down" },
+  ],
+  [
+    Object.assign(new Error(""), { name: "QuotaError", code: 999 }),
+    { type: "UNCLASSIFIED", subType: "999", message: "QuotaError" },
+  ],
+  [new Error("Loading chunk 12 failed."), { type: "ChunkLoadError", subType: "chunk" }],
+  [new RangeError(""), { type: "RangeError", subType: "window", message: "Unknown error" }],
+  [
+    { code: 603, error_message: "Sign in first" },
+    { type: "USER_UNAUTHORIZED", message: "Sign in first" },
+  ],
+  ["out of paper", { type: "UnknownError", message: "out of paper" }],
+  [42, { type: "UnknownError", message: "Unknown error" }],
+])("a failure is classified by the first rule that fits it: %o", (thrown, expected) => {
+  expect(classify(thrown, "window")).toMatchObject(expected);
 });

@@ -2,6 +2,8 @@ import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
 import { type ChatProject, useAvatars } from "@/lib/chats";
+import { useNavigation } from "@/lib/navigation";
+import { NewChatProjectDialog } from "@/views/shell/NewChatProjectDialog";
 import { installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
 import { AvatarsView } from "./avatars/AvatarsView";
 import { GeneratedFiles } from "./documents/GeneratedFiles";
@@ -133,4 +135,20 @@ test("a generated file that has expired, by its date or by the service's word, i
   expect(screen.getByRole("region", { name: "Old plan" })).toHaveTextContent("No longer available");
   await click(/^Download the PDF/);
   await waitFor(() => expect(screen.getAllByText("No longer available")).toHaveLength(2));
+});
+
+test("a new project is made from a trimmed name, and a name of spaces sends nothing", async () => {
+  const user = userEvent.setup();
+  service.answer("POST /projects", { id: "n", title: "Tides" });
+  render(<NewChatProjectDialog />);
+  const name = screen.getByRole("textbox", { name: "Name" });
+  await user.type(name, "   {Enter}");
+  expect(screen.getByRole("button", { name: "Create project" })).toBeDisabled();
+  await user.type(name, " Tides ");
+  await user.type(screen.getByRole("textbox", { name: /^Description/ }), " About the bay ");
+  await click("Create project");
+  await waitFor(() => expect(useNavigation.getState().chatProjectId).toBe("n"));
+  expect(service.requestsTo("POST /projects").map(({ body }) => body)).toEqual([
+    { title: "Tides", description: "About the bay" },
+  ]);
 });

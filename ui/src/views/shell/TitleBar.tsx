@@ -50,7 +50,7 @@ function WorkspaceControls() {
       <Button
         variant="ghost"
         icon="spark"
-        className="title-chip"
+        className="title-chip title-engine"
         title="Inference backend and coding engine — opens Models & Gateway"
         onClick={() => navigation.openSettings("workspace")}
       >

@@ -121,7 +121,7 @@ export function ToolCard({ activity }: { activity: Activity }) {
           )}
           {plus > 0 && <small data-tone="success">+{plus}</small>}
           {minus > 0 && <small data-tone="danger">−{minus}</small>}
-          {durationMs !== undefined && <small className="step-aside">{callDuration(durationMs)}</small>}
+          {durationMs !== undefined && <small>{callDuration(durationMs)}</small>}
           {trimmed && <Badge title={trimmed.hint}>{trimmed.label}</Badge>}
           {running && (
             <small>

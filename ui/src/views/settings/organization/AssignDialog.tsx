@@ -99,8 +99,10 @@ export function AssignDialog({
       (!teamId || member.teams?.some(({ id }) => id === teamId)),
   );
   const chosenShown = shown.filter(({ id }) => chosen.includes(id)).length;
-  const teamOptions = teams
-    .map(({ id, name }) => ({ value: id, label: name }))
+  // Without a list of the teams, those the candidates are in can still be filtered by.
+  const teamsToFilter = teams.length > 0 ? teams : candidates.flatMap((candidate) => candidate.teams ?? []);
+  const teamOptions = [...new Map(teamsToFilter.map(({ id, name }) => [id, name]))]
+    .map(([value, label]) => ({ value, label }))
     .sort((a, b) => a.label.localeCompare(b.label));
   return (
     <FormDialog
@@ -136,7 +138,7 @@ export function AssignDialog({
           onChange={(event) => setFilter({ query: event.target.value, teamId })}
           onKeyDown={(event) => event.key === "Enter" && event.preventDefault()}
         />
-        {teams.length > 0 && (
+        {teamOptions.length > 0 && (
           <Select
             label="Filter by team"
             value={teamId}

@@ -77,6 +77,7 @@ export function ConvertDialog({ onConverted, onClose }: { onConverted(): void; o
             onChange={setProjectId}
           />
         </Field>
+        {projectId && asked.loading && <LoadingState />}
         {preview && (
           <>
             <Figures items={statFigures(preview.stats)} />

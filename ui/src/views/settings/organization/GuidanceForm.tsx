@@ -43,7 +43,10 @@ export function GuidanceForm({ of, path, stored, canManage, onChanged }: Guidanc
 
   return (
     <Section layout="form">
-      <TextField label={TEXTS[of].label} value={name} onChange={edit("name")} />
+      {/* A team's name heads its card, so a member who cannot change it is not shown it twice. */}
+      {(canManage || of === "organization") && (
+        <TextField label={TEXTS[of].label} value={name} onChange={edit("name")} />
+      )}
       <TextField
         label="AI instructions"
         hint={TEXTS[of].hint}

@@ -10,6 +10,7 @@ import {
   type ProjectAccess,
   read,
 } from "@/lib/organization/service";
+import { describeThrown } from "@/lib/errors";
 import { titleCase } from "@/lib/wording";
 import { Badge, Button, EmptyState, IconButton, LoadingState, Notice, useAction } from "@/views/ui";
 import { Loaded, Problem, Section, useAsync } from "../parts";
@@ -29,7 +30,7 @@ function ProjectCard({
   const path = `${itemPath("/projects", project.id)}/members`;
   const [access, teams] = [useAsync(() => read<ProjectAccess>(path)), useAsync(loadTeams)];
   const [adding, setAdding] = useState(false);
-  const { busy, error, run } = useAction("Could not save access.");
+  const { busy, error, setError, run } = useAction("Could not save access.");
   const { organizationId, members = [], grantedMemberIds = [] } = access.data ?? {};
   const granted = members.filter(({ id }) => grantedMemberIds.includes(id));
   const others = members.filter((member) => !granted.includes(member));
@@ -41,6 +42,13 @@ function ProjectCard({
     access.set(() => next);
     onChanged();
   }
+
+  // Said under the card as well as in the dialog, which stays open.
+  const grant = (ids: string[]) =>
+    save(granted, ids).catch((thrown: unknown) => {
+      setError(describeThrown(thrown, "Could not save access."));
+      throw thrown;
+    });
 
   function memberAccess() {
     if (access.error) return <Notice>You can view this project but cannot edit settings.</Notice>;
@@ -101,8 +109,8 @@ function ProjectCard({
           context="project"
           teams={teams.data}
           candidates={others}
-          onAdd={(ids) => save(granted, ids)}
-          onInvite={async (invitation) => save(granted, [(await invite(invitation)).id])}
+          onAdd={grant}
+          onInvite={async (invitation) => grant([(await invite(invitation)).id])}
           onClose={() => setAdding(false)}
         />
       )}

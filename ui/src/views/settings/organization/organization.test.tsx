@@ -185,6 +185,42 @@ test("granting access adds chosen members to those who have it, and a removal se
     .toEqual([{ organizationMemberIds: ["ada", "cy"] }, { organizationMemberIds: ["cy"] }]);
 });
 
+test("access that cannot be saved from the dialog is said under the card, and the dialog stays", async () => {
+  const page = organization();
+  const members = [member("ada"), member("bo")];
+  page.service
+    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: 0 }])
+    .answer("GET /projects/p/members", { organizationId: "o", members, grantedMemberIds: [] })
+    .answer("PUT /projects/p/members", { message: "Access is managed by your directory." }, 409);
+  page.show();
+  await click("Projects", "tab");
+  await click("Add member");
+  await click("bo@example.test", "checkbox");
+  await click("Add selected");
+  const dialog = await screen.findByRole("dialog", { name: "Add member" });
+  await within(dialog).findByText("Access is managed by your directory.");
+  expect(screen.getAllByText("Access is managed by your directory.")).toHaveLength(2);
+});
+
+test("without the list of teams, members can still be filtered by the teams they are in", async () => {
+  const page = organization();
+  const [pears, plums] = [
+    { id: "t2", name: "Pears" },
+    { id: "t1", name: "Apples" },
+  ];
+  const members = [member("ada", { teams: [pears] }), member("bo", { teams: [plums, pears] })];
+  page.service
+    .answer(`GET ${ORG}/teams`, { message: "The teams are unavailable." }, 503)
+    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: 0 }])
+    .answer("GET /projects/p/members", { organizationId: "o", members, grantedMemberIds: [] });
+  page.show();
+  await click("Projects", "tab");
+  await click("Add member");
+  await click("Filter by team", "combobox");
+  const names = (await screen.findAllByRole("option")).map(({ textContent }) => textContent);
+  expect(names).toEqual(["All teams", "Apples", "Pears"]);
+});
+
 test("a new project is created by its trimmed title and chosen", async () => {
   const page = organization();
   page.service
@@ -199,6 +235,17 @@ test("a new project is created by its trimmed title and chosen", async () => {
   await userEvent.keyboard("  Roadmap {Enter}");
   await screen.findByText("No organization members available to add yet.");
   expect(bodiesTo(page, "POST /projects")).toEqual([{ title: "Roadmap" }]);
+});
+
+test("a plain member reads a team's instructions and nothing else of its settings", async () => {
+  const page = organization("member");
+  page.service.answer(`GET ${ORG}/teams`, [TEAM]).answer(`GET ${ORG}/teams/t1/members`, []);
+  page.show();
+  await click("Teams", "tab");
+  expect(await screen.findByRole("textbox", { name: "AI instructions" })).toHaveAttribute("readonly");
+  expect(screen.queryByRole("textbox", { name: "Team name" })).toBeNull();
+  for (const control of ["Save changes", "Delete team", "Create team"])
+    expect(screen.queryByRole("button", { name: control })).toBeNull();
 });
 
 test("a team reads its counts, saves its guidance and adds existing members", async () => {

@@ -82,7 +82,9 @@ export function MarketplacePage({
   }));
   const tab = tabs.some(({ value }) => value === chosenTab) ? chosenTab : ALL;
   const showsZuvo = tab === ALL || tab === "zuvo";
-  const all = [...org.map(orgBrowsePlugin), ...(zuvo.data ?? []), ...(own.data?.plugins ?? [])];
+  // A list that could not be loaded again is not shown as if it were current.
+  const zuvoPlugins = zuvo.error ? [] : (zuvo.data ?? []);
+  const all = [...org.map(orgBrowsePlugin), ...zuvoPlugins, ...(own.data?.plugins ?? [])];
   const installsOf = (plugin: BrowsePlugin) =>
     installed.filter((install) => pluginKey(install) === pluginKey(plugin));
   const open = all.find((plugin) => pluginKey(plugin) === openKey);

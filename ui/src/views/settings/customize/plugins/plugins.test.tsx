@@ -213,6 +213,18 @@ test("the maker's marketplace failing leaves a banner that loads again", async (
   await expect.poll(() => screen.queryByText("The Zuvo Marketplace could not be loaded")).toBeNull();
 });
 
+test("the maker's plugins go when its marketplace fails to load again", async () => {
+  const { service, show } = customize();
+  service.answer("GET /agent/v1/marketplace/plugins", { plugins: [plugin("maker-one")] });
+  await browse(show);
+  await screen.findByText("maker-one does things");
+  service.answer("GET /agent/v1/marketplace/plugins", { message: "Down for repairs" }, 503);
+  const plain = (await screen.findByText("plain does things")).closest("article") as HTMLElement;
+  await userEvent.click(within(plain).getByRole("button", { name: "Add" }));
+  await screen.findByText("The Zuvo Marketplace could not be loaded");
+  expect(screen.queryByText("maker-one does things")).toBeNull();
+});
+
 test("a repository that cannot be imported says why in place of the hint and keeps what was typed", async () => {
   const { bridge, show } = customize();
   bridge.fail("marketplace_add_github", "That repository has no marketplace file.");
