@@ -193,19 +193,17 @@ journey("the end of a long reply in a long conversation", async (app) => {
       [root]: [{ id, title: "Long", workspacePath: root, updatedAt: Date.now() }],
     },
   };
-  // On a busy machine the conversation has come back empty after the reload, once in a few runs, as if a
-  // save of the stopped run had come after these entries; they are put in place once more.
-  for (let attempt = 1; ; attempt++) {
-    await store(app, earlier);
-    await app.reload();
-    await app.click(/^Long/);
-    try {
-      await app.see("Turn 999.");
-      break;
-    } catch (error) {
-      if (attempt === 2) throw error;
-    }
-  }
+  // The page keeps in local storage what it has not yet written to its database, and drops all of it once a
+  // write has gone through; entries put there while a write of its own is pending would go with it. So the
+  // page is loaded afresh, and its own snapshot let go of, before the earlier launch's entries are put there.
+  await app.reload();
+  await eventually("the page to have written all it holds", () =>
+    app.evaluate(() => localStorage.getItem("zuvo_session_state_v1") === null),
+  );
+  await store(app, earlier);
+  await app.reload();
+  await app.click(/^Long/);
+  await app.see("Turn 999.");
   const long = await trickleCost(`${"a few words of text ".repeat(10)}\n\n`.repeat(1000));
   report("a delta after 200 KB and 1,000 turns / in a new conversation", long / short, 2, "x");
 });
