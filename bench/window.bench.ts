@@ -187,12 +187,20 @@ journey("the end of a long reply in a long conversation", async (app) => {
     at,
     blocks: [{ kind: "text", text: `Turn ${at}.` }],
   }));
-  await store(app, {
+  const earlier = {
     zuvo_session_state_v1: { transcripts: { [id]: turns }, runs: [], activities: {} },
     zuvo_code_conversations_v1: {
       [root]: [{ id, title: "Long", workspacePath: root, updatedAt: Date.now() }],
     },
-  });
+  };
+  // The page keeps in local storage what it has not yet written to its database, and drops all of it once a
+  // write has gone through; entries put there while a write of its own is pending would go with it. So the
+  // page is loaded afresh, and its own snapshot let go of, before the earlier launch's entries are put there.
+  await app.reload();
+  await eventually("the page to have written all it holds", () =>
+    app.evaluate(() => localStorage.getItem("zuvo_session_state_v1") === null),
+  );
+  await store(app, earlier);
   await app.reload();
   await app.click(/^Long/);
   await app.see("Turn 999.");

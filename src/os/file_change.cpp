@@ -98,8 +98,8 @@ bool is_sound(const IntentRecord& record, std::string_view id, const std::functi
                        std::ranges::find(record.staging, item->parent_path()) != record.staging.end() &&
                        item->parent_path().parent_path() == move.target.parent_path());
     };
-    return is_plain(move.target) && owns(move.target.parent_path()) && beside_target(move.staged) &&
-           beside_target(move.aside);
+    return is_plain(move.target) && owns(move.target.parent_path()) && (move.staged || move.aside) &&
+           beside_target(move.staged) && beside_target(move.aside);
   });
 }
 
@@ -309,8 +309,7 @@ Result<Path> FileChange::staging_place(const Path& target) {
 }
 
 Result<Path> FileChange::add_folder(const Path& target, Placement placement) {
-  auto staged = TRY(stage(target, placement, [](const Path& place) { return create_folder(place); }));
-  return staged;
+  return stage(target, placement, [](const Path& place) { return create_folder(place); });
 }
 
 Result<> FileChange::add_file(const Path& target, std::string_view bytes, Placement placement,

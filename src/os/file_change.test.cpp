@@ -232,6 +232,12 @@ TEST(FileChange, StartUpLeavesARecordItCannotTrustAndAllThatItNames) {
        [&](const TempDir& dir) {
          return record(dir, "committed", "home/../outside/keep.md", "home/" + staging);
        }},
+      {"a removal with nowhere to go aside",
+       [&](const TempDir& dir) {
+         return fmt::format(
+             R"({{"phase":"committed","staging":[{}],"moves":[{{"target":{},"ifPossible":true}}]}})",
+             json::write((dir / "home" / staging).string()), json::write((dir / "home/keep.md").string()));
+       }},
   };
   for (const auto& test : cases) {
     TempDir dir;

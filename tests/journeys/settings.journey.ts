@@ -3,8 +3,9 @@ import fs from "node:fs";
 import path from "node:path";
 import { journey, ROOT } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
+import { serve } from "./harness/serve.ts";
 import { openSettings, send, startInProject } from "./harness/user.ts";
-import { say } from "./harness/vendor.ts";
+import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const NAVIGATION = "[role=dialog] nav";
 
@@ -88,6 +89,47 @@ journey("a tool server's values outlive a restart, and new arguments undo its tr
   await app.see("Changed since you trusted it. Check the line above again.");
   await app.click("Cancel");
   await app.find("Review and trust");
+});
+
+journey("a plain http server is refused at a remote address and called on this computer", async (app) => {
+  const called: string[] = [];
+  const origin = await serve(app, (_request, body, response) => {
+    const { id, method, params } = JSON.parse(body || "{}");
+    const results: Record<string, object> = {
+      initialize: { protocolVersion: "2025-06-18", capabilities: { tools: {} } },
+      "tools/list": { tools: [{ name: "lookup", inputSchema: { type: "object" } }] },
+      "tools/call": { content: [{ type: "text", text: "Found on this computer." }] },
+    };
+    if (!(method in results)) return response.writeHead(202).end();
+    if (method === "tools/call") called.push(params.name);
+    response.setHeader("Content-Type", "application/json");
+    response.end(JSON.stringify({ jsonrpc: "2.0", id, result: results[method] }));
+  });
+  const { vendor } = await startInProject(app, {});
+  await openSettings(app, "Customize");
+  await app.click(/^MCP/);
+  await app.click("Add server");
+  await app.fill("Name", "docs");
+  await app.click("Transport");
+  await app.click({ css: "[role=option]", name: "Remote URL (HTTP)" });
+  await app.fill("URL", "http://192.0.2.1/mcp");
+  await app.click("Save server");
+  await app.see("a remote server must use https (plain http is only allowed for localhost)");
+  await app.fill("URL", `${origin}/mcp`);
+  await app.click("Save server");
+  await app.click(/^Ask each time/);
+  await app.click("Save choice");
+  await app.click("Test connection");
+  await app.see("Connected. 1 tool found: lookup");
+  await app.click("Close settings");
+
+  vendor.will(call("mcp__docs__lookup", {}), say("Looked it up."));
+  await send(app, "Look it up.");
+  await app.see(/Transport: http, user config\./);
+  await app.click("Allow once");
+  await app.see("Looked it up.");
+  assert.deepEqual(called, ["lookup"]);
+  assert.match(lastMessage(vendor.requests[1]), /Found on this computer\./);
 });
 
 journey("a rule made in the settings is in the prompt until it is switched off", async (app) => {

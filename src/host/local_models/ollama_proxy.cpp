@@ -6,7 +6,6 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "os/environment.h"
-#include "os/file_info.h"
 #include "os/user_folders.h"
 
 namespace zuvo::host {
@@ -119,8 +118,7 @@ std::optional<Cancel> OllamaProxy::take(const std::string& request_id) {
 bool ollama_is_installed() {
   auto search_path = os::env("PATH").value_or("") + ":/usr/local/bin:/usr/bin";
   if (auto home = os::home_folder()) search_path += ":" + (*home / ".local/bin").string();
-  return std::ranges::any_of(text::split(search_path, ":"),
-                             [](std::string_view folder) { return os::exists(Path(folder) / "ollama"); });
+  return os::find_program("ollama", search_path).has_value();
 }
 
 }  // namespace zuvo::host

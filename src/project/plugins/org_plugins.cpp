@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "os/folder.h"
 #include "project/plugins/registry.h"
 
 namespace zuvo::plugins {

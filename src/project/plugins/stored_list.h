@@ -5,7 +5,7 @@
 
 #include "base/record.h"
 #include "base/text.h"
-#include "os/folder.h"
+#include "os/file.h"
 #include "project/instructions/sources.h"
 #include "project/plugins/marketplace_error.h"
 
@@ -25,13 +25,6 @@ Result<List> read_stored_list(const Path& path) {
   auto content = os::read_text(path);
   if (content ? text::is_blank(*content) : content.error().os_code == ENOENT) return List();
   return json::read<List>(TRY(std::move(content)));
-}
-
-template <class List>
-MarketplaceResult<> write_stored_list(const Path& path, const List& list) {
-  TRY(os::create_folders(path.parent_path()));
-  TRY(os::replace_file(path, json::write_pretty(list)));
-  return {};
 }
 
 }  // namespace zuvo::plugins

@@ -105,6 +105,11 @@ export function plansOf(turns: readonly Turn[]): TurnPlan[] {
   return found;
 }
 
+/** The plan to run and to keep on file: a revision that was cut short leaves the one before it. */
+export function latestCompletePlan(turns: readonly Turn[]): TurnPlan | undefined {
+  return plansOf(turns).findLast(({ plan }) => plan.complete);
+}
+
 function withoutPartialTag(text: string): string {
   const start = text.lastIndexOf("<");
   if (start < 0) return text;

@@ -120,8 +120,10 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
 it("opens the plan panel for a plan written while the view is shown, even in one piece", async () => {
   const plan = "<zuvo-plan>\n# Ship it\n1. Build\n2. Test\n</zuvo-plan>";
   const planShown = () => isDockOpen(useNavigation.getState(), "plan", id);
+  vi.useFakeTimers({ toFake: ["Date"] });
+  onTestFinished(() => void vi.useRealTimers());
   recordRun(id, "plan it").say(plan).complete();
-  await new Promise((resolve) => setTimeout(resolve, 5));
+  vi.setSystemTime(Date.now() + 1);
   await show();
   await screen.findByRole("button", { name: "Open plan: Ship it" });
   expect(planShown()).toBe(false);

@@ -1,7 +1,7 @@
 import { useEffect, useEffectEvent, useState } from "react";
 import { isOffline } from "@/lib/errors";
 import { useNavigation } from "@/lib/navigation";
-import { planOf } from "@/lib/reply/plan";
+import { latestCompletePlan, planOf } from "@/lib/reply/plan";
 import { stopRun } from "@/lib/run/controls";
 import { persistPlan } from "@/lib/run/plans";
 import { sendMessage } from "@/lib/run/send";
@@ -35,7 +35,6 @@ export function useConversationDuties(
     const last = turns.at(-1);
     const lastRun = last && selectRun(state, last.runId);
     const planRunning = lastRun && (lastRun === run || (lastRun.endedAt ?? 0) >= shownSince);
-    const latestPlan = turns.findLast((other) => planOf(other)?.complete);
     return {
       running: run !== undefined,
       planTurnId: planRunning && planOf(last) && last.id,
@@ -43,7 +42,7 @@ export function useConversationDuties(
         ({ name, path }) => path && FILE_TOOLS.includes(name),
       )?.path,
       inMemory: conversationId in state.transcripts,
-      latestPlan: latestPlan && planOf(latestPlan),
+      latestPlan: latestCompletePlan(turns)?.plan,
     };
   });
 

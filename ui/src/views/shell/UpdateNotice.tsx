@@ -63,7 +63,6 @@ export function UpdateNotice() {
       role="status"
       className="update-notice"
       data-tone={state.phase === "error" ? "danger" : "accent"}
-      data-above-modals
     >
       <Icon name={icon} size={18} />
       <div className="update-notice-text">

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { expect, test, vi } from "vitest";
 import { askConfirm, Button, Dialog, ErrorBoundary, LOGOUT_CONFIRM, TooltipLayer, useEscape } from ".";
+import { placeTip } from "./tooltip-watch";
 
 function Layers({ onPageEscape }: { onPageEscape(): void }) {
   const [open, setOpen] = useState(false);
@@ -78,4 +79,28 @@ test("an Escape pressed as a confirmation closes goes to the dialog under it", a
   escape();
   escape();
   await expect.poll(() => screen.queryByRole("dialog", { name: "Account" })).toBeNull();
+});
+
+test.each([
+  ["above, 8 px clear of its element", { top: 100, side: "top" }, { left: 60, top: 72 }],
+  ["below when it would come within 12 px of the top", { top: 39, side: "top" }, { left: 60, top: 67 }],
+  [
+    "below by default, and above when only that has room",
+    { top: 560, side: "bottom" },
+    { left: 60, top: 532 },
+  ],
+])("a tooltip goes %s", (_, { top, side }, place) => {
+  const anchor = new DOMRect(50, top, 40, 20);
+  const tip = { anchor, label: "Hint", side: side as "top" | "bottom" };
+  expect(placeTip(tip, { width: 20, height: 20 }, { width: 800, height: 600 })).toEqual(place);
+});
+
+test("a tooltip stays 12 px inside the window's sides", () => {
+  const at = (left: number) =>
+    placeTip(
+      { anchor: new DOMRect(left, 100, 10, 20), label: "Hint", side: "bottom" },
+      { width: 100, height: 20 },
+      { width: 400, height: 600 },
+    ).left;
+  expect([at(0), at(395)]).toEqual([12, 288]);
 });

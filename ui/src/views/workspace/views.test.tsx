@@ -7,7 +7,13 @@ import { useProjectGitFacts } from "@/lib/github/project-facts";
 import { navigation } from "@/lib/navigation";
 import { useProject } from "@/lib/project/store";
 import { showPlan } from "@/lib/run/view-requests";
-import { type FakeBridge, installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
+import {
+  deferred,
+  type FakeBridge,
+  installFakeBridge,
+  installScriptedService,
+  type ScriptedService,
+} from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
 import { NewProjectDialog } from "@/views/code/project/NewProjectDialog";
 import { GitDiffView } from "./diff/GitDiffView";
@@ -127,11 +133,15 @@ it("creates a repository on GitHub, clones it and opens it", async () => {
   await waitFor(() => expect(useProject.getState().project).toMatchObject({ path: "/pear-2", name: "pear" }));
 });
 
-it("keeps the typed name when the chosen folder is the root", async () => {
-  bridge.answer("workspace_pick_folder", "/");
+it("keeps the typed name, also what was typed while choosing, when the chosen folder is the root", async () => {
+  const picked = deferred<string>();
+  bridge.on("workspace_pick_folder", () => picked.promise);
   render(<NewProjectDialog />);
-  await userEvent.type(screen.getByRole("textbox", { name: "Project name" }), "Everything");
+  const field = screen.getByRole("textbox", { name: "Project name" });
+  await userEvent.type(field, "Every");
   await press("Choose folder");
+  await userEvent.type(field, "thing");
+  await act(async () => picked.resolve("/"));
   await screen.findByText("Existing folder");
   expect(screen.getByRole("textbox", { name: "Project name" })).toHaveValue("Everything");
 });

@@ -18,7 +18,7 @@ export function AgentCallLine({ activity, helper }: { activity: Activity; helper
   const agentId = helper?.agentId;
   const record = useBackgroundAgents(({ records }) => (agentId ? records[agentId] : undefined));
   const task = collapseSpaces(helper?.task ?? "");
-  // A helper that went to the background on its own is named by its task alone.
+  // A call made to run in the background keeps its whole task; a helper that went there by itself is cut.
   const title = isBackgroundCall(activity)
     ? task || (firstText(activity.payload, "description") ?? "Agent")
     : ellipsize(task || "Background agent", 80);

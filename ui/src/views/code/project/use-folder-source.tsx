@@ -29,7 +29,8 @@ export function useFolderSource({ busy, attempt, close }: DialogWork): ProjectSo
     attempt("picking", "Could not select a folder.", async () => {
       const picked = await ipcClient.workspace.pickFolder();
       // The root folder has no name of its own; the typed one stays then.
-      if (picked) setProject({ folder: picked, name: picked.split("/").findLast(Boolean) ?? name });
+      if (picked)
+        setProject(({ name }) => ({ folder: picked, name: picked.split("/").findLast(Boolean) ?? name }));
     });
 
   const submit = () =>

@@ -1,5 +1,5 @@
 import { use } from "react";
-import { type Plan, plansOf } from "@/lib/reply/plan";
+import { latestCompletePlan, type Plan } from "@/lib/reply/plan";
 import { planSubtitle } from "@/lib/reply/plan-progress";
 import { selectPlanStanding } from "@/lib/run/plans";
 import { selectTranscript, useSessionData, useSessionSelector } from "@/lib/session";
@@ -17,11 +17,8 @@ interface PlanReferenceProps {
 export function PlanReference({ conversationId, turnId, plan, busy }: PlanReferenceProps) {
   const { togglePlan, runPlan } = use(ConversationActionsContext);
   const standing = useSessionData((state) => selectPlanStanding(state, conversationId, turnId, plan));
-  // After a revision that was cut short, the version before it is still the one to run.
   const isLatestComplete = useSessionSelector(
-    (state) =>
-      plansOf(selectTranscript(state, conversationId)).findLast((other) => other.plan.complete)?.turn.id ===
-      turnId,
+    (state) => latestCompletePlan(selectTranscript(state, conversationId))?.turn.id === turnId,
   );
   return (
     <div className="plan-reference">

@@ -1,4 +1,5 @@
 import { addableCount, type BrowsePlugin } from "@/lib/customize/plugins";
+import { counted } from "@/lib/wording";
 import { Badge, Button } from "@/views/ui";
 import { Mark } from "../../parts";
 import { OrgBadges } from "./OrgBadges";
@@ -13,14 +14,14 @@ interface PluginCardProps {
 
 export function PluginCard({ plugin, installed, busy, onOpen, onAdd }: PluginCardProps) {
   const { skills, rules, extras } = plugin;
-  const contents = Object.entries({
-    skills,
-    rules,
-    commands: extras.commands,
-    MCP: extras.mcps,
-    hooks: extras.hooks,
-    "not supported yet": extras.subagents,
-  });
+  const tags = [
+    counted(skills.length, "skill"),
+    counted(rules.length, "rule"),
+    counted(extras.commands.length, "command"),
+    `${extras.mcps.length} MCP`,
+    counted(extras.hooks.length, "hook"),
+    `${extras.subagents.length} not supported yet`,
+  ].filter((tag) => !tag.startsWith("0 "));
 
   // The card opens the detail, so every click on it that is not "Add" simply bubbles up.
   function action() {
@@ -65,17 +66,12 @@ export function PluginCard({ plugin, installed, busy, onOpen, onAdd }: PluginCar
         {action()}
       </div>
       <p className="st-muted st-clamp">
-        {plugin.description || `${skills.length} skills, ${rules.length} rules`}
+        {plugin.description || `${counted(skills.length, "skill")}, ${counted(rules.length, "rule")}`}
       </p>
       <div className="st-chips">
-        {contents.map(
-          ([word, { length }]) =>
-            length > 0 && (
-              <Badge key={word}>
-                {length} {word}
-              </Badge>
-            ),
-        )}
+        {tags.map((tag) => (
+          <Badge key={tag}>{tag}</Badge>
+        ))}
       </div>
     </article>
   );

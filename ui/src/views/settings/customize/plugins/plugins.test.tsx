@@ -102,6 +102,7 @@ async function browse(show: () => void) {
 test("a plugin with a hook is added switched off only after its commands were shown", async () => {
   const { bridge, show } = customize();
   await browse(show);
+  await screen.findByText("1 hook");
   await click("guarded");
   await click("Review and add");
   const sheet = await screen.findByRole("dialog", { name: "Review guarded" });
