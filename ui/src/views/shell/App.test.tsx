@@ -9,7 +9,7 @@ import {
   useCodeConversations,
   useLocalProjects,
 } from "@/lib/conversations";
-import { useNavigation } from "@/lib/navigation";
+import { navigation, useNavigation } from "@/lib/navigation";
 import { useDownloads } from "@/lib/local-models/downloads";
 import { closeProject } from "@/lib/project/store";
 import { sessionStore } from "@/lib/session";
@@ -183,10 +183,18 @@ test("a run that ends out of sight marks its conversation unread, until search o
   expect(shownConversation()).toBe("finished");
   expect(screen.queryByLabelText("Finished, not read yet")).toBeNull();
 
-  screen.getByRole("button", { name: "demo" }).focus();
+  const opener = screen.getByRole("button", { name: "demo" });
+  opener.focus();
   await userEvent.keyboard("{Control>}k{/Control}");
   await userEvent.keyboard("{Escape}");
   expect(document.activeElement).toHaveAttribute("data-global-search-trigger");
+
+  // A hidden sidebar takes no focus, so the focus goes back to where it was.
+  act(() => navigation.toggleSidebar());
+  opener.focus();
+  await userEvent.keyboard("{Control>}k{/Control}");
+  await userEvent.keyboard("{Escape}");
+  expect(document.activeElement).toBe(opener);
 });
 
 test("with no project, Files goes to the code area before it asks for a folder", async () => {

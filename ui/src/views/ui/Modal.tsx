@@ -58,7 +58,7 @@ export function Modal({
   function returnFocus(event: Event): void {
     event.preventDefault();
     const asked = returnFocusTo?.();
-    const target = asked?.isConnected && !asked.closest("[hidden]") ? asked : opener.current;
+    const target = asked?.isConnected && !asked.closest("[hidden], [inert]") ? asked : opener.current;
     if (target instanceof HTMLElement) target.focus();
   }
 
