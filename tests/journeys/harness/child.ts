@@ -1,6 +1,9 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { once } from "node:events";
+import fs from "node:fs";
 import { createServer, type AddressInfo } from "node:net";
+import os from "node:os";
+import path from "node:path";
 import { createInterface } from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
 
@@ -65,21 +68,53 @@ export class Child {
   }
 }
 
-const portsGiven = new Set<number>();
+// Journeys run side by side in processes of their own, and a port is chosen some seconds before its program
+// listens on it. So each process claims its ports with a file that names it, which the others respect while
+// that process lives.
+const CLAIMS = path.join(os.tmpdir(), "zuvo-journey-ports");
+const claimed: string[] = [];
+process.on("exit", () => claimed.forEach((file) => fs.rmSync(file, { force: true })));
+
+function isAlive(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (error) {
+    return (error as NodeJS.ErrnoException).code === "EPERM";
+  }
+}
+
+function claim(port: number): boolean {
+  const file = path.join(CLAIMS, String(port));
+  try {
+    fs.writeFileSync(file, String(process.pid), { flag: "wx" });
+  } catch {
+    // A claim being written or let go of reads as taken; another port is tried.
+    let owner = 0;
+    try {
+      owner = Number(fs.readFileSync(file, "utf8"));
+    } catch {
+      return false;
+    }
+    if (!owner || owner === process.pid || isAlive(owner)) return false;
+    fs.writeFileSync(file, String(process.pid));
+  }
+  claimed.push(file);
+  return true;
+}
 
 /**
  * For programs that cannot pick a port and say which. It lies below the range that the system hands out, so
  * no connection takes it before the program does.
  */
 export async function freePort(): Promise<number> {
+  fs.mkdirSync(CLAIMS, { recursive: true });
   for (;;) {
     const server = createServer().listen(10_000 + Math.floor(Math.random() * 20_000), "127.0.0.1");
     const listening = await once(server, "listening").catch(() => undefined);
     if (!listening) continue;
     const { port } = server.address() as AddressInfo;
     await once(server.close(), "close");
-    if (portsGiven.has(port)) continue;
-    portsGiven.add(port);
-    return port;
+    if (claim(port)) return port;
   }
 }
