@@ -1,10 +1,14 @@
 // Kills the back end at random moments of changes to the user's files, and checks what the next start
-// finds. It waits for lengths of time, so it is run by hand, preferably against the optimised build:
+// finds: every skill and plugin whole or absent, nothing staged left behind, and a registry that agrees with
+// the folders. Whatever moment a kill lands on, that must hold, so the random moments make no test flaky.
+// CI kills a few times a change; for a measurement, ask for more against the optimised build:
 //
-//   ZUVO_TEST_DRIVER=build/release/bin/zuvo-driver build/check/bin/flows_tests \
-//     --gtest_also_run_disabled_tests --gtest_filter='UserFiles.*'
+//   ZUVO_TEST_KILLS=100 ZUVO_TEST_DRIVER=build/release/bin/zuvo-driver build/check/bin/flows_tests \
+//     --gtest_filter='UserFiles.*'
 //
-// The unit tests of each change stop it at every step instead.
+// The unit tests of each change stop it at every step as well.
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -16,7 +20,11 @@
 namespace zuvo::testing {
 namespace {
 
-constexpr int kills = 100;
+// How many kills a change gets: a handful by default, ZUVO_TEST_KILLS for a measurement.
+const int kills = [] {
+  const char* asked = std::getenv("ZUVO_TEST_KILLS");
+  return asked ? std::max(1, std::atoi(asked)) : 8;
+}();
 constexpr int skill_files = 90;  // beside its SKILL.md
 
 struct Tally {
@@ -93,7 +101,7 @@ json::Object install_arguments() {
       {{"marketplace", "acme"}, {"plugin", plugin_detail()}, {"scope", "user"}, {"trustConfirmed", true}});
 }
 
-TEST(UserFiles, DISABLED_KillsDuringSkillImportLeaveEverySkillWholeOrAbsent) {
+TEST(UserFiles, KillsDuringSkillImportLeaveEverySkillWholeOrAbsent) {
   TempDir source;
   source.file("SKILL.md", "---\nname: big\n---\nBody");
   for (int number = 0; number < skill_files; ++number)
@@ -127,7 +135,7 @@ TEST(UserFiles, DISABLED_KillsDuringSkillImportLeaveEverySkillWholeOrAbsent) {
              tally.broken);
 }
 
-TEST(UserFiles, DISABLED_KillsDuringPluginChangesLeaveTheRegistryAndTheFilesAgreeing) {
+TEST(UserFiles, KillsDuringPluginChangesLeaveTheRegistryAndTheFilesAgreeing) {
   Driver driver;
   std::mt19937 random(34);
   for (std::string_view change : {"install", "uninstall"}) {
