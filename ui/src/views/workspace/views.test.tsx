@@ -79,6 +79,36 @@ it("commits nothing when the user will not name an author", async () => {
   expect([...bridge.callsOf("git_commit"), ...bridge.callsOf("git_push")]).toEqual([]);
 });
 
+it("commits the whole message typed just before the click, and says so when the push then fails", async () => {
+  const gitMessage = "'origin' does not appear to be a git repository\nand the repository exists.";
+  bridge.answer("git_commit").fail("git_push", gitMessage);
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await userEvent.type(await screen.findByLabelText("Commit message"), "Fix add by hand");
+  await press("Commit & Push");
+  const problem = await screen.findByRole("alert");
+  expect(problem.textContent).toBe(`The commit was made, but it could not be pushed:\n${gitMessage}`);
+  expect(bridge.callsOf("git_commit")).toMatchObject([{ message: "Fix add by hand", repo: "" }]);
+});
+
+it("lets no other action of the repository run while a branch is being created", async () => {
+  const checkout = deferred();
+  bridge
+    .answer("git_status", { ...gitStatus(), behind: 1 })
+    .answer("git_branches", { branches: [{ name: "main" }], current: "main" })
+    .on("git_checkout", () => checkout.promise);
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await press("Branch: main");
+  await userEvent.type(await screen.findByLabelText("New branch name"), "next");
+  await press("Create");
+  await userEvent.keyboard("{Escape}");
+  await press("More source control actions");
+  expect(await screen.findByRole("menuitem", { name: "Pull" })).toHaveAttribute("aria-disabled", "true");
+  await act(async () => checkout.resolve(undefined));
+  expect(bridge.callsOf("git_checkout")).toMatchObject([{ branch: "next", create: true, from: "main" }]);
+});
+
 it("publishes a linked repository through the service, and then offers a pull request", async () => {
   useGithubConnection.setState({ repos: [PEAR] });
   useProjectGitFacts.setState({ remote: "Ada/Pear" });
@@ -107,6 +137,26 @@ it("publishes a linked repository through the service, and then offers a pull re
       openPullRequest: false,
     },
   ]);
+});
+
+it("keeps one draft message for a linked repository, which another conversation clears", async () => {
+  useGithubConnection.setState({ repos: [PEAR] });
+  useProjectGitFacts.setState({ remote: "ada/pear" });
+  bridge.answer("github_local_changes", {
+    additions: [],
+    deletions: [],
+    skipped: [],
+    comparedTo: "origin/main",
+  });
+  service.answer("GET /webagent/branches", { branches: [{ name: "main" }], defaultBranch: "main" });
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await userEvent.type(await screen.findByLabelText("Commit message"), "Draft");
+  for (const conversation of [crypto.randomUUID(), id]) {
+    act(() => navigation.showConversation(conversation));
+    act(() => navigation.openDrawer("sourceControl"));
+    expect(await screen.findByLabelText("Commit message")).toHaveValue("");
+  }
 });
 
 it("creates a repository on GitHub, clones it and opens it", async () => {
