@@ -49,7 +49,9 @@ Error local_failure(std::string_view errors) {
 
 Error remote_failure(std::string_view errors) {
   auto lines = text::lines(errors);
-  auto is_message = [](std::string_view line) { return line.starts_with("fatal: ") || line.starts_with("error: "); };
+  auto is_message = [](std::string_view line) {
+    return line.starts_with("fatal: ") || line.starts_with("error: ");
+  };
   auto first = std::ranges::find_if(lines, is_message);
   if (first == lines.end()) {
     auto last = std::find_if_not(lines.rbegin(), lines.rend(), text::is_blank);
