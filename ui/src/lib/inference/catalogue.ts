@@ -44,7 +44,7 @@ async function loadHostedModels(): Promise<CatalogueModel[]> {
 
 export interface ModelCatalogue {
   models: CatalogueModel[];
-  /** Retired model ids with the ids that stand in for them; the service names none today. */
+  /** Retired model ids with the ids that stand in for them. Always empty: the service retires no ids. */
   legacyReplacements: Readonly<Record<string, string>>;
 }
 
