@@ -1,6 +1,6 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, expect, it } from "vitest";
+import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { useGit } from "@/lib/git/store";
 import { useGithubConnection } from "@/lib/github/connection";
 import { useProjectGitFacts } from "@/lib/github/project-facts";
@@ -15,7 +15,9 @@ import {
   type ScriptedService,
 } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
+import { setDiffMode } from "@/lib/workspace/editor-prefs";
 import { NewProjectDialog } from "@/views/code/project/NewProjectDialog";
+import { ChangesView } from "./diff/ChangesView";
 import { GitDiffView } from "./diff/GitDiffView";
 import { SourceControlDrawer } from "./git/SourceControlDrawer";
 import { PlanPanel } from "./plan/PlanPanel";
@@ -65,6 +67,26 @@ it("draws only the visible part of a long diff, with lines that look like header
   await screen.findByText("-- note");
   screen.getByText("++ i");
   expect(screen.getAllByText("same").length).toBeLessThan(100);
+});
+
+it("shows a patch in one column where two would break its code", async () => {
+  class Narrow {
+    constructor(private readonly report: ResizeObserverCallback) {}
+    observe = () => this.report([{ contentRect: { width: 500 } } as ResizeObserverEntry], this as never);
+    disconnect() {}
+  }
+  vi.stubGlobal("ResizeObserver", Narrow);
+  onTestFinished(() => void vi.unstubAllGlobals());
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  setDiffMode("split");
+  recordRun(id)
+    .start("1", "edit_file", { path: "a.ts" })
+    .end("1", { diff: "@@ -1 +1 @@\n-old\n+new\n", path: "a.ts", plus: 1, minus: 1 })
+    .complete();
+  navigation.show("changes");
+  render(<ChangesView />);
+  await waitFor(() => expect(document.querySelectorAll(".diff-side")).toHaveLength(2));
+  expect(document.querySelector(".diff-pair")).toBeNull();
 });
 
 it("commits nothing when the user will not name an author", async () => {
