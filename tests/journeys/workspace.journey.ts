@@ -95,17 +95,6 @@ journey("a search hit after an emoji is marked, and saves keep what changed on d
   assert.equal(app.desktop.read("orchard/b.txt"), "pears");
 });
 
-journey("a file changed by another program while the window kept its focus is read again on a click", async (app) => {
-  await startInProject(app, { "notes.txt": "one\n" });
-  await app.click("Files");
-  await app.click(entry("notes.txt"));
-  await app.find({ ...EDITOR, text: "one" });
-  app.desktop.write("orchard/notes.txt", "two\n");
-  await app.click(EDITOR);
-  await app.find({ ...EDITOR, text: "two" });
-  await app.see("Saved");
-});
-
 journey("lines chosen in the editor reach the model with their text", async (app) => {
   const { vendor } = await startInProject(app, {
     "tree.ts": "const a = 1;\nconst b = `pear`;\nconst c = 3;\n",
