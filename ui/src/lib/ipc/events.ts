@@ -15,14 +15,6 @@ export interface FileDrag {
   position: { x: number; y: number };
 }
 
-/** What the back end's sign-in session holds after it refreshed or ended the session. */
-export interface SessionStatus {
-  signedIn: boolean;
-  deviceId?: string;
-  /** Whole seconds since the epoch. */
-  expiresAt?: number;
-}
-
 /** The payload of every event that the interface listens to. */
 export interface AppEvents {
   "agent://app": RunEventLine;
@@ -34,7 +26,6 @@ export interface AppEvents {
   "engine-install://progress": EngineInstallProgress;
   [HOOKS_CHANGED_EVENT]: unknown;
   [MCP_CHANGED_EVENT]: McpServerView;
-  "session://changed": SessionStatus;
   "shell://drag-drop": FileDrag;
   "shell://drag-enter": FileDrag;
   "shell://drag-leave": FileDrag;

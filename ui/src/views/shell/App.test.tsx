@@ -139,15 +139,17 @@ test("a stray 401 keeps the session, and a refused refresh ends it", async () =>
   expect(screen.getByRole("button", { name: "Continue in browser" })).toBeVisible();
 });
 
-test("a session that the back end ends during a run brings the sign-in back", async () => {
+test("the back end's word on its session alone signs nobody out; the service's refusal does", async () => {
+  service.answer("GET /agent/v1/auth/me", {}).answer("GET /stray", {}, 401);
   render(<App />);
   await screen.findByRole("button", { name: "Account menu" });
-  act(() => bridge.emit("session://changed", { signedIn: true, deviceId: "device", expiresAt: 1 }));
-  expect(screen.getByRole("button", { name: "Account menu" })).toBeVisible();
-
   await act(async () => bridge.emit("session://changed", { signedIn: false }));
+  expect(screen.getByRole("button", { name: "Account menu" })).toBeVisible();
+  expect(bridge.callsOf("agent_auth_clear_tokens")).toHaveLength(0);
+
+  service.answer("GET /agent/v1/auth/me", {}, 401);
+  await act(() => serviceJson("/stray").catch(() => {}));
   expect(await screen.findByRole("button", { name: "Continue in browser" })).toBeVisible();
-  expect(bridge.callsOf("agent_auth_clear_tokens")).toHaveLength(1);
 });
 
 test("a conversation is renamed, archived, restored and deleted, and the last one takes its project along", async () => {

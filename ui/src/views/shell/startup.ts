@@ -6,13 +6,7 @@ import { syncAllowedSites } from "@/lib/browser/allowed-sites";
 import { watchBrowser } from "@/lib/browser/tabs";
 import { startChats } from "@/lib/chats";
 import { startCodeMirror } from "@/lib/chats/code-mirror";
-import {
-  checkSession,
-  followBackEndSession,
-  SESSION_EXPIRED_EVENT,
-  setAuthStatus,
-  useSignedIn,
-} from "@/lib/cloud";
+import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud";
 import { localProjects } from "@/lib/conversations";
 import { initAgentErrorReporter } from "@/lib/errors";
 import { restorePendingDownloads } from "@/lib/local-models/downloads";
@@ -74,7 +68,6 @@ function keepModelValid(): () => void {
 const ALWAYS: Service[] = [
   initAgentErrorReporter,
   watchSessionExpiry,
-  followBackEndSession,
   routeDeepLinks,
   startUpdateChecks,
   watchProcesses,
