@@ -9,7 +9,10 @@ test("in a plain browser a link opens cut off from the page and without a referr
     followed.push(event.target as HTMLAnchorElement);
     event.preventDefault();
   });
-  const open = vi.spyOn(window, "open").mockReturnValueOnce(opened as unknown as Window).mockReturnValueOnce(null);
+  const open = vi
+    .spyOn(window, "open")
+    .mockReturnValueOnce(opened as unknown as Window)
+    .mockReturnValueOnce(null);
 
   await openExternalUrl("https://example.com/a?b=1");
   expect(open).toHaveBeenCalledWith("about:blank", "_blank");

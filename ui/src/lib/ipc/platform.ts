@@ -11,7 +11,13 @@ const OWN_NAMES = { macos: "darwin", windows: "win32", linux: "linux" } as const
   ServicePlatform
 >;
 /** The names that the back end may give a platform, in the form that the service takes. */
-const SERVICE_NAMES: Record<string, ServicePlatform> = { ...OWN_NAMES, darwin: "darwin", mac: "darwin", win32: "win32", win: "win32" };
+const SERVICE_NAMES: Record<string, ServicePlatform> = {
+  ...OWN_NAMES,
+  darwin: "darwin",
+  mac: "darwin",
+  win32: "win32",
+  win: "win32",
+};
 
 function guessPlatform(): Platform {
   if (typeof navigator === "undefined") return "macos";
