@@ -231,8 +231,18 @@ test("a ticket needs its fields and keeps only the files that fit", async () => 
     area: "code",
     priority: "normal",
     status: "closed",
+    messages: [
+      {
+        fromStaff: true,
+        createdAt: "2026-01-02T03:04:05Z",
+        body: "Logs?",
+        attachments: [{ id: "a", name: "x.log" }],
+      },
+    ],
   };
+  bridge.answer("document_save", "/home/x.log");
   service
+    .on("GET /support/tickets/t%2F1/attachments/a", () => new Response("log"))
     .answer("GET /support/tickets", [])
     .answer("POST /support/tickets", ticket)
     .answer("GET /support/tickets/t%2F1", ticket);
@@ -255,6 +265,12 @@ test("a ticket needs its fields and keeps only the files that fit", async () => 
   await screen.findByText(/This ticket is closed/);
   const form = service.requestsTo("POST /support/tickets")[0]?.body as FormData;
   expect([form.get("subject"), form.getAll("files").length]).toEqual(["Crash", 3]);
+
+  // Saving an attachment is an action too, after which the thread is read again.
+  const reads = service.requestsTo("GET /support/tickets/t%2F1").length;
+  await click(/x\.log/);
+  await vi.waitFor(() => expect(bridge.callsOf("document_save")).toHaveLength(1));
+  await vi.waitFor(() => expect(service.requestsTo("GET /support/tickets/t%2F1")).toHaveLength(reads + 1));
 });
 
 test("downloads left unfinished at the last close are back, paused, without opening their page", async () => {
