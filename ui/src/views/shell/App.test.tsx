@@ -199,6 +199,14 @@ test("a run that ends out of sight marks its conversation unread, until search o
   expect(document.activeElement).toBe(opener);
 });
 
+test("search finds every code conversation, a background agent's too", async () => {
+  await startWithProject("one");
+  act(() => codeConversations.createBackground("/demo", "Nightly audit", "audit", "one"));
+  await userEvent.keyboard("{Control>}k{/Control}");
+  await userEvent.type(await screen.findByRole("combobox", { name: "Search" }), "nightly{Enter}");
+  expect(shownConversation()).toBe("audit");
+});
+
 test("with no project, Files goes to the code area before it asks for a folder", async () => {
   bridge.answer("workspace_pick_folder", null);
   render(<App />);
