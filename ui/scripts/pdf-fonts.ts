@@ -46,25 +46,24 @@ ${names.join("\n")}
 export function pdfFonts(): Plugin {
   const files = fontFiles();
   const names = [...files.keys()].sort();
-  const contents = (name: string): string | Buffer | undefined => {
-    if (name === "README.txt") return readme(names);
-    if (name === "OFL.txt") return licence();
-    const file = files.get(name);
-    return file && readFileSync(file);
-  };
+  const contents = new Map<string, () => string | Buffer>([
+    ...[...files].map(([name, file]): [string, () => Buffer] => [name, () => readFileSync(file)]),
+    ["README.txt", () => readme(names)],
+    ["OFL.txt", licence],
+  ]);
   return {
     name: "pdf-fonts",
     configureServer(server) {
       server.middlewares.use("/fonts/", (request, response, next) => {
-        const body = contents(decodeURIComponent(request.url?.slice(1) ?? ""));
+        const body = contents.get(decodeURIComponent(request.url?.slice(1) ?? ""))?.();
         const type = request.url?.endsWith(".woff") ? "font/woff" : "text/plain; charset=utf-8";
         if (body === undefined) next();
         else response.setHeader("Content-Type", type).end(body);
       });
     },
     generateBundle() {
-      for (const name of [...names, "README.txt", "OFL.txt"])
-        this.emitFile({ type: "asset", fileName: `fonts/${name}`, source: contents(name) });
+      for (const [name, read] of contents)
+        this.emitFile({ type: "asset", fileName: `fonts/${name}`, source: read() });
     },
   };
 }
