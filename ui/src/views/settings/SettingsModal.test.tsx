@@ -2,6 +2,7 @@ import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test, vi } from "vitest";
 import { useNavigation } from "@/lib/navigation";
+import { useSettings } from "@/lib/settings";
 import { click, settingsOn as open, toastsShown } from "@/testing/settings-page";
 import { NAV_ITEMS } from "./pages";
 
@@ -167,4 +168,25 @@ test("the memories opened at the foot of the page are brought into sight once th
   await screen.findByText("Prefers tabs");
   expect(scroll.mock.contexts.at(-1)).toHaveTextContent("editorPrefers tabs");
   scroll.mockRestore();
+});
+
+test("texts typed on the account pages outlive a visit to another page, and the record is loaded once", async () => {
+  const { service, show } = open("personalization");
+  service.answer("GET /personalization", { nickname: "Ada", memoryEnabled: true });
+  show();
+  const nickname = await screen.findByRole("textbox", { name: "Nickname" });
+  await expect.poll(() => (nickname as HTMLInputElement).value).toBe("Ada");
+  await userEvent.type(nickname, "line");
+  await click("Profile");
+  await userEvent.type(screen.getByRole("textbox", { name: "Display name" }), " Lovelace");
+  await click("Usage");
+  await click("Personalization");
+  expect(screen.getByRole("textbox", { name: "Nickname" })).toHaveProperty("value", "Adaline");
+  expect(screen.getByRole("button", { name: "Save about you" })).toHaveProperty("disabled", false);
+  await click("Profile");
+  expect(screen.getByRole("textbox", { name: "Display name" })).toHaveProperty(
+    "value",
+    `${useSettings.getState().profile.name} Lovelace`,
+  );
+  expect(service.requestsTo("GET /personalization")).toHaveLength(1);
 });
