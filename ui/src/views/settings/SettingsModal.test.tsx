@@ -190,3 +190,17 @@ test("texts typed on the account pages outlive a visit to another page, and the 
   );
   expect(service.requestsTo("GET /personalization")).toHaveLength(1);
 });
+
+test("a refused change of the chat request mode leaves the page as it was, and says nothing", async () => {
+  const { service, show } = open("workspace");
+  service.answer("PATCH /user-settings", { message: "No." }, 500);
+  show();
+  await click("Override admin default", "switch");
+  await expect.poll(() => service.requestsTo("PATCH /user-settings")).toHaveLength(1);
+  await new Promise((settle) => setTimeout(settle));
+  expect(screen.getByRole("switch", { name: "Override admin default" })).toHaveProperty(
+    "ariaChecked",
+    "false",
+  );
+  expect(toastsShown()).toEqual([]);
+});
