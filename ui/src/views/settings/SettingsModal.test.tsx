@@ -191,6 +191,17 @@ test("texts typed on the account pages outlive a visit to another page, and the 
   expect(service.requestsTo("GET /personalization")).toHaveLength(1);
 });
 
+test("the engines are asked about once for each opening of the settings", async () => {
+  const { bridge, show } = open("workspace");
+  bridge.answer("codex_status", { available: true }).answer("claude_agent_status", { available: false });
+  show();
+  await click("Desktop");
+  await click("Workspace");
+  await click("Codex");
+  expect(useSettings.getState().app.codingEngine).toBe("codex");
+  expect([bridge.callsOf("codex_status"), bridge.callsOf("claude_agent_status")]).toEqual([[{}], [{}]]);
+});
+
 test("a refused change of the chat request mode leaves the page as it was, and says nothing", async () => {
   const { service, show } = open("workspace");
   service.answer("PATCH /user-settings", { message: "No." }, 500);

@@ -1,5 +1,6 @@
 import { createContext, type ReactNode, useContext, useState } from "react";
 import { type AboutYou, personalization, type UserPersonalization } from "@/lib/account/personalization";
+import { type InstallableEngine, ipcClient } from "@/lib/ipc";
 import { type Async, useAsync } from "./parts";
 
 /** Texts typed and not yet saved. */
@@ -11,10 +12,11 @@ interface Drafts {
 
 /**
  * What the settings keep from their opening to their closing, whichever page is shown: the drafts,
- * and the personalization record, which is loaded once as they open.
+ * and what is asked once as they open: the personalization record and whether each engine is set up.
  */
 interface SettingsSession {
   personalization: Async<UserPersonalization>;
+  engines: Record<InstallableEngine, Async<{ available: boolean }>>;
   drafts: Drafts;
   setDrafts(change: (before: Drafts) => Drafts): void;
 }
@@ -23,8 +25,12 @@ const Session = createContext<SettingsSession | undefined>(undefined);
 
 export function SettingsSessionProvider({ children }: { children: ReactNode }) {
   const record = useAsync(personalization.get);
+  const engines = {
+    "claude-code": useAsync(ipcClient.claudeAgent.status),
+    codex: useAsync(ipcClient.codex.status),
+  };
   const [drafts, setDrafts] = useState<Drafts>({});
-  return <Session value={{ personalization: record, drafts, setDrafts }}>{children}</Session>;
+  return <Session value={{ personalization: record, engines, drafts, setDrafts }}>{children}</Session>;
 }
 
 function useSession(): SettingsSession {
@@ -34,6 +40,7 @@ function useSession(): SettingsSession {
 }
 
 export const usePersonalizationRecord = () => useSession().personalization;
+export const useEngineStatuses = () => useSession().engines;
 
 export function useDraft<Key extends keyof Drafts>(key: Key) {
   const { drafts, setDrafts } = useSession();
