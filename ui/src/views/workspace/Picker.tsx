@@ -6,7 +6,7 @@ import {
   useRef,
   useState,
 } from "react";
-import { dropdownSide } from "@/lib/dropdown-placement";
+import { dropdownSide } from "@/lib/placement";
 import { Badge, classNames, Icon, type IconName, Input, Popover } from "@/views/ui";
 import "./workspace.css";
 import "./Picker.css";
