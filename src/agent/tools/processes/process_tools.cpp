@@ -150,8 +150,9 @@ ToolResult process_write(const ProcessCall& process) {
 
 ToolResult process_list(const ProcessCall& process) {
   auto records = process.host.list(process.scope);
-  std::ranges::sort(records, std::greater(), [](const ProcessRecord& record) {
-    return std::tuple(terminal::is_running(record.status), record.started_at, record.id);
+  // Sessions started in the same millisecond keep the host's order.
+  std::ranges::stable_sort(records, std::greater(), [](const ProcessRecord& record) {
+    return std::pair(terminal::is_running(record.status), record.started_at);
   });
 
   json::Array shown;
