@@ -132,6 +132,12 @@ TEST(Requests, ErrorsNameTheRecordThatWasExpected) {
   EXPECT_THAT(json::read<SearchOptions>("[]"), FailsWith(HasSubstr("struct SearchOptions with 6 elements")));
   EXPECT_THAT(json::read<RunRequest>("[]"), FailsWith(HasSubstr("struct RunRequest with 34 elements")));
   EXPECT_THAT(json::read<McpServerInput>(R"({"name":"n"})"), FailsWith("missing field `transport`"));
+  // These are read from objects alone; a list is the wrong kind, not the wrong length.
+  EXPECT_THAT(json::read<PermissionSnapshot>("[]"),
+              FailsWith(HasSubstr("expected struct PermissionSnapshot")));
+  EXPECT_THAT(json::read<SessionGrants>("[[]]"), FailsWith(HasSubstr("expected struct SessionGrants")));
+  EXPECT_THAT(json::read<ResolvedInstructions>("[]"), FailsWith(HasSubstr("expected struct ResolvedInstructions")));
+  EXPECT_THAT(json::read<AppSettings>("[]"), FailsWith(HasSubstr("expected struct AppSettings")));
 }
 
 Result<PluginDetail> plugin(std::string_view changes) {
@@ -202,6 +208,7 @@ TEST(OrgPlugin, SharesOneObjectWithItsPluginAndIsCheckedFirst) {
 
 TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
   EXPECT_TRUE(json::read<OrgPayload>(R"({"etag":"e","organization":null})"));
+  EXPECT_EQ(json::read<OrgPayload>(R"({"etag":null})").value(), OrgPayload{});
   EXPECT_TRUE(json::read<OrgPayload>(R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t"}]})"));
   for (auto refused : {R"({"organization":null})", R"({"etag":"e","rules":null})",
                        R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t","version":4294967296}]})",
@@ -241,6 +248,13 @@ TEST(BgAgentRecord, AnOldStoredRecordLoadsAndIsWrittenWithEveryKey) {
                         R"("costUsdMicros":0,"steps":0,"lastNote":null,"error":null,"limitKind":null}})",
                         id));
   EXPECT_FALSE(json::read<BgAgentRecord>(json::write(record) + "{}"));
+
+  EXPECT_EQ(json::to_value(record), json::parse(json::write(record)).value());
+  for (auto state : {R"({"done":null})", R"("Done")"}) {
+    auto changed = json::parse(json::write(record)).value();
+    changed.get_object()["state"] = json::parse(state).value();
+    EXPECT_FALSE(json::read<BgAgentRecord>(json::write(changed))) << state;
+  }
 
   record.project_root = "/\xff";
   EXPECT_THAT(json::try_write(record), FailsWith("path contains invalid UTF-8 characters"));

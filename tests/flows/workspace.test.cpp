@@ -112,6 +112,14 @@ TEST_F(WorkspaceFlow, OverlappingChangesToTheOrganizationsRulesAllSucceed) {
   EXPECT_THAT(driver_.ok("org_instructions_info"), HasJson(R"({"etag": "1", "ruleCount": 1})"));
 }
 
+TEST_F(WorkspaceFlow, TheOrganizationsRulesWithoutAnEtagAreKeptWithNone) {
+  auto payload = R"({"organization": {"id": "o", "name": "Org"}, "etag": null, "rules": []})"_json;
+  driver_.ok("org_instructions_set", {{"payload", payload}});
+  EXPECT_THAT(driver_.ok("org_instructions_info"),
+              IsJson(R"({"organization": {"id": "o", "name": "Org"}, "etag": null, "ruleCount": 0,
+                         "skillCount": 0})"));
+}
+
 TEST_F(WorkspaceFlow, ACloneGetsAFreshFolderAndAFailedOneLeavesNoneAndShowsNoToken) {
   auto hosted = TempDir().file("owner/app.git/HEAD", "ref: refs/heads/main\n");
   hosted.folder("owner/app.git/objects").folder("owner/app.git/refs");
