@@ -256,7 +256,7 @@ TEST_F(Migrate, StopsWhenTheBackupCannotBeTaken) {
   auto reader = must(connection_open(path, raw_key('a')));
   must(reader.execute("BEGIN"));
   must(reader.query("SELECT * FROM schema_migrations"));
-  must(connection.execute("PRAGMA busy_timeout = 0"));
+  must(connection.query("PRAGMA busy_timeout = 0"));
 
   EXPECT_THAT(migrations_run(connection, path, migrations_all()), FailsWith(StartsWith("Migration error: ")));
   EXPECT_EQ(version(connection), 1);
