@@ -5,6 +5,7 @@
 #include "protocol/browser.h"
 #include "protocol/compaction.h"
 #include "protocol/event_line.h"
+#include "protocol/flags.h"
 #include "protocol/organization.h"
 #include "protocol/run_request.h"
 #include "protocol/search.h"
@@ -219,6 +220,17 @@ TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
     EXPECT_FALSE(json::read<OrgPayload>(refused)) << refused;
   EXPECT_FALSE(json::read<OrgPlugin>(R"({"id":"i","required":null,"slug":"s","name":"n"})"));
   EXPECT_FALSE(json::read<OrgPlugin>(R"(["i",null,null,false,false,null])"));
+}
+
+TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValue) {
+  auto reply = json::read<RemotePayload>(
+      R"({"flags": {"a": {"enabled": true, "killed": true}, "B": {"enabled": true}, "a": {"enabled": false}},
+          "version": "7", "extra": []})");
+  EXPECT_EQ(json::write(reply.value()),
+            R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
+  for (auto refused : {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
+                       R"({"flags": {}, "version": "7"} x)"})
+    EXPECT_FALSE(json::read<RemotePayload>(refused)) << refused;
 }
 
 TEST(AppSettings, UnknownSettingsSurviveAfterTheNamedOnes) {
