@@ -173,13 +173,16 @@ TEST(CloudClients, SendTheirPathCredentialAndExtraHeaders) {
   };
   EXPECT_EQ(sent(openai_provider_build(options)),
             "/chat/completions gpt-4o authorization=Bearer key content-type x-run");
-  EXPECT_EQ(sent(gemini_provider_build(options)),
-            "/models/gemini-3.1-pro-preview:streamGenerateContent?alt=sse - x-goog-api-key=key content-type x-run");
-  EXPECT_EQ(sent(anthropic_provider_build(options)),
-            "/v1/messages claude-sonnet-4-6 anthropic-version anthropic-beta content-type x-api-key=key x-run");
-  EXPECT_EQ(sent(anthropic_provider_build(options, {"oauth"})),
-            "/v1/messages claude-sonnet-4-6 anthropic-version anthropic-beta content-type authorization=Bearer "
-            "oauth x-run");
+  EXPECT_EQ(
+      sent(gemini_provider_build(options)),
+      "/models/gemini-3.1-pro-preview:streamGenerateContent?alt=sse - x-goog-api-key=key content-type x-run");
+  EXPECT_EQ(
+      sent(anthropic_provider_build(options)),
+      "/v1/messages claude-sonnet-4-6 anthropic-version anthropic-beta content-type x-api-key=key x-run");
+  EXPECT_EQ(
+      sent(anthropic_provider_build(options, {"oauth"})),
+      "/v1/messages claude-sonnet-4-6 anthropic-version anthropic-beta content-type authorization=Bearer "
+      "oauth x-run");
   options.header_source = session;
   auto provider = openai_provider_build(options);
   EXPECT_EQ(sent(provider), "/chat/completions gpt-4o authorization=Bearer 1 content-type x-run");

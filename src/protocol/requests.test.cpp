@@ -137,7 +137,8 @@ TEST(Requests, ErrorsNameTheRecordThatWasExpected) {
   EXPECT_THAT(json::read<PermissionSnapshot>("[]"),
               FailsWith(HasSubstr("expected struct PermissionSnapshot")));
   EXPECT_THAT(json::read<SessionGrants>("[[]]"), FailsWith(HasSubstr("expected struct SessionGrants")));
-  EXPECT_THAT(json::read<ResolvedInstructions>("[]"), FailsWith(HasSubstr("expected struct ResolvedInstructions")));
+  EXPECT_THAT(json::read<ResolvedInstructions>("[]"),
+              FailsWith(HasSubstr("expected struct ResolvedInstructions")));
   EXPECT_THAT(json::read<AppSettings>("[]"), FailsWith(HasSubstr("expected struct AppSettings")));
 }
 
@@ -226,8 +227,9 @@ TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValue) {
   auto reply = json::read<RemotePayload>(
       R"({"flags": {"a": {"enabled": true, "killed": true}, "B": {"enabled": true}, "a": {"enabled": false}},
           "version": "7", "extra": []})");
-  EXPECT_EQ(json::write(reply.value()),
-            R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
+  EXPECT_EQ(
+      json::write(reply.value()),
+      R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
   for (auto refused : {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
                        R"({"flags": {}, "version": "7"} x)"})
     EXPECT_FALSE(json::read<RemotePayload>(refused)) << refused;

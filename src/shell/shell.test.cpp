@@ -78,7 +78,8 @@ TEST(PageAssets, AnswersEveryRouteWithAFileAndEveryPageWithThePolicy) {
   auto damaged = archive;
   damaged.back() = '\x7f';
   auto response = page_response(PageAssets::read(damaged).value(), "", "/notes.xyz");
-  EXPECT_EQ(std::pair(response.status, response.body), std::pair(404U, std::string("the embedded file is damaged")));
+  EXPECT_EQ(std::pair(response.status, response.body),
+            std::pair(404U, std::string("the embedded file is damaged")));
 }
 
 TEST(AssetScope, ServesRangesOfAllowedFilesOnly) {

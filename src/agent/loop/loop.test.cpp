@@ -234,8 +234,9 @@ TEST_F(FullContext, ACancelDuringTheSummaryEndsTheRun) {
 
 TEST(AgentBuilder, RefusesToBuildWithoutAProviderAndFillsInTheRest) {
   EXPECT_THAT(agent_builder_build({}), testing::FailsWith("Configuration error: Provider is required"));
-  auto agent = testing::must(agent_builder_build(
-      {.provider = std::make_shared<ScriptedProvider>(std::vector<Events>{}), .compaction_instructions = " "}));
+  auto agent = testing::must(
+      agent_builder_build({.provider = std::make_shared<ScriptedProvider>(std::vector<Events>{}),
+                           .compaction_instructions = " "}));
   EXPECT_FALSE(agent->settings.working_dir.empty());
   EXPECT_NE(agent->settings.permission_policy, nullptr);
   EXPECT_EQ(agent->settings.compaction_instructions, std::nullopt);

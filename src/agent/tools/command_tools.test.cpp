@@ -77,15 +77,17 @@ struct ListingHost : AgentProcessHost {
   Hosted<ProcessRecord> start(const ProcessScope&, const ProcessStartRequest&) override { return unknown(); }
   Hosted<ProcessRecord> get(const ProcessScope&, std::string_view) override { return unknown(); }
   std::vector<ProcessRecord> list(const ProcessScope&) override { return records; }
-  Hosted<terminal::OutputRead> read_output(const ProcessScope&, std::string_view, const terminal::OutputReadOptions&,
-                                           const Cancel&) override {
+  Hosted<terminal::OutputRead> read_output(const ProcessScope&, std::string_view,
+                                           const terminal::OutputReadOptions&, const Cancel&) override {
     return fail(terminal::PtyError::not_found());
   }
   Hosted<> write(const ProcessScope&, std::string_view, std::string_view, const Cancel&) override {
     return fail(terminal::PtyError::not_found());
   }
   Hosted<ProcessRecord> stop(const ProcessScope&, std::string_view) override { return unknown(); }
-  Hosted<> close(const ProcessScope&, std::string_view) override { return fail(terminal::PtyError::not_found()); }
+  Hosted<> close(const ProcessScope&, std::string_view) override {
+    return fail(terminal::PtyError::not_found());
+  }
 
   std::vector<ProcessRecord> records;
 };

@@ -90,7 +90,8 @@ TEST(RunJournal, LoadsWhatADamagedFileStillHoldsAndLeavesUnreadableFilesAlone) {
   auto header = fmt::format(R"({{"run_id": "{}", "conversation_id": "{}"}})", run, uuid_v4());
   folder.file("empty.ndjson")
       .file("headless.ndjson", fmt::format("{{\"run_id\": \"{}\"}}\n{{\"seq\": 1}}\n", uuid_v4()))
-      .file(run + ".ndjson", header + "\n{\"seq\": 1}\n{\"seq\": [\n\n{\"seq\": 7}\r\n{\"finished\": true}\n{\"se");
+      .file(run + ".ndjson",
+            header + "\n{\"seq\": 1}\n{\"seq\": [\n\n{\"seq\": 7}\r\n{\"finished\": true}\n{\"se");
 
   auto runs = run_journal_load(folder.path());
   ASSERT_EQ(runs.size(), 1);

@@ -16,8 +16,9 @@ class ToolBridgeTest : public pipeline::RunTest {
  protected:
   void open() {
     runs::RunContext run{request, services->workspace_of(request), events, cancel};
-    bridge = must(ToolBridge::start(services, run, pipeline::run_tools_build(*services, request, run.workspace),
-                                    must(pipeline::RunPolicy::open(services, request, run.workspace))));
+    bridge =
+        must(ToolBridge::start(services, run, pipeline::run_tools_build(*services, request, run.workspace),
+                               must(pipeline::RunPolicy::open(services, request, run.workspace))));
   }
 
   json::Value rpc(const std::string& message) const {
