@@ -116,7 +116,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
 
   const leading = (
     <>
-      <ContextRing {...meter} />
+      <ContextRing {...meter} disabled={readOnly} />
       <ModePicker value={mode} disabled={readOnly} onChange={(next) => chooseMode(conversationId, next)} />
       {browserArmed && (
         <button
