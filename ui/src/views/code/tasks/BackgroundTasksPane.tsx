@@ -17,13 +17,20 @@ import "./tasks.css";
 const FLASH_MS = 1800;
 const PANEL_LABELS = { expand: "Expand panel", collapse: "Collapse panel" };
 
-export function BackgroundTasksPane({ conversationId }: { conversationId: string }) {
+export function BackgroundTasksPane({
+  conversationId,
+  shown = true,
+}: {
+  conversationId: string;
+  /** Only the shown conversation's dock tells of processes that outlived the window. */
+  shown?: boolean;
+}) {
   const projectRoot = useProject((state) => state.project?.path);
   const records = useBackgroundAgents((state) => state.records);
   const tasks = useSessionData(({ runs }) =>
     processesForConversation(runs, conversationId, Object.values(records), projectRoot),
   );
-  const notice = useProcessNotice((state) => state.notice);
+  const notice = useProcessNotice((state) => (shown ? state.notice : undefined));
   const [detailId, setDetailId] = useState<string>();
   const [showsFinished, setShowsFinished] = useState(false);
   const running = tasks.filter((task) => !isProcessFinished(task));
@@ -91,7 +98,7 @@ export function BackgroundTasksPane({ conversationId }: { conversationId: string
         title={detailTitle ?? "Background tasks"}
         expandLabels={PANEL_LABELS}
         closeLabel="Hide panel"
-        onClose={() => navigation.setDockOpen("tasks", false)}
+        onClose={() => navigation.setDockOpen("tasks", false, conversationId)}
       >
         {!detail && (
           <IconButton
