@@ -27,12 +27,15 @@ const PHRASES: [matches: (name: string) => boolean, one: string, several: string
   [() => true, "used a tool", "used # tools"],
 ];
 
-export function groupSummary(activities: readonly Pick<Activity, "name">[]): string {
-  const rows = activities.map(({ name }) => PHRASES.findIndex(([matches]) => matches(name)));
+/** What the calls did. A call that was not allowed did nothing, so it is not told as done. */
+export function groupSummary(activities: readonly Pick<Activity, "name" | "status">[]): string {
+  const done = activities.filter(({ status }) => status !== "denied");
+  const rows = done.map(({ name }) => PHRASES.findIndex(([matches]) => matches(name)));
   const phrases = PHRASES.flatMap(([, one, several], index) => {
     const count = rows.filter((row) => row === index).length;
     return count === 0 ? [] : [count === 1 ? one : several.replace("#", String(count))];
   });
+  if (done.length < activities.length && phrases.length === 0) return "Not allowed";
   return capitalize(phrases.join(", ")) || "No tool calls";
 }
 
