@@ -82,7 +82,12 @@ export function ModelPicker({ value, audience, effort, disabled, hasWarmCache, o
     ? `No ${list.hasAny ? audience : "local"} models`
     : (selected?.version ?? (value.label || "Select model"));
   const trigger = (
-    <button type="button" className="composer-control" aria-label={`Model: ${label}`} disabled={disabled}>
+    <button
+      type="button"
+      className="composer-control model-trigger"
+      aria-label={`Model: ${label}`}
+      disabled={disabled}
+    >
       <span className="truncate">{label}</span>
       {shownEffort?.value && <small>{effortLabel(shownEffort.value)}</small>}
       <Icon name="chev-d" size={12} />
