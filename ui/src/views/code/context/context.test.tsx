@@ -10,6 +10,7 @@ import { settingsStore } from "@/lib/settings";
 import { installFakeBridge, installScriptedService } from "@/testing";
 import { useContextMeter } from "../composer/use-context-meter";
 import { SideBlock } from "../cards/SideBlock";
+import { ContextBanner } from "./ContextBanner";
 import { ContextRing } from "./ContextRing";
 
 const choices: RunChoices = {
@@ -106,4 +107,44 @@ it("shows a preview measured before at once, and measures a new one only after a
   choose("Auto");
   expect(await shownPercent()).toBe(20);
   expect(bridge.callsOf("context_preview")).toHaveLength(2);
+});
+
+it("warns of a full context until dismissed, with a cross, at that level", async () => {
+  const at = (used: number) =>
+    contextReport({
+      used,
+      window: 100_000,
+      windowEstimated: false,
+      authoritative: true,
+      autocompactAt: 0,
+      categories: [],
+    });
+  const compact = { compacting: false, start: () => {} };
+  const model = { modelId: "m", label: "Model" };
+  const view = render(
+    <ContextBanner
+      conversationId="full"
+      report={at(85_000)}
+      model={model}
+      running={false}
+      compact={compact}
+    />,
+  );
+  expect(screen.getByRole("status")).toHaveTextContent("Context 85% full — consider compacting");
+  const dismiss = screen.getByRole("button", { name: "Dismiss context warning" });
+  expect(dismiss).toHaveTextContent(/^×$/);
+  await userEvent.click(dismiss);
+  expect(screen.queryByRole("status")).toBeNull();
+  view.rerender(
+    <ContextBanner
+      conversationId="full"
+      report={at(96_000)}
+      model={model}
+      running={false}
+      compact={compact}
+    />,
+  );
+  expect(screen.getByRole("alert")).toHaveTextContent(
+    "Context 96% full — compact now or the next reply may fail",
+  );
 });
