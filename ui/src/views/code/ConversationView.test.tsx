@@ -82,8 +82,10 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
   await userEvent.click(await screen.findByRole("combobox", { name: "Run mode: Auto" }));
   const modes = screen.getByRole("listbox", { name: "Run mode" });
   await userEvent.click(within(modes).getByRole("option", { name: /^Manual/ }));
+  localStorage.setItem(`draft_${id}`, "fix it");
   await type("fix it");
   const run = await started(1);
+  expect(localStorage.getItem(`draft_${id}`)).toBeNull();
   expect(requests()[0]).toMatchObject({
     mode: "agent",
     workspaceRoot: "/project",
