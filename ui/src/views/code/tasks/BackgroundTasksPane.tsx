@@ -22,7 +22,7 @@ export function BackgroundTasksPane({
   shown = true,
 }: {
   conversationId: string;
-  /** Only the shown conversation's dock tells of processes that outlived the window. */
+  /** Only the shown conversation's dock tells of processes that outlived the window and follows a task shown. */
   shown?: boolean;
 }) {
   const projectRoot = useProject((state) => state.project?.path);
@@ -37,7 +37,8 @@ export function BackgroundTasksPane({
   const finished = tasks.filter(isProcessFinished);
   const now = useNow(running.length > 0);
 
-  const focus = useTaskFocus((state) => state.focus);
+  // A task shown to the user is followed where the user is: in the shown conversation's dock.
+  const focus = useTaskFocus((state) => (shown ? state.focus : undefined));
   const focused = tasks.find((task) => task.id === focus?.processId);
   const [followedFocus, setFollowedFocus] = useState<typeof focus>();
   if (focused && focus !== followedFocus) {
@@ -46,6 +47,7 @@ export function BackgroundTasksPane({
     if (isProcessFinished(focused)) setShowsFinished(true);
   }
   useEffect(() => {
+    if (!focus) return;
     const timer = setTimeout(backgroundTaskFocus.clear, FLASH_MS);
     return () => clearTimeout(timer);
   }, [focus]);
