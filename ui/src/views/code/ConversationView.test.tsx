@@ -344,6 +344,20 @@ it("drops the next-step hint once a message has been sent, even one that is refu
   expect(ghost()).toBeUndefined();
 });
 
+it("keeps a dismissed next-step card away when the conversation is shown again", async () => {
+  const view = await show();
+  await type("hello");
+  const run = await started(1);
+  await run.say("Done.\n<next-card>\nask: Run the tests?\nyes: Run them\n</next-card>").complete();
+  const card = await screen.findByRole("region", { name: "Next step" });
+  await userEvent.click(within(card).getByRole("button", { name: "Dismiss" }));
+  expect(screen.queryByRole("region", { name: "Next step" })).toBeNull();
+  view.unmount();
+  await show();
+  await screen.findByText("Done.");
+  expect(screen.queryByRole("region", { name: "Next step" })).toBeNull();
+});
+
 it.each([
   ["NotAuthorized", "cancelled"],
   ["Internal", "failed"],

@@ -1,7 +1,7 @@
-import { useEffect, useRef, useState } from "react";
-import { create } from "zustand";
+import { useEffect, useRef } from "react";
+import { create, type StoreApi } from "zustand";
 import { modelHint } from "@/lib/composer/model-hint";
-import { type Exchange, invitesHint, localHint } from "@/lib/composer/next-step";
+import { type Exchange, invitesHint, localHint, withLatest } from "@/lib/composer/next-step";
 import { nextCardOf } from "@/lib/reply/display-text";
 import { replyText, turnText } from "@/lib/reply/reply-text";
 import {
@@ -16,13 +16,14 @@ const MAX_HINTS = 100;
 
 /** By turn. An empty hint is one that was used or dismissed. */
 const useHints = create<Record<string, string>>(() => ({}));
+/** The turns whose next-step card was dismissed, kept while the view comes and goes. */
+const useDismissedCards = create<Record<string, true>>(() => ({}));
 
-function setHint(turnId: string, hint: string): void {
-  useHints.setState(
-    (hints) => Object.fromEntries(Object.entries({ ...hints, [turnId]: hint }).slice(-MAX_HINTS)),
-    true,
-  );
+function setLatest<T>(store: StoreApi<Record<string, T>>, turnId: string, value: T): void {
+  store.setState((entries) => withLatest(entries, turnId, value, MAX_HINTS), true);
 }
+
+const setHint = (turnId: string, hint: string) => setLatest(useHints, turnId, hint);
 
 function exchangeOf(conversationId: string): Exchange {
   const state = sessionStore.getState();
@@ -48,7 +49,7 @@ export function useNextStep(conversationId: string, boxIsEmpty: boolean) {
   });
   const turnId = reply?.id;
   const hint = useHints((hints) => turnId && hints[turnId]);
-  const [dismissedCard, setDismissedCard] = useState<string>();
+  const cardDismissed = useDismissedCards((dismissed) => turnId !== undefined && dismissed[turnId] === true);
   const previousStatus = useRef(status);
 
   useEffect(() => {
@@ -69,7 +70,7 @@ export function useNextStep(conversationId: string, boxIsEmpty: boolean) {
   return {
     hint: hint || undefined,
     dismissHint: () => turnId && setHint(turnId, ""),
-    card: reply && dismissedCard !== turnId ? nextCardOf(replyText(reply)) : undefined,
-    dismissCard: () => setDismissedCard(turnId),
+    card: reply && !cardDismissed ? nextCardOf(replyText(reply)) : undefined,
+    dismissCard: () => turnId && setLatest(useDismissedCards, turnId, true),
   };
 }
