@@ -358,6 +358,28 @@ it("keeps a dismissed next-step card away when the conversation is shown again",
   expect(screen.queryByRole("region", { name: "Next step" })).toBeNull();
 });
 
+it("keeps the answers begun on a question when the conversation is shown again", async () => {
+  const run = recordRun(id);
+  const view = await show();
+  run.emit("user_input_required", {
+    tool_call_id: "q",
+    questions: [
+      { header: "Db", question: "Which database?", options: ["Postgres", "SQLite"] },
+      { header: "Orm", question: "Which layer?", options: ["None", "Drizzle"] },
+    ],
+  });
+  await userEvent.click(await screen.findByRole("radio", { name: /SQLite/ }));
+  await press("Next");
+  await userEvent.click(screen.getByRole("radio", { name: "Other" }));
+  await userEvent.type(screen.getByRole("textbox", { name: "Your own answer" }), "Kysely");
+  view.unmount();
+  await show();
+  expect(await screen.findByText("2 of 2")).toBeInTheDocument();
+  expect(screen.getByRole("textbox", { name: "Your own answer" })).toHaveValue("Kysely");
+  await press("Previous question");
+  expect(screen.getByRole("radio", { name: /SQLite/ })).toBeChecked();
+});
+
 it.each([
   ["NotAuthorized", "cancelled"],
   ["Internal", "failed"],
