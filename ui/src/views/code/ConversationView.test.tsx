@@ -380,6 +380,16 @@ it("keeps the answers begun on a question when the conversation is shown again",
   expect(screen.getByRole("radio", { name: /SQLite/ })).toBeChecked();
 });
 
+it("offers the next step of a run that ended while its conversation was out of sight", async () => {
+  const view = await show();
+  await type("hello");
+  const run = await started(1);
+  view.unmount();
+  await act(() => run.say("Done.\n\nNext: run the tests").complete());
+  await show();
+  await waitFor(() => expect(document.querySelector(".composer-ghost")?.textContent).toBe("run the tests"));
+});
+
 it.each([
   ["NotAuthorized", "cancelled"],
   ["Internal", "failed"],
