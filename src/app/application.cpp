@@ -27,9 +27,9 @@ Error store_failure(const store::StoreError& error) {
 
 Result<std::unique_ptr<gateway::Gateway>> start_gateway(const Startup& startup) {
   auto records = TRY(map_error(gateway::Records::open(startup.data_folder), store_failure));
-  return with_prefix(start_failure, gateway::Gateway::start(std::move(records),
-                                                            {startup.page_origin, startup.environment,
-                                                             startup.env_file_names}));
+  return with_prefix(start_failure,
+                     gateway::Gateway::start(std::move(records), {startup.page_origin, startup.environment,
+                                                                  startup.env_file_names}));
 }
 
 }  // namespace
@@ -41,11 +41,14 @@ Result<Startup> Startup::prepare() {
   auto names = load_env_file();
   auto environment = os::current_environment();
   for (auto name : gateway::key_variables) os::erase_environment_variable(name);
-  Startup startup{TRY(with_prefix(start_failure, app::data_folder())), std::move(environment), std::move(names),
-                  std::string(protocol::manifest::page_origin)};
+  Startup startup{TRY(with_prefix(start_failure, app::data_folder())), std::move(environment),
+                  std::move(names), std::string(protocol::manifest::page_origin)};
   auto children = os::ChildWatch::install(startup.data_folder / "children");
-  if (children) startup.children = *std::move(children);
-  if (!children) log_line("processes that this run starts may outlive a crash: {}", children.error().message);
+  if (!children) {
+    log_line("processes that this run starts may outlive a crash: {}", children.error().message);
+  } else {
+    startup.children = *std::move(children);
+  }
   return startup;
 }
 

@@ -61,7 +61,7 @@ class HttpServer::Acceptor {
   // A connection that waits for the first byte of a request.
   struct Waiting {
     Socket socket;
-    std::string input;  // received and not yet parsed
+    std::string input;                  // received and not yet parsed
     std::optional<Instant> header_due;  // absent: counted from the first byte
     Instant closes_at;
   };
@@ -147,7 +147,8 @@ class HttpServer::Acceptor {
 
   void serve(std::uint64_t key, const Cancel& gone, Waiting connection) {
     auto header_due = connection.header_due.value_or(Clock::now() + limits_.header);
-    auto after = serve_requests(connection.socket, connection.input, handler_, gone, header_due, limits_.header);
+    auto after =
+        serve_requests(connection.socket, connection.input, handler_, gone, header_due, limits_.header);
     std::lock_guard lock(mutex_);
     bool was_serving = serving_.erase(key) > 0;
     if (after == AfterRequests::Close || !was_serving || tasks_.token().cancelled()) return;

@@ -16,18 +16,20 @@ class BackgroundAgent : public ::testing::Test {
   }
 
   // The agent's own model is asked for its nth reply, counted from 1.
-  void start(const std::function<ModelReply(int)>& replies, std::string_view type, std::string_view approval_level) {
+  void start(const std::function<ModelReply(int)>& replies, std::string_view type,
+             std::string_view approval_level) {
     auto arguments = json::object({{"description", "Survey"},
                                    {"prompt", "Survey the project"},
                                    {"subagent_type", type},
                                    {"run_in_background", true}});
     flow_.model.then(call("agent", json::write(arguments)));
-    flow_.model.otherwise([replies, asked = std::make_shared<std::atomic<int>>(0)](const ModelRequest& request) {
-      return request.mentions("Please delegate") ? say("Started.") : replies(++*asked);
-    });
-    flow_.end_of(flow_.start("Please delegate",
-                             {{"enableSubagents", true},
-                              {"permissions", json::object({{"approvalLevel", approval_level}})}}));
+    flow_.model.otherwise(
+        [replies, asked = std::make_shared<std::atomic<int>>(0)](const ModelRequest& request) {
+          return request.mentions("Please delegate") ? say("Started.") : replies(++*asked);
+        });
+    flow_.end_of(flow_.start(
+        "Please delegate",
+        {{"enableSubagents", true}, {"permissions", json::object({{"approvalLevel", approval_level}})}}));
     auto record = flow_.driver.event("bg-agent://changed");
     id_ = json::View(record)["id"].text_or();
     run_id_ = json::View(record)["runId"].text_or();
@@ -88,11 +90,11 @@ TEST_F(BackgroundAgent, IsInterruptedByAKillAndItsTranscriptStillPages) {
               HasJson(R"({"events": []})"));
 }
 
-
 TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnceAndKeepsItsSteps) {
   start(
       [](int nth) {
-        return nth == 1 ? call("run_command", R"({"command": "(sleep 3; echo late > late) & echo $$ > pid; wait"})")
+        return nth == 1 ? call("run_command",
+                               R"({"command": "(sleep 3; echo late > late) & echo $$ > pid; wait"})")
                         : say("Waiting").stall();
       },
       "general", "auto");
@@ -107,7 +109,8 @@ TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnceAndKeepsItsSteps) {
   flow_.driver.kill_and_restart();
   for (int pid : tree) {
     auto exit = os::open_exit_descriptor(pid);
-    if (exit) EXPECT_TRUE(os::wait_until_readable(*exit, patience)) << "process " << pid << " outlived the kill";
+    if (exit)
+      EXPECT_TRUE(os::wait_until_readable(*exit, patience)) << "process " << pid << " outlived the kill";
   }
   EXPECT_FALSE(flow_.project.has("late"));
   EXPECT_THAT(ok("bg_agent_get"), HasJson(R"({"state": "interrupted"})"));

@@ -43,7 +43,6 @@ INSTANTIATE_TEST_SUITE_P(Vendors, OwnKey,
                                            Route{"GOOGLE", "google", "gemini-2.5-pro"}),
                          [](const auto& info) { return info.param.provider; });
 
-
 // Reads the key, given backwards so that the command itself does not hold it, from the environment and the
 // memory of a process.
 constexpr char key_probe[] = R"(import sys

@@ -20,8 +20,8 @@
 namespace zuvo::testing {
 
 struct DriverOptions {
-  os::Environment env;  // besides HOME, PATH, LANG and ZUVO_AGENT_AUTH_STORE
-  TempDir home;         // also the working folder
+  os::Environment env;                // besides HOME, PATH, LANG and ZUVO_AGENT_AUTH_STORE
+  TempDir home;                       // also the working folder
   std::vector<std::string> launcher;  // a program, with its arguments, that starts the driver in its place
 };
 

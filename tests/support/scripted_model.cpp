@@ -141,7 +141,8 @@ ModelReply ScriptedModel::routed(const ModelRequest& request, std::string_view p
 void ScriptedModel::send(net::HttpExchange& exchange, Vendor vendor, const ModelReply& reply) {
   const auto& script = reply.script;
   auto stream = vendor_stream(vendor, reply);
-  net::Headers headers{{"content-type", vendor == Vendor::Ollama ? "application/x-ndjson" : "text/event-stream"}};
+  net::Headers headers{
+      {"content-type", vendor == Vendor::Ollama ? "application/x-ndjson" : "text/event-stream"}};
   for (const auto& [name, value] : script.headers) headers.add(name, value);
   exchange.begin(200, headers);
   for (const auto& frame : stream.content) write_in_pieces(exchange, frame, script.piece_bytes);
