@@ -43,7 +43,7 @@ Result<Startup> Startup::prepare() {
   for (auto name : gateway::key_variables) os::erase_environment_variable(name);
   Startup startup{TRY(with_prefix(start_failure, app::data_folder())), std::move(environment),
                   std::move(names), std::string(protocol::manifest::page_origin)};
-  auto children = os::ChildWatch::install(startup.data_folder / "children");
+  auto children = os::ChildWatch::install(startup.data_folder / started_processes_folder);
   if (!children) {
     log_line("processes that this run starts may outlive a crash: {}", children.error().message);
   } else {

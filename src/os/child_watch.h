@@ -22,7 +22,7 @@ class ChildWatch {
   // Call it once, before any thread is started. A failure leaves the children unnoted.
   static Result<std::shared_ptr<ChildWatch>> install(const Path& folder);
 
-  // Stops noting. The watchdog then ends any child that still runs.
+  // Stops noting. When this process ends, the watchdog still ends the children that the file lists.
   ~ChildWatch();
 
   // For os::Process.
