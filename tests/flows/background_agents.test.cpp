@@ -93,9 +93,11 @@ TEST_F(BackgroundAgent, IsInterruptedByAKillAndItsTranscriptStillPages) {
 TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnceAndKeepsItsSteps) {
   start(
       [](int nth) {
-        return nth == 1 ? call("run_command",
-                               R"({"command": "(sleep 3; echo late > late) & echo $$ > pid; wait"})")
-                        : say("Waiting").stall();
+        return nth == 1
+                   ? call(
+                         "run_command",
+                         R"({"command": "(sleep 2; echo late > late; exec sleep 1000) & echo $$ > pid; wait"})")
+                   : say("Waiting").stall();
       },
       "general", "auto");
   flow_.line_of(run_id_, "tool_start");
@@ -106,13 +108,15 @@ TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnceAndKeepsItsSteps) {
   ASSERT_GE(tree.size(), 2);
   auto steps = json::View(ok("bg_agent_get"))["steps"].u64();
 
-  flow_.driver.kill_and_restart();
-  for (int pid : tree) {
-    auto exit = os::open_exit_descriptor(pid);
-    if (exit)
-      EXPECT_TRUE(os::wait_until_readable(*exit, patience)) << "process " << pid << " outlived the kill";
-  }
-  EXPECT_FALSE(flow_.project.has("late"));
+  // Checked before the next start, which would end a survivor too.
+  flow_.driver.kill_and_restart([&] {
+    for (int pid : tree) {
+      auto exit = os::open_exit_descriptor(pid);
+      if (exit)
+        EXPECT_TRUE(os::wait_until_readable(*exit, patience)) << "process " << pid << " outlived the kill";
+    }
+    EXPECT_FALSE(flow_.project.has("late"));
+  });
   EXPECT_THAT(ok("bg_agent_get"), HasJson(R"({"state": "interrupted"})"));
   EXPECT_EQ(json::View(ok("bg_agent_get"))["steps"].u64(), steps);
   EXPECT_GE(steps.value_or(0), 1);

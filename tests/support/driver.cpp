@@ -70,10 +70,11 @@ void Driver::restart() {
   start();
 }
 
-void Driver::kill_and_restart() {
+void Driver::kill_and_restart(const std::function<void()>& while_down) {
   kill(pid(), SIGKILL);
   process_->wait({});
   reader_.join();
+  if (while_down) while_down();
   start();
 }
 

@@ -57,7 +57,8 @@ class Driver {
 
   // Ends the process, in good order or with SIGKILL, and starts another on the same HOME.
   void restart();
-  void kill_and_restart();
+  // `while_down` runs once the killed process is gone, before the next one starts.
+  void kill_and_restart(const std::function<void()>& while_down = {});
 
   const std::string& service_url() const { return service_url_; }
   const TempDir& home() const { return options_.home; }
