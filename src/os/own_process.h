@@ -10,7 +10,8 @@ void raise_open_file_limit();
 
 // Gives a program that this process started the limit of open files that this one was started with: many
 // programs still use select(), which fails past descriptor 1023, or close every descriptor up to the limit.
-// Does nothing unless the limit was raised. Safe to call from any thread.
+// Does nothing unless the limit was raised. Called as the program begins, so one that raises its own limit in
+// its first instants may find it lowered again, to what it would have had from a shell. Safe from any thread.
 void give_back_open_file_limit(int pid);
 
 // Keeps other processes of the same user, such as the commands that this one runs, from reading its memory
