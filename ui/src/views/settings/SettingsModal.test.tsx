@@ -215,3 +215,20 @@ test("a refused change of the chat request mode leaves the page as it was, and s
   );
   expect(toastsShown()).toEqual([]);
 });
+
+test("signing out of Zuvo ends this device's session at the service, which then no longer lists it", async () => {
+  const { bridge, service, show } = open("account");
+  const here = { kind: "desktop", id: "here", name: "Laptop", platform: "Linux", lastLoginAt: "2026-12-01" };
+  let signedIn = [{ ...here, isCurrent: true }];
+  service
+    .on("GET /account/devices", () => ({ devices: signedIn }))
+    .on("POST /account/devices/desktop/here/logout", () => ((signedIn = []), { current: true }));
+  show();
+  await screen.findByText("This device");
+  await click("Sign out");
+  await click("Log out");
+  await expect.poll(() => bridge.tokens).toBeUndefined();
+  expect(service.requestsTo("POST /account/devices/*/*/logout")).toHaveLength(1);
+  expect(signedIn).toEqual([]);
+  expect(useNavigation.getState().settingsOpen).toBe(false);
+});
