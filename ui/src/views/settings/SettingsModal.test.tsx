@@ -1,9 +1,10 @@
-import { screen } from "@testing-library/react";
+import { act, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test, vi } from "vitest";
 import { useNavigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
 import { useSettings } from "@/lib/settings";
-import { click, settingsOn as open, toastsShown } from "@/testing/settings-page";
+import { click, PROJECT, settingsOn as open, toastsShown } from "@/testing/settings-page";
 import { NAV_ITEMS } from "./pages";
 
 test("every page opens while the service refuses everything", async () => {
@@ -65,6 +66,40 @@ test("an approval names the hooks file as it was shown, and a refusal keeps the 
   await expect.poll(toastsShown).toEqual(["Could not save the choice: The file has changed."]);
   screen.getByRole("dialog", { name: "Approve project hooks" });
   expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);
+});
+
+test("a list that cannot be read for another project shows that, and none of the last project's entries", async () => {
+  const { bridge, show } = open("rules-skills");
+  const hook = {
+    id: "1",
+    source: "project",
+    file: "/orchard/.zuvo/hooks.json",
+    event: "RunStart",
+    matcher: "",
+  };
+  bridge
+    .on("hooks_list", ({ projectRoot }) => {
+      if (projectRoot !== PROJECT.path) throw { type: "Internal", message: "The hooks file is unreadable." };
+      return [{ ...hook, command: "./orchard-check.sh", status: "active", fingerprint: "f" }];
+    })
+    .on("mcp_servers_list", ({ projectRoot }) => {
+      if (projectRoot !== PROJECT.path)
+        throw { type: "Internal", message: "The servers file is unreadable." };
+      return [toolServer({ scope: "project" })];
+    });
+  show();
+  await click(/^Hooks/, "tab");
+  await screen.findByText("./orchard-check.sh");
+  act(() => useProject.setState({ project: { path: "/quince", name: "quince", trusted: true } }));
+  await screen.findByText("The hooks file is unreadable.");
+  expect(screen.queryByText("./orchard-check.sh")).toBeNull();
+  expect(screen.queryByText("Run your own commands around the agent")).toBeNull();
+  await click(/^MCP/, "tab");
+  await screen.findByText("The servers file is unreadable.");
+  expect(screen.queryByText("This project (.mcp.json)")).toBeNull();
+  expect(
+    ["Hooks", "MCP"].map((name) => screen.getByRole("tab", { name: new RegExp(name) }).textContent),
+  ).toEqual(["Hooks0", "MCP0"]);
 });
 
 /** A user's tool server named "db" that the user asked about each call. */
