@@ -32,7 +32,7 @@ export function useInstructions() {
  * may be another project's. Items put in place later still show.
  */
 function useList<Item>(load: () => Promise<Item[]>, key: string, failureText: string): Async<Item[]> {
-  const read = useAsync(async () => {
+  const read = useAsync(async (): Promise<{ items: Item[]; error?: string }> => {
     try {
       return { items: await load() };
     } catch (thrown) {
