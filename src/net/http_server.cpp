@@ -27,8 +27,8 @@ std::optional<std::string_view> HttpExchange::query() const {
 // waiting for something else would not notice.
 class HttpServer::Acceptor {
  public:
-  Acceptor(HttpHandler handler, Socket listener, os::Descriptor events)
-      : handler_(std::move(handler)), port_(listener.port()), events_(std::move(events)) {
+  Acceptor(HttpHandler handler, Socket listener, std::uint16_t port, os::Descriptor events)
+      : handler_(std::move(handler)), port_(port), events_(std::move(events)) {
     watch(tasks_.token().descriptor(), EPOLLIN, stop_key);
     watch(listener.descriptor(), EPOLLIN, listener_key);
     tasks_.spawn([this, listener = std::move(listener)] { run(listener); });
@@ -97,8 +97,11 @@ class HttpServer::Acceptor {
 
 Result<HttpServer> HttpServer::start(HttpHandler handler, std::uint16_t port) {
   auto listener = TRY(Socket::listen(port));
+  // A server whose port is unknown could give out no address at which to reach it.
+  auto bound = TRY(listener.port());
   os::Descriptor events(TRY(os::system_call([] { return epoll_create1(EPOLL_CLOEXEC); })));
-  return HttpServer(std::make_unique<Acceptor>(std::move(handler), std::move(listener), std::move(events)));
+  return HttpServer(
+      std::make_unique<Acceptor>(std::move(handler), std::move(listener), bound, std::move(events)));
 }
 
 HttpServer::HttpServer(std::unique_ptr<Acceptor> acceptor) : acceptor_(std::move(acceptor)) {}

@@ -84,10 +84,10 @@ void Socket::end_sending() const {
   shutdown(descriptor(), SHUT_WR);
 }
 
-std::uint16_t Socket::port() const {
+Result<std::uint16_t> Socket::port() const {
   sockaddr_in address{};
   socklen_t size = sizeof address;
-  getsockname(descriptor(), generic(address), &size);
+  TRY(os::system_action([&] { return getsockname(descriptor(), generic(address), &size); }));
   return ntohs(address.sin_port);
 }
 

@@ -30,7 +30,7 @@ class Socket {
   // Tells the peer that nothing more will come.
   void end_sending() const;
 
-  std::uint16_t port() const;
+  Result<std::uint16_t> port() const;
   int descriptor() const { return descriptor_.get(); }
 
  private:

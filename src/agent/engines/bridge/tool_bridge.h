@@ -17,9 +17,11 @@ inline constexpr std::string_view tool_server_name = "zuvo";
 
 class ToolBridge {
  public:
-  // Of `tools`, it offers and runs those that the run's mode and the trust in its project allow.
+  // Of `tools`, it offers and runs those that the run's mode and the trust in its project allow, as `policy`
+  // judges them.
   static Result<std::unique_ptr<ToolBridge>> start(pipeline::SharedServices services,
-                                                   const runs::RunContext& run, tools::ToolSet tools);
+                                                   const runs::RunContext& run, tools::ToolSet tools,
+                                                   pipeline::RunPolicy policy);
   ~ToolBridge() { stopping_.cancel(); }
 
   std::string url() const { return server_->origin() + path_.text(); }

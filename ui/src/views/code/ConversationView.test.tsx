@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import type { BgAgentRecord, RunRequest } from "@/lib/ipc";
@@ -79,10 +79,13 @@ async function started(number: number) {
 
 it("in Manual mode applies an edit, denies a command, answers a question, and rewinds", async () => {
   await show();
-  await press("Run mode: Auto");
-  await userEvent.click(await screen.findByText("Manual"));
+  await userEvent.click(await screen.findByRole("combobox", { name: "Run mode: Auto" }));
+  const modes = screen.getByRole("listbox", { name: "Run mode" });
+  await userEvent.click(within(modes).getByRole("option", { name: /^Manual/ }));
+  localStorage.setItem(`draft_${id}`, "fix it");
   await type("fix it");
   const run = await started(1);
+  expect(localStorage.getItem(`draft_${id}`)).toBeNull();
   expect(requests()[0]).toMatchObject({
     mode: "agent",
     workspaceRoot: "/project",
@@ -199,7 +202,7 @@ it("stops the run on Escape, unless something else has used the key, and then se
   await show();
   await press("Edit message in queue");
   await userEvent.keyboard("{Escape}");
-  await press("Run mode: Auto");
+  await userEvent.click(screen.getByRole("combobox", { name: "Run mode: Auto" }));
   await userEvent.keyboard("{Escape}");
   expect(bridge.callsOf("run_cancel")).toEqual([]);
   await userEvent.keyboard("{Escape}");
