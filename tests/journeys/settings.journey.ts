@@ -144,7 +144,7 @@ journey("a plain http server is refused at a remote address and called on this c
 
   vendor.will(call("mcp__docs__lookup", {}), say("Looked it up."));
   await send(app, "Look it up.");
-  await app.see(/Transport: http, user config\./);
+  await app.see("External tool");
   await app.click("Allow once");
   await app.see("Looked it up.");
   assert.deepEqual(called, ["lookup"]);
