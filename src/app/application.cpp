@@ -6,9 +6,12 @@
 
 #include "app/data_folder.h"
 #include "app/env_file.h"
+#include "base/log.h"
 #include "commands/areas.h"
+#include "gateway/vendors.h"
 #include "host/host.h"
 #include "os/folder.h"
+#include "os/own_process.h"
 #include "protocol/manifest.h"
 
 namespace zuvo::app {
@@ -24,18 +27,29 @@ Error store_failure(const store::StoreError& error) {
 
 Result<std::unique_ptr<gateway::Gateway>> start_gateway(const Startup& startup) {
   auto records = TRY(map_error(gateway::Records::open(startup.data_folder), store_failure));
-  return with_prefix(start_failure, gateway::Gateway::start(std::move(records),
-                                                            {startup.page_origin, os::current_environment(),
-                                                             startup.env_file_names}));
+  return with_prefix(start_failure,
+                     gateway::Gateway::start(std::move(records), {startup.page_origin, startup.environment,
+                                                                  startup.env_file_names}));
 }
 
 }  // namespace
 
 Result<Startup> Startup::prepare() {
   std::signal(SIGPIPE, SIG_IGN);
+  os::raise_open_file_limit();
+  os::close_to_other_processes();
   auto names = load_env_file();
-  return Startup{TRY(with_prefix(start_failure, app::data_folder())), std::move(names),
-                 std::string(protocol::manifest::page_origin)};
+  auto environment = os::current_environment();
+  for (auto name : gateway::key_variables) os::erase_environment_variable(name);
+  Startup startup{TRY(with_prefix(start_failure, app::data_folder())), std::move(environment),
+                  std::move(names), std::string(protocol::manifest::page_origin)};
+  auto children = os::ChildWatch::install(startup.data_folder / started_processes_folder);
+  if (!children) {
+    log_line("processes that this run starts may outlive a crash: {}", children.error().message);
+  } else {
+    startup.children = *std::move(children);
+  }
+  return startup;
 }
 
 Result<std::unique_ptr<Application>> Application::start(const Startup& startup, host::Desktop& desktop) {
