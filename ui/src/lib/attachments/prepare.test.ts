@@ -1,6 +1,6 @@
 import { expect, it } from "vitest";
 import type { Attachment } from "./kinds";
-import { prepareRunAttachments } from "./prepare";
+import { pictureEstimate, prepareRunAttachments } from "./prepare";
 
 const file = (name: string, contentType: string, dataBase64: string): Attachment => ({
   id: name,
@@ -20,3 +20,13 @@ it.each([true, false])(
     ]);
   },
 );
+
+it.each([
+  [512, 512, "low", 85],
+  [513, 512, "high", 351],
+  [607, 455, "high", 369],
+  [1024, 1024, "high", 1399],
+  [64, 64, "low", 85],
+])("a %ix%i picture is seen at %s detail for %i tokens", (width, height, detail, tokenEstimate) => {
+  expect(pictureEstimate(width, height)).toEqual({ detail, tokenEstimate });
+});

@@ -12,6 +12,22 @@ const LARGE_PICTURE_SIDE = 512;
 const LARGE_PICTURE_PIXELS = 6_000_000;
 const MAX_DIRECT_BYTES = 3_670_016;
 const AUDIO_RATIO = 0.78;
+const HIGH_DETAIL_PIXELS = 262_144;
+const LOW_DETAIL_TOKENS = 85;
+const PIXELS_PER_TOKEN = 750;
+
+export const PICTURE_TOOL = "Zuvo Vision Token Budgeter";
+export const AUDIO_TOOL = "Zuvo Audio Downsampler";
+
+export interface PictureEstimate {
+  detail: "high" | "low";
+  tokenEstimate: number;
+}
+
+/** A compressed picture with what it will cost the model; no estimate when it could not be read. */
+export interface PreparedPicture extends Partial<PictureEstimate> {
+  dataUrl: string;
+}
 
 export interface PrepareOptions {
   local: boolean;
@@ -19,19 +35,29 @@ export interface PrepareOptions {
   directRouting: boolean;
 }
 
+/** How much of the model's context a picture of this size takes. */
+export function pictureEstimate(width: number, height: number): PictureEstimate {
+  return width * height > HIGH_DETAIL_PIXELS
+    ? { detail: "high", tokenEstimate: Math.ceil((width * height) / PIXELS_PER_TOKEN) }
+    : { detail: "low", tokenEstimate: LOW_DETAIL_TOKENS };
+}
+
 /** A small JPEG of the picture; the picture itself when it cannot be read. */
-export async function compressPicture(dataUrl: string): Promise<string> {
+export async function preparePicture(dataUrl: string): Promise<PreparedPicture> {
   try {
     const image = await loadImage(dataUrlToBlob(dataUrl));
     const side = image.width * image.height > LARGE_PICTURE_PIXELS ? LARGE_PICTURE_SIDE : PICTURE_SIDE;
-    return drawScaled(image, image.width, image.height, side, "white").toDataURL(
-      "image/jpeg",
-      PICTURE_QUALITY,
-    );
+    const canvas = drawScaled(image, image.width, image.height, side, "white");
+    return {
+      dataUrl: canvas.toDataURL("image/jpeg", PICTURE_QUALITY),
+      ...pictureEstimate(canvas.width, canvas.height),
+    };
   } catch {
-    return dataUrl;
+    return { dataUrl };
   }
 }
+
+export const compressPicture = async (dataUrl: string) => (await preparePicture(dataUrl)).dataUrl;
 
 /** A small WAV of the sound; the sound itself when it cannot be read. */
 export async function compressAudio(dataUrl: string): Promise<string> {

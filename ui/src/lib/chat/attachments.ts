@@ -1,5 +1,12 @@
 import { type Attachment, dataUrlOf, kindOf } from "@/lib/attachments/kinds";
-import { attachmentText, compressAudio, compressPicture } from "@/lib/attachments/prepare";
+import {
+  AUDIO_TOOL,
+  attachmentText,
+  compressAudio,
+  compressPicture,
+  PICTURE_TOOL,
+  preparePicture,
+} from "@/lib/attachments/prepare";
 import { bytesToBase64 } from "@/lib/base64";
 import type { ChatAttachment as AttachmentChip } from "@/lib/cloud";
 import { fetchImage, type MessageImage } from "@/lib/images";
@@ -15,9 +22,12 @@ async function prepare(file: Attachment): Promise<ChatAttachment> {
   }
   const dataUrl = file.dataBase64 ? dataUrlOf(file) : undefined;
   const kind = kindOf(file);
-  if (dataUrl && (kind === "image" || kind === "audio")) {
-    const compressedDataUrl = await (kind === "image" ? compressPicture : compressAudio)(dataUrl);
-    return { name, type, kind, dataUrl, compressedDataUrl };
+  if (dataUrl && kind === "image") {
+    const { dataUrl: compressedDataUrl, ...estimate } = await preparePicture(dataUrl);
+    return { name, type, kind, dataUrl, compressedDataUrl, ...estimate, tool: PICTURE_TOOL };
+  }
+  if (dataUrl && kind === "audio") {
+    return { name, type, kind, dataUrl, compressedDataUrl: await compressAudio(dataUrl), tool: AUDIO_TOOL };
   }
   return { name, type, kind: "document", dataUrl, extractedText: attachmentText(file) };
 }

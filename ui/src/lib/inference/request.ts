@@ -11,6 +11,11 @@ export interface ChatAttachment {
   /** A video travels as its frames and its sound, each a data address. */
   frames?: string[];
   soundTrack?: string;
+  /** How a prepared picture is expected to be seen and what it costs in tokens. */
+  detail?: "high" | "low";
+  tokenEstimate?: number;
+  /** The name of the step that prepared a picture or a sound. */
+  tool?: string;
 }
 
 export interface ContextMessage {
