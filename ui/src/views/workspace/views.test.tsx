@@ -19,6 +19,7 @@ import { setDiffMode } from "@/lib/workspace/editor-prefs";
 import { NewProjectDialog } from "@/views/code/project/NewProjectDialog";
 import { ChangesView } from "./diff/ChangesView";
 import { GitDiffView } from "./diff/GitDiffView";
+import { FilesDrawer } from "./files/FilesDrawer";
 import { SourceControlDrawer } from "./git/SourceControlDrawer";
 import { PlanPanel } from "./plan/PlanPanel";
 import { SearchDrawer } from "./search/SearchDrawer";
@@ -223,6 +224,22 @@ it("says so when the service has no GitHub app", async () => {
   render(<NewProjectDialog />);
   await userEvent.click(screen.getByRole("tab", { name: "From GitHub" }));
   await screen.findByText("GitHub is unavailable");
+});
+
+it("lists the project's files once for the filter, also when it is cleared and typed again", async () => {
+  bridge.answer("workspace_list_tree", [
+    { path: "src", name: "src", isDir: true, depth: 0 },
+    { path: "src/pear.ts", name: "pear.ts", isDir: false, depth: 1 },
+  ]);
+  navigation.openDrawer("files");
+  render(<FilesDrawer />);
+  const filter = screen.getByRole("textbox", { name: "Filter files" });
+  await userEvent.type(filter, "pear");
+  await screen.findByRole("button", { name: /pear\.ts/ });
+  await press("Clear filter");
+  await userEvent.type(filter, "pe");
+  screen.getByRole("button", { name: /pear\.ts/ });
+  expect(bridge.callsOf("workspace_list_tree").filter(({ maxDepth }) => maxDepth === 12)).toHaveLength(1);
 });
 
 it("keeps each conversation's own search", async () => {
