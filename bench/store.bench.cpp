@@ -22,7 +22,7 @@ int main() {
   store::migrations_run(connection, folder.path() / "direct.db", store::migrations_all()).value();
 
   bench::compare(
-      "a job through the store's thread / the same transaction run directly", 2,
+      "a job through the store's thread / the same transaction run directly", 1.3,
       [&] {
         for (int job = 0; job < jobs; ++job) threaded->execute(sql, parameters()).value();
       },
