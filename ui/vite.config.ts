@@ -3,6 +3,7 @@ import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
 import { fileIcons } from "./scripts/file-icons.ts";
+import { preloadFonts } from "./scripts/preload-fonts.ts";
 
 // The application has one version, and the build of the back end holds it.
 const version = /project\([^)]*VERSION ([\d.]+)/.exec(
@@ -10,7 +11,7 @@ const version = /project\([^)]*VERSION ([\d.]+)/.exec(
 )?.[1];
 
 export default defineConfig({
-  plugins: [react(), fileIcons()],
+  plugins: [react(), fileIcons(), preloadFonts()],
   define: { "import.meta.env.VITE_ZUVO_VERSION": JSON.stringify(version) },
   cacheDir: "../build/vite",
   resolve: { alias: { "@": fileURLToPath(new URL("src", import.meta.url)) } },
