@@ -55,13 +55,23 @@ function settleActiveModel(models: CatalogueModel[], backend: InferenceBackend):
   return { status: "replaced", previousLabel: stored.activeModelLabel || stored.activeModelId, next };
 }
 
+function standingReplacement(backend: InferenceBackend): ModelAvailability | undefined {
+  const state = useModelAvailability.getState();
+  const shown = state.status === "replaced" && state.backend === backend;
+  return shown && state.next.modelId === settingsStore.get().model.activeModelId ? state : undefined;
+}
+
 /** Never rejects. A check that a newer one or a change of backend has overtaken changes nothing. */
 export async function validateActiveModel(): Promise<ModelAvailability> {
   const check = ++newestCheck;
   const backend = currentBackend();
   const overtaken = () => check !== newestCheck || backend !== currentBackend();
   const conclude = (finding: Finding) => {
-    useModelAvailability.setState({ ...finding, backend }, true);
+    // A replacement stays in view until it is dismissed: the checks that follow it (a window focus,
+    // the account taking the new model) find that model fine, and must not take the notice away.
+    const standing = standingReplacement(backend);
+    const keepsNotice = standing && (finding.status === "checking" || finding.status === "ok");
+    if (!keepsNotice) useModelAvailability.setState({ ...finding, backend }, true);
     return useModelAvailability.getState();
   };
   conclude({ status: "checking" });

@@ -35,6 +35,11 @@ test.each([fence("markdown", "# Doc"), `2. ${fence("", "# Doc")}`, "1) # Doc", "
   },
 );
 
+test("a document that begins with an untagged code block keeps its fence", () => {
+  const script = "```\n# refresh the stock\nmake stock\n```\n\nRun it each morning.";
+  expect(unwrapDocument(script)).toBe(script);
+});
+
 test.each([
   ["---\nmood: glad\n---\nText", ["rule", "paragraph", "rule", "paragraph"]],
   ["---\r\ntitle: 'T'\r\n---\r\n[[ TOC ]]\n[[pagebreak]]", ["toc", "pagebreak"]],

@@ -17,10 +17,12 @@ export interface DocumentReply {
 const LAYOUT_VERSION = 2;
 const MARKER = /<!--\s*zuvo-document\s+(\{[\s\S]*?\})\s*-->/;
 const WRAPPER_TAG = "(?:markdown|md|docs?|documents?|canvas|doc[-_]?canvas|text|txt|plain|plaintext)";
-const OPENER = `\`\`\`${WRAPPER_TAG}?[ \\t]*\\r?\\n`;
+const opener = (tag: string) => `\`\`\`${tag}[ \\t]*\\r?\\n`;
+const OPENER = opener(`${WRAPPER_TAG}?`);
 const WHOLE_FENCE = new RegExp(`^(?:\\d+[.)]\\s*)?${OPENER}([\\s\\S]*)\`\`\`$`, "i");
 const LEADING_NUMBER = new RegExp(`^\\d+[.)]\\s*(?:${OPENER}\\s*)?(?=#{1,6}\\s)`, "i");
-const LEADING_OPENER = new RegExp(`^${OPENER}\\s*(?=#{1,6}\\s)`, "i");
+// Untagged, an unclosed opener may begin a code block whose first line is a "# " comment.
+const LEADING_OPENER = new RegExp(`^${opener(WRAPPER_TAG)}\\s*(?=#{1,6}\\s)`, "i");
 
 export function documentFormat(word: unknown): DocumentFormat {
   const name = typeof word === "string" ? word.trim().toLowerCase().replace(/^\./, "") : "";

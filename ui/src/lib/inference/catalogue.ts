@@ -42,12 +42,18 @@ async function loadHostedModels(): Promise<CatalogueModel[]> {
   return models.map(entryOf);
 }
 
+export interface ModelCatalogue {
+  models: CatalogueModel[];
+  /** Retired model ids with the ids that stand in for them. Always empty: the service retires no ids. */
+  legacyReplacements: Readonly<Record<string, string>>;
+}
+
 /** Loads the models of the current backend afresh. */
-export async function loadModelCatalogue(): Promise<{ models: CatalogueModel[] }> {
+export async function loadModelCatalogue(): Promise<ModelCatalogue> {
   const backend = currentBackend();
   const models = await (backend === "ollama" ? loadLocalModels() : loadHostedModels());
   useCatalogues.setState({ [backend]: models });
-  return { models };
+  return { models, legacyReplacements: {} };
 }
 
 export const knownModels = () => useCatalogues.getState()[currentBackend()];

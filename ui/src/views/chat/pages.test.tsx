@@ -94,6 +94,13 @@ test("avatars are shown four to a category, and a search reads descriptions and 
   await click("All avatars");
   await userEvent.type(screen.getByLabelText("Search avatars"), "TIDES");
   expect(sections()).toEqual(["Other"]);
+
+  // Visiting an avatar's page and coming back leaves the list as it was narrowed.
+  await click(/Sailor/);
+  await screen.findByRole("heading", { level: 1, name: "Sailor" });
+  await click("All avatars");
+  expect(screen.getByLabelText("Search avatars")).toHaveValue("TIDES");
+  expect(sections()).toEqual(["Other"]);
 });
 
 test("a project refuses a file one byte over the limit and still uploads the next", async () => {

@@ -57,7 +57,7 @@ function rememberArea(): () => void {
 }
 
 /** Makes sure that a usable model is chosen, also for a new user who has never picked one. */
-function keepModelValid(): () => void {
+export function keepModelValid(): () => void {
   const check = () => void validateActiveModel();
   const stopWatching = settingsStore.subscribe(({ app }, { app: before }) => {
     const fields = ["localRuntime", "localRuntimeBaseUrl", "defaultModelId"] as const;

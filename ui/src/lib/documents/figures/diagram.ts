@@ -8,6 +8,8 @@ let diagramsDrawn = 0;
 
 async function loadRenderer(): Promise<Mermaid> {
   const { default: mermaid } = await import("mermaid");
+  // This renderer draws every label, flowcharts' too, as SVG text and has no HTML labels to turn
+  // off, so the exported canvas is never tainted by foreign objects.
   mermaid.initialize({
     startOnLoad: false,
     securityLevel: "strict",

@@ -1,4 +1,3 @@
-import { useState } from "react";
 import { groupByCategory, matchesSearch } from "@/lib/chat/avatar-groups";
 import { refreshAvatars, useAvatars } from "@/lib/chats";
 import { Button, EmptyState, ErrorState, Input, LoadingState } from "@/views/ui";
@@ -7,11 +6,25 @@ import { CategoryChips } from "./CategoryChips";
 
 const ROW_LENGTH = 4;
 
-export function AvatarList() {
+/** What the list is narrowed to. The view keeps it while an avatar's page is shown. */
+export interface AvatarFilter {
+  search: string;
+  chip?: string;
+  /** The category whose page is shown. */
+  page?: string;
+}
+
+export function AvatarList({
+  filter,
+  onFilterChange,
+}: {
+  filter: AvatarFilter;
+  onFilterChange(filter: AvatarFilter): void;
+}) {
   const { avatars, loading, error } = useAvatars();
-  const [search, setSearch] = useState("");
-  const [chip, setChip] = useState<string>();
-  const [page, setPage] = useState<string>();
+  const { search, chip, page } = filter;
+  const narrow = (change: Partial<AvatarFilter>) => onFilterChange({ ...filter, ...change });
+  const setPage = (shown: string | undefined) => narrow({ page: shown });
 
   const categories = groupByCategory(avatars.filter(({ source }) => source !== "organization"));
   const chosen = page ?? chip;
@@ -75,9 +88,13 @@ export function AvatarList() {
             aria-label="Search avatars"
             placeholder="Search avatars…"
             value={search}
-            onChange={(event) => setSearch(event.target.value)}
+            onChange={(event) => narrow({ search: event.target.value })}
           />
-          <CategoryChips categories={categories} active={chip} onChoose={setChip} />
+          <CategoryChips
+            categories={categories}
+            active={chip}
+            onChoose={(chosen) => narrow({ chip: chosen })}
+          />
         </div>
       )}
       {content()}
