@@ -3,12 +3,16 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
 
 namespace zuvo {
 
-// Polls `ready` until it is true or `limit` has passed. True if it became ready.
+// Polls `ready` until it is true or `limit` has passed. True if it became ready. On a single processor the
+// thread that would make it ready cannot run meanwhile, so there it only looks once.
 template <class Ready>
 bool spin_until(Ready ready, std::chrono::nanoseconds limit) {
+  static const bool has_other_processors = std::thread::hardware_concurrency() > 1;
+  if (!has_other_processors) return ready();
   constexpr unsigned polls_between_clock_reads = 64;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (unsigned poll = 1;; ++poll) {
