@@ -12,8 +12,8 @@
 #include <set>
 #include <string>
 
-#include "gateway/records.h"
 #include "base/task/cancel.h"
+#include "gateway/records.h"
 #include "os/environment.h"
 
 namespace zuvo::gateway {
@@ -51,7 +51,7 @@ class Gateway {
 
   const std::string page_origin_;
   const std::string secret_path_;
-  os::Environment environment_;            // until serve()
+  os::Environment environment_;           // until serve()
   std::set<std::string> env_file_names_;  // until serve()
   mutable std::mutex services_mutex_;
   mutable std::condition_variable services_set_;

@@ -49,7 +49,7 @@ class DesktopShell : public host::Desktop {
   void dispatch(commands::Invocation invocation);
 
   std::string origin_;
-  app::Application* application_ = nullptr;  // while the main loop runs
+  app::Application* application_ = nullptr;          // while the main loop runs
   std::vector<commands::Invocation> waiting_calls_;  // until then
   Ending ending_ = Ending::Quit;
   bool quit_before_run_ = false;
