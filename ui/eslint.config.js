@@ -15,4 +15,14 @@ export default typescript.config(
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", ignoreRestSiblings: true }],
     },
   },
+  {
+    // Modules without a view sit below the views: a view may use them, never the other way round.
+    files: ["src/lib/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { patterns: [{ group: ["@/views/*", "**/views/*"], message: "lib/ may not import from views/." }] },
+      ],
+    },
+  },
 );

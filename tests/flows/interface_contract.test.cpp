@@ -58,8 +58,9 @@ const Names unsent_commands = {
     "workspace_recent", "workspace_write_binary",
 };
 
-// The back end announces these, and the page learns the same from the answers of its own commands.
-const Names unheard_events = {"mcp://removed"};
+// The back end announces these, and the page learns the same from the answers of its own commands: a
+// session that the back end ended shows as the next refused call to the service.
+const Names unheard_events = {"mcp://removed", "session://changed"};
 
 Names page_events() {
   return event_names(must(os::read_text(repository / "ui/src/lib/ipc/events.ts")));

@@ -167,3 +167,23 @@ journey("without a display it says so and fails", async (app) => {
     launch.errors.includes("Zuvo AI failed to start: there is no display"),
   );
 });
+
+journey("the fonts that documents embed are served with their readme and licence", async (app) => {
+  await app.start();
+  const served = await app.evaluate(async () => {
+    const read = async (address: string) => {
+      const response = await fetch(address);
+      return [response.headers.get("Content-Type"), (await response.text()).length > 0];
+    };
+    return Promise.all(
+      ["/fonts/README.txt", "/fonts/OFL.txt", "/fonts/noto-serif-greek-700-italic.woff"].map(read),
+    );
+  });
+  assert.deepEqual(served, [
+    ["text/plain", true],
+    ["text/plain", true],
+    ["font/woff", true],
+  ]);
+  const licence = await app.evaluate(() => fetch("/fonts/OFL.txt").then((response) => response.text()));
+  assert.match(licence, /SIL OPEN FONT LICENSE Version 1\.1/);
+});

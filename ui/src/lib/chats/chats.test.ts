@@ -11,6 +11,7 @@ import {
   deferred,
   type FakeBridge,
   installFakeBridge,
+  installMemoryStorage,
   installScriptedService,
   type ScriptedService,
 } from "@/testing";
@@ -152,6 +153,46 @@ test("the list follows a real socket server", async () => {
   setAuthStatus("unauthenticated");
   stop();
   await expect.poll(() => conversations.sockets.size).toBe(0);
+});
+
+/** Starts the chat area of a page with no socket server to reach, until the test ends. */
+async function startChatsOffline(): Promise<void> {
+  const http = createServer((_request, response) => void response.writeHead(404).end());
+  onTestFinished(() => void http.close());
+  await new Promise<void>((listening) => http.listen(0, "127.0.0.1", listening));
+  bridge.serviceUrl = `http://127.0.0.1:${(http.address() as AddressInfo).port}`;
+  vi.stubGlobal("window", new EventTarget());
+  onTestFinished(startChats());
+}
+
+test("the chat left open opens again once the list loads, even after an offline start", async () => {
+  installMemoryStorage().set("zuvo_chat_active_v1", "b");
+  service.on("GET /conversations", () => Promise.reject(new TypeError("Failed to fetch")));
+  await startChatsOffline();
+  await expect.poll(() => useChats.getState().listError).toBe("Failed to fetch");
+
+  service
+    .answer("GET /conversations", listing("a", "b"))
+    .answer("GET /conversations/b/messages", { messages: [] });
+  window.dispatchEvent(new Event("online"));
+  await expect.poll(() => useChats.getState().active?.id).toBe("b");
+  expect(service.requestsTo("GET /conversations/b/messages")).toHaveLength(1);
+});
+
+test("a new chat takes the service's record of it, but keeps its own title over a blank one", async () => {
+  service
+    .answer("POST /conversations", { title: " ", model: "m", isPinned: true, editVersion: 3 })
+    .answer("PUT /conversations/*/messages", { title: "Plums", editVersion: 4 });
+  await refreshList();
+  startChat("Plant the plums", []);
+  const { id } = useChats.getState().active!;
+  await expect.poll(() => useChats.getState().conversations[0]?.isPinned).toBe(true);
+  expect(useChats.getState().conversations[0]).toMatchObject({
+    id,
+    title: "Plant the plums",
+    editVersion: 3,
+  });
+  expect(useChats.getState().active).toMatchObject({ isPinned: true, editVersion: 3 });
 });
 
 test("a code conversation is mirrored once its run has ended, and takes the service's title", async () => {

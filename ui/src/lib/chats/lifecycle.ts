@@ -5,7 +5,7 @@ import { refreshAvatars } from "./avatars";
 import { dropFromList, refreshList } from "./list";
 import { selectConversation } from "./open-chat";
 import { chatProjects } from "./projects";
-import { findChat, patchChat, useChats } from "./state";
+import { type ChatsState, findChat, patchChat, useChats } from "./state";
 import { dropPendingWrite, flushPendingWrite } from "./write-back";
 
 const OPEN_CHAT_KEY = "zuvo_chat_active_v1";
@@ -17,14 +17,23 @@ function applyLiveEvent({ type, conversationId, title }: ConversationEvent): voi
   else if (title) patchChat(conversationId, { title });
 }
 
-function reopenLastChat(): void {
-  const { active, conversations, listError } = useChats.getState();
-  if (active || listError) return;
-  const storedId = readStored(OPEN_CHAT_KEY) ?? readStored(LEGACY_OPEN_CHAT_KEY);
-  const chat = conversations.find(({ id }) => id === storedId);
-  writeStored(LEGACY_OPEN_CHAT_KEY, undefined);
-  writeStored(OPEN_CHAT_KEY, chat?.id);
-  if (chat) void selectConversation(chat);
+/** Once per sign-in, when the list first has chats: the chat open at the last close opens again. */
+function reopenLastChat(): () => void {
+  const reopen = ({ active, conversations }: ChatsState): boolean => {
+    if (conversations.length === 0) return false;
+    if (active) return true;
+    const storedId = readStored(OPEN_CHAT_KEY) ?? readStored(LEGACY_OPEN_CHAT_KEY);
+    const chat = conversations.find(({ id }) => id === storedId);
+    writeStored(LEGACY_OPEN_CHAT_KEY, undefined);
+    writeStored(OPEN_CHAT_KEY, chat?.id);
+    if (chat) void selectConversation(chat);
+    return true;
+  };
+  if (reopen(useChats.getState())) return () => {};
+  const stop = useChats.subscribe((state) => {
+    if (reopen(state)) stop();
+  });
+  return stop;
 }
 
 /** While signed out, each of these empties its store. */
@@ -36,7 +45,8 @@ function retryWhenOffline(): void {
 
 /** Loads the chat area and keeps it up to date. Call it at sign-in, and what it returns at sign-out. */
 export function startChats(): () => void {
-  void refreshAll().then(reopenLastChat);
+  const stopReopening = reopenLastChat();
+  void refreshAll();
   const stopLiveUpdates = subscribeToConversations(applyLiveEvent);
   const stopRemembering = useChats.subscribe(({ active }, before) => {
     if (active?.id !== before.active?.id) writeStored(OPEN_CHAT_KEY, active?.id);
@@ -48,6 +58,7 @@ export function startChats(): () => void {
 
   return () => {
     listening.abort();
+    stopReopening();
     stopLiveUpdates();
     stopRemembering();
     dropPendingWrite();

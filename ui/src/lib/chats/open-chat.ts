@@ -2,15 +2,8 @@
 import { CHAT_COLOR, type ChatSummary, createChat, fetchMessages, type NewChat } from "@/lib/cloud";
 import { setChatUnread } from "@/lib/conversations";
 import { describeThrown } from "@/lib/errors";
-import { findChat, isOpenChat, NO_OPEN_CHAT, useChats } from "./state";
-import {
-  editVersions,
-  flushPendingWrite,
-  hasPendingWrite,
-  inChatQueue,
-  keepsHistory,
-  takeWriteAnswer,
-} from "./write-back";
+import { findChat, isOpenChat, NO_OPEN_CHAT, patchChat, useChats } from "./state";
+import { editVersions, flushPendingWrite, hasPendingWrite, inChatQueue, keepsHistory } from "./write-back";
 
 const { setState: set } = useChats;
 
@@ -82,6 +75,10 @@ export function createConversation(fields: Omit<NewChat, "id" | "variant">): str
 
   editVersions.set(id, 0);
   if (!projectId && !avatarId) set(({ conversations }) => ({ conversations: [chat, ...conversations] }));
-  inChatQueue(id, async () => takeWriteAnswer(id, await createChat({ ...fields, id }))).catch(() => {});
+  inChatQueue(id, async () => {
+    const created = await createChat({ ...fields, id });
+    editVersions.set(id, created.editVersion);
+    patchChat(id, { ...created, id, title: created.title.trim() ? created.title : title });
+  }).catch(() => {});
   return id;
 }

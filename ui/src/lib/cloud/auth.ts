@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import { authIpc, listen } from "@/lib/ipc";
+import { authIpc } from "@/lib/ipc";
 import { apiBase } from "./addresses";
 
 export const SESSION_EXPIRED_EVENT = "zuvo:session-expired";
@@ -39,13 +39,6 @@ export async function checkSession(): Promise<void> {
 export async function signOut(): Promise<void> {
   await authIpc.clearTokens().catch(() => {});
   globalThis.window?.dispatchEvent(new Event(SESSION_EXPIRED_EVENT));
-}
-
-/** The back end ends the session when the service refuses to refresh it, which may happen during a run. */
-export function followBackEndSession(): () => void {
-  return listen("session://changed", ({ signedIn }) => {
-    if (!signedIn && isSignedIn()) void signOut();
-  });
 }
 
 async function isSessionGone(): Promise<boolean> {

@@ -32,10 +32,12 @@ async function readFacts(): Promise<void> {
   if (!root) return;
   const [head, config] = await Promise.all([readOrEmpty(".git/HEAD"), readOrEmpty(".git/config")]);
   if (currentProject()?.path !== root) return;
-  const remote = githubOrigin(config);
-  useProjectGitFacts.setState({ branch: /^ref: refs\/heads\/(.+)$/m.exec(head)?.[1]?.trim(), remote });
-  const { connected, unavailable, error } = useGithubConnection.getState();
-  if (remote && !connected && !unavailable && !error) await githubConnection.refresh();
+  const facts = { branch: /^ref: refs\/heads\/(.+)$/m.exec(head)?.[1]?.trim(), remote: githubOrigin(config) };
+  const before = useProjectGitFacts.getState();
+  if (facts.branch !== before.branch || facts.remote !== before.remote) useProjectGitFacts.setState(facts);
+  // A service that had no GitHub app may have one by now, so only a failure keeps it from asking again.
+  const { connected, loading, error } = useGithubConnection.getState();
+  if (facts.remote && !connected && !loading && !error) await githubConnection.refresh();
 }
 
 export function watchProjectGitFacts(): () => void {

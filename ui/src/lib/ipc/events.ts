@@ -1,26 +1,18 @@
 import type { BgAgentRecord } from "./areas/background-agents";
 import type { BrowserActivity, BrowserPanelState } from "./areas/browser";
-import type { McpServerView } from "./areas/mcp";
+import { HOOKS_CHANGED_EVENT } from "./areas/hooks";
+import { MCP_CHANGED_EVENT, type McpServerView } from "./areas/mcp";
 import type { EngineInstallProgress, UpdateProgress } from "./areas/system";
 import type { TerminalLifecycle } from "./areas/terminal";
 import type { RunEventLine } from "./run-event";
 import { transport } from "./transport";
 
-export const HOOKS_CHANGED_EVENT = "hooks://changed";
-export const MCP_CHANGED_EVENT = "mcp://changed";
+export { HOOKS_CHANGED_EVENT, MCP_CHANGED_EVENT };
 
 /** Files dragged over the window; the position is in CSS pixels. */
 export interface FileDrag {
   paths: string[];
   position: { x: number; y: number };
-}
-
-/** What the back end's sign-in session holds after it refreshed or ended the session. */
-export interface SessionStatus {
-  signedIn: boolean;
-  deviceId?: string;
-  /** Whole seconds since the epoch. */
-  expiresAt?: number;
 }
 
 /** The payload of every event that the interface listens to. */
@@ -32,9 +24,8 @@ export interface AppEvents {
   "browser://tabs": BrowserPanelState;
   "deep-link://new-url": string[];
   "engine-install://progress": EngineInstallProgress;
-  [HOOKS_CHANGED_EVENT]: unknown;
-  [MCP_CHANGED_EVENT]: McpServerView;
-  "session://changed": SessionStatus;
+  "hooks://changed": unknown;
+  "mcp://changed": McpServerView;
   "shell://drag-drop": FileDrag;
   "shell://drag-enter": FileDrag;
   "shell://drag-leave": FileDrag;

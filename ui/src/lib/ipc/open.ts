@@ -30,10 +30,14 @@ export function isOpenableUrl(url: string): boolean {
 export async function openExternalUrl(url: string): Promise<void> {
   if (!isOpenableUrl(url)) throw new Error("That link cannot be opened.");
   if (transport.available()) return opener("open_url", { url });
-  // With the "noopener" feature the call answers null even when it worked, so the link is cut by hand.
-  const opened = window.open(url, "_blank");
+  // With "noopener" or "noreferrer" the call answers null even when it worked, so an empty context is
+  // opened, cut off from this page, and follows a link of its own that sends no referrer.
+  const opened = window.open("about:blank", "_blank");
   if (!opened) throw new Error("Could not open browser. Please open the link manually.");
   opened.opener = null;
+  const link = Object.assign(opened.document.createElement("a"), { href: url, rel: "noreferrer" });
+  opened.document.body.append(link);
+  link.click();
 }
 
 export function editorUrl(path: string, { editor, line, column }: OpenFileOptions): string {

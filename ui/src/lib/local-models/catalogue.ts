@@ -23,6 +23,7 @@ interface ServiceModel {
   tags?: (TagSize & { localPullCount?: number })[];
   remotePulls?: string;
   remoteTagCount?: number;
+  remoteUpdated?: string;
   zuvoPullCount?: number;
 }
 
@@ -35,6 +36,8 @@ export interface RemoteLibraryModel {
   pulls?: string;
   zuvoPulls: number;
   tagCount?: number;
+  /** When the model last changed in the catalogue, as the service words it. */
+  updated?: string;
 }
 
 export interface RemoteLibrary {
@@ -81,6 +84,7 @@ function modelOf({
     pulls: counts.remotePulls,
     zuvoPulls,
     tagCount: counts.remoteTagCount,
+    updated: counts.remoteUpdated,
   };
 }
 
@@ -137,6 +141,8 @@ export const fetchTagSizes = async (slug: string) =>
 export function countPull(model: string): void {
   const slug = baseName(model);
   serviceJson(`${PATH}/pull`, { method: "POST", body: { slug } }).catch(() => {});
+  // A catalogue that is loading or failed holds an older copy, which a fresh load replaces anyway.
+  if (useRemoteLibrary.getState().status !== "ready") return;
   useRemoteLibrary.setState(({ models }) => ({
     models: models.map((entry) =>
       entry.slug === slug ? { ...entry, zuvoPulls: entry.zuvoPulls + 1 } : entry,

@@ -7,7 +7,6 @@ import { messageQueue } from "@/lib/run/queue";
 import { selectActiveRun, sessionStore } from "@/lib/session";
 import { closeTerminalsOf } from "@/lib/terminal/docks";
 import { addToast } from "@/lib/toasts";
-import { askConfirm } from "@/views/ui/ask-confirm";
 import { navigation } from "./actions";
 import { useNavigation } from "./state";
 
@@ -37,6 +36,17 @@ async function openFolder(path: string, { conversationId, displayName }: OpenPro
   show(project.path, conversationId ?? fallback().id);
 }
 
+/** Puts the reason why a project did not open to the user, and resolves once they have read it. */
+type OpenFailureNotice = (message: string) => Promise<void>;
+
+let explainOpenFailure: OpenFailureNotice = async () => {};
+
+/** The application root says how a failure to open a project is shown. Returns the function that undoes it. */
+export function explainProjectOpenFailures(notice: OpenFailureNotice): () => void {
+  explainOpenFailure = notice;
+  return () => void (explainOpenFailure = async () => {});
+}
+
 /** Answers whether a project was opened. */
 export async function openProject(options: OpenProjectOptions = {}): Promise<boolean> {
   try {
@@ -49,13 +59,7 @@ export async function openProject(options: OpenProjectOptions = {}): Promise<boo
     if (options.path && /no longer on disk/i.test(message)) localProjects.forget(options.path);
     if (options.silent) return false;
     if (options.throwOnError) throw error;
-    await askConfirm({
-      title: "Could not open project",
-      body: message,
-      confirmLabel: "OK",
-      icon: "alert",
-      hideCancel: true,
-    });
+    await explainOpenFailure(message);
     return false;
   }
 }

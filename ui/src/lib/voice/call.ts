@@ -25,6 +25,8 @@ export interface VoiceHost {
   getContext(): ContextLine[];
   onTurn(turn: VoiceTurn, model: { id?: string; name?: string }): void;
   onDelegate?: Delegate;
+  /** Calls `end` while the turns still have their place to go, before it goes away. Answers how to stop. */
+  beforeLeaving?(end: () => void): () => void;
 }
 
 const ICE_TIMEOUT_MS = 10_000;

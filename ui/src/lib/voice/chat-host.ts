@@ -2,7 +2,7 @@
 import { runChatTurn } from "@/lib/chat/agent/run-chat-turn";
 import { activeModelRequest, historyOf } from "@/lib/chat/history";
 import { stripToolMarkup } from "@/lib/chat/tool-calls";
-import { appendAssistantMessage, appendVoiceTurn, useChats } from "@/lib/chats";
+import { appendAssistantMessage, appendVoiceTurn, isOpenChat, onLeavingChat, useChats } from "@/lib/chats";
 import { collapseSpaces } from "@/lib/wording";
 import type { VoiceHost } from "./call";
 import type { Delegate } from "./live-protocol";
@@ -19,6 +19,13 @@ export class ChatVoiceHost implements VoiceHost {
     return useChats
       .getState()
       .messages.flatMap(({ role, content }) => (content ? [{ role, text: content }] : []));
+  }
+
+  /** The words still waiting to become a turn are written before another chat opens, or they would be lost. */
+  beforeLeaving(end: () => void): () => void {
+    return onLeavingChat(() => {
+      if (this.chatId && isOpenChat(this.chatId)) end();
+    });
   }
 
   onTurn({ user, assistant }: VoiceTurn, model: { id?: string; name?: string }): void {

@@ -2,6 +2,7 @@ import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test, vi } from "vitest";
 import { useNavigation } from "@/lib/navigation";
+import { useSettings } from "@/lib/settings";
 import { click, settingsOn as open, toastsShown } from "@/testing/settings-page";
 import { NAV_ITEMS } from "./pages";
 
@@ -167,4 +168,50 @@ test("the memories opened at the foot of the page are brought into sight once th
   await screen.findByText("Prefers tabs");
   expect(scroll.mock.contexts.at(-1)).toHaveTextContent("editorPrefers tabs");
   scroll.mockRestore();
+});
+
+test("texts typed on the account pages outlive a visit to another page, and the record is loaded once", async () => {
+  const { service, show } = open("personalization");
+  service.answer("GET /personalization", { nickname: "Ada", memoryEnabled: true });
+  show();
+  const nickname = await screen.findByRole("textbox", { name: "Nickname" });
+  await expect.poll(() => (nickname as HTMLInputElement).value).toBe("Ada");
+  await userEvent.type(nickname, "line");
+  await click("Profile");
+  await userEvent.type(screen.getByRole("textbox", { name: "Display name" }), " Lovelace");
+  await click("Usage");
+  await click("Personalization");
+  expect(screen.getByRole("textbox", { name: "Nickname" })).toHaveProperty("value", "Adaline");
+  expect(screen.getByRole("button", { name: "Save about you" })).toHaveProperty("disabled", false);
+  await click("Profile");
+  expect(screen.getByRole("textbox", { name: "Display name" })).toHaveProperty(
+    "value",
+    `${useSettings.getState().profile.name} Lovelace`,
+  );
+  expect(service.requestsTo("GET /personalization")).toHaveLength(1);
+});
+
+test("the engines are asked about once for each opening of the settings", async () => {
+  const { bridge, show } = open("workspace");
+  bridge.answer("codex_status", { available: true }).answer("claude_agent_status", { available: false });
+  show();
+  await click("Desktop");
+  await click("Workspace");
+  await click("Codex");
+  expect(useSettings.getState().app.codingEngine).toBe("codex");
+  expect([bridge.callsOf("codex_status"), bridge.callsOf("claude_agent_status")]).toEqual([[{}], [{}]]);
+});
+
+test("a refused change of the chat request mode leaves the page as it was, and says nothing", async () => {
+  const { service, show } = open("workspace");
+  service.answer("PATCH /user-settings", { message: "No." }, 500);
+  show();
+  await click("Override admin default", "switch");
+  await expect.poll(() => service.requestsTo("PATCH /user-settings")).toHaveLength(1);
+  await new Promise((settle) => setTimeout(settle));
+  expect(screen.getByRole("switch", { name: "Override admin default" })).toHaveProperty(
+    "ariaChecked",
+    "false",
+  );
+  expect(toastsShown()).toEqual([]);
 });

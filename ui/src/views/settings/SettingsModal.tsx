@@ -5,6 +5,7 @@ import { McpServersPage } from "./customize/servers/McpServersPanel";
 import { NAV_ITEMS } from "./pages";
 import { usePageMatches } from "./search/use-page-matches";
 import { SettingsNav } from "./SettingsNav";
+import { SettingsSessionProvider } from "./SettingsSession";
 import "./SettingsModal.css";
 
 export function SettingsModal() {
@@ -23,51 +24,53 @@ export function SettingsModal() {
 
   return (
     <Modal label="Settings" size="xl" className="st-modal" onClose={navigation.closeSettings}>
-      <aside>
-        <Input
-          icon="search"
-          data-autofocus
-          aria-label="Search settings"
-          placeholder="Search settings"
-          value={typed}
-          onChange={(event) => {
-            setTyped(event.target.value);
-            setSnippet(undefined);
-          }}
-          onKeyDown={(event) => event.key === "Enter" && matches.step(event.shiftKey ? -1 : 1)}
-        />
-        {matches.total > 0 && (
-          <div className="st-line st-matches">
-            <span className="st-grow" role="status">
-              {matches.position + 1} / {matches.total}
-            </span>
-            <IconButton size="sm" icon="chev-u" label="Previous match" onClick={() => matches.step(-1)} />
-            <IconButton size="sm" icon="chev-d" label="Next match" onClick={() => matches.step(1)} />
-          </div>
-        )}
-        <SettingsNav activeId={item?.id} query={typed.trim()} onOpen={open} />
-      </aside>
-      <div className="st-main">
-        <header>
-          {item && (
-            <span className="st-mark">
-              <Icon name={item.icon} size={16} />
-            </span>
+      <SettingsSessionProvider>
+        <aside>
+          <Input
+            icon="search"
+            data-autofocus
+            aria-label="Search settings"
+            placeholder="Search settings"
+            value={typed}
+            onChange={(event) => {
+              setTyped(event.target.value);
+              setSnippet(undefined);
+            }}
+            onKeyDown={(event) => event.key === "Enter" && matches.step(event.shiftKey ? -1 : 1)}
+          />
+          {matches.total > 0 && (
+            <div className="st-line st-matches">
+              <span className="st-grow" role="status">
+                {matches.position + 1} / {matches.total}
+              </span>
+              <IconButton size="sm" icon="chev-u" label="Previous match" onClick={() => matches.step(-1)} />
+              <IconButton size="sm" icon="chev-d" label="Next match" onClick={() => matches.step(1)} />
+            </div>
           )}
-          <div className="st-grow">
+          <SettingsNav activeId={item?.id} query={typed.trim()} onOpen={open} />
+        </aside>
+        <div className="st-main">
+          <header>
             {item && (
-              <>
-                <small>{item.section}</small>
-                <h2>{item.label}</h2>
-              </>
+              <span className="st-mark">
+                <Icon name={item.icon} size={16} />
+              </span>
             )}
+            <div className="st-grow">
+              {item && (
+                <>
+                  <small>{item.section}</small>
+                  <h2>{item.label}</h2>
+                </>
+              )}
+            </div>
+            <IconButton icon="x" label="Close settings" onClick={navigation.closeSettings} />
+          </header>
+          <div key={item?.id} ref={setPage} className="st-page">
+            <ErrorBoundary>{item ? <item.Page /> : <McpServersPage />}</ErrorBoundary>
           </div>
-          <IconButton icon="x" label="Close settings" onClick={navigation.closeSettings} />
-        </header>
-        <div key={item?.id} ref={setPage} className="st-page">
-          <ErrorBoundary>{item ? <item.Page /> : <McpServersPage />}</ErrorBoundary>
         </div>
-      </div>
+      </SettingsSessionProvider>
     </Modal>
   );
 }

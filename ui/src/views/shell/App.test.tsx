@@ -139,15 +139,17 @@ test("a stray 401 keeps the session, and a refused refresh ends it", async () =>
   expect(screen.getByRole("button", { name: "Continue in browser" })).toBeVisible();
 });
 
-test("a session that the back end ends during a run brings the sign-in back", async () => {
+test("the back end's word on its session alone signs nobody out; the service's refusal does", async () => {
+  service.answer("GET /agent/v1/auth/me", {}).answer("GET /stray", {}, 401);
   render(<App />);
   await screen.findByRole("button", { name: "Account menu" });
-  act(() => bridge.emit("session://changed", { signedIn: true, deviceId: "device", expiresAt: 1 }));
-  expect(screen.getByRole("button", { name: "Account menu" })).toBeVisible();
-
   await act(async () => bridge.emit("session://changed", { signedIn: false }));
+  expect(screen.getByRole("button", { name: "Account menu" })).toBeVisible();
+  expect(bridge.callsOf("agent_auth_clear_tokens")).toHaveLength(0);
+
+  service.answer("GET /agent/v1/auth/me", {}, 401);
+  await act(() => serviceJson("/stray").catch(() => {}));
   expect(await screen.findByRole("button", { name: "Continue in browser" })).toBeVisible();
-  expect(bridge.callsOf("agent_auth_clear_tokens")).toHaveLength(1);
 });
 
 test("a conversation is renamed, archived, restored and deleted, and the last one takes its project along", async () => {
@@ -197,6 +199,14 @@ test("a run that ends out of sight marks its conversation unread, until search o
   expect(document.activeElement).toBe(opener);
 });
 
+test("search finds every code conversation, a background agent's too", async () => {
+  await startWithProject("one");
+  act(() => codeConversations.createBackground("/demo", "Nightly audit", "audit", "one"));
+  await userEvent.keyboard("{Control>}k{/Control}");
+  await userEvent.type(await screen.findByRole("combobox", { name: "Search" }), "nightly{Enter}");
+  expect(shownConversation()).toBe("audit");
+});
+
 test("with no project, Files goes to the code area before it asks for a folder", async () => {
   bridge.answer("workspace_pick_folder", null);
   render(<App />);
@@ -229,8 +239,18 @@ test("a ticket needs its fields and keeps only the files that fit", async () => 
     area: "code",
     priority: "normal",
     status: "closed",
+    messages: [
+      {
+        fromStaff: true,
+        createdAt: "2026-01-02T03:04:05Z",
+        body: "Logs?",
+        attachments: [{ id: "a", name: "x.log" }],
+      },
+    ],
   };
+  bridge.answer("document_save", "/home/x.log");
   service
+    .on("GET /support/tickets/t%2F1/attachments/a", () => new Response("log"))
     .answer("GET /support/tickets", [])
     .answer("POST /support/tickets", ticket)
     .answer("GET /support/tickets/t%2F1", ticket);
@@ -253,6 +273,12 @@ test("a ticket needs its fields and keeps only the files that fit", async () => 
   await screen.findByText(/This ticket is closed/);
   const form = service.requestsTo("POST /support/tickets")[0]?.body as FormData;
   expect([form.get("subject"), form.getAll("files").length]).toEqual(["Crash", 3]);
+
+  // Saving an attachment is an action too, after which the thread is read again.
+  const reads = service.requestsTo("GET /support/tickets/t%2F1").length;
+  await click(/x\.log/);
+  await vi.waitFor(() => expect(bridge.callsOf("document_save")).toHaveLength(1));
+  await vi.waitFor(() => expect(service.requestsTo("GET /support/tickets/t%2F1")).toHaveLength(reads + 1));
 });
 
 test("downloads left unfinished at the last close are back, paused, without opening their page", async () => {

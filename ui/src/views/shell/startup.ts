@@ -6,13 +6,7 @@ import { syncAllowedSites } from "@/lib/browser/allowed-sites";
 import { watchBrowser } from "@/lib/browser/tabs";
 import { startChats } from "@/lib/chats";
 import { startCodeMirror } from "@/lib/chats/code-mirror";
-import {
-  checkSession,
-  followBackEndSession,
-  SESSION_EXPIRED_EVENT,
-  setAuthStatus,
-  useSignedIn,
-} from "@/lib/cloud";
+import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud";
 import { localProjects } from "@/lib/conversations";
 import { initAgentErrorReporter } from "@/lib/errors";
 import { restorePendingDownloads } from "@/lib/local-models/downloads";
@@ -20,7 +14,7 @@ import { validateActiveModel } from "@/lib/model-availability";
 import { watchGit } from "@/lib/git/store";
 import { githubConnection } from "@/lib/github/connection";
 import { watchProjectGitFacts } from "@/lib/github/project-facts";
-import { navigation, openProject, useNavigation } from "@/lib/navigation";
+import { explainProjectOpenFailures, navigation, openProject, useNavigation } from "@/lib/navigation";
 import { setupDeepLinks } from "@/lib/navigation/deep-links";
 import { installShortcuts } from "@/lib/navigation/shortcuts";
 import { watchFinishedRuns } from "@/lib/navigation/unread";
@@ -33,6 +27,7 @@ import { watchTasksDock } from "@/lib/tasks/dock";
 import { watchProcesses } from "@/lib/tasks/process-watch";
 import { watchAgentTerminals } from "@/lib/terminal/docks";
 import { startUpdateChecks } from "@/lib/update-state";
+import { askConfirm } from "@/views/ui";
 
 /** Starts something, and returns the function that stops it. */
 type Service = () => () => void;
@@ -41,6 +36,18 @@ function watchSessionExpiry(): () => void {
   const showSignIn = () => setAuthStatus("unauthenticated");
   window.addEventListener(SESSION_EXPIRED_EVENT, showSignIn);
   return () => window.removeEventListener(SESSION_EXPIRED_EVENT, showSignIn);
+}
+
+function showOpenFailures(): () => void {
+  return explainProjectOpenFailures(async (message) => {
+    await askConfirm({
+      title: "Could not open project",
+      body: message,
+      confirmLabel: "OK",
+      icon: "alert",
+      hideCancel: true,
+    });
+  });
 }
 
 function routeDeepLinks(): () => void {
@@ -74,7 +81,7 @@ export function keepModelValid(): () => void {
 const ALWAYS: Service[] = [
   initAgentErrorReporter,
   watchSessionExpiry,
-  followBackEndSession,
+  showOpenFailures,
   routeDeepLinks,
   startUpdateChecks,
   watchProcesses,

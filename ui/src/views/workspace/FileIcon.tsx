@@ -13,5 +13,5 @@ export function FileIcon({ path, folder }: { path: string; folder?: "open" | "cl
   const name = fileName(path);
   const icon = folder ? folderIconName(manifest, name, folder === "open") : fileIconName(manifest, name);
   const picture = fileName(manifest.iconDefinitions[icon]?.iconPath ?? "file.svg");
-  return <img className="ws-file-icon" src={`/file-icons/${picture}`} alt="" draggable={false} />;
+  return <img className="ws-file-icon" src={`/assets/file-icons/${picture}`} alt="" draggable={false} />;
 }

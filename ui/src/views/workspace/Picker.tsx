@@ -1,4 +1,12 @@
-import { type KeyboardEvent, type ReactNode, useState } from "react";
+import {
+  type CSSProperties,
+  type KeyboardEvent,
+  type ReactNode,
+  useLayoutEffect,
+  useRef,
+  useState,
+} from "react";
+import { dropdownSide } from "@/lib/placement";
 import { Badge, classNames, Icon, type IconName, Input, Popover } from "@/views/ui";
 import "./workspace.css";
 import "./Picker.css";
@@ -30,6 +38,8 @@ interface PickerProps extends PickerControl {
   disabled?: boolean;
   /** "field" fills a form's row; "compact" sits in a bar. */
   variant: "field" | "compact";
+  /** The least width of the list, in pixels; it is never narrower than the button. */
+  minWidth?: number;
   /** What the button shows. */
   children: ReactNode;
 }
@@ -42,8 +52,40 @@ function moveFocus(event: KeyboardEvent<HTMLElement>): void {
   stops[stops.indexOf(event.target as HTMLElement) + step]?.focus();
 }
 
+/** Which side of its button the list opens on, looked at again as the window changes. */
+function useSide(open: boolean) {
+  const button = useRef<HTMLButtonElement>(null);
+  const [side, setSide] = useState<"top" | "bottom">("bottom");
+  useLayoutEffect(() => {
+    if (!open) return;
+    const place = () => {
+      const rect = button.current?.getBoundingClientRect();
+      if (rect) setSide(dropdownSide(rect, window.innerHeight));
+    };
+    place();
+    window.addEventListener("resize", place);
+    window.addEventListener("scroll", place, true);
+    return () => {
+      window.removeEventListener("resize", place);
+      window.removeEventListener("scroll", place, true);
+    };
+  }, [open]);
+  return [button, side] as const;
+}
+
 /** A dropdown whose options can be searched. */
-export function Picker({ label, icon, options, value, open, onOpenChange, variant, ...rest }: PickerProps) {
+export function Picker({
+  label,
+  icon,
+  options,
+  value,
+  open,
+  onOpenChange,
+  variant,
+  minWidth = 280,
+  ...rest
+}: PickerProps) {
+  const [button, side] = useSide(open);
   const [search, setSearch] = useState("");
   if (!open && search) setSearch("");
   const matching = options.filter((option) =>
@@ -57,6 +99,7 @@ export function Picker({ label, icon, options, value, open, onOpenChange, varian
 
   const trigger = (
     <button
+      ref={button}
       type="button"
       className={classNames("picker-trigger", variant === "field" && "ui-input")}
       aria-label={label}
@@ -73,6 +116,8 @@ export function Picker({ label, icon, options, value, open, onOpenChange, varian
     <Popover
       label={label}
       className="picker"
+      style={{ "--picker-min-width": `${minWidth}px` } as CSSProperties}
+      side={side}
       trigger={trigger}
       open={open}
       onOpenChange={onOpenChange}

@@ -188,3 +188,14 @@ it("follows a plan as it is rewritten, and compares it with the version before",
   await userEvent.click(screen.getByRole("menuitemradio", { name: /Version 1/ }));
   screen.getByText("Version 1 of 2, an earlier draft.");
 });
+
+it("gives the repository list its own least width", async () => {
+  service
+    .answer("GET /webagent/status", { configured: true, connected: true, installations: [] })
+    .answer("GET /webagent/repos", [PEAR]);
+  render(<NewProjectDialog />);
+  await userEvent.click(screen.getByRole("tab", { name: "From GitHub" }));
+  await press("Repository");
+  const list = await screen.findByRole("dialog", { name: "Repository" });
+  expect(list.style.getPropertyValue("--picker-min-width")).toBe("340px");
+});

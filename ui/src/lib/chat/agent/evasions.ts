@@ -15,7 +15,7 @@ const ANNOUNCEMENT =
   "I['’]?ll|I will|I am|I['’]?m|let me|creating|preparing|generating|writing|drafting|putting together|working on";
 const STALLS = [
   new RegExp(String.raw`\b(?:${ANNOUNCEMENT})\b[^.\n]{0,80}\b(?:doc|pdf|report|file|guide)`, "i"),
-  /(?:তৈরি|বানা|প্রস্তুত|লিখ)[^।\n]{0,30}(?:করছি|চ্ছি|করব)/,
+  /(?:তৈরি|বানা|প্রস্তুত|লিখ)[^।\n]{0,30}(?:করছি|করে দিচ্ছি|চ্ছি|করব)/,
   /(?:করছি|দিচ্ছি|বানাচ্ছি)[।.]?\s*$/,
 ];
 

@@ -67,6 +67,20 @@ test("a search split across chunks shows a chip and no markup, and its result re
   ]);
 });
 
+test("a search result goes with the next step only, and a failed stream leaves no chip running", async () => {
+  scriptReplies(service, toolCall("web_search", { query: "tides" }), "I'll prepare the report now.", "Fine.");
+  service.answer("POST /agent/v1/tools/web-search", { results: ["six"] });
+  await ask("Make a pdf report on tides");
+  const toolMessages = sentMessages(service).map((sent) => sent.filter((line) => line.startsWith("tool:")));
+  expect(toolMessages).toEqual([[], ['tool: {"results":["six"]}'], []]);
+
+  scriptReplies(service, toolCall("web_search", { query: "tides" }));
+  const published: string[][] = [];
+  const turn = ask("Tides?", { onStepsChange: (steps) => published.push(steps.map(({ status }) => status)) });
+  await expect(turn).rejects.toThrow();
+  expect(published.at(-1)).toEqual([]);
+});
+
 test.each([
   ["an empty query", toolCall("web_search", { query: " " }), '{"error":"web_search requires query"}'],
   ["a failing service", toolCall("tavily_map", { url: "u" }), '{"error":"Not found"}'],

@@ -78,12 +78,16 @@ class ChatTurn {
 
   async run(): Promise<ChatTurnResult> {
     let text: string | undefined;
-    for (let stepsLeft = this.stepBudget(); stepsLeft > 0 && text === undefined; stepsLeft--) {
-      text = await this.step(stepsLeft === 1);
-      // A spent budget leaves the live reply as the last step left it.
-      if (text !== undefined || stepsLeft > 1) this.turn.onDelta?.(text ?? "");
+    try {
+      for (let stepsLeft = this.stepBudget(); stepsLeft > 0 && text === undefined; stepsLeft--) {
+        text = await this.step(stepsLeft === 1);
+        // A spent budget leaves the live reply as the last step left it.
+        if (text !== undefined || stepsLeft > 1) this.turn.onDelta?.(text ?? "");
+      }
+    } finally {
+      // A failed stream ends the turn too, and leaves no chip running.
+      this.chips.clear();
     }
-    this.chips.clear();
     return {
       text: text ?? stripToolMarkup(this.lastAssistantText),
       images: this.tools.images,
@@ -109,6 +113,8 @@ class ChatTurn {
   /** Answers the turn's final text, or nothing when another step must follow. */
   private async step(isLast: boolean): Promise<string | undefined> {
     const reply = await this.stream();
+    // Results of web and image calls go with the step after theirs only; the context never holds them.
+    this.toolResults = [];
     const handled = await this.runner?.handle(reply, this.chips);
     if (handled?.action === "final") return handled.text;
     if (handled?.action === "continue") {

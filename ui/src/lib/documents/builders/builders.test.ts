@@ -11,12 +11,16 @@ import { buildPdf } from "./pdf/pdf-engine";
 const numbered = (count: number, line: (number: number) => string) =>
   Array.from({ length: count }, (_, index) => line(index + 1)).join("\n");
 
+/** Where the build takes a font that the page asks for under /fonts/. */
+function fontSource(address: string): string {
+  const name = address.replace(/^\/fonts\//, "");
+  const family = /^noto-(sans-mono|sans-bengali|sans|serif)-/.exec(name)?.[0].slice(0, -1);
+  return `node_modules/@fontsource/${family}/files/${name}`;
+}
+
 /** The text of each page, as an outside reader finds it. */
 async function pdfPages(markdown: string): Promise<string[]> {
-  vi.stubGlobal(
-    "fetch",
-    async (address: string) => new Response(await readFile(address.replace(/^\/(@fs)?/, ""))),
-  );
+  vi.stubGlobal("fetch", async (address: string) => new Response(await readFile(fontSource(address))));
   onTestFinished(() => void vi.unstubAllGlobals());
   const { base64, pages } = await buildPdf(parseDocument(markdown), "Tides", new Map());
   const text = execFileSync("pdftotext", ["-layout", "-", "-"], {

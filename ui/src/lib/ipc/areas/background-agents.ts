@@ -1,7 +1,7 @@
 import { call, callOr } from "../call";
-import { listen } from "../events";
 import type { RunEventLine } from "../run-event";
 import type { RunLimits } from "../run-request";
+import { transport } from "../transport";
 
 export type BgAgentState =
   | "queued"
@@ -49,5 +49,6 @@ export const bgAgent = {
     callOr({ events: [], truncated: false }, "bg_agent_events", { id, afterSeq }),
   stop: (id: string): Promise<void> => call("bg_agent_stop", { id }),
   forget: (id: string): Promise<void> => call("bg_agent_forget", { id }),
-  onChanged: (handler: (record: BgAgentRecord) => void) => listen("bg-agent://changed", handler),
+  onChanged: (handler: (record: BgAgentRecord) => void) =>
+    transport.listen("bg-agent://changed", (payload) => handler(payload as BgAgentRecord)),
 };

@@ -1,7 +1,9 @@
 import { callOr } from "../call";
-import { HOOKS_CHANGED_EVENT, listen } from "../events";
 import type { HookEvent } from "../run-event";
+import { transport } from "../transport";
 import type { ProjectRoot } from "./instructions";
+
+export const HOOKS_CHANGED_EVENT = "hooks://changed";
 
 export type HookSource = "user" | "project" | "plugin";
 
@@ -30,5 +32,5 @@ export const hooks = {
   ): Promise<HookEntry[]> => callOr([], "hooks_set_trust", { file, projectRoot, approve, fingerprint }),
   readFile: (source: HookSource, projectRoot: ProjectRoot): Promise<{ path: string; content: string }> =>
     callOr({ path: "", content: "" }, "hooks_read_file", { source, projectRoot }),
-  onChanged: (handler: () => void) => listen(HOOKS_CHANGED_EVENT, () => handler()),
+  onChanged: (handler: () => void) => transport.listen(HOOKS_CHANGED_EVENT, () => handler()),
 };

@@ -1,6 +1,8 @@
 import { call, callOr } from "../call";
-import { listen, MCP_CHANGED_EVENT } from "../events";
+import { transport } from "../transport";
 import type { ProjectRoot } from "./instructions";
+
+export const MCP_CHANGED_EVENT = "mcp://changed";
 
 export type McpTransport = "stdio" | "http";
 export type McpTrustDecision = "untrusted" | "deny" | "ask_each" | "allow_tools";
@@ -62,5 +64,6 @@ export const mcp = {
   ): Promise<McpServerView> => call("mcp_server_set_trust", { id, decision, toolOverrides, projectRoot }),
   setSecret: (id: string, kind: "env" | "header", name: string, value: string): Promise<McpServerView> =>
     call("mcp_server_set_secret", { id, kind, name, value }),
-  onChanged: (handler: (server: McpServerView) => void) => listen(MCP_CHANGED_EVENT, handler),
+  onChanged: (handler: (server: McpServerView) => void) =>
+    transport.listen(MCP_CHANGED_EVENT, (payload) => handler(payload as McpServerView)),
 };

@@ -1,6 +1,6 @@
 import { call } from "../call";
-import { listen } from "../events";
 import type { ReasoningEffort } from "../run-request";
+import { transport } from "../transport";
 
 export interface SystemSnapshot {
   memoryTotalMb: number;
@@ -87,7 +87,7 @@ export const claudeAgent = {
 export const engineInstall = {
   start: (engine: InstallableEngine): Promise<void> => call("engine_install", { engine }),
   onProgress: (handler: (progress: EngineInstallProgress) => void) =>
-    listen("engine-install://progress", handler),
+    transport.listen("engine-install://progress", (payload) => handler(payload as EngineInstallProgress)),
 };
 
 export const updates = {
@@ -95,7 +95,8 @@ export const updates = {
   apply: (): Promise<void> => call("update_apply"),
   install: (url: string): Promise<string> => call("update_install", { url }),
   restart: (): Promise<void> => call("update_restart"),
-  onProgress: (handler: (progress: UpdateProgress) => void) => listen("update://progress", handler),
+  onProgress: (handler: (progress: UpdateProgress) => void) =>
+    transport.listen("update://progress", (payload) => handler(payload as UpdateProgress)),
 };
 
 export const flags = {

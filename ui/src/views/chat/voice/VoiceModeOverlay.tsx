@@ -26,8 +26,12 @@ export function VoiceModeOverlay({ host, onClose }: { host: VoiceHost; onClose()
 
   useEffect(() => {
     void call.start();
-    return () => call.end();
-  }, [call]);
+    const stopWatching = host.beforeLeaving?.(() => call.end());
+    return () => {
+      stopWatching?.();
+      call.end();
+    };
+  }, [call, host]);
   useEscape(true, onClose);
 
   function send(event: FormEvent) {

@@ -15,6 +15,7 @@ export function RepositoryPicker({ repos, loading, chosen, onChoose }: Repositor
   return (
     <Picker
       variant="field"
+      minWidth={340}
       label="Repository"
       icon="github"
       searchLabel="Search repositories"

@@ -9,6 +9,7 @@ import {
 import { titleCase } from "@/lib/wording";
 import { Badge, Button, useAction } from "@/views/ui";
 import { Choices, Loaded, Row, Section, TextField, ToggleRow, useAsync, useFlash } from "../parts";
+import { useDraft, usePersonalizationRecord } from "../SettingsSession";
 
 const STYLE_TONES = ["default", "professional", "friendly", "concise", "creative", "empathetic"].map(
   (value) => ({ value, label: titleCase(value) }),
@@ -50,8 +51,9 @@ function Memories({ onForgotten }: { onForgotten(): void }) {
 }
 
 export function PersonalizationPage() {
-  const { data: record, set } = useAsync(personalization.get);
-  const [typed, setTyped] = useState<Partial<AboutYou>>({});
+  const { data: record, set } = usePersonalizationRecord();
+  const [draft, setDraft] = useDraft("aboutYou");
+  const typed = draft ?? {};
   const [memoriesShown, showMemories] = useState(false);
   const [saved, setSaved] = useFlash(1600);
   const { busy, run } = useAction();
@@ -59,7 +61,7 @@ export function PersonalizationPage() {
   const shown = (field: keyof AboutYou) => typed[field] ?? record?.[field] ?? "";
   const bind = (field: keyof AboutYou) => ({
     value: shown(field),
-    onChange: (text: string) => setTyped({ ...typed, [field]: text }),
+    onChange: (text: string) => setDraft({ ...typed, [field]: text }),
   });
   const changed = ABOUT_FIELDS.some((field) => shown(field).trim() !== (record?.[field] ?? ""));
   const update = (patch: Partial<UserPersonalization>) =>
@@ -74,7 +76,7 @@ export function PersonalizationPage() {
       aboutYou: shown("aboutYou").trim(),
     });
     set(() => next);
-    setTyped({});
+    setDraft(undefined);
     setSaved(true);
   }
 

@@ -1,8 +1,8 @@
-import { useState } from "react";
 import { ACCENTS, initialOf, settingsStore, useSettings } from "@/lib/settings";
 import { titleCase } from "@/lib/wording";
 import { Badge, Button, SegmentedControl, useAction } from "@/views/ui";
 import { Choices, Row, Section, TextField, useFlash } from "../parts";
+import { useDraft } from "../SettingsSession";
 
 const ACCENT_OPTIONS = ACCENTS.map((value) => ({
   value,
@@ -12,7 +12,9 @@ const ACCENT_OPTIONS = ACCENTS.map((value) => ({
 
 export function ProfilePage() {
   const { profile, theme, accent } = useSettings();
-  const [typed, setTyped] = useState<string>();
+  const [draft, setDraft] = useDraft("displayName");
+  // A name stored meanwhile, from here or from elsewhere, replaces what was typed over the old one.
+  const typed = draft?.base === profile.name ? draft.text : undefined;
   const [saved, setSaved] = useFlash(1800);
   // A failed save changes nothing and says nothing: the field keeps what was typed.
   const { busy, run } = useAction();
@@ -21,7 +23,7 @@ export function ProfilePage() {
 
   async function save(): Promise<void> {
     await settingsStore.saveAccountName(name);
-    setTyped(undefined);
+    setDraft(undefined);
     setSaved(true);
   }
 
@@ -42,7 +44,7 @@ export function ProfilePage() {
             label="Display name"
             value={typed ?? profile.name}
             onChange={(text) => {
-              setTyped(text);
+              setDraft({ base: profile.name, text });
               setSaved(false);
             }}
           />

@@ -29,11 +29,14 @@ interface GuidanceFormProps {
 
 /** The name and the AI instructions of the organization or of a team. */
 export function GuidanceForm({ of, path, stored, canManage, onChanged }: GuidanceFormProps) {
-  const [typed, setTyped] = useState<Partial<typeof stored>>({});
+  // What was typed over one stored version; once the stored values change, the fields follow them.
+  const version = JSON.stringify([stored.name, stored.instructions]);
+  const [draft, setDraft] = useState<{ version: string; typed: Partial<typeof stored> }>();
+  const typed = draft?.version === version ? draft.typed : {};
   const { busy, run } = useAction();
   const [name, instructions] = [typed.name ?? stored.name, typed.instructions ?? stored.instructions ?? ""];
   const edit = (field: keyof typeof stored) =>
-    canManage ? (text: string) => setTyped({ ...typed, [field]: text }) : undefined;
+    canManage ? (text: string) => setDraft({ version, typed: { ...typed, [field]: text } }) : undefined;
 
   async function save(): Promise<void> {
     await send("PATCH", path, { name: name.trim(), instructions: instructions.trim() });

@@ -256,7 +256,10 @@ test("a team reads its counts, saves its guidance and adds existing members", as
     .answer(`GET ${ORG}/teams/t1/members`, [
       { id: "tm1", organizationMemberId: "ada", name: "Person ada", email: "ada@example.test" },
     ])
-    .answer(`PATCH ${ORG}/teams/t1`, {})
+    .on(`PATCH ${ORG}/teams/t1`, ({ body }) => {
+      page.service.answer(`GET ${ORG}/teams`, [{ ...TEAM, ...(body as object) }]);
+      return {};
+    })
     .answer(`POST ${ORG}/teams/t1/members`, [])
     .answer(`DELETE ${ORG}/teams/t1/members/tm1`, {});
   page.show();
@@ -270,6 +273,10 @@ test("a team reads its counts, saves its guidance and adds existing members", as
     .poll(() => bodiesTo(page, `PATCH ${ORG}/teams/t1`))
     .toEqual([{ name: "Platform", instructions: "Ship it" }]);
   expect(toastsShown()).toEqual(["Team saved"]);
+  // The fields follow the stored values once the saved team comes back.
+  await expect
+    .poll(() => screen.getByRole("textbox", { name: "Team name" }))
+    .toHaveProperty("value", "Platform");
 
   const subTabs = screen.getByRole("tablist", { name: "Team" });
   await userEvent.click(within(subTabs).getByRole("tab", { name: /^Members/ }));

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
-import { Checkbox, IconButton, Switch } from "@/views/ui";
+import { Checkbox, Switch } from "@/views/ui";
+import { SettingsHint } from "./SettingsHint";
 
 interface RowProps {
   label: ReactNode;
@@ -22,9 +23,7 @@ export function Row({ label, summary, hint, leading, chips, below, children }: R
         <div className="st-grow">
           <div className="st-chips">
             <span className="st-row-label">{label}</span>
-            {hint && (
-              <IconButton size="sm" icon="help" label="More information" tooltip={hint} tooltipSide="top" />
-            )}
+            {hint && <SettingsHint text={hint} />}
             {chips}
           </div>
           {summary && <div className="st-muted">{summary}</div>}

@@ -1,8 +1,9 @@
 import { useState } from "react";
-import { type EngineId, type InstallableEngine, ipcClient } from "@/lib/ipc";
+import type { EngineId, InstallableEngine } from "@/lib/ipc";
 import { CODING_ENGINE_LABEL, settingsStore, useSettings } from "@/lib/settings";
 import { Icon } from "@/views/ui";
-import { Choices, Row, useAsync } from "../parts";
+import { Choices, Row } from "../parts";
+import { useEngineStatuses } from "../SettingsSession";
 import { EngineInstallDialog } from "./EngineInstallDialog";
 
 const ENGINES: { value: EngineId; title: string }[] = [
@@ -24,10 +25,7 @@ const ENGINES: { value: EngineId; title: string }[] = [
 
 export function EngineChoice() {
   const chosen = useSettings(({ app }) => app.codingEngine);
-  const statuses = {
-    "claude-code": useAsync(ipcClient.claudeAgent.status),
-    codex: useAsync(ipcClient.codex.status),
-  };
+  const statuses = useEngineStatuses();
   const [installing, setInstalling] = useState<InstallableEngine>();
   const isMissing = (engine: EngineId): engine is InstallableEngine =>
     engine !== "brisel" && !statuses[engine].data?.available;

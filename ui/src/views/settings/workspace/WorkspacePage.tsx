@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { readModelSwitchSkip, writeModelSwitchSkip } from "@/lib/chat-context/model-switch-confirm";
 import { type ChatRequestMode, effectiveBackend, settingsStore, useSettings } from "@/lib/settings";
-import { attempt, Choices, Row, Section, ToggleRow } from "../parts";
+import { Choices, Row, Section, ToggleRow } from "../parts";
 import { EngineChoice } from "./EngineChoice";
 import { OllamaSettings } from "./OllamaSettings";
 
@@ -45,14 +45,11 @@ function chooseBackend(choice: (typeof BACKENDS)[number]["value"]): void {
   if (choice !== "ollama") settingsStore.updateApp({ directRouting: choice === "direct" });
 }
 
-/** Without a mode, the organization's default holds again. */
+/** Without a mode, the organization's default holds again. A refusal leaves the page as it was. */
 function overrideMode(chatRequestMode: ChatRequestMode | undefined): Promise<void> {
-  return attempt("Could not save", () =>
-    settingsStore.updateChatRequestMode({
-      chatRequestMode,
-      chatRequestModeOverride: chatRequestMode !== undefined,
-    }),
-  );
+  return settingsStore
+    .updateChatRequestMode({ chatRequestMode, chatRequestModeOverride: chatRequestMode !== undefined })
+    .catch(() => undefined);
 }
 
 export function WorkspacePage() {

@@ -40,14 +40,12 @@ function useSearchItems(): Openable[] {
   const lists = useCodeConversations();
   const chatItems = chats.map((chat): Openable => ({ ...chat, kind: "chat", open: () => openChat(chat) }));
   const codeItems = projects.flatMap(({ path, name }) =>
-    (lists[path] ?? [])
-      .filter((entry) => entry.kind !== "background")
-      .map((entry): Openable => ({
-        ...entry,
-        kind: "code",
-        projectName: name,
-        open: () => selectCodeConversation(entry),
-      })),
+    (lists[path] ?? []).map((entry): Openable => ({
+      ...entry,
+      kind: "code",
+      projectName: name,
+      open: () => selectCodeConversation(entry),
+    })),
   );
   return [...chatItems, ...codeItems];
 }

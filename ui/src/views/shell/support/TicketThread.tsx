@@ -56,7 +56,7 @@ export function TicketThread({ id }: { id: string }) {
               <Button
                 key={attachment.id}
                 size="sm"
-                onClick={() => run(() => support.download(id, attachment))}
+                onClick={() => run(() => support.download(id, attachment).then(refresh))}
               >
                 ↓ <span className="truncate">{attachment.name}</span>
               </Button>

@@ -4,15 +4,6 @@ import "regenerator-runtime/runtime";
 import fontkit, { type Font } from "@pdf-lib/fontkit";
 import type { Typeface } from "../templates";
 
-const FONT_ADDRESSES = import.meta.glob<string>(
-  [
-    "../../../../../node_modules/@fontsource/noto-{sans,serif}/files/*-{latin,latin-ext,greek}-{400,700}-*.woff",
-    "../../../../../node_modules/@fontsource/noto-sans-mono/files/*-latin-{400,700}-normal.woff",
-    "../../../../../node_modules/@fontsource/noto-sans-bengali/files/*-bengali-bengali-{400,700}-normal.woff",
-  ],
-  { query: "?url", import: "default", eager: true, exhaustive: true },
-);
-
 export interface FontStyle {
   face: Typeface | "mono";
   bold?: boolean;
@@ -66,13 +57,23 @@ function stackFileNames({ face, bold, italic }: FontStyle): string[] {
   ];
 }
 
+/** Every file of every stack; the build puts them under /fonts/. */
+const FONT_FILE_NAMES = [
+  ...new Set(
+    (["sans", "serif", "mono"] as const).flatMap((face) =>
+      [false, true].flatMap((bold) =>
+        [false, true].flatMap((italic) => stackFileNames({ face, bold, italic })),
+      ),
+    ),
+  ),
+];
+
 const fetched = new Map<string, Uint8Array>();
 
-async function loadFont(path: string, address: string): Promise<[string, FontFile]> {
-  const file = path.slice(path.lastIndexOf("/") + 1);
+async function loadFont(file: string): Promise<[string, FontFile]> {
   let bytes = fetched.get(file);
   if (!bytes) {
-    const response = await fetch(address);
+    const response = await fetch(`/fonts/${file}`);
     if (!response.ok) throw new Error(`Could not load the font ${file} (${response.status}).`);
     bytes = new Uint8Array(await response.arrayBuffer());
     fetched.set(file, bytes);
@@ -81,6 +82,6 @@ async function loadFont(path: string, address: string): Promise<[string, FontFil
 }
 
 export async function loadFontStacks(): Promise<FontStacks> {
-  const files = new Map(await Promise.all(Object.entries(FONT_ADDRESSES).map((entry) => loadFont(...entry))));
+  const files = new Map(await Promise.all(FONT_FILE_NAMES.map(loadFont)));
   return (style) => stackFileNames(style).flatMap((name) => files.get(name) ?? []);
 }
