@@ -1,5 +1,6 @@
-// A short wait for hand-offs between threads so brief that putting a thread to sleep and waking it again would
-// cost more than the wait itself. Use it only before a wait that blocks, and keep the limit to microseconds.
+// A short wait for hand-offs between threads so brief that putting a thread to sleep and waking it again
+// would cost more than the wait itself. Use it only before a wait that blocks, and keep the limit to
+// microseconds.
 #pragma once
 
 #include <chrono>
