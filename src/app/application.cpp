@@ -6,9 +6,12 @@
 
 #include "app/data_folder.h"
 #include "app/env_file.h"
+#include "base/log.h"
 #include "commands/areas.h"
+#include "gateway/vendors.h"
 #include "host/host.h"
 #include "os/folder.h"
+#include "os/own_process.h"
 #include "protocol/manifest.h"
 
 namespace zuvo::app {
@@ -31,9 +34,20 @@ Result<> serve_gateway(gateway::Gateway& gateway, const Path& data_folder) {
 
 Result<Startup> Startup::prepare() {
   std::signal(SIGPIPE, SIG_IGN);
+  os::raise_open_file_limit();
+  os::close_to_other_processes();
   auto names = load_env_file();
-  return Startup{TRY(with_prefix(start_failure, app::data_folder())), std::move(names),
-                 std::string(protocol::manifest::page_origin)};
+  auto environment = os::current_environment();
+  for (auto name : gateway::key_variables) os::erase_environment_variable(name);
+  Startup startup{TRY(with_prefix(start_failure, app::data_folder())), std::move(environment),
+                  std::move(names), std::string(protocol::manifest::page_origin)};
+  auto children = os::ChildWatch::install(startup.data_folder / started_processes_folder);
+  if (!children) {
+    log_line("processes that this run starts may outlive a crash: {}", children.error().message);
+  } else {
+    startup.children = *std::move(children);
+  }
+  return startup;
 }
 
 Result<std::unique_ptr<Application>> Application::start(const Startup& startup, host::Desktop& desktop) {
@@ -52,7 +66,7 @@ Result<OpenedData> Application::listen(const Startup& startup) {
   if (!configured_url) {
     opened.gateway = TRY(with_prefix(
         start_failure,
-        gateway::Gateway::listen({startup.page_origin, os::current_environment(), startup.env_file_names})));
+        gateway::Gateway::listen({startup.page_origin, startup.environment, startup.env_file_names})));
   }
   opened.options.service_url = opened.gateway ? opened.gateway->base_url() : *configured_url;
   return opened;

@@ -10,6 +10,7 @@
 #include "host/browser/tab_views.h"
 #include "host/desktop.h"
 #include "host/options.h"
+#include "os/child_watch.h"
 #include "store/store.h"
 
 namespace zuvo::app {
@@ -19,12 +20,16 @@ inline constexpr std::string_view start_failure = "Zuvo AI failed to start: ";
 
 // What is settled before any thread or window exists.
 struct Startup {
-  // Loads ".env", finds the data folder and ignores SIGPIPE. A failure's message is a whole line.
+  // Loads ".env", finds the data folder, ignores SIGPIPE and raises the limit of open files. Takes the
+  // vendors' keys out of the process's environment and keeps other processes out of its memory, so that no
+  // command that it runs can read them there. A failure's message is a whole line.
   static Result<Startup> prepare();
 
   Path data_folder;
+  os::Environment environment;           // as the process was started, with ".env" and the keys
   std::set<std::string> env_file_names;  // the variables that came from ".env"
   std::string page_origin;
+  std::shared_ptr<os::ChildWatch> children;  // none if it could not be set up
 };
 
 // What takes most of the start-up and needs no window: the two databases, each of which derives its key, and

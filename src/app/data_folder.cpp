@@ -9,7 +9,9 @@ namespace zuvo::app {
 namespace {
 
 Result<> erase_entries(const Path& folder) {
-  for (const auto& entry : TRY(os::list_folder(folder))) TRY(os::remove_tree(folder / entry.name));
+  for (const auto& entry : TRY(os::list_folder(folder))) {
+    if (entry.name != started_processes_folder) TRY(os::remove_tree(folder / entry.name));
+  }
   return {};
 }
 

@@ -27,13 +27,15 @@ TEST(EnvFile, CannotCopyTheUsersOwnKey) {
 
 TEST(Reset, EmptiesTheFolderOnceAndFollowsNoLink) {
   auto outside = TempDir().file("precious");
-  auto data = TempDir().file("reset-app-data").file("a/b.db").link("out", outside.path());
+  auto data =
+      TempDir().file("reset-app-data").file("a/b.db").link("out", outside.path()).file("children/1-2");
   EXPECT_TRUE(app_data_reset_if_requested(data.path()));
   EXPECT_THAT(outside.files(), ElementsAre("precious"));
+  EXPECT_THAT(data.files(), ElementsAre("children/1-2"));
 
   data.file("new.db");
   EXPECT_FALSE(app_data_reset_if_requested(data.path()));
-  EXPECT_THAT(data.files(), ElementsAre("new.db"));
+  EXPECT_THAT(data.files(), ElementsAre("children/1-2", "new.db"));
 }
 
 TEST(Reset, ErasesNothingWhileTheMarkerCannotBeRemoved) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "commands/command_table.h"
+#include "protocol/application.h"
 
 namespace zuvo::commands {
 
@@ -27,5 +28,8 @@ void add_window_commands(CommandTable& table);
 void add_workspace_commands(CommandTable& table);
 
 const CommandTable& all_commands();
+
+// The system that the application runs on, as both the capability reply and the system snapshot give it.
+protocol::PlatformInfo this_platform();
 
 }  // namespace zuvo::commands

@@ -52,7 +52,7 @@ Reply refusal(std::string_view text);
 template <class T>
 Reply to_reply(const T& value) {
   auto text = json::try_write(value);
-  return text ? Reply(*std::move(text)) : refusal(text.error().message);
+  return text ? Reply(*std::move(text)) : refusal("JSON error: " + text.error().message);
 }
 
 template <class T, class E>

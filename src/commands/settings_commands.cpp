@@ -1,7 +1,6 @@
 // The interface's own settings, and what this installation can do.
 #include "commands/areas.h"
 #include "host/host.h"
-#include "os/system_figures.h"
 #include "project/sandbox/capabilities.h"
 #include "protocol/application.h"
 #include "protocol/manifest.h"
@@ -33,8 +32,7 @@ protocol::AppInfo capabilities_get(const Call& call) {
       .app_version = std::string(protocol::manifest::version),
       .build_sha = call.host.options.build_commit,
       .channel = call.host.options.channel,
-      .platform = {std::string(protocol::manifest::platform), os::processor_architecture(),
-                   sandbox.os_version.value_or("unknown")},
+      .platform = this_platform(),
       .features = {{"hooks", true},
                    {"index", false},
                    {"mcp", true},

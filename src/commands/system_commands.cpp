@@ -4,6 +4,7 @@
 #include "base/task/task_group.h"
 #include "commands/areas.h"
 #include "os/system_figures.h"
+#include "project/sandbox/capabilities.h"
 #include "protocol/application.h"
 #include "protocol/manifest.h"
 
@@ -31,8 +32,7 @@ protocol::SystemSnapshot system_snapshot(const Call& call) {
           total == 0 ? 0 : std::round(static_cast<double>(used) / static_cast<double>(total) * 10000) / 100,
       .cpu_count = processor_count(),
       .cpu_usage_percent = two_decimals(os::processor_use(processor_sample, call.cancel)),
-      .platform = {std::string(protocol::manifest::platform), os::processor_architecture(),
-                   os::kernel_release()},
+      .platform = this_platform(),
   };
 }
 
@@ -41,6 +41,11 @@ std::string_view app_get_platform(const Call&) {
 }
 
 }  // namespace
+
+protocol::PlatformInfo this_platform() {
+  return {std::string(protocol::manifest::platform), os::processor_architecture(),
+          sandbox::sandbox_capabilities().os_version.value_or("unknown")};
+}
 
 void add_system_commands(CommandTable& table) {
   table.add("app_get_platform", {}, app_get_platform);

@@ -54,6 +54,17 @@ TEST_F(Proxy, AMissingOrRefusedKeyNamesItsVariableAndDoesNotSignTheUserOut) {
   EXPECT_THAT(missing.body, HasSubstr("XAI_API_KEY"));
 }
 
+TEST_F(Proxy, AVendorHeaderThatQuotesTheKeyComesBackScrubbed) {
+  auto quoting = fmt::format("req-{}", key);
+  vendor.then(testing::refuse(429, "slow down").header("request-id", quoting));
+  vendor.then(say("Hello").header("request-id", quoting));
+  for (int status : {429, 200}) {
+    auto reply = ask("POST", openai_route, gpt);
+    EXPECT_EQ(reply.status, status);
+    EXPECT_EQ(reply.headers.get("request-id"), "req-***") << status;
+  }
+}
+
 TEST_F(Proxy, RepliesGainTheCostAndTheInputCountsThatOurClientsRead) {
   vendor.otherwise(say("Hello").usage(1'000'000, 0).split(7));
   EXPECT_THAT(ask("POST", openai_route, gpt).body, HasSubstr("zuvo_usage"));

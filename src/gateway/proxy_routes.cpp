@@ -31,23 +31,23 @@ net::HttpRequest upstream_request(const Request& request, Upstream& upstream) {
           .body = std::move(upstream.body)};
 }
 
-net::Headers reply_headers(const net::HttpResponse& response) {
+net::Headers reply_headers(const net::HttpResponse& response, const Vendor& vendor) {
   net::Headers headers;
   for (const auto& header : response.headers())
     if (text::is_one_of(header.name, {"content-type", "retry-after", "request-id"}))
-      headers.add(header.name, header.value);
+      headers.add(header.name, vendor.without_key(header.value));
   return headers;
 }
 
 Answer pass_refusal(Request& request, const Vendor& vendor, net::HttpResponse& response) {
   auto body = response.read_all(error_body_limit, request.exchange.cancel()).value_or("");
   if (Vendor::is_key_refusal(response.status(), body)) return fail(vendor.key_refused());
-  return request.respond(response.status(), reply_headers(response), vendor.without_key(body));
+  return request.respond(response.status(), reply_headers(response, vendor), vendor.without_key(body));
 }
 
 // A reply that the vendor breaks off is broken off here too, so that the caller does not take it as whole.
-void pass_stream(Request& request, net::HttpResponse& response, UsageTap& tap) {
-  request.begin(response.status(), reply_headers(response));
+void pass_stream(Request& request, const Vendor& vendor, net::HttpResponse& response, UsageTap& tap) {
+  request.begin(response.status(), reply_headers(response, vendor));
   while (auto piece = response.read(request.exchange.cancel())) {
     auto bytes = *piece ? tap.feed(**piece) : tap.finish();
     if (!bytes.empty() && !request.exchange.write(bytes)) return;
@@ -63,7 +63,7 @@ Answer forward(Request& request, Upstream upstream) {
   if (!response->ok()) return pass_refusal(request, vendor, *response);
 
   UsageTap tap(upstream.format, upstream.model);
-  pass_stream(request, *response, tap);
+  pass_stream(request, vendor, *response, tap);
   if (tap.usage())
     log_usage(*request.services.records, {"Coding agent", "agent_desktop", upstream.model, *tap.usage()});
   return {};

@@ -15,6 +15,10 @@ namespace zuvo::gateway {
 
 enum class VendorId { OpenAi, Anthropic, Google, Xai };
 
+// The environment variables that the vendors' keys are read from.
+inline constexpr std::string_view key_variables[] = {"OPENAI_API_KEY", "ANTHROPIC_API_KEY", "GEMINI_API_KEY",
+                                                     "GOOGLE_API_KEY", "XAI_API_KEY"};
+
 struct Vendor {
   bool has_key() const { return !key.empty(); }
 

@@ -26,7 +26,10 @@ StreamResult CloudEndpoint::post(std::string_view path, net::Headers vendor_head
                            .headers = std::move(vendor_headers),
                            .body = json::write(body)};
   auto credential = TRY(options_.header_source->auth_header(cancel));
-  request.headers.add({credential, {"content-type", "application/json"}});
+  // A vendor that wants the content type before the credential names it among its own headers.
+  bool typed = request.headers.get("content-type").has_value();
+  request.headers.add({credential});
+  if (!typed) request.headers.add("content-type", "application/json");
   request.headers.add(options_.extra_headers);
   if (auto url = net::check_request(request); !url) {
     return fail(EngineError{EngineError::Kind::Http, url.error().message});

@@ -163,22 +163,30 @@ TEST(CloudClients, SendTheirPathCredentialAndExtraHeaders) {
     must(must(provider)->complete({}, patience()));
     auto request = server.requests().back();
     EXPECT_EQ(request.headers.get("x-run"), "7");
+    // The headers that the client sends itself, in their order.
     auto line = request.target + " " + request["model"].text_or("-");
     for (const auto& [name, value] : request.headers) {
       if (name == "authorization" || name.ends_with("-key")) line += " " + name + "=" + value;
+      if (name == "content-type" || name == "x-run" || name.starts_with("anthropic-")) line += " " + name;
     }
     return line;
   };
-  EXPECT_EQ(sent(openai_provider_build(options)), "/chat/completions gpt-4o authorization=Bearer key");
-  EXPECT_EQ(sent(gemini_provider_build(options)),
-            "/models/gemini-3.1-pro-preview:streamGenerateContent?alt=sse - x-goog-api-key=key");
-  EXPECT_EQ(sent(anthropic_provider_build(options)), "/v1/messages claude-sonnet-4-6 x-api-key=key");
-  EXPECT_EQ(sent(anthropic_provider_build(options, {"oauth"})),
-            "/v1/messages claude-sonnet-4-6 authorization=Bearer oauth");
+  EXPECT_EQ(sent(openai_provider_build(options)),
+            "/chat/completions gpt-4o authorization=Bearer key content-type x-run");
+  EXPECT_EQ(
+      sent(gemini_provider_build(options)),
+      "/models/gemini-3.1-pro-preview:streamGenerateContent?alt=sse - x-goog-api-key=key content-type x-run");
+  EXPECT_EQ(
+      sent(anthropic_provider_build(options)),
+      "/v1/messages claude-sonnet-4-6 anthropic-version anthropic-beta content-type x-api-key=key x-run");
+  EXPECT_EQ(
+      sent(anthropic_provider_build(options, {"oauth"})),
+      "/v1/messages claude-sonnet-4-6 anthropic-version anthropic-beta content-type authorization=Bearer "
+      "oauth x-run");
   options.header_source = session;
   auto provider = openai_provider_build(options);
-  EXPECT_EQ(sent(provider), "/chat/completions gpt-4o authorization=Bearer 1");
-  EXPECT_EQ(sent(provider), "/chat/completions gpt-4o authorization=Bearer 2");
+  EXPECT_EQ(sent(provider), "/chat/completions gpt-4o authorization=Bearer 1 content-type x-run");
+  EXPECT_EQ(sent(provider), "/chat/completions gpt-4o authorization=Bearer 2 content-type x-run");
 }
 
 TEST(CloudClients, FailBeforeSendingWithoutACredentialOrAWellFormedRequest) {

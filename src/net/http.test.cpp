@@ -1,8 +1,13 @@
 // The client and the server, against each other and against a bare socket.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "base/task/one_shot.h"
+#include "base/text.h"
 #include "net/http_client.h"
 #include "net/http_server.h"
 #include "net/socket.h"
+#include "os/file.h"
 #include "support/scoped_env.h"
 #include "support/tls_server.h"
 
@@ -192,6 +197,58 @@ TEST(HttpServer, AnswersPipelinedRequestsInOrder) {
                          "GET /3 HTTP/1.1\r\nconnection: close\r\n\r\n");
   EXPECT_THAT(answer, HasSubstr("POST /1 aHTTP/1.1 200 OK\r\ncontent-length: 8\r\n\r\nHTTP/1.1 200"));
   EXPECT_THAT(answer, EndsWith("GET /3 "));
+}
+
+// True once the server has closed the connection, rather than the wait having run out.
+bool is_closed_by_the_server(const Socket& socket) {
+  auto wait = patience();
+  std::string ignored;
+  while (socket.receive(ignored, wait)) ignored.clear();
+  return !wait.cancelled();
+}
+
+TEST(HttpServer, ClosesConnectionsThatSendNoWholeHeaderOrIdleWhileOthersAreServed) {
+  auto server = HttpServer::start(echo, 0, {.header = 200ms, .idle = 200ms}).value();
+  auto silent = Socket::connect(server.port()).value();
+  auto partial = Socket::connect(server.port()).value();
+  partial.send("GET / HTTP/1.1\r\nhost: x\r\n", patience());
+  auto kept = Socket::connect(server.port()).value();
+  kept.send("GET /kept HTTP/1.1\r\nhost: x\r\n\r\n", patience());
+  std::string reply;
+  while (!reply.contains("GET /kept ")) ASSERT_TRUE(kept.receive(reply, patience()));
+
+  EXPECT_EQ(fetch(HttpClient(), {.url = server.origin() + "/other"}), "GET /other ");
+  for (const auto* socket : {&silent, &partial, &kept}) EXPECT_TRUE(is_closed_by_the_server(*socket));
+}
+
+TEST(HttpServer, ManyConnectionsThatSendNothingHoldNoThreads) {
+  auto server = HttpServer::start(echo, 0, {.header = 60s}).value();
+  std::vector<Socket> silent;
+  for (int i = 0; i < 200; ++i) silent.push_back(Socket::connect(server.port()).value());
+  EXPECT_EQ(fetch(HttpClient(), {.url = server.origin() + "/"}), "GET / ");
+  auto status = os::read_text("/proc/self/status").value();
+  auto line = std::string_view(status).substr(status.find("Threads:") + 8);
+  EXPECT_LT(text::parse_number<int>(text::trim(line.substr(0, line.find('\n')))).value(), 100);
+}
+
+// Root may start threads past any limit, so the child becomes someone else first.
+[[noreturn]] void serve_while_no_thread_can_start() {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+  auto server = serve(echo);
+  auto request = "GET /a HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n";
+  bool answered_before = converse(server, request).starts_with("HTTP/1.1 200");
+  rlimit usual{};
+  ::getrlimit(RLIMIT_NPROC, &usual);
+  rlimit none{1, usual.rlim_max};
+  ::setrlimit(RLIMIT_NPROC, &none);
+  bool closed_unanswered = converse(server, request).empty();
+  ::setrlimit(RLIMIT_NPROC, &usual);
+  bool answered_after = converse(server, request).starts_with("HTTP/1.1 200");
+  std::_Exit(answered_before && closed_unanswered && answered_after ? 0 : 1);
+}
+
+TEST(HttpServerDeathTest, AConnectionWithNoThreadIsClosedAndTheNextIsAnswered) {
+  EXPECT_EXIT(serve_while_no_thread_can_start(), ::testing::ExitedWithCode(0), "no thread could be started");
 }
 
 }  // namespace

@@ -58,13 +58,14 @@ class RequestParser final : public http::basic_parser<true> {
 class Exchange final : public HttpExchange {
  public:
   // `input` holds what has been received but not parsed, and is carried from one request to the next.
-  Exchange(const Socket& socket, std::string& input, const Cancel& gone)
-      : socket_(socket), input_(input), gone_(gone) {}
+  // The header must be whole by the end of `header_wait`, a child of `gone`.
+  Exchange(const Socket& socket, std::string& input, const Cancel& gone, const Cancel& header_wait)
+      : socket_(socket), input_(input), gone_(gone), header_wait_(header_wait) {}
 
   // Whether the connection can carry another request afterwards.
   bool run(const HttpHandler& handler) {
     while (!request_.is_header_done()) {
-      auto progress = parse_more();
+      auto progress = parse_more(header_wait_);
       if (progress == Progress::Malformed) respond(400);
       if (progress == Progress::HeadTooLarge) respond(431);
       if (progress != Progress::Made) return false;
@@ -89,7 +90,7 @@ class Exchange final : public HttpExchange {
     }
     request_.eager(true);
     while (!request_.is_done()) {
-      if (parse_more() != Progress::Made) return fail(BodyError::Unreadable);
+      if (parse_more(gone_) != Progress::Made) return fail(BodyError::Unreadable);
       if (request_.body.size() > limit) return fail(BodyError::TooLarge);
     }
     return std::move(request_.body);
@@ -127,7 +128,7 @@ class Exchange final : public HttpExchange {
   enum class Reply { NotBegun, Streaming, Complete, Broken };
   enum class Progress { Made, Closed, Malformed, HeadTooLarge };
 
-  Progress parse_more() {
+  Progress parse_more(const Cancel& wait) {
     if (!input_.empty()) {
       boost::beast::error_code code;
       input_.erase(0, request_.put(boost::asio::buffer(input_), code));
@@ -135,7 +136,7 @@ class Exchange final : public HttpExchange {
       if (code == http::error::header_limit || input_.size() > max_head_bytes) return Progress::HeadTooLarge;
       if (code != http::error::need_more) return Progress::Malformed;
     }
-    return socket_.receive(input_, gone_) ? Progress::Made : Progress::Closed;
+    return socket_.receive(input_, wait) ? Progress::Made : Progress::Closed;
   }
 
   // An HTTP/1.0 client knows no chunks: its stream ends with the connection.
@@ -159,6 +160,7 @@ class Exchange final : public HttpExchange {
   const Socket& socket_;
   std::string& input_;
   const Cancel& gone_;
+  const Cancel& header_wait_;
   RequestParser request_;
   Reply reply_ = Reply::NotBegun;
   bool has_body_ = true;
@@ -174,16 +176,20 @@ void discard_rest(const Socket& socket, const Cancel& gone) {
 
 }  // namespace
 
-void serve_connection(const Socket& socket, const HttpHandler& handler, const Cancel& gone) {
-  std::string input;
-  do {
-    Exchange exchange(socket, input, gone);
-    if (exchange.run(handler)) continue;
-    if (exchange.answered_early()) discard_rest(socket, gone);
-    break;
-  } while (!gone.cancelled());
+AfterRequests serve_requests(const Socket& socket, std::string& input, const HttpHandler& handler,
+                             const Cancel& gone, Instant first_header_due, Duration header_limit) {
+  for (auto header_due = first_header_due; !gone.cancelled(); header_due = Clock::now() + header_limit) {
+    auto header_wait = gone.with_deadline(header_due);
+    Exchange exchange(socket, input, gone, header_wait);
+    if (!exchange.run(handler)) {
+      if (exchange.answered_early()) discard_rest(socket, gone);
+      break;
+    }
+    if (input.empty()) return AfterRequests::KeepOpen;
+  }
   // Explicit, because a child between fork and exec may hold a copy of the descriptor.
   socket.end_sending();
+  return AfterRequests::Close;
 }
 
 }  // namespace zuvo::net

@@ -1,4 +1,5 @@
-// An HTTP/1.1 server on 127.0.0.1, with a thread for each connection.
+// An HTTP/1.1 server on 127.0.0.1, with a thread for each connection while a request is under way. A
+// connection that has sent nothing yet, or idles between requests, costs only its descriptor.
 //
 //   auto server = TRY(HttpServer::start([](HttpExchange& exchange) {
 //     if (exchange.path() != "/echo") return exchange.respond(404);
@@ -17,6 +18,7 @@
 
 #include "base/result.h"
 #include "base/task/cancel.h"
+#include "base/time.h"
 #include "net/headers.h"
 
 namespace zuvo::net {
@@ -54,10 +56,16 @@ class HttpExchange {
 // Runs on many threads at once.
 using HttpHandler = std::function<void(HttpExchange&)>;
 
+// A connection that keeps to neither limit is closed. No real client comes near them.
+struct ServerLimits {
+  Duration header = 30s;  // to send a whole request header, from the connection or from its first byte
+  Duration idle = 30s;    // between the end of a reply and the first byte of the next request
+};
+
 class HttpServer {
  public:
   // With port 0 the system picks a free one.
-  static Result<HttpServer> start(HttpHandler handler, std::uint16_t port = 0);
+  static Result<HttpServer> start(HttpHandler handler, std::uint16_t port = 0, ServerLimits limits = {});
 
   HttpServer(HttpServer&&) noexcept;
   HttpServer& operator=(HttpServer&&) noexcept;

@@ -64,6 +64,7 @@ bool Socket::receive(std::string& bytes, const Cancel& cancel) const {
 
 bool Socket::send(std::string_view bytes, const Cancel& cancel) const {
   while (!bytes.empty()) {
+    if (cancel.cancelled()) return false;
     auto count = ::send(descriptor(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (count >= 0) {
       bytes.remove_prefix(count);
@@ -84,10 +85,10 @@ void Socket::end_sending() const {
   shutdown(descriptor(), SHUT_WR);
 }
 
-std::uint16_t Socket::port() const {
+Result<std::uint16_t> Socket::port() const {
   sockaddr_in address{};
   socklen_t size = sizeof address;
-  getsockname(descriptor(), generic(address), &size);
+  TRY(os::system_action([&] { return getsockname(descriptor(), generic(address), &size); }));
   return ntohs(address.sin_port);
 }
 

@@ -8,6 +8,8 @@
 #include <csignal>
 
 #include "base/scope_exit.h"
+#include "os/child_watch.h"
+#include "os/own_process.h"
 #include "os/process_table.h"
 #include "os/system_call.h"
 
@@ -81,6 +83,7 @@ class Launcher {
     int failure = ::posix_spawn(&pid, program.c_str(), &actions_, &attributes, arguments.get(),
                                 command.env ? variables.get() : environ);
     if (failure != 0) return fail(Error::from_errno(failure));
+    give_back_open_file_limit(pid);
     return pid;
   }
 
@@ -115,7 +118,7 @@ class Launcher {
 };
 
 void reap(int pid) {
-  std::ignore = system_call([&] { return ::waitpid(pid, nullptr, 0); });
+  if (system_call([&] { return ::waitpid(pid, nullptr, 0); })) ChildWatch::reaped(pid);
 }
 
 void reap_when_it_ends(int pid) {
@@ -126,7 +129,10 @@ void reap_when_it_ends(int pid) {
 
 Result<Process> Process::adopt(int pid) {
   auto exit_descriptor = open_exit_descriptor(pid);
-  if (exit_descriptor) return Process(pid, *std::move(exit_descriptor));
+  if (exit_descriptor) {
+    ChildWatch::started(pid);
+    return Process(pid, *std::move(exit_descriptor));
+  }
   ::kill(-pid, SIGKILL);
   reap(pid);
   return fail(exit_descriptor.error());
@@ -157,7 +163,9 @@ Process::~Process() {
   if (!exit_descriptor_) return;
   if (!try_wait()) kill_tree();
   // A child that is stuck in the kernel, or has become another user, must not hold up its owner.
-  if (::waitpid(pid_, nullptr, WNOHANG) == 0) reap_when_it_ends(pid_);
+  auto reaped = ::waitpid(pid_, nullptr, WNOHANG);
+  if (reaped == pid_) ChildWatch::reaped(pid_);
+  if (reaped == 0) reap_when_it_ends(pid_);
 }
 
 std::optional<ExitStatus> Process::try_wait() const {

@@ -64,8 +64,4 @@ std::string processor_architecture() {
   return system_names().machine;
 }
 
-std::string kernel_release() {
-  return system_names().release;
-}
-
 }  // namespace zuvo::os

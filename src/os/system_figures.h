@@ -20,6 +20,5 @@ MemoryFigures memory_figures();
 double processor_use(Duration sample, const Cancel& cancel);
 
 std::string processor_architecture();  // "x86_64"
-std::string kernel_release();
 
 }  // namespace zuvo::os

@@ -13,8 +13,8 @@ void BgAgentRecord::describe(Fields& fields) {
   fields.optional("context", &Self::context);
   fields.optional("model", &Self::model);
   fields.required("limits", &Self::limits);
-  fields.required("state", &Self::state);
-  fields.optional("origin", &Self::origin);
+  fields.required<json::NameOnly<BgAgentState>>("state", &Self::state);
+  fields.optional<json::NameOnly<BgAgentOrigin>>("origin", &Self::origin);
   fields.optional("kind", &Self::kind);
   fields.optional<json::OptionalUuid>("parentRunId", &Self::parent_run_id);
   fields.required("createdAt", &Self::created_at);

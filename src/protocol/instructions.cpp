@@ -28,6 +28,7 @@ void SkillMeta::describe(Fields& fields) {
 }
 
 void ResolvedInstructions::describe(Fields& fields) {
+  fields.object_only();
   fields.optional("rules", &Self::rules);
   fields.optional("notices", &Self::notices);
   fields.optional("skills", &Self::skills);

@@ -38,7 +38,7 @@ struct OrgPayload {
   std::optional<OrgInfo> organization;
   std::vector<OrgRulePayload> rules;
   std::vector<OrgSkillPayload> skills;
-  std::string etag;
+  std::optional<std::string> etag;  // the key must be there; null when the service gives none
   JSON_RECORD(OrgPayload);
 };
 

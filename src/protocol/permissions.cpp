@@ -9,11 +9,13 @@ void StandingGrant::describe(Fields& fields) {
 }
 
 void SessionGrants::describe(Fields& fields) {
+  fields.object_only();
   fields.optional("execute", &Self::execute);
   fields.optional("writePaths", &Self::write_paths);
 }
 
 void PermissionSnapshot::describe(Fields& fields) {
+  fields.object_only();
   fields.optional("approvalLevel", &Self::approval_level);
   fields.optional("autoApproveReads", &Self::auto_approve_reads);
   fields.optional("requireDiffApproval", &Self::require_diff_approval);

@@ -5,6 +5,7 @@
 #include "protocol/browser.h"
 #include "protocol/compaction.h"
 #include "protocol/event_line.h"
+#include "protocol/flags.h"
 #include "protocol/organization.h"
 #include "protocol/run_request.h"
 #include "protocol/search.h"
@@ -132,6 +133,13 @@ TEST(Requests, ErrorsNameTheRecordThatWasExpected) {
   EXPECT_THAT(json::read<SearchOptions>("[]"), FailsWith(HasSubstr("struct SearchOptions with 6 elements")));
   EXPECT_THAT(json::read<RunRequest>("[]"), FailsWith(HasSubstr("struct RunRequest with 34 elements")));
   EXPECT_THAT(json::read<McpServerInput>(R"({"name":"n"})"), FailsWith("missing field `transport`"));
+  // These are read from objects alone; a list is the wrong kind, not the wrong length.
+  EXPECT_THAT(json::read<PermissionSnapshot>("[]"),
+              FailsWith(HasSubstr("expected struct PermissionSnapshot")));
+  EXPECT_THAT(json::read<SessionGrants>("[[]]"), FailsWith(HasSubstr("expected struct SessionGrants")));
+  EXPECT_THAT(json::read<ResolvedInstructions>("[]"),
+              FailsWith(HasSubstr("expected struct ResolvedInstructions")));
+  EXPECT_THAT(json::read<AppSettings>("[]"), FailsWith(HasSubstr("expected struct AppSettings")));
 }
 
 Result<PluginDetail> plugin(std::string_view changes) {
@@ -202,6 +210,7 @@ TEST(OrgPlugin, SharesOneObjectWithItsPluginAndIsCheckedFirst) {
 
 TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
   EXPECT_TRUE(json::read<OrgPayload>(R"({"etag":"e","organization":null})"));
+  EXPECT_EQ(json::read<OrgPayload>(R"({"etag":null})").value(), OrgPayload{});
   EXPECT_TRUE(json::read<OrgPayload>(R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t"}]})"));
   for (auto refused : {R"({"organization":null})", R"({"etag":"e","rules":null})",
                        R"({"etag":"e","rules":[{"id":"r","name":"n","text":"t","version":4294967296}]})",
@@ -212,6 +221,18 @@ TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
     EXPECT_FALSE(json::read<OrgPayload>(refused)) << refused;
   EXPECT_FALSE(json::read<OrgPlugin>(R"({"id":"i","required":null,"slug":"s","name":"n"})"));
   EXPECT_FALSE(json::read<OrgPlugin>(R"(["i",null,null,false,false,null])"));
+}
+
+TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValue) {
+  auto reply = json::read<RemotePayload>(
+      R"({"flags": {"a": {"enabled": true, "killed": true}, "B": {"enabled": true}, "a": {"enabled": false}},
+          "version": "7", "extra": []})");
+  EXPECT_EQ(
+      json::write(reply.value()),
+      R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
+  for (auto refused : {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
+                       R"({"flags": {}, "version": "7"} x)"})
+    EXPECT_FALSE(json::read<RemotePayload>(refused)) << refused;
 }
 
 TEST(AppSettings, UnknownSettingsSurviveAfterTheNamedOnes) {
@@ -241,6 +262,13 @@ TEST(BgAgentRecord, AnOldStoredRecordLoadsAndIsWrittenWithEveryKey) {
                         R"("costUsdMicros":0,"steps":0,"lastNote":null,"error":null,"limitKind":null}})",
                         id));
   EXPECT_FALSE(json::read<BgAgentRecord>(json::write(record) + "{}"));
+
+  EXPECT_EQ(json::to_value(record), json::parse(json::write(record)).value());
+  for (auto state : {R"({"done":null})", R"("Done")"}) {
+    auto changed = json::parse(json::write(record)).value();
+    changed.get_object()["state"] = json::parse(state).value();
+    EXPECT_FALSE(json::read<BgAgentRecord>(json::write(changed))) << state;
+  }
 
   record.project_root = "/\xff";
   EXPECT_THAT(json::try_write(record), FailsWith("path contains invalid UTF-8 characters"));

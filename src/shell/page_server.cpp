@@ -41,6 +41,14 @@ void register_scheme(WebKitWebContext* context, const std::string& scheme,
 
 }  // namespace
 
+SchemeResponse page_response(const PageAssets& assets, const std::string& policy, std::string_view path) {
+  auto asset = assets.resolve(path);
+  if (!asset) return {.status = 404, .body = asset.error().message};
+  SchemeResponse response{.content_type = std::string(asset->content_type), .body = std::move(asset->bytes)};
+  if (asset->path.ends_with(".html")) response.headers["Content-Security-Policy"] = policy;
+  return response;
+}
+
 PageServer::PageServer(WebKitWebContext* context, PageAssets assets, const AssetScope& scope,
                        std::string origin, std::string_view service_hosts)
     : assets_(std::move(assets)),
@@ -66,15 +74,7 @@ void PageServer::open() {
 }
 
 void PageServer::serve_page(WebKitURISchemeRequest* request) const {
-  finish(request, page_response(webkit_uri_scheme_request_get_path(request)));
-}
-
-SchemeResponse PageServer::page_response(std::string_view path) const {
-  auto asset = assets_.resolve(path);
-  if (!asset) return {.status = 404, .body = asset.error().message};
-  SchemeResponse response{.content_type = std::string(asset->content_type), .body = std::move(asset->bytes)};
-  if (asset->path.ends_with(".html")) response.headers["Content-Security-Policy"] = policy_;
-  return response;
+  finish(request, page_response(assets_, policy_, webkit_uri_scheme_request_get_path(request)));
 }
 
 void PageServer::serve_asset(WebKitURISchemeRequest* request) {

@@ -14,6 +14,9 @@
 
 namespace zuvo::shell {
 
+// The answer to a request for one of the page's own files. Every page carries `policy`.
+SchemeResponse page_response(const PageAssets& assets, const std::string& policy, std::string_view path);
+
 class PageServer {
  public:
   PageServer(WebKitWebContext* context, PageAssets assets, const AssetScope& scope, std::string origin,
@@ -23,7 +26,6 @@ class PageServer {
   void open();
 
  private:
-  SchemeResponse page_response(std::string_view path) const;
   void serve_page(WebKitURISchemeRequest* request) const;
   void serve_asset(WebKitURISchemeRequest* request);
 

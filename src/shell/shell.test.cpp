@@ -2,6 +2,7 @@
 #include "base/task/task_group.h"
 #include "shell/asset_scope.h"
 #include "shell/page_link.h"
+#include "shell/page_server.h"
 #include "shell/permissions.h"
 #include "support/temp_dir.h"
 
@@ -20,6 +21,65 @@ TEST(Permissions, GrantOnlyWhatIsListed) {
     EXPECT_TRUE(may_open_link(url)) << url;
   for (auto url : {"file:///etc/passwd", "ftp://example.com", "vscode://extension/x", "javascript:1"})
     EXPECT_FALSE(may_open_link(url)) << url;
+}
+
+// Each file's packed form is what Brotli makes of it.
+std::string page_archive() {
+  struct File {
+    std::string_view path, content, packed, hash;
+  };
+  using namespace std::literals;
+  const File files[] = {
+      {"/index.html", "<p>app</p>", "\213\004\200<p>app</p>\003"sv, ""},
+      {"/docs.html", "<p>docs</p>", "\013\005\200<p>docs</p>\003"sv, ""},
+      {"/guide/index.html", "<p>guide</p>", "\033\013\000\370%y|\340J\220M\312\210f:\006"sv, ""},
+      {"/assets/a b.js", "x()", "\013\001\200x()\003"sv, "c2hh"},
+      {"/font.woff2", "w", "\013\000\200w\003"sv, ""},
+      {"/notes.xyz", "n", "\013\000\200n\003"sv, ""},
+  };
+  std::string index, packed;
+  for (const auto& file : files) {
+    index += fmt::format("{}\t{}\t{}\t{}\n", file.path, file.packed.size(), file.content.size(), file.hash);
+    packed += file.packed;
+  }
+  return index + "\n" + packed;
+}
+
+TEST(PageAssets, AnswersEveryRouteWithAFileAndEveryPageWithThePolicy) {
+  const auto archive = page_archive();
+  auto assets = PageAssets::read(archive).value();
+  EXPECT_THAT(assets.script_hashes(), ::testing::ElementsAre("c2hh"));
+
+  struct Case {
+    std::string_view path, type, body;
+  };
+  for (auto [path, type, body] : {Case{"/", "text/html", "<p>app</p>"},
+                                  {"/settings/models", "text/html", "<p>app</p>"},
+                                  {"/docs", "text/html", "<p>docs</p>"},
+                                  {"/docs/", "text/html", "<p>docs</p>"},
+                                  {"/guide", "text/html", "<p>guide</p>"},
+                                  {"/assets/a%20b.js", "text/javascript", "x()"},
+                                  {"/font.woff2", "font/woff2", "w"},
+                                  {"/notes.xyz", "text/plain", "n"}}) {
+    auto response = page_response(assets, "default-src 'self'", path);
+    EXPECT_EQ(std::tuple(response.status, response.content_type, response.body),
+              std::tuple(200U, std::string(type), std::string(body)))
+        << path;
+    auto policy = response.headers.find("Content-Security-Policy");
+    if (type == "text/html") {
+      EXPECT_NE(policy, response.headers.end()) << path;
+      if (policy != response.headers.end()) EXPECT_EQ(policy->second, "default-src 'self'") << path;
+    } else {
+      EXPECT_EQ(policy, response.headers.end()) << path;
+    }
+  }
+
+  EXPECT_FALSE(PageAssets::read("/index.html\t99\t1\t\n\nxx"));
+  auto damaged = archive;
+  damaged.back() = '\x7f';
+  auto response = page_response(PageAssets::read(damaged).value(), "", "/notes.xyz");
+  EXPECT_EQ(std::pair(response.status, response.body),
+            std::pair(404U, std::string("the embedded file is damaged")));
 }
 
 TEST(AssetScope, ServesRangesOfAllowedFilesOnly) {

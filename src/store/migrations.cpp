@@ -25,7 +25,9 @@ StoreResult<int64_t> current_version(Connection& connection) {
 StoreResult<> back_up(Connection& connection, const Path& database, int32_t version) {
   if (!os::exists(database)) return {};
   auto backup = Path(database).replace_extension(fmt::format("db.pre-{}", version));
-  auto copied = os::replace_file(backup, TRY(connection.snapshot()), os::Access::Private);
+  auto bytes = connection.snapshot();
+  if (!bytes) return migration_error(bytes.error().detail);
+  auto copied = os::replace_file(backup, *bytes, os::Access::Private);
   if (!copied) return migration_error(copied.error().message);
   return {};
 }

@@ -251,6 +251,18 @@ TEST_F(Migrate, UndoesAFailedMigrationAndKeepsThoseBeforeIt) {
   EXPECT_FALSE(connection.query("SELECT * FROM two"));
 }
 
+TEST_F(Migrate, StopsWhenTheBackupCannotBeTaken) {
+  must(migrations_run(connection, path, migrations_all().first(1)));
+  auto reader = must(connection_open(path, raw_key('a')));
+  must(reader.execute("BEGIN"));
+  must(reader.query("SELECT * FROM schema_migrations"));
+  must(connection.query("PRAGMA busy_timeout = 0"));
+
+  EXPECT_THAT(migrations_run(connection, path, migrations_all()), FailsWith(StartsWith("Migration error: ")));
+  EXPECT_EQ(version(connection), 1);
+  EXPECT_FALSE(folder.has("zuvo-agent.db.pre-2"));
+}
+
 TEST_F(Migrate, DoesNotStartOverWhenTheVersionCannotBeRead) {
   // The view prepares, and overflows when it is run.
   must(connection.run_script(

@@ -23,5 +23,14 @@ TEST(Dispatch, TheSystemSnapshotAddsUp) {
   EXPECT_EQ(snapshot["os"].text(), "linux");
 }
 
+TEST(Dispatch, TheSnapshotAndTheCapabilitiesNameTheSameSystem) {
+  Driver driver;
+  auto snapshot = driver.ok("get_system_snapshot");
+  auto capabilities = driver.ok("capabilities_get");
+  json::View platform(capabilities);
+  for (auto key : {"os", "arch", "osVersion"})
+    EXPECT_EQ(json::View(snapshot)[key].text(), platform["platform"][key].text()) << key;
+}
+
 }  // namespace
 }  // namespace zuvo::testing

@@ -112,6 +112,23 @@ TEST_F(WorkspaceFlow, OverlappingChangesToTheOrganizationsRulesAllSucceed) {
   EXPECT_THAT(driver_.ok("org_instructions_info"), HasJson(R"({"etag": "1", "ruleCount": 1})"));
 }
 
+TEST_F(WorkspaceFlow, AFolderWhoseNameIsNotTextIsOpenedButCannotBeDescribed) {
+  TempDir place;
+  place.folder("caf\xe9").link("link", place / "caf\xe9");
+  for (auto command : {"workspace_open", "workspace_info"})
+    EXPECT_EQ(driver_.error(command, {{"path", place / "link"}}),
+              "JSON error: path contains invalid UTF-8 characters")
+        << command;
+}
+
+TEST_F(WorkspaceFlow, TheOrganizationsRulesWithoutAnEtagAreKeptWithNone) {
+  auto payload = R"({"organization": {"id": "o", "name": "Org"}, "etag": null, "rules": []})"_json;
+  driver_.ok("org_instructions_set", {{"payload", payload}});
+  EXPECT_THAT(driver_.ok("org_instructions_info"),
+              IsJson(R"({"organization": {"id": "o", "name": "Org"}, "etag": null, "ruleCount": 0,
+                         "skillCount": 0})"));
+}
+
 TEST_F(WorkspaceFlow, ACloneGetsAFreshFolderAndAFailedOneLeavesNoneAndShowsNoToken) {
   auto hosted = TempDir().file("owner/app.git/HEAD", "ref: refs/heads/main\n");
   hosted.folder("owner/app.git/objects").folder("owner/app.git/refs");

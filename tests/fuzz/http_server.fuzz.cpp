@@ -29,7 +29,7 @@ void reset_on_close(const net::Socket& socket) {
 
 void fuzz(std::string_view bytes) {
   static const auto listener = net::Socket::listen(0).value();
-  auto client = net::Socket::connect(listener.port()).value();
+  auto client = net::Socket::connect(listener.port().value()).value();
   auto connection = listener.accept();
   while (!connection) connection = listener.accept();
   reset_on_close(*connection);
@@ -37,7 +37,8 @@ void fuzz(std::string_view bytes) {
   // Small enough for the system's buffers, so that one thread can play both sides.
   REQUIRE(client.send(bytes.substr(0, 8192), {}));
   client.end_sending();
-  net::serve_connection(*connection, echo, {});
+  std::string input;
+  net::serve_requests(*connection, input, echo, {}, Clock::now() + 30s, 30s);
 }
 
 }  // namespace zuvo

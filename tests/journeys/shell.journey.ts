@@ -255,3 +255,19 @@ journey("corrupt local storage leaves a working window", async (app) => {
   await app.click("Code");
   await app.find("Open project");
 });
+
+journey("what is typed right after Ctrl+K goes to the search, even while it first loads", async (app) => {
+  await app.start();
+  await signIn(app);
+  await app.click("Message");
+  await app.press("Control+k");
+  await app.type("greet");
+  await eventually("the search field", () =>
+    app.evaluate(
+      () => document.querySelector<HTMLInputElement>("[role=combobox][aria-label=Search]")?.value === "greet",
+    ),
+  );
+  await app.press("Escape");
+  const composer = await app.evaluate(() => document.querySelector("[aria-label=Message]")?.textContent);
+  assert.doesNotMatch(composer ?? "", /greet/);
+});

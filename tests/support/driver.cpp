@@ -43,8 +43,13 @@ Driver::~Driver() {
 void Driver::start() {
   Path program =
       os::env("ZUVO_TEST_DRIVER").value_or(must(os::current_program()).parent_path() / "zuvo-driver");
-  process_.emplace(must(os::Process::spawn({.program = program, .env = options_.env, .cwd = home().path()},
-                                           {.errors = os::Stream::Inherit})));
+  auto words = options_.launcher;
+  words.push_back(program.string());
+  os::Command command{.program = words.front(),
+                      .args = {words.begin() + 1, words.end()},
+                      .env = options_.env,
+                      .cwd = home().path()};
+  process_.emplace(must(os::Process::spawn(command, {.errors = os::Stream::Inherit})));
   lines_.clear();
   ended_ = false;
   reader_.spawn([this] { read_lines(); });
@@ -65,10 +70,11 @@ void Driver::restart() {
   start();
 }
 
-void Driver::kill_and_restart() {
+void Driver::kill_and_restart(const std::function<void()>& while_down) {
   kill(pid(), SIGKILL);
   process_->wait({});
   reader_.join();
+  if (while_down) while_down();
   start();
 }
 

@@ -20,8 +20,9 @@
 namespace zuvo::testing {
 
 struct DriverOptions {
-  os::Environment env;  // besides HOME, PATH, LANG and ZUVO_AGENT_AUTH_STORE
-  TempDir home;         // also the working folder
+  os::Environment env;                // besides HOME, PATH, LANG and ZUVO_AGENT_AUTH_STORE
+  TempDir home;                       // also the working folder
+  std::vector<std::string> launcher;  // a program, with its arguments, that starts the driver in its place
 };
 
 class Driver {
@@ -56,7 +57,8 @@ class Driver {
 
   // Ends the process, in good order or with SIGKILL, and starts another on the same HOME.
   void restart();
-  void kill_and_restart();
+  // `while_down` runs once the killed process is gone, before the next one starts.
+  void kill_and_restart(const std::function<void()>& while_down = {});
 
   const std::string& service_url() const { return service_url_; }
   const TempDir& home() const { return options_.home; }

@@ -48,6 +48,11 @@ ModelReply& ModelReply::end_early() {
   return *this;
 }
 
+ModelReply& ModelReply::header(std::string name, std::string value) {
+  script.headers.emplace_back(std::move(name), std::move(value));
+  return *this;
+}
+
 ModelReply& ModelReply::split(std::size_t piece_bytes) {
   script.piece_bytes = piece_bytes;
   return *this;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/task/cancel.h"
@@ -40,6 +41,7 @@ class ModelReply {
     Ending ending = Ending::Complete;
     std::size_t piece_bytes = SIZE_MAX;
     std::optional<Cancel> gate;
+    std::vector<std::pair<std::string, std::string>> headers;  // sent with the reply, refusal or stream
   };
 
   // What the model says. Each text is one delta.
@@ -56,6 +58,7 @@ class ModelReply {
   ModelReply& end_early();  // end the body as if all were well
 
   ModelReply& split(std::size_t piece_bytes);
+  ModelReply& header(std::string name, std::string value);
   ModelReply& pause_until(const Cancel& gate);  // the closing events wait for gate.cancel()
 
   Script script;

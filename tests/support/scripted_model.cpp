@@ -105,8 +105,9 @@ void ScriptedModel::serve(net::HttpExchange& exchange) {
   auto request = read_request(exchange);
   auto reply = request.vendor ? choose(request) : routed(request, exchange.path());
   if (!request.vendor || reply.script.status != 200) {
-    return exchange.respond(reply.script.status, {{"content-type", "application/json"}},
-                            reply.script.body.value_or(""));
+    net::Headers headers{{"content-type", "application/json"}};
+    for (const auto& [name, value] : reply.script.headers) headers.add(name, value);
+    return exchange.respond(reply.script.status, headers, reply.script.body.value_or(""));
   }
   for (auto& call : reply.script.calls) {
     if (call.id.empty()) call.id = fmt::format("call_{}", ++calls_made_);
@@ -140,8 +141,10 @@ ModelReply ScriptedModel::routed(const ModelRequest& request, std::string_view p
 void ScriptedModel::send(net::HttpExchange& exchange, Vendor vendor, const ModelReply& reply) {
   const auto& script = reply.script;
   auto stream = vendor_stream(vendor, reply);
-  exchange.begin(200,
-                 {{"content-type", vendor == Vendor::Ollama ? "application/x-ndjson" : "text/event-stream"}});
+  net::Headers headers{
+      {"content-type", vendor == Vendor::Ollama ? "application/x-ndjson" : "text/event-stream"}};
+  for (const auto& [name, value] : script.headers) headers.add(name, value);
+  exchange.begin(200, headers);
   for (const auto& frame : stream.content) write_in_pieces(exchange, frame, script.piece_bytes);
   if (script.gate) wait_for_either(*script.gate, exchange.cancel());
 

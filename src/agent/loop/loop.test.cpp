@@ -232,6 +232,16 @@ TEST_F(FullContext, ACancelDuringTheSummaryEndsTheRun) {
   EXPECT_EQ(outcome(), "Cancelled");
 }
 
+TEST(AgentBuilder, RefusesToBuildWithoutAProviderAndFillsInTheRest) {
+  EXPECT_THAT(agent_builder_build({}), testing::FailsWith("Configuration error: Provider is required"));
+  auto agent = testing::must(
+      agent_builder_build({.provider = std::make_shared<ScriptedProvider>(std::vector<Events>{}),
+                           .compaction_instructions = " "}));
+  EXPECT_FALSE(agent->settings.working_dir.empty());
+  EXPECT_NE(agent->settings.permission_policy, nullptr);
+  EXPECT_EQ(agent->settings.compaction_instructions, std::nullopt);
+}
+
 TEST_F(Loop, DroppingTheStreamEndsASilentRun) {
   auto stream =
       agent_run_stream(testing::must(agent_builder_build(

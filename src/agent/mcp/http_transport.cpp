@@ -26,14 +26,15 @@ class HttpTransport final : public Transport {
                                  const Cancel& cancel) override {
     auto id = next_id_++;
     Wait wait(cancel, limit);
-    auto response = TRY(post(rpc_request(id, method, std::move(params)), wait));
-    bool streamed = response.headers().get("content-type").value_or("").starts_with("text/event-stream");
+    auto response = TRY(checked_post(rpc_request(id, method, std::move(params)), wait));
+    auto type = response.headers().get("content-type").value_or("");
+    bool streamed = net::is_visible_header_value(type) && type.starts_with("text/event-stream");
     auto reply = TRY(streamed ? read_events(response, id, wait) : read_json(response, id, wait));
     return rpc_reply_result(std::move(reply), secrets_);
   }
 
   McpResult<> notify(std::string_view method, json::Object params, const Cancel& cancel) override {
-    TRY(post(rpc_notification(method, std::move(params)), Wait(cancel, notification_timeout)));
+    TRY(checked_post(rpc_notification(method, std::move(params)), Wait(cancel, notification_timeout)));
     return {};
   }
 
@@ -55,7 +56,7 @@ class HttpTransport final : public Transport {
     Duration limit;
   };
 
-  // Gives only a response whose status is a success.
+  // Gives the response whatever its status, with its body unread.
   McpResult<net::HttpResponse> post(const json::Object& message, const Wait& wait) {
     net::HttpRequest request{
         .method = "POST", .url = url_, .headers = headers_, .body = json::write(message)};
@@ -68,8 +69,14 @@ class HttpTransport final : public Transport {
     if (!response) return fail(send_error(response.error(), wait));
     if (auto id = response->headers().get("mcp-session-id"); id && net::is_visible_header_value(*id))
       session_id_ = *id;
-    if (!response->ok()) return fail(status_error(*response, wait));
     return *std::move(response);
+  }
+
+  // Gives only a response whose status is a success.
+  McpResult<net::HttpResponse> checked_post(const json::Object& message, const Wait& wait) {
+    auto response = TRY(post(message, wait));
+    if (!response.ok()) return fail(status_error(response, wait));
+    return response;
   }
 
   McpResult<json::Value> read_json(net::HttpResponse& response, std::uint64_t id, const Wait& wait) const {
@@ -93,6 +100,7 @@ class HttpTransport final : public Transport {
         auto message = json::parse(event->data());
         if (!message) continue;
         if (rpc_is_reply_to(*message, id)) return *std::move(message);
+        // Whatever the server says to the answer, its body would only hold up the stream.
         if (rpc_is_server_request(*message))
           std::ignore = post(rpc_answer_server_request(*message), Wait(wait.token, notification_timeout));
       }

@@ -86,6 +86,7 @@ TEST_F(RemoteServer, EachBadAnswerFailsItsCallWithAClearText) {
             "http error: the server answered 401 Unauthorized: bad key ***"},
            {202, "application/json", "", "protocol error: the reply was not JSON"},
            {200, "application/json", R"([{"id": 7, "result": {}}])", "a reply had neither result nor error"},
+           {200, "text/event-stream\xc3\xa9", "data: {}\n\n", "the reply was not JSON"},
            {200, "text/event-stream", "data: {}\n\n", "the event stream ended before the reply"},
            {200, "application/json", huge, "too large"},
            {200, "text/event-stream", huge, "too large"},

@@ -31,7 +31,7 @@ ToolPipeline::ToolPipeline(const protocol::RunRequest& request, PipelineSetup se
       path_rules_(request, setup_.workspace) {}
 
 PipelineCall ToolPipeline::begin(std::string id, std::string name, json::Value arguments) {
-  PipelineCall call{.id = std::move(id), .name = std::move(name), .cancel = setup_.cancel};
+  PipelineCall call{.id = id, .name = std::move(name), .spill_name = std::move(id), .cancel = setup_.cancel};
   call.arguments = std::move(arguments);
   call.tool = setup_.tools.find(call.name);
   if (call.tool && call.tool->spec().tool_class != policy::ToolClass::Read)
@@ -103,12 +103,12 @@ json::Value ToolPipeline::execute(const PipelineCall& call) {
                                       .arguments = call.arguments,
                                       .tool_call_id = call.id,
                                       .workspace = setup_.workspace,
-                                      .spill = budget_.spill_target(call.id),
+                                      .spill = budget_.spill_target(call.spill_name),
                                       .events = setup_.events,
                                       .max_runtime_seconds = policy_.max_runtime_seconds()},
                                      call.cancel);
   lift_screenshot(call, result);  // before the budget, which would cut into the picture
-  return budget_.apply(*call.tool, call.id, std::move(result));
+  return budget_.apply(*call.tool, call.spill_name, std::move(result));
 }
 
 void ToolPipeline::lift_screenshot(const PipelineCall& call, json::Value& result) const {

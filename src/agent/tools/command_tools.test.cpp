@@ -70,6 +70,45 @@ TEST(LongRunning, TellsServersFromCommandsThatEnd) {
       ElementsAre("http://localhost:5173/", "https://localhost:8443"));
 }
 
+// Lists the same processes every time, and knows no other answer.
+struct ListingHost : AgentProcessHost {
+  static Hosted<ProcessRecord> unknown() { return fail(terminal::PtyError::not_found()); }
+
+  Hosted<ProcessRecord> start(const ProcessScope&, const ProcessStartRequest&) override { return unknown(); }
+  Hosted<ProcessRecord> get(const ProcessScope&, std::string_view) override { return unknown(); }
+  std::vector<ProcessRecord> list(const ProcessScope&) override { return records; }
+  Hosted<terminal::OutputRead> read_output(const ProcessScope&, std::string_view,
+                                           const terminal::OutputReadOptions&, const Cancel&) override {
+    return fail(terminal::PtyError::not_found());
+  }
+  Hosted<> write(const ProcessScope&, std::string_view, std::string_view, const Cancel&) override {
+    return fail(terminal::PtyError::not_found());
+  }
+  Hosted<ProcessRecord> stop(const ProcessScope&, std::string_view) override { return unknown(); }
+  Hosted<> close(const ProcessScope&, std::string_view) override {
+    return fail(terminal::PtyError::not_found());
+  }
+
+  std::vector<ProcessRecord> records;
+};
+
+TEST_F(ToolTest, ProcessListPutsRunningAndNewerFirstAndKeepsTheHostsOrderOtherwise) {
+  auto host = std::make_shared<ListingHost>();
+  auto record = [](std::string id, std::int64_t started_at, bool running) {
+    return ProcessRecord{.id = std::move(id),
+                         .status = running ? protocol::PtySessionStatus(protocol::PtyRunning())
+                                           : protocol::PtySessionStatus(protocol::PtyKilled()),
+                         .started_at = started_at};
+  };
+  host->records = {record("b", 5, false), record("c", 5, false), record("a", 5, false), record("z", 1, true),
+                   record("y", 9, false)};
+  process_tools_register(tools, host, "run", services);
+  std::vector<std::string> listed;
+  for (const auto& entry : *json::View(use("process_list"))["processes"].array())
+    listed.push_back(json::View(entry)["id"].text_or());
+  EXPECT_THAT(listed, ElementsAre("z", "y", "b", "c", "a"));
+}
+
 class ProcessTools : public ToolTest {
  protected:
   ProcessTools() {

@@ -57,4 +57,14 @@ struct Form<E> {
   static void write(E value, Writer& writer) { writer.string(name_of(value)); }
 };
 
+// For a member whose only stored form is its name: an object that names it is refused.
+template <NamedEnum E>
+struct NameOnly {
+  static Result<E> read(const Value& value) {
+    if (!value.is_string()) return invalid_type(value, "string");
+    return Form<E>::read(value);
+  }
+  static void write(E value, Writer& writer) { Form<E>::write(value, writer); }
+};
+
 }  // namespace zuvo::json

@@ -265,8 +265,9 @@ struct Form<std::map<Key, T, Compare>> {
   {
     if (!value.is_object()) return invalid_type(value, "a map");
     std::map<Key, T, Compare> map;
+    // A key that comes twice keeps its last value.
     for (const auto& member : value.get_object()) {
-      map.emplace(std::string(member.key()), TRY(from_value<T>(member.value())));
+      map.insert_or_assign(std::string(member.key()), TRY(from_value<T>(member.value())));
     }
     return map;
   }

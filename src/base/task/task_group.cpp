@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 
 #include "base/log.h"
 
@@ -32,6 +33,15 @@ void TaskGroup::spawn(std::move_only_function<void()> task) {
     retire(self);
   });
   running_.splice(running_.end(), started);
+}
+
+bool TaskGroup::try_spawn(std::move_only_function<void()> task) {
+  try {
+    spawn(std::move(task));
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 void TaskGroup::retire(std::list<std::thread>::iterator self) {

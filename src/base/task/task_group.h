@@ -21,6 +21,8 @@ class TaskGroup {
 
   // Callable from any thread, also from a task of this group.
   void spawn(std::move_only_function<void()> task);
+  // The same, but false when the system would start no thread, and the task, with what it owns, is dropped.
+  [[nodiscard]] bool try_spawn(std::move_only_function<void()> task);
 
   // Ends when the group does, or its parent. Tasks watch it, or children of it.
   const Cancel& token() const { return cancel_; }

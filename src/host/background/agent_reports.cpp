@@ -1,5 +1,6 @@
 #include "host/background/agent_reports.h"
 
+#include "base/log.h"
 #include "base/text.h"
 
 namespace zuvo::host {
@@ -40,7 +41,10 @@ void BgAgentReports::finish_run(const std::string& run_id) {
 void BgAgentReports::bg_agent_changed(const protocol::BgAgentRecord& record) {
   // Once it has ended, its run records nothing more, and binding it again would keep it in memory for good.
   if (protocol::is_active(record.state)) transcripts_.bind(record.run_id, record.id);
-  desktop_.emit("bg-agent://changed", json::write(json::to_value(record)));
+  // A record whose folder is not text would reach the interface with another folder than its own.
+  auto payload = json::try_to_value(record);
+  if (!payload) return log_line("failed to emit bg-agent://changed: {}", payload.error().message);
+  desktop_.emit("bg-agent://changed", json::write(*payload));
 }
 
 void BgAgentReports::forward(runs::BgAgentNoticeKind kind, const protocol::BgAgentRecord& record) {

@@ -116,6 +116,20 @@ TEST_F(Transcripts, TheLastChangeOfAnAgentDoesNotBindItsEndedRunAgain) {
   EXPECT_EQ(must(transcripts.lines_after("agent", 0)).size(), 1);
 }
 
+TEST_F(Transcripts, AnAgentIsAnnouncedWholeOrNotAtAll) {
+  TranscriptStore transcripts(*store_);
+  RunEventHub events(data_ / "journal", desktop_);
+  BgAgentReports reports(events, transcripts, desktop_);
+  protocol::BgAgentRecord agent{.id = "agent", .project_root = "/p", .run_id = "run"};
+  reports.bg_agent_changed(agent);
+  agent.project_root = "/caf\xe9";
+  reports.bg_agent_changed(agent);
+  auto announced = desktop_.events("bg-agent://changed");
+  agent.project_root = "/p";
+  ASSERT_EQ(announced.size(), 1);
+  EXPECT_EQ(announced[0], json::to_value(agent));
+}
+
 TEST_F(Transcripts, OnlyTheNewestAgentsKeepTheirs) {
   open({.agents_kept = 2});
   BgAgentPersistence records(*store_, *transcripts_);

@@ -45,7 +45,8 @@ Result<std::string> browser_normalize_address(std::string_view typed) {
   if (!host || address.contains("://")) return fail("Only web addresses (http or https) can be opened here.");
 
   bool loopback = text::is_one_of(*host, {"localhost", "127.0.0.1", "[::1]"});
-  if (text::split_whitespace(address).size() == 1 && (loopback || host->contains('.')))
+  bool ip_version_6 = host->starts_with('[') && host->ends_with(']');
+  if (text::split_whitespace(address).size() == 1 && (loopback || ip_version_6 || host->contains('.')))
     return parse_address(fmt::format("{}://{}", loopback ? "http" : "https", address));
   return fmt::format("{}?{}", search_page, net::form_encode({{"q", std::string(address)}}));
 }

@@ -22,6 +22,8 @@ TEST(BrowserAddress, TypedTextBecomesAPageOrASearch) {
       {"127.0.0.1", "http://127.0.0.1/"},
       {"[::1]", "http://[::1]/"},
       {"[::1]:8080/x", "http://[::1]:8080/x"},
+      {"[2001:db8::1]", "https://[2001:db8::1]/"},
+      {"[2001:db8::1]:8443/a", "https://[2001:db8::1]:8443/a"},
       {"orchard", "https://duckduckgo.com/?q=orchard"},
       {"example.com/a b&c", "https://duckduckgo.com/?q=example.com%2Fa+b%26c"},
   };

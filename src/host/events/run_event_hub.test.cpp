@@ -8,6 +8,7 @@ namespace {
 
 using namespace testing;
 using protocol::TextDelta;
+using ::testing::ElementsAre;
 
 class Hub : public ::testing::Test {
  protected:
@@ -81,6 +82,24 @@ TEST_F(Hub, ARunThatACrashCutInsideACharacterIsInterruptedAndNoLongerWork) {
   EXPECT_THAT(hub_->replay({run}),
               HasJson(R"({"state": "interrupted", "events": [{"payload": {"text": "kept"}}]})"));
   EXPECT_FALSE(hub_->any_open());
+}
+
+TEST(RunJournal, LoadsWhatADamagedFileStillHoldsAndLeavesUnreadableFilesAlone) {
+  TempDir folder;
+  auto run = uuid_v4();
+  auto header = fmt::format(R"({{"run_id": "{}", "conversation_id": "{}"}})", run, uuid_v4());
+  folder.file("empty.ndjson")
+      .file("headless.ndjson", fmt::format("{{\"run_id\": \"{}\"}}\n{{\"seq\": 1}}\n", uuid_v4()))
+      .file(run + ".ndjson",
+            header + "\n{\"seq\": 1}\n{\"seq\": [\n\n{\"seq\": 7}\r\n{\"finished\": true}\n{\"se");
+
+  auto runs = run_journal_load(folder.path());
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_EQ(runs[0].run_id, run);
+  EXPECT_EQ(runs[0].next_seq, 8);
+  EXPECT_TRUE(runs[0].finished);
+  EXPECT_THAT(runs[0].events.after(0), ElementsAre(IsJson(R"({"seq": 1})"), IsJson(R"({"seq": 7})")));
+  EXPECT_EQ(folder.files().size(), 3);
 }
 
 TEST_F(Hub, ForgetsOnlyEndedRunsBeyondTwentyAndPrunesTheJournalAtTheNextStart) {

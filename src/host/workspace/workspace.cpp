@@ -72,8 +72,11 @@ HostResult<> Workspace::set_trust(const Path& root, bool trusted) {
   trusted_roots_->set(root, trusted);
   auto folder = os::canonical_or_same(root);
   auto stored = store_.execute(
-      "INSERT INTO workspaces (id, path, name, trust_state) VALUES (?1, ?2, ?3, ?4) "
-      "ON CONFLICT(path) DO UPDATE SET trust_state = excluded.trust_state, updated_at = datetime('now')",
+      "INSERT INTO workspaces (id, path, name, trust_state)\n"
+      "                 VALUES (?1, ?2, ?3, ?4)\n"
+      "                 ON CONFLICT(path) DO UPDATE SET\n"
+      "                     trust_state = excluded.trust_state,\n"
+      "                     updated_at = datetime('now')",
       {workspace_id(folder), utf8::lossy(folder.native()), protocol::workspace_display_name(folder),
        trusted ? "trusted" : "untrusted"});
   if (!stored) return fail("failed to persist workspace trust: {}", stored.error().message());

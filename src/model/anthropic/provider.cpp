@@ -28,6 +28,7 @@ class AnthropicProvider final : public ModelProvider {
     net::Headers headers{
         {"anthropic-version", "2023-06-01"},
         {"anthropic-beta", "interleaved-thinking-2025-04-14,token-efficient-tools-2025-02-19"},
+        {"content-type", "application/json"},
     };
     auto body = anthropic_request_body(request, endpoint_.model_for(request), thinking_budget_);
     return endpoint_.post("/v1/messages", std::move(headers), body, anthropic_decoder(), cancel);

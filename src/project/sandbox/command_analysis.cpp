@@ -141,7 +141,8 @@ bool rm_is_destructive(Words words) {
   if (words.empty() || base_name(words.front()) != "rm") return false;
   bool has_operand = false;
   for (const auto& word : words.subspan(1)) {
-    if (word.starts_with('-')) continue;
+    // A pair of empty quotes names no file; rm refuses it by itself.
+    if (word.empty() || word.starts_with('-')) continue;
     if (rm_target_is_dangerous(word)) return true;
     has_operand = true;
   }

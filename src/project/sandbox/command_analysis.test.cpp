@@ -70,7 +70,7 @@ TEST(CommandParse, RefusesOnlyDestructiveRemovals) {
     EXPECT_THAT(command_parse(text), FailsWith("Command is forbidden: rm")) << text;
     EXPECT_TRUE(command_has_destructive_rm(fmt::format("ls && {}", text))) << text;
   }
-  for (auto text : {"rm -rf build", "rm -r", "rm", "rm /devices/a..b"})
+  for (auto text : {"rm -rf build", "rm -r", "rm", "rm ''", "rm /devices/a..b"})
     EXPECT_TRUE(command_parse(text)) << text;
   EXPECT_TRUE(command_has_rm_recursive_force("xargs /bin/rm -R x --force"));
   EXPECT_FALSE(command_has_rm_recursive_force("rm --force x"));

@@ -31,10 +31,12 @@ OutputSlice TerminalOutput::attach(const PtyViewer& viewer) {
   return ring_.read_newest();
 }
 
-// Sending first and pausing afterwards echoes a key at once, and leaves an idle terminal asleep.
+// Output is gathered for one frame interval from its first byte on, so that a burst travels as one frame. An
+// idle terminal sleeps, and its end is sent without waiting.
 void TerminalOutput::deliver(const Cancel& cancel) {
-  for (bool is_last = false; !is_last; finished_.sleep_for(frame_interval)) {
+  for (bool is_last = false; !is_last;) {
     wait_beyond(delivered_, cancel);
+    finished_.sleep_for(frame_interval);
     bool is_abandoned = cancel.cancelled();
     auto batch = take_batch();
     is_last = batch.last_frame || is_abandoned;

@@ -17,7 +17,8 @@ class ToolBridgeTest : public pipeline::RunTest {
   void open() {
     runs::RunContext run{request, services->workspace_of(request), events, cancel};
     bridge =
-        must(ToolBridge::start(services, run, pipeline::run_tools_build(*services, request, run.workspace)));
+        must(ToolBridge::start(services, run, pipeline::run_tools_build(*services, request, run.workspace),
+                               must(pipeline::RunPolicy::open(services, request, run.workspace))));
   }
 
   json::Value rpc(const std::string& message) const {
@@ -110,6 +111,37 @@ TEST_F(ToolBridgeTest, ACallThatTheEngineGaveUpOnCannotBeApprovedLater) {
   gives_up.cancel();
   await<protocol::ToolEnd>();
   EXPECT_FALSE(services->approvals.resolve(request.run_id, card.tool_call_id, ApprovalDecision::AllowOnce));
+}
+
+TEST_F(ToolBridgeTest, ACallUnderWayWhenTheBridgeIsDroppedGetsNoAnswer) {
+  open();
+  auto sending = std::async(std::launch::async, [&] {
+    return net::HttpClient().send({"POST", bridge->url(), {}, write_message("a.txt")},
+                                  Cancel().with_timeout(60s));
+  });
+  await<protocol::ApprovalRequired>();
+  bridge.reset();
+  EXPECT_FALSE(sending.get());
+  EXPECT_THAT(project.files(), IsEmpty());
+}
+
+TEST_F(ToolBridgeTest, SavesTheLongOutputOfACallWithoutAnIdUnderTheRunsOwnNumbering) {
+  allow_everything();
+  open();
+  auto long_output = [&](std::string_view meta) {
+    rpc(fmt::format(R"({{"id": 1, "method": "tools/call", "params": {{"name": "run_command",
+                       "arguments": {{"command": "seq 1 80000"}}{}}}}})",
+                    meta));
+  };
+  long_output("");
+  long_output("");
+  long_output(R"(, "_meta": {"claudecode/toolUseId": "../../toolu 1"})");
+  std::set<std::string> stems;
+  for (const auto& file : data.files()) {
+    auto name = Path(file).filename().string();
+    stems.insert(name.substr(0, name.find('.')));
+  }
+  EXPECT_THAT(stems, ElementsAre("______toolu_1", "call-1", "call-2"));
 }
 
 TEST_F(ToolBridgeTest, PutsQuestionsToTheUser) {

@@ -33,17 +33,20 @@ json::Object tools_list_result(const std::vector<tools::ToolDefinition>& definit
 }  // namespace
 
 Result<std::unique_ptr<ToolBridge>> ToolBridge::start(pipeline::SharedServices services,
-                                                      const runs::RunContext& run, tools::ToolSet tools) {
+                                                      const runs::RunContext& run, tools::ToolSet tools,
+                                                      pipeline::RunPolicy policy) {
   std::unique_ptr<ToolBridge> bridge(new ToolBridge(run.cancel));
   bridge->offered_ = pipeline::tools_offered(tools, run.request.mode, run.workspace);
-  bridge->pipeline_ = TRY(
-      pipeline::ToolPipeline::open(run.request, {.services = std::move(services),
-                                                 .workspace = run.workspace,
-                                                 .tools = std::move(tools),
-                                                 .hooks = run.hooks,
-                                                 .events = run.events,
-                                                 .cancel = bridge->stopping_,
-                                                 .context_window = runs::context_window_of(run.request)}));
+  bridge->pipeline_ = std::make_shared<pipeline::ToolPipeline>(
+      run.request,
+      pipeline::PipelineSetup{.services = std::move(services),
+                              .workspace = run.workspace,
+                              .tools = std::move(tools),
+                              .hooks = run.hooks,
+                              .events = run.events,
+                              .cancel = bridge->stopping_,
+                              .context_window = runs::context_window_of(run.request)},
+      std::move(policy));
   auto handler = [&self = *bridge](net::HttpExchange& exchange) { self.serve(exchange); };
   bridge->server_ =
       TRY(with_prefix("could not open the local tool bridge: ", net::HttpServer::start(handler)));

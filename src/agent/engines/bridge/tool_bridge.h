@@ -17,10 +17,16 @@ inline constexpr std::string_view tool_server_name = "zuvo";
 
 class ToolBridge {
  public:
-  // Of `tools`, it offers and runs those that the run's mode and the trust in its project allow.
+  // Of `tools`, it offers and runs those that the run's mode and the trust in its project allow, as `policy`
+  // judges them.
   static Result<std::unique_ptr<ToolBridge>> start(pipeline::SharedServices services,
-                                                   const runs::RunContext& run, tools::ToolSet tools);
-  ~ToolBridge() { stopping_.cancel(); }
+                                                   const runs::RunContext& run, tools::ToolSet tools,
+                                                   pipeline::RunPolicy policy);
+  // The port goes first: a call that its end abandons must find no connection left to answer on.
+  ~ToolBridge() {
+    server_.reset();
+    stopping_.cancel();
+  }
 
   std::string url() const { return server_->origin() + path_.text(); }
   std::vector<tools::ToolDefinition> definitions() const { return pipeline::definitions_of(offered_); }

@@ -57,8 +57,9 @@ Result<json::Object, RpcError> bridge_tool_call(ToolPipeline& pipeline, const pi
     return not_offered(pipeline, name);
 
   auto arguments = params["arguments"].exists() ? params["arguments"].copy() : json::Value(json::object());
-  auto call =
-      pipeline.begin(params["_meta"]["claudecode/toolUseId"].text_or(uuid_v4()), name, std::move(arguments));
+  auto given_id = params["_meta"]["claudecode/toolUseId"].text();
+  auto call = pipeline.begin(given_id ? std::string(*given_id) : uuid_v4(), name, std::move(arguments));
+  if (!given_id) call.spill_name = pipeline.budget().unnamed_call();
   call.cancel = call.cancel.child();
   auto end_with_request = abandoned.on_cancel([cancel = call.cancel] { cancel.cancel(); });
   if (auto admitted = pipeline.admit(call); !admitted) return refused(pipeline, call, admitted.error());

@@ -46,21 +46,22 @@ runs::RunResult ClaudeAgentAdapter::drive(const runs::RunContext& run) const {
   auto program = TRY(settings_.installed_program(engine_name));
   TRY(upstream.check_sign_in(run.cancel));
 
+  // The policy comes before the tool servers: a run that cannot be judged starts none of them.
+  auto policy = TRY(pipeline::RunPolicy::open(services_, request, run.workspace));
   auto connected = pipeline::connected_tools(*services_, request, run.workspace, run.events, run.cancel);
   auto tools = pipeline::run_tools_build(*services_, request, run.workspace, connected);
-  auto tool_bridge = TRY(bridge::ToolBridge::start(services_, run, std::move(tools)));
+  auto tool_bridge = TRY(bridge::ToolBridge::start(services_, run, std::move(tools), std::move(policy)));
   RunFolder folder(settings_.runs_folder / request.run_id);
   TRY(folder.prepare(tool_bridge->url()));
+  auto cwd = TRY(folder.working_folder(request));
   auto relay = TRY(ModelRelay::start(std::move(upstream)));
 
   Prompts prompts(request, tool_bridge->definitions());
-  auto command = TRY(claude_command(program, request, folder, relay->base_url(), prompts.system));
+  auto command = TRY(claude_command(program, request, folder, cwd, relay->base_url(), prompts.system));
   auto child = TRY(with_prefix("could not start Claude Agent: ", sandbox::SessionProcess::spawn(command)));
   auto result = converse(*child, prompts, run);
-
-  // The program cannot be told to stop. Given time to end by itself, it would only call the model again.
-  if (run.cancel.cancelled()) return fail(AgentError::cancelled());
   child->close();
+  if (run.cancel.cancelled()) return fail(AgentError::cancelled());
   if (!result) return fail(relay->take_error().value_or(result.error()));
   return result;
 }

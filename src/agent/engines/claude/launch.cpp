@@ -48,12 +48,6 @@ Result<std::pair<std::string, std::string>> system_prompt_option(const std::stri
   return std::pair("--system-prompt-file", folder.system_prompt_file().string());
 }
 
-Result<Path> working_folder(const protocol::RunRequest& request, const RunFolder& folder) {
-  if (request.workspace_root) return *request.workspace_root;
-  TRY(with_prefix("could not prepare a scratch folder: ", os::create_folders(folder.scratch())));
-  return folder.scratch();
-}
-
 }  // namespace
 
 RunFolder::~RunFolder() {
@@ -70,11 +64,16 @@ Result<> RunFolder::prepare(std::string_view bridge_url) const {
                      os::write_file(mcp_config(), json::write(config), Private));
 }
 
+Result<Path> RunFolder::working_folder(const protocol::RunRequest& request) const {
+  if (request.workspace_root) return *request.workspace_root;
+  TRY(with_prefix("could not prepare a scratch folder: ", os::create_folders(scratch())));
+  return scratch();
+}
+
 Result<os::Command> claude_command(const Path& program, const protocol::RunRequest& request,
-                                   const RunFolder& folder, const std::string& relay_url,
+                                   const RunFolder& folder, const Path& cwd, const std::string& relay_url,
                                    const std::string& system_prompt) {
   auto [prompt_option, prompt_value] = TRY(system_prompt_option(system_prompt, folder));
-  auto cwd = TRY(working_folder(request, folder));
   // It has no tools of its own and asks nothing itself: every call comes to the bridge, and is judged there.
   return os::Command{
       .program = program.string(),

@@ -16,6 +16,8 @@ class RunFolder {
   ~RunFolder();
 
   Result<> prepare(std::string_view bridge_url) const;
+  // Where the program works: the project, or a scratch folder of the run's own.
+  Result<Path> working_folder(const protocol::RunRequest& request) const;
 
   Path home() const { return path_ / "claude-home"; }
   Path mcp_config() const { return path_ / "mcp.json"; }
@@ -27,7 +29,7 @@ class RunFolder {
 };
 
 Result<os::Command> claude_command(const Path& program, const protocol::RunRequest& request,
-                                   const RunFolder& folder, const std::string& relay_url,
+                                   const RunFolder& folder, const Path& cwd, const std::string& relay_url,
                                    const std::string& system_prompt);
 
 // The prompt always goes through standard input. As an argument, other users could read it, and a leading

@@ -17,6 +17,17 @@ net::Headers forwardable(net::Headers headers) {
   return headers;
 }
 
+// An upstream may quote the token that it was sent, in a header as well as in a refusal.
+std::string without_token(std::string_view text, std::string_view token) {
+  return token.empty() ? std::string(text) : text::replace_all(text, token, "***");
+}
+
+net::Headers passed_back(const net::Headers& headers, std::string_view token) {
+  net::Headers kept;
+  for (const auto& [name, value] : forwardable(headers)) kept.add(name, without_token(value, token));
+  return kept;
+}
+
 void respond_with_failure(net::HttpExchange& exchange, int status, net::Headers headers,
                           std::string_view body) {
   // Only the user can mend an ended session. The program would try again for three minutes.
@@ -70,10 +81,13 @@ void ModelRelay::serve(net::HttpExchange& exchange) {
   if (!body) return refuse(exchange, 413, "request body too large");
 
   auto headers = forwardable(exchange.headers());
+  std::string token;
   if (upstream_.needs_token()) {
     auto authorization = upstream_.authorization(exchange.cancel());
     // Whatever kept the token back, the program is refused as unauthorized, which it does not retry.
     if (!authorization) return refuse(exchange, 401, authorization.error().message);
+    std::string_view credential = authorization->value;  // "Bearer <token>"
+    token = credential.substr(credential.find(' ') + 1);
     headers.add({*authorization});
     headers.add(upstream_.run_headers());
   }
@@ -82,16 +96,17 @@ void ModelRelay::serve(net::HttpExchange& exchange) {
   if (auto query = exchange.query()) target += fmt::format("?{}", *query);
   auto response = upstream_.post(target, std::move(headers), *std::move(body), exchange.cancel());
   if (!response) return refuse(exchange, response.error().status, response.error().message);
-  pass_reply_on(*response, exchange);
+  pass_reply_on(*response, exchange, token);
 }
 
-void ModelRelay::pass_reply_on(net::HttpResponse& response, net::HttpExchange& exchange) {
+void ModelRelay::pass_reply_on(net::HttpResponse& response, net::HttpExchange& exchange,
+                               std::string_view token) {
   if (!response.ok()) {
-    auto body = bridge::read_error_body(response, exchange.cancel());
+    auto body = without_token(bridge::read_error_body(response, exchange.cancel()), token);
     upstream_.record({response.status(), upstream_error_message(body, response.status())});
-    return respond_with_failure(exchange, response.status(), forwardable(response.headers()), body);
+    return respond_with_failure(exchange, response.status(), passed_back(response.headers(), token), body);
   }
-  exchange.begin(response.status(), forwardable(response.headers()));
+  exchange.begin(response.status(), passed_back(response.headers(), token));
   auto streamed = upstream_.stream(response, exchange.cancel(),
                                    [&](std::string_view piece) { return exchange.write(piece); });
   // Otherwise the connection is broken off, so that half an answer cannot pass for a whole one.

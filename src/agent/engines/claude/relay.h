@@ -22,7 +22,7 @@ class ModelRelay {
   explicit ModelRelay(bridge::UpstreamSettings upstream) : upstream_(std::move(upstream)) {}
 
   void serve(net::HttpExchange& exchange);
-  void pass_reply_on(net::HttpResponse& response, net::HttpExchange& exchange);
+  void pass_reply_on(net::HttpResponse& response, net::HttpExchange& exchange, std::string_view token);
 
   const bridge::SecretPath path_{"/r/", "/anthropic"};
   bridge::Upstream upstream_;

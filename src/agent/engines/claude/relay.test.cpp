@@ -81,6 +81,15 @@ TEST_F(RelayTest, RemembersARefusalUntilARetryOvercomesIt) {
   EXPECT_EQ(relay->take_error(), std::nullopt);
 }
 
+TEST_F(RelayTest, AnUpstreamThatQuotesTheTokenHasItScrubbedFromHeadersAndBody) {
+  model.then(testing::refuse(429, "slow down, token").header("request-id", "req-token"))
+      .then(say("fine").header("request-id", "req-token"));
+  auto refused = ask();
+  EXPECT_EQ(refused.headers().get("request-id"), "req-***");
+  EXPECT_EQ(bridge::body_of(refused), "slow down, ***");
+  EXPECT_EQ(ask().headers().get("request-id"), "req-***");
+}
+
 TEST_F(RelayTest, ABrokenOrStalledStreamIsNotPassedOffAsWhole) {
   upstream.access_token = nullptr;
   upstream.stall_limits = {.between_chunks = 2s};

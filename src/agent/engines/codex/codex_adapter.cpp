@@ -38,9 +38,10 @@ tools::ToolSet bridge_tool_set(const pipeline::RunServices& services, const prot
 Result<std::unique_ptr<bridge::ToolBridge>> start_tool_bridge(const pipeline::SharedServices& services,
                                                               const runs::RunContext& run) {
   if (!has_tool_bridge(run.request.mode)) return nullptr;
+  auto policy = TRY(pipeline::RunPolicy::open(services, run.request, run.workspace));
   auto connected = pipeline::connected_tools(*services, run.request, run.workspace, run.events, run.cancel);
   auto tool_bridge = TRY(bridge::ToolBridge::start(
-      services, run, bridge_tool_set(*services, run.request, run.workspace, connected)));
+      services, run, bridge_tool_set(*services, run.request, run.workspace, connected), std::move(policy)));
 
   std::vector<std::string> names;
   for (const auto& tool : tool_bridge->definitions()) names.push_back(tool.name);

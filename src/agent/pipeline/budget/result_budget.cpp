@@ -100,6 +100,10 @@ std::uint64_t ResultBudget::tokens_for(std::uint64_t tool_budget) const {
   return std::max(std::min(base, floor), base * share / 100);
 }
 
+std::string ResultBudget::unnamed_call() {
+  return fmt::format("call-{}", ++unnamed_calls_);
+}
+
 std::optional<sandbox::SpillTarget> ResultBudget::spill_target(std::string_view call_name) const {
   if (!spill_folder_) return std::nullopt;
   return sandbox::SpillTarget{*spill_folder_, spill_file_stem(call_name)};

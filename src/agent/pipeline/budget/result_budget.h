@@ -44,11 +44,15 @@ class ResultBudget {
   // Nothing in a run that saves no files.
   std::optional<sandbox::SpillTarget> spill_target(std::string_view call_name) const;
 
+  // The name of a call that came without an id of its own: "call-1", then "call-2".
+  std::string unnamed_call();
+
  private:
   const std::optional<Path> spill_folder_;
   const std::uint64_t context_window_;
   const bool condense_;
   std::atomic<std::uint64_t> delivered_tokens_ = 0;
+  std::atomic<std::uint64_t> unnamed_calls_ = 0;
 };
 
 }  // namespace zuvo::pipeline

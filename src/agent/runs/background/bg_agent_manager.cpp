@@ -193,7 +193,8 @@ RunResult BgAgentManager::run(const Job& job, const Cancel& cancel) {
   return result;
 }
 
-// A change of state is stored at once. A busy agent's counters are only shown, and not too often.
+// Every change is stored at once, so that a kill loses none of it. A busy agent's counters are only shown
+// now and then.
 void BgAgentManager::follow(const std::string& agent_id, const protocol::AgentEvent& event,
                             Instant& announced_at) {
   auto change = update(agent_id, [&](Record& record) { follow_event(record, event); });
@@ -203,7 +204,10 @@ void BgAgentManager::follow(const std::string& agent_id, const protocol::AgentEv
     if (change->record.state != BgAgentState::Running)
       sink_.forward(BgAgentNoticeKind::NeedsYou, change->record);
     announced_at = Clock::now();
-  } else if (Clock::now() - announced_at >= announcement_interval) {
+    return;
+  }
+  keep(change->record);
+  if (Clock::now() - announced_at >= announcement_interval) {
     sink_.bg_agent_changed(change->record);
     announced_at = Clock::now();
   }
@@ -233,9 +237,13 @@ auto BgAgentManager::update(const std::string& agent_id, const std::function<voi
 }
 
 void BgAgentManager::save(const Record& record) {
+  keep(record);
+  sink_.bg_agent_changed(record);
+}
+
+void BgAgentManager::keep(const Record& record) {
   if (auto saved = store_.save(record); !saved)
     log_line("could not save background agent {}: {}", record.id, saved.error().message);
-  sink_.bg_agent_changed(record);
 }
 
 }  // namespace zuvo::runs

@@ -62,7 +62,9 @@ class BgAgentManager {
   void follow(const std::string& agent_id, const protocol::AgentEvent& event, Instant& announced_at);
   void end(const std::string& agent_id, const std::function<void(Record&)>& mark);
   std::optional<Change> update(const std::string& agent_id, const std::function<void(Record&)>& change);
+  // save() stores the record and shows it; keep() only stores it.
   void save(const Record& record);
+  void keep(const Record& record);
 
   RunManager& runs_;
   RunEventSink& sink_;

@@ -1,6 +1,7 @@
 #include "agent/tools/processes/process_tools.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "agent/tools/arguments.h"
 #include "agent/tools/commands/long_running.h"
@@ -150,13 +151,17 @@ ToolResult process_write(const ProcessCall& process) {
 
 ToolResult process_list(const ProcessCall& process) {
   auto records = process.host.list(process.scope);
-  std::ranges::sort(records, std::greater(), [](const ProcessRecord& record) {
-    return std::tuple(terminal::is_running(record.status), record.started_at, record.id);
+  // Sessions started in the same millisecond keep the host's order.
+  std::vector<std::ptrdiff_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::sort(order, std::greater(), [&](std::ptrdiff_t at) {
+    const auto& record = records[at];
+    return std::tuple(terminal::is_running(record.status), record.started_at, -at);
   });
 
   json::Array shown;
-  for (const auto& record : std::span(records).first(std::min(records.size(), most_listed)))
-    shown.push_back(process_record_json(record, process.scope.run_id));
+  for (auto at : std::span(order).first(std::min(order.size(), most_listed)))
+    shown.push_back(process_record_json(records[at], process.scope.run_id));
   auto result = json::object({{"processes", std::move(shown)}, {"total", records.size()}});
   if (records.size() > most_listed)
     result["note"] = fmt::format("Showing {} of {}.", most_listed, records.size());

@@ -23,7 +23,7 @@ struct StoredRule {
 // The content of bundle.json.
 struct StoredOrg {
   protocol::OrgInfo organization;
-  std::string etag;
+  std::optional<std::string> etag;
   std::vector<StoredRule> rules;
   std::uint64_t skill_count = 0;
   JSON_RECORD(StoredOrg);

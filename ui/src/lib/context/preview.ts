@@ -7,11 +7,14 @@ const PREVIEW_RUN_ID = "00000000-0000-4000-8000-000000000000";
 
 const previews = new Map<string, ContextSnapshot>();
 
-/** How full the context of the conversation's next message would be. */
+/**
+ * How full the context of the conversation's next message would be: at once when the same request was
+ * measured before, else through `measure`.
+ */
 export async function previewContext(
   conversationId: string,
   workspaceRoot: string | undefined,
-): Promise<ContextSnapshot> {
+): Promise<{ known?: ContextSnapshot; measure(): Promise<ContextSnapshot> }> {
   const choices = currentChoices(conversationId);
   const history = runHistory(conversationId, choices.model);
   const request = await buildRunRequest({
@@ -27,9 +30,12 @@ export async function previewContext(
     ...request,
     history: [history.length, size, history.at(-1)?.content.slice(-40)],
   });
-
-  const snapshot = previews.get(key) ?? (await ipcClient.run.contextPreview(request));
-  previews.set(key, snapshot);
-  for (const oldest of [...previews.keys()].slice(0, -MAX_CACHED)) previews.delete(oldest);
-  return snapshot;
+  const remember = (snapshot: ContextSnapshot) => {
+    previews.delete(key);
+    previews.set(key, snapshot);
+    for (const oldest of [...previews.keys()].slice(0, -MAX_CACHED)) previews.delete(oldest);
+    return snapshot;
+  };
+  const known = previews.get(key);
+  return { known, measure: async () => remember(await ipcClient.run.contextPreview(request)) };
 }

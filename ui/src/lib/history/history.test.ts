@@ -128,7 +128,7 @@ test("saving while one conversation streams writes that one only", async () => {
   expect(put.mock.calls.map(([records]) => records.map(({ id }) => id))).toEqual([["c2"]]);
 });
 
-test("deleting, and turning history off, also remove what is not loaded", async () => {
+test("deleting, and turning history off once every page is back, also remove what is not loaded", async () => {
   talk("long", 75);
   await save();
   await storeMany(6);
@@ -141,6 +141,12 @@ test("deleting, and turning history off, also remove what is not loaded", async 
   talk("c5", 75);
   await save();
   enabled = false;
+  const unreadable = vi
+    .spyOn(HistoryDatabase.prototype, "getPage")
+    .mockRejectedValue(new Error("IndexedDB read failed"));
+  await save();
+  expect([(await stored()).length, turnsOf("c5")]).toEqual([6, 62]);
+  unreadable.mockRestore();
   await save();
   expect([await stored(), turnsOf("c5")]).toEqual([[], 152]);
 });
@@ -176,13 +182,15 @@ test("a failing database loses nothing: the session goes to local storage until 
   expect([await stored(), storage.size]).toEqual([["long"], 0]);
 });
 
-test("a session too large for local storage loses old output first, then its oldest conversations", () => {
+test("a session too large for local storage loses old output first, then its oldest transcripts, never a draft", () => {
   for (const id of ["a", "b", "c", "d", "e"]) {
     vi.setSystemTime(Date.now() + 1000);
     talk(id, 8, { output: "x".repeat(10_000) });
   }
+  sessionStore.updateComposer("a", { draft: "typed" });
   const within = (budget: number) => JSON.parse(jsonWithinBudget(state(), budget));
   expect(Object.keys(within(350_000).transcripts)).toHaveLength(5);
   expect(JSON.stringify(within(350_000)).match(/trimmed to save space/g)).toHaveLength(20);
   expect(Object.keys(within(1).transcripts)).toEqual(["c", "d", "e"]);
+  expect(within(1).composers.a.draft).toBe("typed");
 });

@@ -217,9 +217,13 @@ export class SessionHistory implements HistoryStorage {
     }
   }
 
-  /** Pages come back into memory first, so that an open conversation stays whole for as long as the page lives. */
+  /**
+   * Pages come back into memory first, so that an open conversation stays whole for as long as the page lives.
+   * While one of them cannot be read, nothing is removed; the next save tries again.
+   */
   private async keepNothing(): Promise<void> {
-    await Promise.all(Object.keys(getState().archives).map((id) => this.restoreArchive(id)));
+    const restored = await Promise.all(Object.keys(getState().archives).map((id) => this.restoreArchive(id)));
+    if (!restored.every(Boolean)) return;
     this.mustClear = true;
     await this.removeUnwanted();
   }

@@ -1,6 +1,6 @@
 /** Makes the whole session fit into local storage, giving up the least valuable things first. */
 import type { Activity, SessionState } from "@/lib/session";
-import { withoutConversation, withoutPreviewImages } from "./slices";
+import { withoutPreviewImages, withoutTurns } from "./slices";
 
 export const SIZE_BUDGET = 1_400_000;
 
@@ -59,7 +59,7 @@ export function jsonWithinBudget(whole: SessionState, budget = SIZE_BUDGET): str
   const steps: ((state: SessionState) => SessionState)[] = [
     (state) => ({ ...state, activities: withoutPreviewImages(state.activities) }),
     ...TEXT_LIMITS.map((limit) => (state: SessionState) => trimOlderActivities(state, limit)),
-    ...droppingOrder(whole).map((id) => (state: SessionState) => withoutConversation(state, id)),
+    ...droppingOrder(whole).map((id) => (state: SessionState) => withoutTurns(state, id)),
   ];
   let state = whole;
   let json = JSON.stringify(state);

@@ -140,6 +140,17 @@ export function withoutConversation(state: SessionState, id: string): SessionSta
   return rest;
 }
 
+/**
+ * Drops a conversation's turns with their runs, and the question that a run of them asked.
+ * What the person wrote there, a draft or notes, stays.
+ */
+export function withoutTurns(state: SessionState, id: string): SessionState {
+  const { [id]: _, ...transcripts } = state.transcripts;
+  const { [id]: __, ...archives } = state.archives;
+  const { [id]: ___, ...pendingQuestions } = state.pendingQuestions;
+  return { ...state, ...withoutWork(state, sliceOf(state, id)), transcripts, archives, pendingQuestions };
+}
+
 export function withTranscript(
   state: SessionState,
   id: string,

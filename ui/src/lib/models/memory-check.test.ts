@@ -14,11 +14,14 @@ test("weighs a local model against a snapshot of the memory that is taken at mos
   bridge.answer("get_system_snapshot", memory);
   settingsStore.updateApp({ localRuntime: "ollama", ollamaOptimizeForDevice: true });
 
-  const tooLarge =
-    "Needs ~48.0 GB RAM to run; this computer has 16 GB. Choose a smaller model in Settings → Local models.";
-  expect(await memoryProblem("big:70b")).toBe(tooLarge);
+  const tooLarge = {
+    title: "Model too large for this PC",
+    message:
+      "Needs ~48.0 GB RAM to run; this computer has 16 GB. Choose a smaller model in Settings → Local models.",
+  };
+  expect(await memoryProblem("big:70b")).toEqual(tooLarge);
   vi.advanceTimersByTime(7000);
-  expect(await memoryProblem("big:70b")).toBe(tooLarge);
+  expect(await memoryProblem("big:70b")).toEqual(tooLarge);
   expect(bridge.callsOf("get_system_snapshot")).toHaveLength(1);
   vi.advanceTimersByTime(2000);
   await memoryProblem("big:70b");

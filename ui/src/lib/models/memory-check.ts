@@ -15,12 +15,13 @@ function recentSnapshot(): Promise<SystemSnapshot | undefined> {
 }
 
 /** Why the local model should not be asked now. Checked only while optimising for the device. */
-export async function memoryProblem(modelId: string): Promise<string | undefined> {
+export async function memoryProblem(
+  modelId: string,
+): Promise<{ title: string; message: string } | undefined> {
   if (currentBackend() !== "ollama" || !settingsStore.get().app.ollamaOptimizeForDevice) return undefined;
   const [system, tags] = await Promise.all([recentSnapshot(), listTags().catch(() => [])]);
   return (
     system &&
     memoryFinding(tags.find((tag) => normalizeTag(tagId(tag)) === normalizeTag(modelId))?.size, system)
-      ?.message
   );
 }

@@ -9,7 +9,7 @@ import {
   type ReasoningEffort,
 } from "@/lib/ipc";
 import { asList, asNumber, asRecord, type JsonRecord } from "@/lib/json";
-import { EFFORT_LEVELS, type ModelChoice } from "@/lib/settings";
+import { EFFORT_LEVELS, type ModelChoice, NO_EFFORT } from "@/lib/settings";
 import { rounded } from "@/lib/wording";
 
 const PRICING_LIFE_MS = 5 * 60_000;
@@ -54,7 +54,7 @@ export function effortSupport(modelId: string, capabilities: EngineCapabilities 
   if (!capabilities.effort)
     return {
       levels: [],
-      reason: capabilities.effortReason ?? "Reasoning effort isn't available for this model.",
+      reason: capabilities.effortReason ?? NO_EFFORT,
     };
   const ceiling = EFFORT_LEVELS.findIndex((level) => level === capabilities.effortCeiling);
   return { levels: ceiling < 0 ? EFFORT_LEVELS : EFFORT_LEVELS.slice(0, ceiling + 1) };

@@ -1,7 +1,6 @@
 // How the model picker lists a catalogue.
 import type { CatalogueModel } from "@/lib/inference";
 import { capabilityLabel } from "@/lib/inference/ollama";
-import { rounded } from "@/lib/wording";
 
 export const FEATURED = "Featured";
 
@@ -28,5 +27,17 @@ export const localModelDetail = ({ capabilities, tier }: CatalogueModel) =>
 
 export function windowLabel(tokens: number): string {
   if (tokens < 1000) return String(tokens);
-  return tokens < 1e6 ? `${Math.round(tokens / 1000)}K` : `${rounded(tokens / 1e6, 1)}M`;
+  return tokens < 1e6 ? `${Math.round(tokens / 1000)}K` : `${(tokens / 1e6).toFixed(1)}M`;
+}
+
+/** Room that a side panel needs beside the menu: its width and the gap to the menu. */
+export const SIDE_PANEL_ROOM = 312;
+
+/** Where a side panel of the menu opens: beside it where there is room, else under its row. */
+export function sidePanelPlace(
+  menu: { left: number; right: number },
+  windowWidth: number,
+): "right" | "left" | "under" {
+  if (windowWidth - menu.right >= SIDE_PANEL_ROOM) return "right";
+  return menu.left >= SIDE_PANEL_ROOM ? "left" : "under";
 }

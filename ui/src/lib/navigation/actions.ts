@@ -3,6 +3,7 @@ import {
   type Area,
   type ConversationView,
   type Dock,
+  isDock,
   type Drawer,
   isDockOpen,
   isPreview,
@@ -145,10 +146,15 @@ export const navigation = {
   },
 
   setDockOpen(dock: Dock, open: boolean, conversationId = get().codeConversationId): void {
-    set(({ docks }) => ({
+    set(({ docks, expandedDocks }) => ({
       docks: { ...docks, [conversationId]: withMember(docks[conversationId] ?? [], dock, open) },
+      expandedDocks: open
+        ? expandedDocks
+        : {
+            ...expandedDocks,
+            [conversationId]: withMember(expandedDocks[conversationId] ?? [], dock, false),
+          },
     }));
-    if (!open && conversationId === get().codeConversationId) navigation.setExpanded(dock, false);
   },
 
   toggleDock(dock: Dock): void {
@@ -158,7 +164,11 @@ export const navigation = {
   },
 
   setExpanded: (panel: Panel, on: boolean) =>
-    set(({ expanded }) => ({ expanded: withMember(expanded, panel, on) })),
+    set(({ expanded, expandedDocks, codeConversationId: id }) =>
+      isDock(panel)
+        ? { expandedDocks: { ...expandedDocks, [id]: withMember(expandedDocks[id] ?? [], panel, on) } }
+        : { expanded: withMember(expanded, panel, on) },
+    ),
 
   toggleSidebar(): void {
     const sidebarVisible = !get().sidebarVisible;

@@ -41,8 +41,10 @@ export interface NavigationState extends ConversationView {
   codeConversationId: string;
   /** The open docks, by conversation. */
   docks: Record<string, Dock[]>;
-  /** The panels that fill their column. */
+  /** The panels other than docks that fill their column. */
   expanded: Panel[];
+  /** The docks that fill their column, by conversation. */
+  expandedDocks: Record<string, Dock[]>;
   sidebarVisible: boolean;
   settingsOpen: boolean;
   settingsTab: string | undefined;
@@ -73,6 +75,7 @@ export const useNavigation = create<NavigationState>(() => ({
   codeConversationId: crypto.randomUUID(),
   docks: {},
   expanded: [],
+  expandedDocks: {},
   sidebarVisible: readStored(SIDEBAR_KEY) !== "0",
   settingsOpen: false,
   settingsTab: undefined,
@@ -92,6 +95,15 @@ export function isDockOpen(
 ): boolean {
   return state.docks[conversationId]?.includes(dock) ?? false;
 }
+
+const DOCKS: readonly Panel[] = ["terminal", "tasks", "browser", "plan"] satisfies Dock[];
+export const isDock = (panel: Panel): panel is Dock => DOCKS.includes(panel);
+
+/** The panels that fill their column in the shown conversation, the latest last. */
+export const expandedPanels = (state: NavigationState): Panel[] => [
+  ...state.expanded,
+  ...(state.expandedDocks[state.codeConversationId] ?? []),
+];
 
 /** Whether a file, the changes or a diff show beside the conversation. */
 export const isPreview = (screen: Screen) => screen === "files" || screen === "changes" || screen === "diff";

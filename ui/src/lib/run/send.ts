@@ -31,13 +31,18 @@ export interface Message {
 }
 
 /** Why the last message of each conversation was not sent. */
-export const useSendErrors = create<Record<string, string | undefined>>(() => ({}));
+export interface SendError {
+  title?: string;
+  message: string;
+}
+
+export const useSendErrors = create<Record<string, SendError | undefined>>(() => ({}));
 
 const sending = new Set<string>();
 const lastSends = new Map<string, Message>();
 
-export const setSendError = (conversationId: string, error?: string) =>
-  useSendErrors.setState({ [conversationId]: error });
+export const setSendError = (conversationId: string, error?: string | SendError) =>
+  useSendErrors.setState({ [conversationId]: typeof error === "string" ? { message: error } : error });
 
 /** The user's latest message, ready to take its own place if it is sent again. */
 export const lastSend = (conversationId: string) => lastSends.get(conversationId);

@@ -73,6 +73,15 @@ export function ingestEvent(line: RunEventLine, replay = false, runIdHint?: stri
   if (event.kind === "other") return;
   const { runId = runIdHint, seq } = runEventOrigin(line);
   const run = runId ? findRun(runId) : guessRun(event);
+  // Signs of life and notices say how the run is now, not what it did, so their numbers do not count.
+  if (event.kind === "meta" || event.kind === "run_notice") {
+    if (run)
+      batch(() => {
+        notePhase(run, event);
+        applyEffect(run, event);
+      });
+    return;
+  }
   if (!run) return runId && !replay ? keepEarlyEvent(runId, line) : undefined;
   if (seq !== undefined && seq <= (run.lastSeq ?? 0)) return;
   // Nothing would ever close a call that is opened after its run was stopped.

@@ -108,6 +108,22 @@ describe("tool calls", () => {
       "hook_result",
     ]);
   });
+
+  it("numbers each hook block apart, also once another conversation's waiting blocks have gone", () => {
+    const other = recordRun("b").say("streaming");
+    other.emit("hook_result", { hook_event: "PreToolUse", outcome: "ok" });
+    const run = recordRun("c").start("1", "grep");
+    run.emit("hook_result", { hook_event: "PostToolUse", outcome: "ok", tool_call_id: "1" });
+    other.complete();
+    run.emit("hook_result", { hook_event: "PreToolUse", outcome: "ok" });
+    const ids = reply().blocks.flatMap((block) => (block.kind === "hook_result" ? [block.id] : []));
+    expect(new Set(ids).size).toBe(2);
+  });
+
+  it("never counts a question as a failed call, whatever its result says", () => {
+    recordRun("c").start("1", "ask_user").end("1", { ok: false, error: "The window closed" });
+    expect(calls()[0]?.status).toBe("succeeded");
+  });
 });
 
 describe("runs", () => {
@@ -118,6 +134,16 @@ describe("runs", () => {
     for (const line of [run.lines[1]!, first]) sessionStore.ingestEvent(line);
     sessionStore.ingestEvent({ type: "text_delta", payload: { run_id: run.id, text: "three" } });
     expect(rawText(reply())).toBe("one two three");
+  });
+
+  it("shows a notice whatever its number, and lets neither it nor a sign of life hold later events back", () => {
+    const run = recordRun("c").say("one ").say("two ");
+    const late = run.lines[1]!;
+    sessionStore.ingestEvent({ type: "run_notice", seq: 1, payload: { run_id: run.id, text: "Retrying" } });
+    expect(latestRun()?.notice).toBe("Retrying");
+    sessionStore.ingestEvent({ type: "meta", seq: 9, payload: { run_id: run.id } });
+    sessionStore.ingestEvent({ ...late, seq: 3 });
+    expect(rawText(reply())).toBe("one two two ");
   });
 
   it("estimates the output of a run that reported no usage from what it streamed", () => {

@@ -30,13 +30,18 @@ export function forgetDeferredBlocks(): void {
   deferred = [];
 }
 
+/** One more than the highest number that the run's hook blocks carry, shown or still waiting. */
+function nextHookId(run: Run, blocks: readonly Block[]): string {
+  const prefix = `hook-${run.id}-`;
+  const numbers = [...blocks, ...deferred.map((entry) => entry.block)].map((block) =>
+    block.kind === "hook_result" && block.id.startsWith(prefix) ? Number(block.id.slice(prefix.length)) : 0,
+  );
+  return `${prefix}${Math.max(0, ...numbers) + 1}`;
+}
+
 export function addHookBlock(run: Run, hook: Omit<HookBlock, "id" | "kind">): void {
   const blocks = findRunTurn(run)?.blocks ?? [];
-  const block: HookBlock = {
-    kind: "hook_result",
-    id: `hook-${run.id}-${blocks.length + deferred.length}`,
-    ...hook,
-  };
+  const block: HookBlock = { kind: "hook_result", id: nextHookId(run, blocks), ...hook };
   const call = blocks.findIndex((other) => other.kind === "tool" && other.toolCallId === hook.toolCallId);
   if (call >= 0) {
     const position = hook.hookEvent === "PostToolUse" ? call + 1 : call;

@@ -79,7 +79,7 @@ export function finishedActivity(activity: Activity, rawResult: unknown, now: nu
   const specific = toolSpecificFields(activity.name, result);
 
   const onlyComplained = Boolean(stderr) && !stdout && !diff && (exitCode !== 0 || Boolean(result.error));
-  const failed = !specific.ask && (result.ok === false || Boolean(exitCode) || onlyComplained);
+  const failed = activity.name !== "ask_user" && (result.ok === false || Boolean(exitCode) || onlyComplained);
   return {
     ...activity,
     ...specific,

@@ -11,6 +11,8 @@ export const BACKEND_LABEL: Record<InferenceBackend, string> = { agent: "Zuvo", 
 
 export const EFFORT_LEVELS: readonly ReasoningEffort[] = ["low", "medium", "high", "xhigh"];
 
+export const NO_EFFORT = "Reasoning effort isn't available for this model.";
+
 export const EFFORT_TEXTS: Record<ReasoningEffort, { label: string; description: string }> = {
   low: { label: "Low", description: "Fast answers, less depth" },
   medium: { label: "Medium", description: "Balanced speed and quality" },
@@ -35,13 +37,13 @@ export function effortLabel(level: string): string {
   return EFFORT_TEXTS[EFFORT_LEVELS.find((known) => known === level) ?? "medium"].label;
 }
 
-/** The offered levels that a model allows, in order; all that are offered when it allows none of them. */
+/** The offered levels that a model allows, in order; all that are offered when it names none. */
 export function allowedEfforts(
   offered: readonly ReasoningEffort[],
   allowed: readonly string[] = [],
 ): readonly ReasoningEffort[] {
-  const both = EFFORT_LEVELS.filter((level) => offered.includes(level) && allowed.includes(level));
-  return both.length > 0 ? both : offered;
+  if (allowed.length === 0) return offered;
+  return EFFORT_LEVELS.filter((level) => offered.includes(level) && allowed.includes(level));
 }
 
 export function providerDisplayName(provider: string): string {

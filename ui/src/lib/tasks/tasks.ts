@@ -2,7 +2,7 @@
 import type { BgAgentRecord, BgAgentState } from "@/lib/ipc";
 import { oneOf } from "@/lib/json";
 import { isSameFolder } from "@/lib/project/paths";
-import { type Helper, helpersOf, type ProcessRow, type Run } from "@/lib/session";
+import { type Helper, helpersOf, type ProcessRow, type ProcessStatus, type Run } from "@/lib/session";
 import { processTitle } from "@/lib/tools/summary";
 import { collapseSpaces, ellipsize, formatDuration } from "@/lib/wording";
 
@@ -42,6 +42,8 @@ export interface AgentView {
 
 export interface Task extends ProcessRow {
   runId: string;
+  /** Agents only: a run's helper works in the foreground, a background agent on its own. */
+  mode?: "foreground" | "background";
   /** Agents only, with either the record of a background agent or a helper. */
   view?: AgentView;
   record?: BgAgentRecord;
@@ -50,48 +52,64 @@ export interface Task extends ProcessRow {
 
 const roleOf = (role: unknown) => oneOf(role, ["explore", "plan"]) ?? "general";
 
-function agentTask(id: string, runId: string, view: AgentView): Task {
-  return {
-    id,
-    runId,
-    view,
-    kind: "agent",
-    label: view.role,
-    command: view.title,
-    status: AGENT_STATUSES[view.status].process,
-  };
-}
-
-export function taskFromRecord(record: BgAgentRecord, starter?: Helper): Task {
+export function recordTask(record: BgAgentRecord, starter?: Helper): Task {
   const { title, prompt, context, model, kind, state } = record;
-  const view = {
+  const view: AgentView = {
     title,
     prompt,
     context: context ?? undefined,
     model: model ?? undefined,
     role: roleOf(starter?.role ?? kind),
     status: STATUS_OF_STATE[state],
-  } as const;
+  };
   return {
-    ...agentTask(record.id, record.runId, view),
-    record,
+    id: record.id,
+    runId: record.runId,
+    kind: "agent",
+    mode: "background",
+    label: view.role,
+    command: title,
+    status: AGENT_STATUSES[view.status].process,
     startedAt: record.startedAt ?? record.createdAt,
     endedAt: record.finishedAt ?? undefined,
+    tail: record.lastNote ?? undefined,
+    view,
+    record,
   };
 }
 
-export function taskFromHelper(helper: Helper, runId: string): Task {
-  const { task: prompt, context, model, startedAt, endedAt } = helper;
+const HELPER_PROCESS_STATUS: Record<Helper["status"], ProcessStatus> = {
+  running: "running",
+  background: "running",
+  done: "exited",
+  failed: "exited",
+  stopped: "killed",
+};
+
+export function helperTask(helper: Helper, runId: string): Task {
+  const { id, role, task, context, model, startedAt, endedAt, result } = helper;
   const status = helper.status === "background" ? "running" : helper.status;
-  const view = {
-    title: ellipsize(collapseSpaces(prompt), 80) || "Helper",
-    prompt,
-    context,
-    model,
-    role: roleOf(helper.role),
-    status,
-  } as const;
-  return { ...agentTask(helper.id, runId, view), helper, startedAt, endedAt };
+  return {
+    id,
+    runId,
+    kind: "agent",
+    mode: "foreground",
+    label: role,
+    command: task,
+    status: HELPER_PROCESS_STATUS[helper.status],
+    startedAt,
+    endedAt,
+    tail: result,
+    view: {
+      title: ellipsize(collapseSpaces(task), 80) || "Helper",
+      prompt: task,
+      context,
+      model,
+      role: roleOf(role),
+      status,
+    },
+    helper,
+  };
 }
 
 /** Why an agent ended as it did, when that needs saying. */
@@ -123,12 +141,12 @@ export function processesForConversation(
     ...own.flatMap((run) =>
       helpersOf(run)
         .filter((helper) => !isBackgroundHelper(helper) && !helper.cleared)
-        .map((helper) => taskFromHelper(helper, run.id)),
+        .map((helper) => helperTask(helper, run.id)),
     ),
     ...records
       .filter((record) => record.conversationId !== conversationId && belongs(record))
       .map((record) =>
-        taskFromRecord(
+        recordTask(
           record,
           helpers.find((helper) => helper.agentId === record.id),
         ),

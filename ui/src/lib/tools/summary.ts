@@ -27,12 +27,15 @@ const PHRASES: [matches: (name: string) => boolean, one: string, several: string
   [() => true, "used a tool", "used # tools"],
 ];
 
-export function groupSummary(activities: readonly Pick<Activity, "name">[]): string {
-  const rows = activities.map(({ name }) => PHRASES.findIndex(([matches]) => matches(name)));
+/** What the calls did. A call that was not allowed did nothing, so it is not told as done. */
+export function groupSummary(activities: readonly Pick<Activity, "name" | "status">[]): string {
+  const done = activities.filter(({ status }) => status !== "denied");
+  const rows = done.map(({ name }) => PHRASES.findIndex(([matches]) => matches(name)));
   const phrases = PHRASES.flatMap(([, one, several], index) => {
     const count = rows.filter((row) => row === index).length;
     return count === 0 ? [] : [count === 1 ? one : several.replace("#", String(count))];
   });
+  if (done.length < activities.length && phrases.length === 0) return NOT_ALLOWED;
   return capitalize(phrases.join(", ")) || "No tool calls";
 }
 
@@ -56,11 +59,13 @@ export function errorText({ name, stderr, details }: Activity): string | undefin
 export const foundNoTests = ({ name, status, stderr }: Activity) =>
   name === "run_tests" && status === "failed" && Boolean(stderr?.includes("No test command detected"));
 
+export const NOT_ALLOWED = "Not allowed";
+
 /** Why a call did not succeed, in one line. */
 export function failureNote(activity: Activity): string | undefined {
   const line = firstLine(errorText(activity));
   if (line?.startsWith("Blocked by hook")) return line;
-  if (activity.status === "denied") return "Not allowed";
+  if (activity.status === "denied") return NOT_ALLOWED;
   return activity.status === "failed" && !foundNoTests(activity) ? line : undefined;
 }
 

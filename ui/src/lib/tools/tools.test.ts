@@ -1,6 +1,7 @@
 import { expect, it } from "vitest";
 import { toolErrorText } from "./output";
 import { commandText } from "./payload";
+import { groupSummary } from "./summary";
 
 it.each([
   [{ command: ["/usr/bin/bash", "-lc", "npm test && echo 'ok'"] }, "npm test && echo 'ok'"],
@@ -29,3 +30,16 @@ it.each([
   [{ error: "", stderr: "ZUVO_TIMEOUT:" }, "ZUVO_TIMEOUT:"],
   [{ exit_code: 1 }, undefined],
 ])("the failure %j reads %j", (result, text) => expect(toolErrorText(result)).toBe(text));
+
+it.each([
+  [["read_file", "grep", "run_command:denied", "edit_file"], "Read 2 files, edited a file"],
+  [["run_command:denied", "run_command"], "Ran a command"],
+  [["run_command:denied", "edit_file:denied"], "Not allowed"],
+  [[], "No tool calls"],
+])("a group of %j reads %j", (calls, summary) => {
+  const activities = calls.map((call) => {
+    const [name = "", status = "succeeded"] = call.split(":");
+    return { name, status: status as "succeeded" | "denied" };
+  });
+  expect(groupSummary(activities)).toBe(summary);
+});

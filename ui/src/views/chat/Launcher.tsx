@@ -44,7 +44,7 @@ export function Launcher() {
           autoFocus
           offersVoice
           placeholder="Ask Zuvo anything…"
-          leading={<ContextRing report={report} />}
+          leading={<ContextRing report={report} terse />}
           onDraftChange={setDraft}
           onSubmit={(text, attachments) => startChat(text, attachments)}
         />

@@ -21,7 +21,7 @@ export function ConversationNotices({
 
   return (
     <>
-      {error && <RunError message={error} />}
+      {error && <RunError title={error.title} message={error.message} />}
       {!project && (
         <Notice
           action={

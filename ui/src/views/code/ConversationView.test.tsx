@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import type { BgAgentRecord, RunRequest } from "@/lib/ipc";
@@ -79,10 +79,13 @@ async function started(number: number) {
 
 it("in Manual mode applies an edit, denies a command, answers a question, and rewinds", async () => {
   await show();
-  await press("Run mode: Auto");
-  await userEvent.click(await screen.findByText("Manual"));
+  await userEvent.click(await screen.findByRole("combobox", { name: "Run mode: Auto" }));
+  const modes = screen.getByRole("listbox", { name: "Run mode" });
+  await userEvent.click(within(modes).getByRole("option", { name: /^Manual/ }));
+  localStorage.setItem(`draft_${id}`, "fix it");
   await type("fix it");
   const run = await started(1);
+  expect(localStorage.getItem(`draft_${id}`)).toBeNull();
   expect(requests()[0]).toMatchObject({
     mode: "agent",
     workspaceRoot: "/project",
@@ -199,7 +202,7 @@ it("stops the run on Escape, unless something else has used the key, and then se
   await show();
   await press("Edit message in queue");
   await userEvent.keyboard("{Escape}");
-  await press("Run mode: Auto");
+  await userEvent.click(screen.getByRole("combobox", { name: "Run mode: Auto" }));
   await userEvent.keyboard("{Escape}");
   expect(bridge.callsOf("run_cancel")).toEqual([]);
   await userEvent.keyboard("{Escape}");
@@ -339,6 +342,52 @@ it("drops the next-step hint once a message has been sent, even one that is refu
   await waitFor(() => expect(box).toHaveValue("go on"));
   await userEvent.clear(box);
   expect(ghost()).toBeUndefined();
+});
+
+it("keeps a dismissed next-step card away when the conversation is shown again", async () => {
+  const view = await show();
+  await type("hello");
+  const run = await started(1);
+  await run.say("Done.\n<next-card>\nask: Run the tests?\nyes: Run them\n</next-card>").complete();
+  const card = await screen.findByRole("region", { name: "Next step" });
+  await userEvent.click(within(card).getByRole("button", { name: "Dismiss" }));
+  expect(screen.queryByRole("region", { name: "Next step" })).toBeNull();
+  view.unmount();
+  await show();
+  await screen.findByText("Done.");
+  expect(screen.queryByRole("region", { name: "Next step" })).toBeNull();
+});
+
+it("keeps the answers begun on a question when the conversation is shown again", async () => {
+  const run = recordRun(id);
+  const view = await show();
+  run.emit("user_input_required", {
+    tool_call_id: "q",
+    questions: [
+      { header: "Db", question: "Which database?", options: ["Postgres", "SQLite"] },
+      { header: "Orm", question: "Which layer?", options: ["None", "Drizzle"] },
+    ],
+  });
+  await userEvent.click(await screen.findByRole("radio", { name: /SQLite/ }));
+  await press("Next");
+  await userEvent.click(screen.getByRole("radio", { name: "Other" }));
+  await userEvent.type(screen.getByRole("textbox", { name: "Your own answer" }), "Kysely");
+  view.unmount();
+  await show();
+  expect(await screen.findByText("2 of 2")).toBeInTheDocument();
+  expect(screen.getByRole("textbox", { name: "Your own answer" })).toHaveValue("Kysely");
+  await press("Previous question");
+  expect(screen.getByRole("radio", { name: /SQLite/ })).toBeChecked();
+});
+
+it("offers the next step of a run that ended while its conversation was out of sight", async () => {
+  const view = await show();
+  await type("hello");
+  const run = await started(1);
+  view.unmount();
+  await act(() => run.say("Done.\n\nNext: run the tests").complete());
+  await show();
+  await waitFor(() => expect(document.querySelector(".composer-ghost")?.textContent).toBe("run the tests"));
 });
 
 it.each([

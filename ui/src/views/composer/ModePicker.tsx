@@ -1,7 +1,9 @@
 import { RUN_MODES } from "@/lib/run/choices";
 import type { ComposerMode } from "@/lib/session";
-import { Icon, Menu, MenuItem } from "@/views/ui";
+import { Icon, Select } from "@/views/ui";
 import "./pickers.css";
+
+const OPTIONS = RUN_MODES.map(({ mode, description }) => ({ value: mode, label: mode, description }));
 
 export function ModePicker({
   value,
@@ -12,24 +14,22 @@ export function ModePicker({
   disabled?: boolean;
   onChange(mode: ComposerMode): void;
 }) {
-  const trigger = (
-    <button type="button" className="composer-control" aria-label={`Run mode: ${value}`} disabled={disabled}>
-      {value}
-      <Icon name="chev-d" size={12} />
-    </button>
-  );
   return (
-    <Menu trigger={trigger} className="mode-picker" aria-label="Run mode" side="top" collisionPadding={12}>
-      {RUN_MODES.map(({ mode, description }) => (
-        <MenuItem
-          key={mode}
-          description={description}
-          checked={mode === value}
-          onSelect={() => onChange(mode)}
-        >
-          {mode}
-        </MenuItem>
-      ))}
-    </Menu>
+    <Select
+      value={value}
+      options={OPTIONS}
+      onChange={onChange}
+      disabled={disabled}
+      trigger={
+        <button type="button" className="composer-control" aria-label={`Run mode: ${value}`}>
+          {value}
+          <Icon name="chev-d" size={12} />
+        </button>
+      }
+      listLabel="Run mode"
+      listClassName="mode-picker"
+      side="top"
+      collisionPadding={12}
+    />
   );
 }

@@ -2,7 +2,14 @@ import { type KeyboardEvent, type ReactNode, useRef, useState } from "react";
 import { webUrl } from "@/lib/cloud";
 import { type CatalogueModel, contextWindowOf } from "@/lib/inference";
 import { openExternalUrl, type ReasoningEffort } from "@/lib/ipc";
-import { FEATURED, groupModels, localModelDetail, searchModels, windowLabel } from "@/lib/models/picker-list";
+import {
+  FEATURED,
+  groupModels,
+  localModelDetail,
+  searchModels,
+  sidePanelPlace,
+  windowLabel,
+} from "@/lib/models/picker-list";
 import { navigation } from "@/lib/navigation";
 import { EFFORT_TEXTS } from "@/lib/settings";
 import { Badge, Icon, Input, Popover } from "@/views/ui";
@@ -50,7 +57,8 @@ export function ModelMenu({
   onPick,
   onClose,
 }: ModelMenuProps) {
-  const [panel, setPanel] = useState<string>();
+  const [panel, setPanel] = useState<{ name: string; place: "right" | "left" | "under" }>();
+  const [effortUnfolded, setEffortUnfolded] = useState(false);
   const [highlighted, setHighlighted] = useState(0);
   const hoverTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const isFlat = list.local || query.trim() !== "";
@@ -89,38 +97,63 @@ export function ModelMenu({
     );
   }
 
+  function openPanel(name: string, row: HTMLElement, focusInside = false) {
+    const menu = row.closest(".model-menu")?.getBoundingClientRect() ?? row.getBoundingClientRect();
+    const place = sidePanelPlace(menu, window.innerWidth);
+    setPanel((shown) => (shown?.name === name ? shown : { name, place }));
+    if (focusInside)
+      requestAnimationFrame(() =>
+        document.querySelector<HTMLElement>(`[data-model-panel="${CSS.escape(name)}"] button`)?.focus(),
+      );
+  }
+
   function panelRow(name: string, lead: ReactNode, detail: ReactNode, content: ReactNode) {
+    const isOpen = panel?.name === name;
     const row = (
       <button
         type="button"
         className="ui-option"
+        aria-expanded={isOpen}
         onClick={(event) => {
           event.preventDefault();
-          setPanel(name);
+          openPanel(name, event.currentTarget, true);
         }}
-        onMouseEnter={() =>
-          (hoverTimer.current = setTimeout(() => setPanel(name), panel ? PANEL_SWITCH_MS : 0))
+        onFocus={(event) => openPanel(name, event.currentTarget)}
+        onMouseEnter={({ currentTarget }) =>
+          (hoverTimer.current = setTimeout(() => openPanel(name, currentTarget), panel ? PANEL_SWITCH_MS : 0))
         }
         onMouseLeave={() => clearTimeout(hoverTimer.current)}
       >
         {lead}
         <span className="ui-option-text">{name}</span>
         <small>{detail}</small>
-        <Icon name="chev-r" size={12} />
+        <Icon name={isOpen && panel.place === "under" ? "chev-d" : "chev-r"} size={12} />
       </button>
     );
+    if (isOpen && panel.place === "under")
+      return (
+        <div key={name}>
+          {row}
+          <div role="group" aria-label={name} className="model-menu-under" data-model-panel={name}>
+            {content}
+          </div>
+        </div>
+      );
     return (
       <Popover
         key={name}
         label={name}
         className="model-menu"
+        data-model-panel={name}
         trigger={row}
-        side="left"
+        side={panel?.place === "right" ? "right" : "left"}
         align="end"
         sideOffset={8}
         collisionPadding={12}
-        open={panel === name}
-        onOpenChange={(open) => open || setPanel((shown) => (shown === name ? undefined : shown))}
+        avoidCollisions={false}
+        open={isOpen}
+        onOpenChange={(open) => open || setPanel((shown) => (shown?.name === name ? undefined : shown))}
+        onOpenAutoFocus={(event) => event.preventDefault()}
         onCloseAutoFocus={(event) => panel && event.preventDefault()}
       >
         {content}
@@ -128,14 +161,12 @@ export function ModelMenu({
     );
   }
 
-  const effortLevels = effort && (
-    <>
-      <p>
-        {effort.levels.length > 0
-          ? "Higher effort means more thorough responses, but takes longer and uses your limits faster."
-          : effort.reason}
-      </p>
-      {effort.levels.map((level) => (
+  const levelRows =
+    effort &&
+    (effort.levels.length === 0 ? (
+      <p>{effort.reason}</p>
+    ) : (
+      effort.levels.map((level) => (
         <button
           key={level}
           type="button"
@@ -152,7 +183,14 @@ export function ModelMenu({
           </span>
           {tick(level === effort.value)}
         </button>
-      ))}
+      ))
+    ));
+  const effortLevels = effort && (
+    <>
+      {effort.levels.length > 0 && (
+        <p>Higher effort means more thorough responses, but takes longer and uses your limits faster.</p>
+      )}
+      {levelRows}
     </>
   );
   const link = (label: string, open: () => unknown) => (
@@ -211,8 +249,20 @@ export function ModelMenu({
             <Icon name="sliders" />,
             undefined,
             <>
-              {effort && <h4>Effort</h4>}
-              {effortLevels}
+              {effort && (
+                <button
+                  type="button"
+                  className="ui-option"
+                  aria-expanded={effortUnfolded}
+                  onClick={() => setEffortUnfolded(!effortUnfolded)}
+                >
+                  <Icon name="gauge" />
+                  <span className="ui-option-text">Effort</span>
+                  <small>{effort.value && EFFORT_TEXTS[effort.value].label}</small>
+                  <Icon name={effortUnfolded ? "chev-d" : "chev-r"} size={12} />
+                </button>
+              )}
+              {effortUnfolded && <div className="model-menu-under">{levelRows}</div>}
               {pricing}
             </>,
           )}

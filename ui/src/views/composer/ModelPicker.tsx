@@ -7,7 +7,7 @@ import {
 import type { CatalogueModel } from "@/lib/inference";
 import { choiceOf } from "@/lib/model-availability";
 import { clampEffort } from "@/lib/models/options";
-import { allowedEfforts, effortLabel, type ModelChoice } from "@/lib/settings";
+import { allowedEfforts, effortLabel, type ModelChoice, NO_EFFORT, useSettings } from "@/lib/settings";
 import { ConfirmDialog, Icon, Popover } from "@/views/ui";
 import { type EffortControl, ModelMenu } from "./ModelMenu";
 import { type ModelAudience, useModelList } from "./use-model-list";
@@ -25,13 +25,20 @@ interface ModelPickerProps {
 
 export function ModelPicker({ value, audience, effort, disabled, hasWarmCache, onChange }: ModelPickerProps) {
   const list = useModelList(audience);
+  const defaultModelId = useSettings(({ app }) => app.defaultModelId);
   const [open, setOpen] = useState(false);
   const [query, setQuery] = useState("");
   const [toConfirm, setToConfirm] = useState<ModelChoice>();
   const selected = list.models.find((model) => model.id === value.modelId);
 
-  // A model that was renamed keeps its place; one that is gone makes way for another.
-  const fitting = selected ?? list.models.find((model) => model.version === value.label) ?? list.models[0];
+  // A model that was renamed keeps its place; one that is gone makes way for the default, else the first.
+  const fitting =
+    selected ??
+    (list.local
+      ? list.models[0]
+      : (list.models.find((model) => model.version === value.label) ??
+        list.models.find((model) => model.id === defaultModelId) ??
+        list.models[0]));
   const correction =
     value.modelId && fitting && (fitting !== selected || fitting.version !== value.label)
       ? fitting
@@ -67,6 +74,7 @@ export function ModelPicker({ value, audience, effort, disabled, hasWarmCache, o
   const shownEffort = effort && {
     ...effort,
     levels,
+    reason: effort.reason ?? (levels.length === 0 ? NO_EFFORT : undefined),
     value: effort.value && clampEffort(effort.value, levels),
   };
   const nothingInstalled = list.local && !list.loading && list.models.length === 0;
@@ -74,7 +82,12 @@ export function ModelPicker({ value, audience, effort, disabled, hasWarmCache, o
     ? `No ${list.hasAny ? audience : "local"} models`
     : (selected?.version ?? (value.label || "Select model"));
   const trigger = (
-    <button type="button" className="composer-control" aria-label={`Model: ${label}`} disabled={disabled}>
+    <button
+      type="button"
+      className="composer-control model-trigger"
+      aria-label={`Model: ${label}`}
+      disabled={disabled}
+    >
       <span className="truncate">{label}</span>
       {shownEffort?.value && <small>{effortLabel(shownEffort.value)}</small>}
       <Icon name="chev-d" size={12} />

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { navigation, type Panel, useNavigation } from "@/lib/navigation";
+import { expandedPanels, navigation, type Panel, useNavigation } from "@/lib/navigation";
 import { IconButton } from "@/views/ui";
 import "./PanelHeader.css";
 
@@ -25,7 +25,7 @@ export function PanelHeader({
   onClose,
   children,
 }: PanelHeaderProps) {
-  const expanded = useNavigation((state) => state.expanded.includes(panel));
+  const expanded = useNavigation((state) => expandedPanels(state).includes(panel));
   return (
     <header className="panel-header">
       {typeof title === "string" ? <h2 className="truncate">{title}</h2> : title}

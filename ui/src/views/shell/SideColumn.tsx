@@ -1,5 +1,5 @@
 import { type ReactNode, useRef } from "react";
-import { navigation, type Panel, useNavigation } from "@/lib/navigation";
+import { expandedPanels, navigation, type Panel, useNavigation } from "@/lib/navigation";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";
@@ -49,7 +49,7 @@ export function SideColumn({ name, defaultWidth, upper, lower, mirrored, fills }
   const [height = DEFAULT_LOWER_HEIGHT, setHeight] = useStoredSize(`zuvo.col.${name}.h`);
   const open = [upper, lower].filter((panel) => panel.shown);
   const expanded = useNavigation((state) =>
-    state.expanded.findLast((panel) => open.some((other) => other.name === panel)),
+    expandedPanels(state).findLast((panel) => open.some((other) => other.name === panel)),
   );
   const visible = open.filter((panel) => !expanded || panel.name === expanded);
   const split = visible.length === 2;

@@ -5,6 +5,7 @@ import { ChatArea } from "./ChatArea";
 import { CodeArea } from "./CodeArea";
 import { Hosted } from "./Hosted";
 import { NewChatProjectDialog } from "./NewChatProjectDialog";
+import { SearchLoading } from "./search/early-keys";
 import { ChatSidebar } from "./sidebar/ChatSidebar";
 import { CodeSidebar } from "./sidebar/CodeSidebar";
 import { UserMenu } from "./sidebar/UserMenu";
@@ -22,7 +23,7 @@ function Dialogs() {
       {trustDialogOpen && <Hosted slot="trustDialog" quiet />}
       {shown.shareChatId && <Hosted slot="shareDialog" quiet />}
       {shown.newChatProjectDialogOpen && <NewChatProjectDialog />}
-      <Suspense>{shown.searchDialogOpen && <GlobalSearch />}</Suspense>
+      <Suspense fallback={<SearchLoading />}>{shown.searchDialogOpen && <GlobalSearch />}</Suspense>
     </>
   );
 }

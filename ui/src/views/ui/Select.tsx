@@ -1,4 +1,5 @@
 import { Select as Primitive } from "radix-ui";
+import type { ReactElement } from "react";
 import { classNames } from "./class-names";
 import { useFieldControl } from "./Field";
 import { Icon } from "./Icon";
@@ -23,6 +24,13 @@ interface SelectProps<Value extends string> {
   placeholder?: string;
   disabled?: boolean;
   className?: string;
+  /** A button of the caller's in place of the field, for a choice made from a toolbar. */
+  trigger?: ReactElement;
+  /** The accessible name of the open list. */
+  listLabel?: string;
+  listClassName?: string;
+  side?: "top" | "bottom";
+  collisionPadding?: number;
 }
 
 export function Select<Value extends string>({
@@ -33,6 +41,11 @@ export function Select<Value extends string>({
   placeholder,
   disabled,
   className,
+  trigger,
+  listLabel,
+  listClassName,
+  side,
+  collisionPadding = 8,
 }: SelectProps<Value>) {
   // The primitive keeps the empty text for "nothing chosen". A prefix lets an option have it as its value.
   const keyOf = (option: SelectOption<Value>) => `:${option.value}`;
@@ -43,24 +56,31 @@ export function Select<Value extends string>({
     if (option) onChange(option.value);
   }
 
+  const field = useFieldControl();
   return (
     <Primitive.Root value={chosen ? keyOf(chosen) : ""} onValueChange={choose} disabled={disabled}>
-      <Primitive.Trigger
-        className={classNames("ui-input ui-select", className)}
-        aria-label={label}
-        {...useFieldControl()}
-      >
-        <span className="truncate">
-          <Primitive.Value placeholder={placeholder} />
-        </span>
-        <Icon name="chev-d" />
-      </Primitive.Trigger>
+      {trigger ? (
+        <Primitive.Trigger asChild>{trigger}</Primitive.Trigger>
+      ) : (
+        <Primitive.Trigger
+          className={classNames("ui-input ui-select", className)}
+          aria-label={label}
+          {...field}
+        >
+          <span className="truncate">
+            <Primitive.Value placeholder={placeholder} />
+          </span>
+          <Icon name="chev-d" />
+        </Primitive.Trigger>
+      )}
       <Primitive.Portal>
         <Primitive.Content
-          className="ui-floating ui-select-list"
+          className={classNames("ui-floating ui-select-list", listClassName)}
+          aria-label={listLabel}
           position="popper"
+          side={side}
           sideOffset={4}
-          collisionPadding={8}
+          collisionPadding={collisionPadding}
         >
           <Primitive.Viewport>
             {options.map((option) => (

@@ -82,12 +82,12 @@ test("an Escape pressed as a confirmation closes goes to the dialog under it", a
 });
 
 test.each([
-  ["above, 8 px clear of its element", { top: 100, side: "top" }, { left: 60, top: 72 }],
-  ["below when it would come within 12 px of the top", { top: 39, side: "top" }, { left: 60, top: 67 }],
+  ["above, 6 px clear of its element", { top: 100, side: "top" }, { left: 60, top: 74 }],
+  ["below when it would come within 8 px of the top", { top: 33, side: "top" }, { left: 60, top: 59 }],
   [
     "below by default, and above when only that has room",
     { top: 560, side: "bottom" },
-    { left: 60, top: 532 },
+    { left: 60, top: 534 },
   ],
 ])("a tooltip goes %s", (_, { top, side }, place) => {
   const anchor = new DOMRect(50, top, 40, 20);
@@ -95,12 +95,12 @@ test.each([
   expect(placeTip(tip, { width: 20, height: 20 }, { width: 800, height: 600 })).toEqual(place);
 });
 
-test("a tooltip stays 12 px inside the window's sides", () => {
+test("a tooltip stays 8 px inside the window's sides", () => {
   const at = (left: number) =>
     placeTip(
       { anchor: new DOMRect(left, 100, 10, 20), label: "Hint", side: "bottom" },
       { width: 100, height: 20 },
       { width: 400, height: 600 },
     ).left;
-  expect([at(0), at(395)]).toEqual([12, 288]);
+  expect([at(0), at(395)]).toEqual([8, 292]);
 });

@@ -3,8 +3,8 @@ import type { TooltipSide } from "./Tooltip";
 
 const CONTROL_DELAY_MS = 250;
 const TITLE_DELAY_MS = 120;
-const GAP = 8;
-const MARGIN = 12;
+const GAP = 6;
+const MARGIN = 8;
 
 export interface Tip {
   anchor: DOMRect;

@@ -22,7 +22,7 @@ async function checkBackend(): Promise<void> {
     throw new TurnRefusal("Download or start a local model, or switch to a cloud backend, then try again.");
   }
   const shortage = await memoryProblem(activeModelRequest().model);
-  if (shortage) throw new TurnRefusal(shortage);
+  if (shortage) throw new TurnRefusal(shortage.message);
 }
 
 /** `earlier` ends before the new message, which travels as the text. The local client applies the device budget. */

@@ -57,9 +57,9 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
   const target = activityTarget(activity);
   const served = serverTool(name);
   const writes = isWriteTool(name);
-  const reason = activity.justification ?? firstText(payload, "justification");
+  const reason = firstText(payload, "justification");
   const risk = riskOf(name, target);
-  const trust = served && serverTrust(reason);
+  const trust = served && serverTrust(activity.justification ?? reason);
   const facts = [
     ...(served
       ? argumentFacts(payload)

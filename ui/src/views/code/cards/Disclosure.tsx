@@ -7,12 +7,14 @@ interface DisclosureProps {
   title?: string;
   /** Holds until the user toggles. */
   openByDefault?: boolean;
+  /** Text marks for closed and open, in place of the chevron. */
+  marks?: readonly [closed: string, open: string];
   /** Without content the line does not expand. */
   children?: ReactNode;
 }
 
 /** A quiet line of the transcript that opens to show more. */
-export function Disclosure({ head, title, openByDefault = false, children }: DisclosureProps) {
+export function Disclosure({ head, title, openByDefault = false, marks, children }: DisclosureProps) {
   const [choice, setChoice] = useState<boolean>();
   const open = choice ?? openByDefault;
   if (!children)
@@ -25,7 +27,13 @@ export function Disclosure({ head, title, openByDefault = false, children }: Dis
     <div>
       <button type="button" className="step-line" aria-expanded={open} onClick={() => setChoice(!open)}>
         {head}
-        <Icon name="chev-r" size={12} className="step-chevron" />
+        {marks ? (
+          <span className="step-mark" aria-hidden>
+            {marks[open ? 1 : 0]}
+          </span>
+        ) : (
+          <Icon name="chev-r" size={12} className="step-chevron" />
+        )}
       </button>
       {open && <div className="step-body">{children}</div>}
     </div>

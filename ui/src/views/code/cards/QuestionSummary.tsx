@@ -12,13 +12,15 @@ const OUTCOMES = {
   cancelled: "Cancelled",
 };
 
-export function QuestionSummary({ activity: { payload, ask, status } }: { activity: Activity }) {
+export function QuestionSummary({ activity: { payload, ask, status, stderr } }: { activity: Activity }) {
   const answers = ask?.answers ?? [];
   const count = asList(payload?.questions).length || answers.length;
-  // A call that failed, say on arguments that were not valid, never reached the user.
+  // A call that ended in an error, say on arguments that were not valid, never reached the user.
   const outcome = ask
     ? OUTCOMES[ask.outcome]
-    : (status === "running" && "Waiting for an answer…") || (status === "failed" && OUTCOMES.refused);
+    : status === "running"
+      ? "Waiting for an answer…"
+      : (status === "failed" || stderr) && OUTCOMES.refused;
   return (
     <Disclosure
       head={

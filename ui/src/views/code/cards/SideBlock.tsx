@@ -70,7 +70,7 @@ function compactionLine({ before, after, freed, method, summary, carriedSummary 
     ? "Older messages were trimmed; the earlier summary still applies."
     : "The older messages were removed to free space. A summary could not be made, so their content is no longer in the model's context.";
   return (
-    <Disclosure head={head}>
+    <Disclosure head={head} marks={["▸", "▾"]}>
       <section className="step-prose" aria-label="Compaction summary">
         {method === "snip" && <p>{trimmed}</p>}
         {summary && <Markdown text={summary} />}

@@ -2,7 +2,14 @@ import { type CSSProperties, use, useMemo, useState } from "react";
 import { editOf } from "@/lib/edits/rewind";
 import type { Activity } from "@/lib/session";
 import { isWriteTool, toolTitle } from "@/lib/tools/names";
-import { callDuration, errorText, failureNote, foundNoTests, trimNote } from "@/lib/tools/summary";
+import {
+  callDuration,
+  errorText,
+  failureNote,
+  foundNoTests,
+  NOT_ALLOWED,
+  trimNote,
+} from "@/lib/tools/summary";
 import { activityTarget } from "@/lib/tools/target";
 import { fileName } from "@/lib/wording";
 import { Badge, Button, Icon, type IconName, Spinner } from "@/views/ui";
@@ -129,7 +136,11 @@ export function ToolCard({ activity }: { activity: Activity }) {
             </small>
           )}
           {foundNoTests(activity) && <Badge tone="info">No tests found</Badge>}
-          {note && <span className="step-error truncate">{note}</span>}
+          {note && (
+            <span className="step-error truncate" data-verdict={note === NOT_ALLOWED || undefined}>
+              {note}
+            </span>
+          )}
           {canExpand && <Icon name="chev-r" size={12} className="step-chevron" />}
         </button>
         {viewDiff && path && status === "succeeded" && isWriteTool(name) && (

@@ -131,3 +131,12 @@ it("offers to run a reply's commands, but not those in a helper's answer", async
   expect(await screen.findByText("Run this:")).toBeInTheDocument();
   expect(screen.getAllByRole("button", { name: "Run" })).toHaveLength(1);
 });
+
+it("gives as the reason for an approval what the agent wrote, not the question the card already asks", async () => {
+  await show((run) => {
+    run.ask("1", "run_command", { command: "make" }, "Allow run_command?");
+    run.ask("2", "run_command", { command: "make test", justification: "To see the build pass" });
+  });
+  const reasons = screen.getAllByText("Reason").map((term) => term.nextElementSibling?.textContent);
+  expect(reasons).toEqual(["To see the build pass"]);
+});

@@ -19,6 +19,7 @@ import {
   useSessionParts,
 } from "@/lib/session";
 import { useSettings } from "@/lib/settings";
+import { writeStored } from "@/lib/storage";
 import { codeCommands } from "@/lib/slash/commands";
 import { useSlashSources } from "@/lib/slash/sources";
 import { ModelAvailabilityNotice } from "@/views/chat/ModelAvailabilityNotice";
@@ -98,6 +99,8 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   }
 
   async function submit(text: string, files: Attachment[]) {
+    // A draft kept apart under this key would otherwise come back after its message was sent.
+    writeStored(`draft_${conversationId}`, undefined);
     if (!(await send(text, files))) composer.current?.restore(text, files);
   }
 
@@ -116,7 +119,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
 
   const leading = (
     <>
-      <ContextRing {...meter} />
+      <ContextRing {...meter} disabled={readOnly} />
       <ModePicker value={mode} disabled={readOnly} onChange={(next) => chooseMode(conversationId, next)} />
       {browserArmed && (
         <button

@@ -1,6 +1,7 @@
 import { useEffect, useMemo } from "react";
 import { KEPT_MESSAGES, requestCompaction, useCompactions } from "@/lib/context/compact";
 import { previewContext } from "@/lib/context/preview";
+import type { ContextSnapshot } from "@/lib/ipc";
 import { COMPACT_FROM_PERCENT, contextReport } from "@/lib/context/report";
 import type { RunChoices } from "@/lib/run/choices";
 import {
@@ -34,10 +35,16 @@ export function useContextMeter(
   useEffect(() => {
     if (!turns || !choices.model.modelId) return;
     let isCurrent = true;
-    const timer = setTimeout(async () => {
-      const preview = await previewContext(conversationId, projectRoot).catch(() => undefined);
-      if (preview && isCurrent) sessionStore.setContextPreview(conversationId, preview);
-    }, PREVIEW_DELAY_MS);
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const show = (preview: ContextSnapshot) =>
+      isCurrent && sessionStore.setContextPreview(conversationId, preview);
+    previewContext(conversationId, projectRoot).then(
+      ({ known, measure }) => {
+        if (known) return void show(known);
+        if (isCurrent) timer = setTimeout(() => measure().then(show, () => {}), PREVIEW_DELAY_MS);
+      },
+      () => {},
+    );
     return () => {
       isCurrent = false;
       clearTimeout(timer);

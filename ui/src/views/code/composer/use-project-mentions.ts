@@ -5,20 +5,13 @@ import { navigation } from "@/lib/navigation";
 import type { MentionSource } from "@/views/composer";
 
 const DEPTH = 6;
-/** The keystrokes of one search share a listing. */
-const LISTING_LIFE_MS = 2000;
 
+/** Each search lists the project afresh, so that files made since the last one can be mentioned. */
 function projectMentions(): MentionSource {
   let files = new Set<string>();
-  let listing: { entries: Promise<TreeEntry[]>; at: number } | undefined;
   return {
     async search(query) {
-      if (!listing || Date.now() - listing.at > LISTING_LIFE_MS)
-        listing = {
-          entries: ipcClient.workspace.listTree(undefined, DEPTH, true).catch(() => []),
-          at: Date.now(),
-        };
-      const entries = await listing.entries;
+      const entries: TreeEntry[] = await ipcClient.workspace.listTree(undefined, DEPTH, true).catch(() => []);
       files = new Set(entries.filter((entry) => !entry.isDir).map((entry) => entry.path));
       return searchMentions(entries, query);
     },

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { create } from "zustand";
 import { type ContextLevel, type ContextReport, formatTokens } from "@/lib/context/report";
-import { Button, IconButton } from "@/views/ui";
+import { Button } from "@/views/ui";
 import type { CompactControl } from "./ContextCard";
 import "./context.css";
 
@@ -58,12 +58,14 @@ export function ContextBanner({
       >
         {compact.compacting ? "Compacting…" : "Compact now"}
       </Button>
-      <IconButton
+      <Button
         size="sm"
-        icon="x"
-        label="Dismiss context warning"
+        variant="ghost"
+        aria-label="Dismiss context warning"
         onClick={() => useDismissals.setState({ [conversationId]: level })}
-      />
+      >
+        ×
+      </Button>
     </div>
   );
 }

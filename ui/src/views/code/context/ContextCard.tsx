@@ -8,7 +8,7 @@ import {
   formatTokens,
 } from "@/lib/context/report";
 import { rounded } from "@/lib/wording";
-import { Badge, Button, IconButton } from "@/views/ui";
+import { Badge, Button } from "@/views/ui";
 
 export interface CompactControl {
   compacting: boolean;
@@ -26,10 +26,13 @@ const figure = (name: string, tokens: number) => (
 export function ContextCard({
   report,
   compact,
+  terse = false,
   onCollapse,
 }: {
   report: ContextReport;
   compact?: CompactControl;
+  /** Leaves out the notes on how far the figures can be trusted. */
+  terse?: boolean;
   onCollapse(): void;
 }) {
   const [hovered, setHovered] = useState<ContextRow>();
@@ -48,7 +51,9 @@ export function ContextCard({
     <section aria-label="Context usage">
       <header>
         <b>Context Usage</b>
-        <IconButton size="sm" icon="minus" label="Collapse context usage" onClick={onCollapse} />
+        <Button size="sm" variant="ghost" aria-label="Collapse context usage" onClick={onCollapse}>
+          —
+        </Button>
       </header>
       <header>
         <span>{Math.round(report.usedPercent)}% used</span>
@@ -63,7 +68,9 @@ export function ContextCard({
           <i key={row.id} style={{ width: `${widths[index]}%`, background: row.color }} {...hover(row)} />
         ))}
       </div>
-      {report.windowEstimated && <small>Window size unknown — assuming {formatTokens(window)}</small>}
+      {report.windowEstimated && !terse && (
+        <small>Window size unknown — assuming {formatTokens(window)}</small>
+      )}
       <div>
         {rows.map((row) => (
           <div key={row.id} {...hover(row)}>
@@ -114,11 +121,13 @@ export function ContextCard({
           </span>
         )}
       </footer>
-      <small>
-        {report.authoritative
-          ? "Estimates are approximate; the total comes from the model"
-          : "All figures are estimates"}
-      </small>
+      {!terse && (
+        <small>
+          {report.authoritative
+            ? "Estimates are approximate; the total comes from the model"
+            : "All figures are estimates"}
+        </small>
+      )}
     </section>
   );
 }

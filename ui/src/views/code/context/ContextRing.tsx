@@ -12,6 +12,8 @@ interface ContextRingProps {
   /** False until the first figures have arrived. */
   measured?: boolean;
   compact?: CompactControl;
+  terse?: boolean;
+  disabled?: boolean;
 }
 
 function summary(
@@ -24,7 +26,7 @@ function summary(
   return `Context ${Math.round(usedPercent)}% used · ${approximately(!authoritative, used)} / ${size}${windowEstimated ? " (window assumed)" : ""}`;
 }
 
-export function ContextRing({ report, measured = true, compact }: ContextRingProps) {
+export function ContextRing({ report, measured = true, compact, terse, disabled }: ContextRingProps) {
   const [open, setOpen] = useState(false);
   const ring = (
     <Tooltip label={summary(report, measured)} side="top">
@@ -32,6 +34,7 @@ export function ContextRing({ report, measured = true, compact }: ContextRingPro
         type="button"
         className="composer-control context-ring"
         aria-label="Context usage"
+        disabled={disabled}
         data-tone={TONES[report.level]}
       >
         <svg width={18} height={18} viewBox="-9 -9 18 18" aria-hidden>
@@ -56,7 +59,7 @@ export function ContextRing({ report, measured = true, compact }: ContextRingPro
       onOpenChange={setOpen}
       onOpenAutoFocus={(event) => event.preventDefault()}
     >
-      <ContextCard report={report} compact={compact} onCollapse={() => setOpen(false)} />
+      <ContextCard report={report} compact={compact} terse={terse} onCollapse={() => setOpen(false)} />
     </Popover>
   );
 }

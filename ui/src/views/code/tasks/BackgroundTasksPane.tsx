@@ -17,20 +17,28 @@ import "./tasks.css";
 const FLASH_MS = 1800;
 const PANEL_LABELS = { expand: "Expand panel", collapse: "Collapse panel" };
 
-export function BackgroundTasksPane({ conversationId }: { conversationId: string }) {
+export function BackgroundTasksPane({
+  conversationId,
+  shown = true,
+}: {
+  conversationId: string;
+  /** Only the shown conversation's dock tells of processes that outlived the window and follows a task shown. */
+  shown?: boolean;
+}) {
   const projectRoot = useProject((state) => state.project?.path);
   const records = useBackgroundAgents((state) => state.records);
   const tasks = useSessionData(({ runs }) =>
     processesForConversation(runs, conversationId, Object.values(records), projectRoot),
   );
-  const notice = useProcessNotice((state) => state.notice);
+  const notice = useProcessNotice((state) => (shown ? state.notice : undefined));
   const [detailId, setDetailId] = useState<string>();
   const [showsFinished, setShowsFinished] = useState(false);
   const running = tasks.filter((task) => !isProcessFinished(task));
   const finished = tasks.filter(isProcessFinished);
   const now = useNow(running.length > 0);
 
-  const focus = useTaskFocus((state) => state.focus);
+  // A task shown to the user is followed where the user is: in the shown conversation's dock.
+  const focus = useTaskFocus((state) => (shown ? state.focus : undefined));
   const focused = tasks.find((task) => task.id === focus?.processId);
   const [followedFocus, setFollowedFocus] = useState<typeof focus>();
   if (focused && focus !== followedFocus) {
@@ -39,6 +47,7 @@ export function BackgroundTasksPane({ conversationId }: { conversationId: string
     if (isProcessFinished(focused)) setShowsFinished(true);
   }
   useEffect(() => {
+    if (!focus) return;
     const timer = setTimeout(backgroundTaskFocus.clear, FLASH_MS);
     return () => clearTimeout(timer);
   }, [focus]);
@@ -91,7 +100,7 @@ export function BackgroundTasksPane({ conversationId }: { conversationId: string
         title={detailTitle ?? "Background tasks"}
         expandLabels={PANEL_LABELS}
         closeLabel="Hide panel"
-        onClose={() => navigation.setDockOpen("tasks", false)}
+        onClose={() => navigation.setDockOpen("tasks", false, conversationId)}
       >
         {!detail && (
           <IconButton

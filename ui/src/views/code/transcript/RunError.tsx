@@ -3,11 +3,17 @@ import { OptimizeNotice } from "@/views/message";
 import { Notice } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";
 
-export function RunError({ message, canResend = true }: { message: string; canResend?: boolean }) {
+interface RunErrorProps {
+  title?: string;
+  message: string;
+  canResend?: boolean;
+}
+
+export function RunError({ title, message, canResend = true }: RunErrorProps) {
   const { optimizeAndResend } = use(ConversationActionsContext);
   return (
     <>
-      <Notice tone="danger" className="selectable">
+      <Notice tone="danger" title={title} className="selectable">
         {message}
       </Notice>
       {optimizeAndResend && canResend && <OptimizeNotice onOptimize={optimizeAndResend} />}

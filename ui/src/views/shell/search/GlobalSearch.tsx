@@ -5,6 +5,7 @@ import { useCodeConversations, useLocalProjects } from "@/lib/conversations";
 import { searchConversations, type SearchItem, type SearchType } from "@/lib/conversations/search";
 import { navigation, selectCodeConversation } from "@/lib/navigation";
 import { EmptyState, Icon, IconButton, Kbd, Modal, SegmentedControl } from "@/views/ui";
+import { takeEarlyKeys } from "./early-keys";
 import { SearchResult } from "./SearchResult";
 import "./GlobalSearch.css";
 
@@ -106,6 +107,10 @@ export function GlobalSearch() {
           aria-controls={listId}
           aria-activedescendant={highlighted && listId + highlighted.id}
           value={query}
+          onFocus={() => {
+            const early = takeEarlyKeys();
+            if (early) setQuery((query) => query + early);
+          }}
           onKeyDown={onKeyDown}
           onChange={(event) => {
             setQuery(event.target.value);

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { Fragment, useState } from "react";
 import type { SignInAttempt } from "@/lib/account/device-sign-in";
 import { Button, Notice, Spinner, useCopy } from "@/views/ui";
 
@@ -71,7 +71,14 @@ export function AwaitingApproval({
       {browserFailed && (
         <div className="sign-in-link">
           <small>Sign-in page</small>
-          <code className="selectable">{attempt.pageUrl}</code>
+          <code className="selectable">
+            {attempt.pageUrl.split(/(?<=[/?&=])/).map((part, index) => (
+              <Fragment key={index}>
+                {index > 0 && <wbr />}
+                {part}
+              </Fragment>
+            ))}
+          </code>
           <CopyButton copier={link} text={attempt.pageUrl} label="Copy link" />
         </div>
       )}

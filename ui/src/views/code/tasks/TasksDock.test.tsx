@@ -1,0 +1,40 @@
+import { act, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, expect, it } from "vitest";
+import { expandedPanels, navigation, useNavigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
+import { sessionStore } from "@/lib/session";
+import { installFakeBridge } from "@/testing";
+import { recordRun } from "@/testing/scripted-run";
+import { TasksDock } from "./TasksDock";
+
+beforeEach(() => {
+  installFakeBridge();
+  sessionStore.reset();
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+});
+
+const showConversation = (id: string) => act(() => useNavigation.setState({ codeConversationId: id }));
+
+it("keeps each conversation's dock as it was left, expansion included", async () => {
+  recordRun("a").emit("process_started", { process_id: "p", command: "vite" }).emit("process_exited", {
+    process_id: "p",
+    exit_code: 0,
+  });
+  showConversation("a");
+  act(() => navigation.setDockOpen("tasks", true));
+  render(<TasksDock />);
+  await userEvent.click(screen.getByRole("button", { name: /Finished 1/ }));
+  await userEvent.click(screen.getByRole("button", { name: /^vite/ }));
+  act(() => navigation.setExpanded("tasks", true));
+
+  showConversation("b");
+  act(() => navigation.setDockOpen("tasks", true));
+  expect(screen.getByText("No background tasks")).toBeVisible();
+  expect(expandedPanels(useNavigation.getState())).toEqual([]);
+
+  showConversation("a");
+  expect(screen.getByRole("button", { name: /Finished 1/ })).toHaveAttribute("aria-expanded", "true");
+  expect(screen.getByRole("button", { name: /^vite/ })).toHaveAttribute("aria-expanded", "true");
+  expect(expandedPanels(useNavigation.getState())).toEqual(["tasks"]);
+});

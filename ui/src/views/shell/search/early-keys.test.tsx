@@ -1,0 +1,47 @@
+import { act, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, expect, test } from "vitest";
+import { navigation } from "@/lib/navigation";
+import { SearchLoading } from "./early-keys";
+import { GlobalSearch } from "./GlobalSearch";
+
+const composer = () => screen.getByRole("textbox", { name: "Message", hidden: true });
+
+beforeEach(() => act(() => navigation.setSearchDialogOpen(true)));
+
+test("what is typed while the search loads goes to its field, not to the composer", async () => {
+  const { rerender } = render(
+    <>
+      <textarea aria-label="Message" autoFocus />
+      <SearchLoading />
+    </>,
+  );
+  await userEvent.keyboard("greet");
+  expect(composer()).toHaveValue("");
+
+  rerender(
+    <>
+      <textarea aria-label="Message" />
+      <GlobalSearch />
+    </>,
+  );
+  const field = await screen.findByRole("combobox", { name: "Search" });
+  expect(field).toHaveValue("greet");
+  await userEvent.keyboard("ing");
+  expect(field).toHaveValue("greeting");
+  expect(composer()).toHaveValue("");
+});
+
+test("a search closed before it is up leaves the keys to the composer", async () => {
+  const { rerender } = render(
+    <>
+      <textarea aria-label="Message" autoFocus />
+      <SearchLoading />
+    </>,
+  );
+  await userEvent.keyboard("ab");
+  act(() => navigation.setSearchDialogOpen(false));
+  rerender(<textarea aria-label="Message" autoFocus />);
+  await userEvent.keyboard("cd");
+  expect(composer()).toHaveValue("cd");
+});
