@@ -41,9 +41,15 @@ TEST_F(Access, TokensSurviveARestartAndEndWithTheSignOut) {
   auto renewed = ask("POST", "/agent/v1/auth/refresh", refresh).json();
   tokens["access_token"] = json::View(renewed)["accessToken"].text_or();
   auto device = json::View(tokens)["device_id"].text_or();
+  auto other = testing::sign_in(gateway->base_url());
   EXPECT_EQ(ask("POST", "/account/devices/agent/" + device + "/logout").status, 200);
   EXPECT_EQ(ask("GET", "/agent/v1/auth/me").status, 401);
   EXPECT_EQ(ask("POST", "/agent/v1/auth/refresh", refresh).status, 401);
+
+  tokens = std::move(other);
+  auto listed = ask("GET", "/account/devices").body;
+  EXPECT_FALSE(listed.contains(device)) << listed;
+  EXPECT_TRUE(listed.contains(json::View(tokens)["device_id"].text_or())) << listed;
 }
 
 TEST_F(Access, StrangersAreRefused) {

@@ -64,6 +64,7 @@ bool Socket::receive(std::string& bytes, const Cancel& cancel) const {
 
 bool Socket::send(std::string_view bytes, const Cancel& cancel) const {
   while (!bytes.empty()) {
+    if (cancel.cancelled()) return false;
     auto count = ::send(descriptor(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (count >= 0) {
       bytes.remove_prefix(count);

@@ -24,7 +24,7 @@ class Socket {
   // Appends what has arrived. False at the end of the stream, on a failure, or if the token ended first.
   bool receive(std::string& bytes, const Cancel& cancel) const;
 
-  // Waits while the peer does not read. What fits in the system's buffer is sent even after a cancel.
+  // Waits while the peer does not read. Sends nothing more once the token has ended.
   bool send(std::string_view bytes, const Cancel& cancel) const;
 
   // Tells the peer that nothing more will come.

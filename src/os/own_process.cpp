@@ -6,15 +6,27 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace zuvo::os {
+namespace {
+
+// The limit as this process was started, once it has been raised; set before any thread starts.
+std::optional<rlimit> started_with;
+
+}  // namespace
 
 void raise_open_file_limit() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  auto before = limit;
   limit.rlim_cur = limit.rlim_max;
-  ::setrlimit(RLIMIT_NOFILE, &limit);
+  if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) started_with = before;
+}
+
+void give_back_open_file_limit(int pid) {
+  if (started_with) ::prlimit(pid, RLIMIT_NOFILE, &*started_with, nullptr);
 }
 
 void close_to_other_processes() {

@@ -8,6 +8,12 @@ namespace zuvo::os {
 // Lets this process open as many files as the system allows it, not only the usual first thousand.
 void raise_open_file_limit();
 
+// Gives a program that this process started the limit of open files that this one was started with: many
+// programs still use select(), which fails past descriptor 1023, or close every descriptor up to the limit.
+// Does nothing unless the limit was raised. Called as the program begins, so one that raises its own limit in
+// its first instants may find it lowered again, to what it would have had from a shell. Safe from any thread.
+void give_back_open_file_limit(int pid);
+
 // Keeps other processes of the same user, such as the commands that this one runs, from reading its memory
 // and environment, or tracing it. The children that it starts are not affected.
 void close_to_other_processes();

@@ -9,6 +9,7 @@
 
 #include "base/scope_exit.h"
 #include "os/child_watch.h"
+#include "os/own_process.h"
 #include "os/process_table.h"
 #include "os/system_call.h"
 
@@ -82,6 +83,7 @@ class Launcher {
     int failure = ::posix_spawn(&pid, program.c_str(), &actions_, &attributes, arguments.get(),
                                 command.env ? variables.get() : environ);
     if (failure != 0) return fail(Error::from_errno(failure));
+    give_back_open_file_limit(pid);
     return pid;
   }
 

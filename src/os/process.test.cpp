@@ -1,10 +1,13 @@
 #include "os/process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "base/text.h"
+#include "os/own_process.h"
 #include "os/process_table.h"
 #include "os/run.h"
 #include "support/result.h"
@@ -48,6 +51,21 @@ TEST(Run, AFailureToStartIsTheSystemsError) {
   EXPECT_THAT(run({.program = dir / "plain"}), FailsWith("Permission denied (os error 13)"));
   EXPECT_THAT(run({.program = "true", .cwd = dir / "absent"}),
               FailsWith("No such file or directory (os error 2)"));
+}
+
+// In a process of its own, as raising the limit is for the whole process and for good.
+TEST(RunDeathTest, AChildStartsWithTheLimitOfOpenFilesThatThisProcessWasGiven) {
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 512) - 1;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        raise_open_file_limit();
+        auto ran = run(sh("ulimit -n"));
+        std::exit(ran && ran->output == fmt::format("{}\n", limit.rlim_cur) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Process, ACancelWakesEveryKindOfWait) {

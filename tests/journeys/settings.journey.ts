@@ -4,7 +4,7 @@ import path from "node:path";
 import { journey, ROOT } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { serve } from "./harness/serve.ts";
-import { openSettings, send, startInProject } from "./harness/user.ts";
+import { approveSignIn, openSettings, send, startInProject } from "./harness/user.ts";
 import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const NAVIGATION = "[role=dialog] nav";
@@ -34,6 +34,25 @@ journey("every page opens on the gateway, and a searched row keeps its change", 
   await openSettings(app, "Memory & Context");
   await app.see(/at least 50% full/);
 });
+
+journey(
+  "a session signed out of ends at the gateway, so the next sign-in lists only this device",
+  async (app) => {
+    await startInProject(app, {});
+    await openSettings(app, "Account");
+    await app.see("This device");
+    await app.click("Sign out");
+    await app.click({ name: "Log out", within: "[role=alertdialog]" });
+    const signInPages = app.desktop.openedLinks().length;
+    await app.click("Continue in browser");
+    await approveSignIn(await eventually("a new sign-in page", () => app.desktop.openedLinks()[signInPages]));
+    await app.seeNo("Continue with your Zuvo account");
+    await openSettings(app, "Account");
+    await app.see("This device");
+    await app.seeNo("Loading");
+    assert.equal(await app.count("Force logout"), 0);
+  },
+);
 
 journey("a tool server's values outlive a restart, and new arguments undo its trust", async (app) => {
   const server = path.join(
@@ -125,7 +144,7 @@ journey("a plain http server is refused at a remote address and called on this c
 
   vendor.will(call("mcp__docs__lookup", {}), say("Looked it up."));
   await send(app, "Look it up.");
-  await app.see(/Transport: http, user config\./);
+  await app.see("External tool");
   await app.click("Allow once");
   await app.see("Looked it up.");
   assert.deepEqual(called, ["lookup"]);

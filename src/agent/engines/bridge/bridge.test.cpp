@@ -113,6 +113,18 @@ TEST_F(ToolBridgeTest, ACallThatTheEngineGaveUpOnCannotBeApprovedLater) {
   EXPECT_FALSE(services->approvals.resolve(request.run_id, card.tool_call_id, ApprovalDecision::AllowOnce));
 }
 
+TEST_F(ToolBridgeTest, ACallUnderWayWhenTheBridgeIsDroppedGetsNoAnswer) {
+  open();
+  auto sending = std::async(std::launch::async, [&] {
+    return net::HttpClient().send({"POST", bridge->url(), {}, write_message("a.txt")},
+                                  Cancel().with_timeout(60s));
+  });
+  await<protocol::ApprovalRequired>();
+  bridge.reset();
+  EXPECT_FALSE(sending.get());
+  EXPECT_THAT(project.files(), IsEmpty());
+}
+
 TEST_F(ToolBridgeTest, SavesTheLongOutputOfACallWithoutAnIdUnderTheRunsOwnNumbering) {
   allow_everything();
   open();

@@ -22,7 +22,11 @@ class ToolBridge {
   static Result<std::unique_ptr<ToolBridge>> start(pipeline::SharedServices services,
                                                    const runs::RunContext& run, tools::ToolSet tools,
                                                    pipeline::RunPolicy policy);
-  ~ToolBridge() { stopping_.cancel(); }
+  // The port goes first: a call that its end abandons must find no connection left to answer on.
+  ~ToolBridge() {
+    server_.reset();
+    stopping_.cancel();
+  }
 
   std::string url() const { return server_->origin() + path_.text(); }
   std::vector<tools::ToolDefinition> definitions() const { return pipeline::definitions_of(offered_); }

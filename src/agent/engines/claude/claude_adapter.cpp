@@ -60,10 +60,8 @@ runs::RunResult ClaudeAgentAdapter::drive(const runs::RunContext& run) const {
   auto command = TRY(claude_command(program, request, folder, cwd, relay->base_url(), prompts.system));
   auto child = TRY(with_prefix("could not start Claude Agent: ", sandbox::SessionProcess::spawn(command)));
   auto result = converse(*child, prompts, run);
-
-  // The program cannot be told to stop. Given time to end by itself, it would only call the model again.
-  if (run.cancel.cancelled()) return fail(AgentError::cancelled());
   child->close();
+  if (run.cancel.cancelled()) return fail(AgentError::cancelled());
   if (!result) return fail(relay->take_error().value_or(result.error()));
   return result;
 }

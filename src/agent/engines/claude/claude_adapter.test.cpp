@@ -85,6 +85,16 @@ TEST_F(ClaudeTest, ACancelLeavesNoProcessPortOrSecret) {
   expect_all_gone(addresses);
 }
 
+TEST_F(ClaudeTest, ACancelGivesTheProgramTimeToEndByItself) {
+  stand_in(fmt::format("sleep 0.3; : > '{}'", (data / "ended").string()));
+  start();
+  await<RunMeta>();
+  cancel.cancel();
+
+  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  EXPECT_TRUE(data.has("ended"));
+}
+
 TEST_F(ClaudeTest, TheRealProgramsRefusalOfRootIsPassedOn) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root is refused";
   program = testing::claude_program();

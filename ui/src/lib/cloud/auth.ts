@@ -7,6 +7,8 @@ export const SESSION_EXPIRED_TEXT = "Session expired — please sign in again.";
 
 const SESSION_CHECK_ATTEMPTS = 3;
 const SESSION_CHECK_PAUSE_MS = 600;
+/** How long a sign-out waits for the service to end the session before it goes on without. */
+const SESSION_END_WAIT_MS = 1500;
 
 export type AuthStatus = "loading" | "authenticated" | "unauthenticated";
 
@@ -36,9 +38,39 @@ export async function checkSession(): Promise<void> {
   }
 }
 
+/** Forgets the session on this device. Where the service already refused it, that is all there is to do. */
 export async function signOut(): Promise<void> {
   await authIpc.clearTokens().catch(() => {});
   globalThis.window?.dispatchEvent(new Event(SESSION_EXPIRED_EVENT));
+}
+
+/**
+ * Signs out at the user's request. This device's session is ended at the service first, so that its tokens
+ * stop working there too and it leaves the list of devices; that is asked once and briefly, and a refusal,
+ * a fault or no answer signs out all the same.
+ */
+export async function logOut(): Promise<void> {
+  const ending = new AbortController();
+  const timer = setTimeout(() => ending.abort(), SESSION_END_WAIT_MS);
+  const gaveUp = new Promise<void>((resolve) => ending.signal.addEventListener("abort", () => resolve()));
+  await Promise.race([endSessionAtService(ending.signal), gaveUp]).catch(() => {});
+  clearTimeout(timer);
+  ending.abort();
+  await signOut();
+}
+
+async function endSessionAtService(signal: AbortSignal): Promise<void> {
+  const { access_token } = await authIpc.getTokens();
+  const headers = { Authorization: `Bearer ${access_token}` };
+  const listed = await fetch(`${apiBase()}/account/devices`, { headers, signal });
+  if (!listed.ok) return;
+  const { devices } = (await listed.json()) as {
+    devices?: { kind: string; id: string; isCurrent?: boolean }[];
+  };
+  const current = devices?.find(({ isCurrent }) => isCurrent);
+  if (!current) return;
+  const path = [current.kind, current.id].map(encodeURIComponent).join("/");
+  await fetch(`${apiBase()}/account/devices/${path}/logout`, { method: "POST", headers, signal });
 }
 
 async function isSessionGone(): Promise<boolean> {

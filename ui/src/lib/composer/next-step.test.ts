@@ -1,6 +1,6 @@
 import { expect, it } from "vitest";
 import type { LivePlanStep } from "@/lib/session";
-import { invitesHint, localHint } from "./next-step";
+import { invitesHint, localHint, withLatest } from "./next-step";
 
 const exchange = (reply: string, request = "Fix the login form", plan?: LivePlanStep[]) => ({
   messages: [],
@@ -39,3 +39,9 @@ it.each([
 ])("the reply %j with the plan %j suggests %j", (reply, plan, hint) =>
   expect(localHint(exchange(reply, "Fix the login form", plan))).toBe(hint),
 );
+
+it("drops the least recently set entry first, counting a set-again entry as new", () => {
+  const full = { a: "1", b: "2", c: "3" };
+  expect(Object.keys(withLatest(full, "d", "4", 3))).toEqual(["b", "c", "d"]);
+  expect(withLatest(withLatest(full, "a", "", 3), "d", "4", 3)).toEqual({ c: "3", a: "", d: "4" });
+});

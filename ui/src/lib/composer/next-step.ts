@@ -83,3 +83,9 @@ export function languageOf(text: string): "bn" | "banglish" | "en" | "other" {
   const latin = share(/\p{Script=Latin}/gu);
   return latin > 0.5 && BANGLISH.test(text) ? "banglish" : latin > 0.8 ? "en" : "other";
 }
+
+/** Sets an entry of a bounded record anew, so that the least recently set entries are the first to go. */
+export function withLatest<T>(entries: Record<string, T>, key: string, value: T, limit: number) {
+  const others = Object.entries(entries).filter(([other]) => other !== key);
+  return Object.fromEntries([...others, [key, value] as const].slice(-limit));
+}

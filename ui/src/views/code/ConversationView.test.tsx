@@ -344,6 +344,52 @@ it("drops the next-step hint once a message has been sent, even one that is refu
   expect(ghost()).toBeUndefined();
 });
 
+it("keeps a dismissed next-step card away when the conversation is shown again", async () => {
+  const view = await show();
+  await type("hello");
+  const run = await started(1);
+  await run.say("Done.\n<next-card>\nask: Run the tests?\nyes: Run them\n</next-card>").complete();
+  const card = await screen.findByRole("region", { name: "Next step" });
+  await userEvent.click(within(card).getByRole("button", { name: "Dismiss" }));
+  expect(screen.queryByRole("region", { name: "Next step" })).toBeNull();
+  view.unmount();
+  await show();
+  await screen.findByText("Done.");
+  expect(screen.queryByRole("region", { name: "Next step" })).toBeNull();
+});
+
+it("keeps the answers begun on a question when the conversation is shown again", async () => {
+  const run = recordRun(id);
+  const view = await show();
+  run.emit("user_input_required", {
+    tool_call_id: "q",
+    questions: [
+      { header: "Db", question: "Which database?", options: ["Postgres", "SQLite"] },
+      { header: "Orm", question: "Which layer?", options: ["None", "Drizzle"] },
+    ],
+  });
+  await userEvent.click(await screen.findByRole("radio", { name: /SQLite/ }));
+  await press("Next");
+  await userEvent.click(screen.getByRole("radio", { name: "Other" }));
+  await userEvent.type(screen.getByRole("textbox", { name: "Your own answer" }), "Kysely");
+  view.unmount();
+  await show();
+  expect(await screen.findByText("2 of 2")).toBeInTheDocument();
+  expect(screen.getByRole("textbox", { name: "Your own answer" })).toHaveValue("Kysely");
+  await press("Previous question");
+  expect(screen.getByRole("radio", { name: /SQLite/ })).toBeChecked();
+});
+
+it("offers the next step of a run that ended while its conversation was out of sight", async () => {
+  const view = await show();
+  await type("hello");
+  const run = await started(1);
+  view.unmount();
+  await act(() => run.say("Done.\n\nNext: run the tests").complete());
+  await show();
+  await waitFor(() => expect(document.querySelector(".composer-ghost")?.textContent).toBe("run the tests"));
+});
+
 it.each([
   ["NotAuthorized", "cancelled"],
   ["Internal", "failed"],

@@ -1,9 +1,10 @@
-import { screen } from "@testing-library/react";
+import { act, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test, vi } from "vitest";
 import { useNavigation } from "@/lib/navigation";
+import { useProject } from "@/lib/project/store";
 import { useSettings } from "@/lib/settings";
-import { click, settingsOn as open, toastsShown } from "@/testing/settings-page";
+import { click, PROJECT, settingsOn as open, toastsShown } from "@/testing/settings-page";
 import { NAV_ITEMS } from "./pages";
 
 test("every page opens while the service refuses everything", async () => {
@@ -65,6 +66,40 @@ test("an approval names the hooks file as it was shown, and a refusal keeps the 
   await expect.poll(toastsShown).toEqual(["Could not save the choice: The file has changed."]);
   screen.getByRole("dialog", { name: "Approve project hooks" });
   expect(bridge.callsOf("hooks_set_trust")).toMatchObject([{ approve: true, fingerprint: "seen" }]);
+});
+
+test("a list that cannot be read for another project shows that, and none of the last project's entries", async () => {
+  const { bridge, show } = open("rules-skills");
+  const hook = {
+    id: "1",
+    source: "project",
+    file: "/orchard/.zuvo/hooks.json",
+    event: "RunStart",
+    matcher: "",
+  };
+  bridge
+    .on("hooks_list", ({ projectRoot }) => {
+      if (projectRoot !== PROJECT.path) throw { type: "Internal", message: "The hooks file is unreadable." };
+      return [{ ...hook, command: "./orchard-check.sh", status: "active", fingerprint: "f" }];
+    })
+    .on("mcp_servers_list", ({ projectRoot }) => {
+      if (projectRoot !== PROJECT.path)
+        throw { type: "Internal", message: "The servers file is unreadable." };
+      return [toolServer({ scope: "project" })];
+    });
+  show();
+  await click(/^Hooks/, "tab");
+  await screen.findByText("./orchard-check.sh");
+  act(() => useProject.setState({ project: { path: "/quince", name: "quince", trusted: true } }));
+  await screen.findByText("The hooks file is unreadable.");
+  expect(screen.queryByText("./orchard-check.sh")).toBeNull();
+  expect(screen.queryByText("Run your own commands around the agent")).toBeNull();
+  await click(/^MCP/, "tab");
+  await screen.findByText("The servers file is unreadable.");
+  expect(screen.queryByText("This project (.mcp.json)")).toBeNull();
+  expect(
+    ["Hooks", "MCP"].map((name) => screen.getByRole("tab", { name: new RegExp(name) }).textContent),
+  ).toEqual(["Hooks0", "MCP0"]);
 });
 
 /** A user's tool server named "db" that the user asked about each call. */
@@ -214,4 +249,21 @@ test("a refused change of the chat request mode leaves the page as it was, and s
     "false",
   );
   expect(toastsShown()).toEqual([]);
+});
+
+test("signing out of Zuvo ends this device's session at the service, which then no longer lists it", async () => {
+  const { bridge, service, show } = open("account");
+  const here = { kind: "desktop", id: "here", name: "Laptop", platform: "Linux", lastLoginAt: "2026-12-01" };
+  let signedIn = [{ ...here, isCurrent: true }];
+  service
+    .on("GET /account/devices", () => ({ devices: signedIn }))
+    .on("POST /account/devices/desktop/here/logout", () => ((signedIn = []), { current: true }));
+  show();
+  await screen.findByText("This device");
+  await click("Sign out");
+  await click("Log out");
+  await expect.poll(() => bridge.tokens).toBeUndefined();
+  expect(service.requestsTo("POST /account/devices/*/*/logout")).toHaveLength(1);
+  expect(signedIn).toEqual([]);
+  expect(useNavigation.getState().settingsOpen).toBe(false);
 });

@@ -9,10 +9,26 @@ import { isTyping } from "./is-typing";
 import "./cards.css";
 import "./prompts.css";
 
+/** Answers begun, by request, so that they outlast the card while its conversation is out of sight. */
+const begun = new Map<string, AskUserState>();
+const MAX_BEGUN = 20;
+
+function useAnswers({ runId, toolCallId, at, questions }: PendingQuestion) {
+  const key = `${runId} ${toolCallId} ${at}`;
+  const [state, setShown] = useState(() => begun.get(key) ?? askUser.start(questions));
+  function setState(next: AskUserState) {
+    begun.delete(key);
+    begun.set(key, next);
+    for (const old of [...begun.keys()].slice(0, -MAX_BEGUN)) begun.delete(old);
+    setShown(next);
+  }
+  return [state, setState] as const;
+}
+
 /** Give it a `key` for each request. `onLeave` is called on Escape. */
 export function QuestionCard({ request, onLeave }: { request: PendingQuestion; onLeave?(): void }) {
   const card = useRef<HTMLDivElement>(null);
-  const [state, setState] = useState(() => askUser.start(request.questions));
+  const [state, setState] = useAnswers(request);
   const [moved, setMoved] = useState<number>();
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string>();

@@ -1,7 +1,7 @@
-import { useEffect, useRef, useState } from "react";
-import { create } from "zustand";
+import { useEffect } from "react";
+import { create, type StoreApi } from "zustand";
 import { modelHint } from "@/lib/composer/model-hint";
-import { type Exchange, invitesHint, localHint } from "@/lib/composer/next-step";
+import { type Exchange, invitesHint, localHint, withLatest } from "@/lib/composer/next-step";
 import { nextCardOf } from "@/lib/reply/display-text";
 import { replyText, turnText } from "@/lib/reply/reply-text";
 import {
@@ -13,16 +13,21 @@ import {
 } from "@/lib/session";
 
 const MAX_HINTS = 100;
+/** Runs that ended before the window was opened had their chance to offer a next step. */
+const SESSION_START = Date.now();
+/** The runs whose end has been looked at for a next step. */
+const considered = new Set<string>();
 
 /** By turn. An empty hint is one that was used or dismissed. */
 const useHints = create<Record<string, string>>(() => ({}));
+/** The turns whose next-step card was dismissed, kept while the view comes and goes. */
+const useDismissedCards = create<Record<string, true>>(() => ({}));
 
-function setHint(turnId: string, hint: string): void {
-  useHints.setState(
-    (hints) => Object.fromEntries(Object.entries({ ...hints, [turnId]: hint }).slice(-MAX_HINTS)),
-    true,
-  );
+function setLatest<T>(store: StoreApi<Record<string, T>>, turnId: string, value: T): void {
+  store.setState((entries) => withLatest(entries, turnId, value, MAX_HINTS), true);
 }
+
+const setHint = (turnId: string, hint: string) => setLatest(useHints, turnId, hint);
 
 function exchangeOf(conversationId: string): Exchange {
   const state = sessionStore.getState();
@@ -41,19 +46,21 @@ function exchangeOf(conversationId: string): Exchange {
 
 /** What is offered after a reply: its next-step card, or else a hint for the empty box. */
 export function useNextStep(conversationId: string, boxIsEmpty: boolean) {
-  const { status, reply } = useSessionParts((state) => {
-    const status = selectLatestRun(state, conversationId)?.status;
+  const { run, reply } = useSessionParts((state) => {
+    const latest = selectLatestRun(state, conversationId);
+    const status = latest?.status;
     const last = status === "running" ? undefined : selectTranscript(state, conversationId).at(-1);
-    return { status, reply: last?.sender === "assistant" ? last : undefined };
+    const ended = status === "completed" && (latest?.endedAt ?? 0) >= SESSION_START;
+    return { run: ended ? latest?.id : undefined, reply: last?.sender === "assistant" ? last : undefined };
   });
   const turnId = reply?.id;
   const hint = useHints((hints) => turnId && hints[turnId]);
-  const [dismissedCard, setDismissedCard] = useState<string>();
-  const previousStatus = useRef(status);
+  const cardDismissed = useDismissedCards((dismissed) => turnId !== undefined && dismissed[turnId] === true);
 
   useEffect(() => {
-    const justCompleted = previousStatus.current === "running" && status === "completed";
-    previousStatus.current = status;
+    // A run that ended while its conversation was out of sight is looked at when the conversation is shown.
+    const justCompleted = run !== undefined && !considered.has(run);
+    if (run) considered.add(run);
     const exchange = justCompleted && boxIsEmpty && exchangeOf(conversationId);
     if (!turnId || !exchange || !invitesHint(exchange)) return;
     const guess = localHint(exchange);
@@ -64,12 +71,12 @@ export function useNextStep(conversationId: string, boxIsEmpty: boolean) {
         better && !asking.signal.aborted && useHints.getState()[turnId] !== "" && setHint(turnId, better),
     );
     return () => asking.abort();
-  }, [conversationId, status, turnId, boxIsEmpty]);
+  }, [conversationId, run, turnId, boxIsEmpty]);
 
   return {
     hint: hint || undefined,
     dismissHint: () => turnId && setHint(turnId, ""),
-    card: reply && dismissedCard !== turnId ? nextCardOf(replyText(reply)) : undefined,
-    dismissCard: () => setDismissedCard(turnId),
+    card: reply && !cardDismissed ? nextCardOf(replyText(reply)) : undefined,
+    dismissCard: () => turnId && setLatest(useDismissedCards, turnId, true),
   };
 }

@@ -1,13 +1,13 @@
 import { useState } from "react";
 import { type AccountDevice, devices } from "@/lib/account/personalization";
-import { signOut } from "@/lib/cloud";
+import { logOut, signOut } from "@/lib/cloud";
 import { navigation } from "@/lib/navigation";
 import { askConfirm, Badge, Button, LoadingState, LOGOUT_CONFIRM, useAction } from "@/views/ui";
 import { confirmDanger, Mark, Problem, Row, Section, useAsync } from "../parts";
 
-function leave(): Promise<void> {
+function leave(end: () => Promise<void>): Promise<void> {
   navigation.closeSettings();
-  return signOut();
+  return end();
 }
 
 export function AccountPage() {
@@ -19,7 +19,7 @@ export function AccountPage() {
   async function forceLogout(device: AccountDevice): Promise<void> {
     if (!(await confirmDanger("Sign this device out?", "It will need to log in again.", "Sign out"))) return;
     setLeavingId(device.id);
-    await run(async () => ((await devices.signOut(device))?.current ? leave() : list.reload()));
+    await run(async () => ((await devices.signOut(device))?.current ? leave(signOut) : list.reload()));
   }
 
   return (
@@ -49,7 +49,7 @@ export function AccountPage() {
           label="Sign out of Zuvo"
           summary="Sign out on this device. Your other sessions will stay signed in."
         >
-          <Button variant="danger" onClick={async () => (await askConfirm(LOGOUT_CONFIRM)) && leave()}>
+          <Button variant="danger" onClick={async () => (await askConfirm(LOGOUT_CONFIRM)) && leave(logOut)}>
             Sign out
           </Button>
         </Row>

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { GROUP_LABEL, groupOf, isInUse } from "@/lib/customize/instructions";
 import type { InstructionScope } from "@/lib/ipc";
 import { Button, IconButton, Input, Select, Tabs } from "@/views/ui";
-import { type Async, Loaded } from "../parts";
+import { Loaded } from "../parts";
 import { HooksPanel } from "./hooks/HooksPanel";
 import { AddInstructionDialog, type NewInstruction } from "./instructions/AddInstructionDialog";
 import { InstructionEditorDialog } from "./instructions/InstructionEditorDialog";
@@ -23,10 +23,6 @@ const TABS = [
 ] as const;
 
 type Tab = (typeof TABS)[number]["value"];
-
-/** What a tab counts: nothing while its list is first read, and an empty list once the read failed. */
-const listed = <Item,>({ data, error, loading }: Async<Item[]>) =>
-  data ?? (error && !loading ? [] : undefined);
 
 // A plugin of the user's scope is added to every project, and is named so.
 function scopeOptions(items: { scope: string }[], tab: Tab) {
@@ -80,10 +76,10 @@ export function RulesSkillsPanel() {
     skills: instructions.data?.skills.filter(isInUse),
     rules: instructions.data?.rules.filter(isInUse),
     commands: instructions.data?.commands.filter(isInUse),
-    mcp: listed(servers)?.filter(
+    mcp: servers.data?.filter(
       ({ trust }) => trust.decision === "ask_each" || trust.decision === "allow_tools",
     ),
-    hooks: listed(hooks)?.filter(({ status }) => status === "active"),
+    hooks: hooks.data?.filter(({ status }) => status === "active"),
     plugins: plugins.data?.installed,
   };
   const orgPlugins = tab === "plugins" ? (plugins.data?.org ?? []).map(() => ({ scope: "org" })) : [];

@@ -1,10 +1,11 @@
 // The lists behind the Customize page, each kept in step with the back end.
 import { useEffect } from "react";
+import { describeThrown } from "@/lib/errors";
 import { ipcClient } from "@/lib/ipc";
 import { useProject } from "@/lib/project/store";
 import { useSettings } from "@/lib/settings";
 import { useFocusCount } from "@/views/workspace/use-loaded";
-import { useAsync } from "../parts";
+import { type Async, useAsync } from "../parts";
 
 export const useProjectRoot = () => useProject(({ project }) => project?.path);
 export const useProjectUsable = () => useProject(({ project }) => project?.trusted ?? false);
@@ -26,9 +27,30 @@ export function useInstructions() {
   }, key);
 }
 
+/**
+ * A list that could not be read is empty, with the reason beside it: never the list of an earlier read, which
+ * may be another project's. Items put in place later still show.
+ */
+function useList<Item>(load: () => Promise<Item[]>, key: string, failureText: string): Async<Item[]> {
+  const read = useAsync(async (): Promise<{ items: Item[]; error?: string }> => {
+    try {
+      return { items: await load() };
+    } catch (thrown) {
+      return { items: [], error: describeThrown(thrown, failureText) };
+    }
+  }, key);
+  return {
+    data: read.data?.items,
+    error: read.data?.error,
+    loading: read.loading,
+    reload: read.reload,
+    set: (change) => read.set((before) => ({ ...before, items: change(before?.items) ?? [] })),
+  };
+}
+
 export function useHooks() {
   const root = useProjectRoot();
-  const hooks = useAsync(
+  const hooks = useList(
     () => ipcClient.hooks.list(root),
     `${root} ${useFocusCount()}`,
     "Could not read the hooks.",
@@ -39,7 +61,7 @@ export function useHooks() {
 
 export function useMcpServers() {
   const root = useProjectRoot();
-  const servers = useAsync(() => ipcClient.mcp.list(root), root, "Could not read the MCP servers.");
+  const servers = useList(() => ipcClient.mcp.list(root), `${root}`, "Could not read the MCP servers.");
   useEffect(() => ipcClient.mcp.onChanged(servers.reload), [servers.reload]);
   return servers;
 }

@@ -1,5 +1,5 @@
 import { lazy, Suspense, useState } from "react";
-import { signOut } from "@/lib/cloud";
+import { logOut } from "@/lib/cloud";
 import { navigation } from "@/lib/navigation";
 import { avatarLetter, displayName, settingsStore, useSettings } from "@/lib/settings";
 import { askConfirm, Icon, LOGOUT_CONFIRM, Menu, MenuItem, MenuSeparator } from "@/views/ui";
@@ -9,8 +9,8 @@ const SupportDialog = lazy(async () => ({
   default: (await import("../support/SupportDialog")).SupportDialog,
 }));
 
-async function logOut(): Promise<void> {
-  if (await askConfirm(LOGOUT_CONFIRM)) await signOut();
+async function confirmLogOut(): Promise<void> {
+  if (await askConfirm(LOGOUT_CONFIRM)) await logOut();
 }
 
 export function UserMenu() {
@@ -57,7 +57,7 @@ export function UserMenu() {
           {isDark ? "Light mode" : "Dark mode"}
         </MenuItem>
         <MenuSeparator />
-        <MenuItem icon="logout" danger onSelect={logOut}>
+        <MenuItem icon="logout" danger onSelect={confirmLogOut}>
           Log out
         </MenuItem>
       </Menu>

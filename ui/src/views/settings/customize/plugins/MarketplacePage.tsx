@@ -74,7 +74,9 @@ export function MarketplacePage({
     setManaging(false);
   }
 
-  const sources = own.data?.sources ?? [];
+  // Lists that could not be loaded again are not shown as if they were current.
+  const ownLists = own.error ? undefined : own.data;
+  const sources = ownLists?.sources ?? [];
   const builtIn = (org.length > 0 ? ["org", "zuvo"] : ["zuvo"]).map((id) => ({ id, name: sourceName(id) }));
   const tabs = [{ id: ALL, name: "All" }, ...builtIn, ...sources].map(({ id, name }) => ({
     value: id,
@@ -82,9 +84,8 @@ export function MarketplacePage({
   }));
   const tab = tabs.some(({ value }) => value === chosenTab) ? chosenTab : ALL;
   const showsZuvo = tab === ALL || tab === "zuvo";
-  // A list that could not be loaded again is not shown as if it were current.
   const zuvoPlugins = zuvo.error ? [] : (zuvo.data ?? []);
-  const all = [...org.map(orgBrowsePlugin), ...zuvoPlugins, ...(own.data?.plugins ?? [])];
+  const all = [...org.map(orgBrowsePlugin), ...zuvoPlugins, ...(ownLists?.plugins ?? [])];
   const installsOf = (plugin: BrowsePlugin) =>
     installed.filter((install) => pluginKey(install) === pluginKey(plugin));
   const open = all.find((plugin) => pluginKey(plugin) === openKey);

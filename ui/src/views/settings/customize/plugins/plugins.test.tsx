@@ -226,6 +226,16 @@ test("the maker's plugins go when its marketplace fails to load again", async ()
   expect(screen.queryByText("maker-one does things")).toBeNull();
 });
 
+test("the added marketplaces and their plugins go when their list fails to load again", async () => {
+  const { bridge, show } = customize();
+  await browse(show);
+  const plain = (await screen.findByText("plain does things")).closest("article") as HTMLElement;
+  bridge.fail("marketplace_sources", "The marketplaces file is unreadable.");
+  await userEvent.click(within(plain).getByRole("button", { name: "Add" }));
+  await expect.poll(() => screen.queryByText("plain does things")).toBeNull();
+  expect(screen.queryByRole("button", { name: "Shelf" })).toBeNull();
+});
+
 test("a repository that cannot be imported says why in place of the hint and keeps what was typed", async () => {
   const { bridge, show } = customize();
   bridge.fail("marketplace_add_github", "That repository has no marketplace file.");
