@@ -206,12 +206,22 @@ test("a Markdown document is offered as a file and saved under its title", async
 test("Copy takes the reply's text when its document or file card shows it", async () => {
   const user = userEvent.setup();
   const table = "---\ntitle: Tides\n---\n# Tides\n\nThe sea falls twice a day.";
-  const pdf = { id: "f", name: "tides.pdf", sizeBytes: 2048, mime: "application/pdf", expiresAt: "2099-01-01" };
+  const pdf = {
+    id: "f",
+    name: "tides.pdf",
+    sizeBytes: 2048,
+    mime: "application/pdf",
+    expiresAt: "2099-01-01",
+  };
   await reopen(
     { role: "user", content: "A tide table, please" },
     { role: "assistant", content: wrapDocument("", table, { format: "md", canvas: true }) },
     { role: "user", content: "And as a PDF?" },
-    { role: "assistant", content: "Here it is.", codeOutputs: { runs: [], files: [{ ...pdf, previewable: true }] } },
+    {
+      role: "assistant",
+      content: "Here it is.",
+      codeOutputs: { runs: [], files: [{ ...pdf, previewable: true }] },
+    },
   );
   await screen.findByText("Here it is.");
   const [document, file] = [...window.document.querySelectorAll<HTMLElement>("[data-sender=assistant]")];

@@ -80,7 +80,9 @@ export const Reply = memo(function Reply({
   const text = document?.intro ?? content;
   const introducesFiles = text !== "" && images.length === 0 && files.some(isCardFile);
   // Copy takes the whole reply: the intro, wherever it shows, and the document as its card copies it.
-  const copyText = [text, document && stripFrontMatter(document.document).trim()].filter(Boolean).join("\n\n");
+  const copyText = [text, document && stripFrontMatter(document.document).trim()]
+    .filter(Boolean)
+    .join("\n\n");
   const skillDraft = answersSkillRequest && !streaming ? extractSkillDraft(content) : undefined;
 
   const step = turn?.steps.findLast(({ status }) => status === "running");
