@@ -16,8 +16,8 @@ namespace {
 constexpr double unmeasured = std::numeric_limits<double>::infinity();
 
 void print_row(std::string_view what, double figure, std::string_view unit, std::string_view target,
-               bool met) {
-  fmt::print("{:<78} {:>10.2f} {:<5} {:<12} {}\n", what, figure, unit, target, met ? "met" : "MISSED");
+               std::string_view verdict) {
+  fmt::print("{:<78} {:>10.2f} {:<5} {:<12} {}\n", what, figure, unit, target, verdict);
   std::fflush(stdout);
 }
 
@@ -45,11 +45,15 @@ void compare(std::string_view what, double at_most, const std::function<void()>&
 }
 
 void report_at_most(std::string_view what, double figure, double target, std::string_view unit) {
-  print_row(what, figure, unit, fmt::format("<= {}", target), figure <= target);
+  print_row(what, figure, unit, fmt::format("<= {}", target), figure <= target ? "met" : "MISSED");
 }
 
 void report_at_least(std::string_view what, double figure, double target, std::string_view unit) {
-  print_row(what, figure, unit, fmt::format(">= {}", target), figure >= target);
+  print_row(what, figure, unit, fmt::format(">= {}", target), figure >= target ? "met" : "MISSED");
+}
+
+void report(std::string_view what, double figure, std::string_view unit) {
+  print_row(what, figure, unit, "", "");
 }
 
 double peak_mebibytes() {

@@ -24,6 +24,9 @@ void compare(std::string_view what, double at_most, const std::function<void()>&
 void report_at_most(std::string_view what, double figure, double target, std::string_view unit = "x");
 void report_at_least(std::string_view what, double figure, double target, std::string_view unit = "x");
 
+// Print a figure that has no target, which explains the rows around it.
+void report(std::string_view what, double figure, std::string_view unit = "x");
+
 // The most memory that this process has held so far.
 double peak_mebibytes();
 

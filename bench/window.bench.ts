@@ -117,7 +117,7 @@ async function browserAtRest(app: App): Promise<{ all: number; own: number }> {
 
 journey("launch", async (app) => {
   const ratio = (await shortest(() => launchOurs(app))) / (await shortest(() => launchEmpty(app)));
-  report("launch to the first frame / an empty WebKitGTK window", ratio, 1.5, "x");
+  report("launch to the first frame / an empty WebKitGTK window", ratio, 1.15, "x");
 
   const bundle = path.join(ROOT, "build/release/interface");
   const scripts = fs.readFileSync(path.join(bundle, "index.html"), "utf8").match(/assets\/[^"]+\.js/g) ?? [];
@@ -155,7 +155,7 @@ journey("at rest and under a fast model", async (app) => {
   report(
     "95% of frames, at 2,000 deltas a second",
     await whileStreaming(2000, () => slowFrame(app)),
-    33,
+    25,
     " ms",
   );
   const roundTrip = await whileStreaming(5000, async () => ninetyFifth(await roundTrips()));
@@ -205,5 +205,5 @@ journey("the end of a long reply in a long conversation", async (app) => {
   await app.click(/^Long/);
   await app.see("Turn 999.");
   const long = await trickleCost(`${"a few words of text ".repeat(10)}\n\n`.repeat(1000));
-  report("a delta after 200 KB and 1,000 turns / in a new conversation", long / short, 2, "x");
+  report("a delta after 200 KB and 1,000 turns / in a new conversation", long / short, 1.15, "x");
 });

@@ -4,6 +4,7 @@ import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
 import { fileIcons } from "./scripts/file-icons.ts";
 import { pdfFonts } from "./scripts/pdf-fonts.ts";
+import { preloadFonts } from "./scripts/preload-fonts.ts";
 
 // The application has one version, and the build of the back end holds it.
 const version = /project\([^)]*VERSION ([\d.]+)/.exec(
@@ -11,7 +12,7 @@ const version = /project\([^)]*VERSION ([\d.]+)/.exec(
 )?.[1];
 
 export default defineConfig({
-  plugins: [react(), fileIcons(), pdfFonts()],
+  plugins: [react(), fileIcons(), pdfFonts(), preloadFonts()],
   define: { "import.meta.env.VITE_ZUVO_VERSION": JSON.stringify(version) },
   cacheDir: "../build/vite",
   resolve: { alias: { "@": fileURLToPath(new URL("src", import.meta.url)) } },

@@ -25,11 +25,9 @@ Error store_failure(const store::StoreError& error) {
   return {"fatal: failed to initialize application state: " + cause};
 }
 
-Result<std::unique_ptr<gateway::Gateway>> start_gateway(const Startup& startup) {
-  auto records = TRY(map_error(gateway::Records::open(startup.data_folder), store_failure));
-  return with_prefix(start_failure,
-                     gateway::Gateway::start(std::move(records), {startup.page_origin, startup.environment,
-                                                                  startup.env_file_names}));
+Result<> serve_gateway(gateway::Gateway& gateway, const Path& data_folder) {
+  auto records = TRY(map_error(gateway::Records::open(data_folder), store_failure));
+  return with_prefix(start_failure, gateway.serve(std::move(records)));
 }
 
 }  // namespace
@@ -53,10 +51,10 @@ Result<Startup> Startup::prepare() {
 }
 
 Result<std::unique_ptr<Application>> Application::start(const Startup& startup, host::Desktop& desktop) {
-  return start(TRY(open(startup)), desktop);
+  return start(TRY(open(TRY(listen(startup)))), desktop);
 }
 
-Result<OpenedData> Application::open(const Startup& startup) {
+Result<OpenedData> Application::listen(const Startup& startup) {
   TRY(with_prefix(start_failure, os::create_folders(startup.data_folder, os::Access::Private)));
   OpenedData opened{.options = {
                         .data_folder = startup.data_folder,
@@ -64,17 +62,26 @@ Result<OpenedData> Application::open(const Startup& startup) {
                         .update_public_key = ZUVO_UPDATE_PUBLIC_KEY,
                         .engine_registry = ZUVO_ENGINE_REGISTRY,
                     }};
+  auto configured_url = host::agent_api_base_url();
+  if (!configured_url) {
+    opened.gateway = TRY(with_prefix(
+        start_failure,
+        gateway::Gateway::listen({startup.page_origin, startup.environment, startup.env_file_names})));
+  }
+  opened.options.service_url = opened.gateway ? opened.gateway->base_url() : *configured_url;
+  return opened;
+}
+
+Result<OpenedData> Application::open(OpenedData listening) {
   // The databases open side by side, since deriving their keys is most of the time that this takes.
   std::optional<store::StoreResult<std::unique_ptr<store::Store>>> store;
-  std::jthread opening([&store, options = opened.options] { store = host::Host::open_store(options); });
-
-  auto configured_url = host::agent_api_base_url();
-  if (!configured_url) opened.gateway = TRY(start_gateway(startup));
-  opened.options.service_url = opened.gateway ? opened.gateway->base_url() : *configured_url;
-
+  std::jthread opening([&store, options = listening.options] { store = host::Host::open_store(options); });
+  Result<> served;
+  if (listening.gateway) served = serve_gateway(*listening.gateway, listening.options.data_folder);
   opening.join();
-  opened.store = TRY(map_error(*std::move(store), store_failure));
-  return opened;
+  TRY(served);
+  listening.store = TRY(map_error(*std::move(store), store_failure));
+  return listening;
 }
 
 std::unique_ptr<Application> Application::start(OpenedData opened, host::Desktop& desktop) {

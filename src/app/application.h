@@ -37,7 +37,7 @@ struct Startup {
 struct OpenedData {
   host::HostOptions options;
   std::unique_ptr<gateway::Gateway> gateway;  // none when the online service is configured
-  std::unique_ptr<store::Store> store;
+  std::unique_ptr<store::Store> store;        // none until open()
 };
 
 class Application {
@@ -45,8 +45,11 @@ class Application {
   // A failure's message is the whole line for standard error. `desktop` must outlive the application.
   static Result<std::unique_ptr<Application>> start(const Startup& startup, host::Desktop& desktop);
 
-  // The same in two steps, so that the first can run on another thread while the window is made.
-  static Result<OpenedData> open(const Startup& startup);
+  // The same in steps, so that the window can show the page while the databases open on another thread.
+  // listen() is quick: it settles the options and the service's address, where the local stand-in already
+  // listens, though it answers only once open() has given it its records.
+  static Result<OpenedData> listen(const Startup& startup);
+  static Result<OpenedData> open(OpenedData listening);
   static std::unique_ptr<Application> start(OpenedData opened, host::Desktop& desktop);
 
   // Shuts down: ends what is running and saves what is pending.

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "gateway/gateway_fixture.h"
 
 namespace zuvo::gateway {
@@ -75,6 +77,26 @@ TEST_F(Access, AMalformedBodyStoresNothing) {
   for (const char* body : {R"({"name": "Eve")", "[]", ""})
     EXPECT_EQ(ask("PATCH", "/user-settings", body).status, 400) << body;
   EXPECT_THAT(ask("GET", "/user-settings").json(), testing::IsJson(R"({"name": "Ada"})"));
+}
+
+TEST_F(Access, ACallMadeWhileTheRecordsOpenIsAnsweredOnceTheyAre) {
+  gateway.reset();
+  gateway = testing::must(Gateway::listen(options));
+  testing::HttpAnswer answer;
+  std::jthread asking([&, me = request("GET", "/agent/v1/auth/me")] { answer = fetch(me); });
+  testing::must(gateway->serve(testing::must(Records::open(data.path()))));
+  asking.join();
+  EXPECT_EQ(answer.status, 200);
+}
+
+TEST_F(Access, AGatewayThatEndsBeforeItsRecordsAreOpenLetsItsWaitingCallsGo) {
+  gateway.reset();
+  gateway = testing::must(Gateway::listen(options));
+  std::jthread asking([me = request("GET", "/agent/v1/auth/me")] {
+    auto answer = net::HttpClient().send(me, Cancel().with_timeout(60s));
+    EXPECT_TRUE(!answer || answer->status() != 200);
+  });
+  gateway.reset();
 }
 
 }  // namespace

@@ -46,23 +46,35 @@ Answer answer_preflight(Request& request) {
 
 }  // namespace
 
-Result<std::unique_ptr<Gateway>> Gateway::start(std::unique_ptr<Records> records,
-                                                const GatewayOptions& options) {
-  auto sessions = Sessions::load(*records);
-  if (!sessions) return fail(sessions.error().user_message);
-  std::unique_ptr<Services> services(
-      new Services{{options.environment, options.env_file_names}, std::move(records), *std::move(sessions)});
-
-  std::unique_ptr<Gateway> gateway(new Gateway(options.page_origin, std::move(services)));
+Result<std::unique_ptr<Gateway>> Gateway::listen(const GatewayOptions& options) {
+  std::unique_ptr<Gateway> gateway(new Gateway(options.page_origin));
+  gateway->environment_ = options.environment;
+  gateway->env_file_names_ = options.env_file_names;
   gateway->server_ = TRY(net::HttpServer::start(
       [self = gateway.get()](net::HttpExchange& exchange) { self->handle(exchange); }));
   return gateway;
 }
 
-Gateway::Gateway(std::string page_origin, std::unique_ptr<Services> services)
-    : page_origin_(std::move(page_origin)),
-      secret_path_("/" + random_hex(24)),
-      services_(std::move(services)) {
+Result<> Gateway::serve(std::unique_ptr<Records> records) {
+  auto sessions = Sessions::load(*records);
+  if (!sessions) return fail(sessions.error().user_message);
+  std::unique_ptr<Services> services(new Services{
+      {std::move(environment_), std::move(env_file_names_)}, std::move(records), *std::move(sessions)});
+  std::lock_guard lock(services_mutex_);
+  services_ = std::move(services);
+  services_set_.notify_all();
+  return {};
+}
+
+Result<std::unique_ptr<Gateway>> Gateway::start(std::unique_ptr<Records> records,
+                                                const GatewayOptions& options) {
+  auto gateway = TRY(listen(options));
+  TRY(gateway->serve(std::move(records)));
+  return gateway;
+}
+
+Gateway::Gateway(std::string page_origin)
+    : page_origin_(std::move(page_origin)), secret_path_("/" + random_hex(24)) {
   for (auto add : {add_sign_in_routes, add_account_routes, add_model_routes, add_proxy_routes,
                    add_assist_routes, add_chat_routes, add_image_routes, add_conversation_routes,
                    add_live_turn_routes, add_project_routes, add_usage_routes, add_hosted_only_routes})
@@ -71,8 +83,16 @@ Gateway::Gateway(std::string page_origin, std::unique_ptr<Services> services)
 
 Gateway::~Gateway() = default;
 
+Services* Gateway::services(const Cancel& cancel) const {
+  std::unique_lock lock(services_mutex_);
+  if (!cancel.wait(services_set_, lock, [this] { return services_ != nullptr; })) return nullptr;
+  return services_.get();
+}
+
 void Gateway::handle(net::HttpExchange& exchange) const {
-  Request request{exchange, *services_};
+  auto* services = this->services(exchange.cancel());
+  if (services == nullptr) return;
+  Request request{exchange, *services};
   auto answer = admit_and_serve(request);
   if (request.answered) return;
   std::ignore = request.respond(answer ? 200 : answer.error().status,
@@ -102,7 +122,7 @@ Answer Gateway::serve_api(Request& request, std::string_view path) const {
   const auto* route = routes_.find(request.exchange.method(), path, request.parameters);
   if (route == nullptr) return refuse(404, "There is nothing here.");
   if (route->access == Routes::Access::SignedIn) {
-    auto device = signed_in_device(*services_->sessions, request.exchange.headers());
+    auto device = signed_in_device(*request.services.sessions, request.exchange.headers());
     if (!device) return refuse(401, "Sign in to use this.");
     request.device_id = *std::move(device);
   }

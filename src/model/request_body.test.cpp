@@ -143,5 +143,17 @@ TEST(RequestBody, LeavesOutWhatIsAbsentOrOfTheWrongType) {
               HasJson(R"({"generationConfig": {"thinkingConfig": {"thinkingBudget": -1}}})"));
 }
 
+TEST(RequestBody, OpenAiHearsASoundAndAnthropicIsToldOfIt) {
+  CompletionRequest request{
+      .messages = {Message::user(
+          Blocks{TextBlock{"a"}, DocumentBlock{ContentSource::base64("audio/wav", "UklG"), "r"}})}};
+  EXPECT_THAT(json::Value(openai_request_body(request, "gpt-4o")["messages"]),
+              IsJson(R"([{"role": "user", "content": [
+    {"type": "text", "text": "a"}, {"type": "input_audio", "input_audio": {"data": "UklG", "format": "wav"}}]}])"));
+  EXPECT_THAT(json::Value(anthropic_request_body(request, "m", {})["messages"]), IsJson(R"([{"role": "user",
+    "content": [{"type": "text", "text": "a"},
+      {"type": "text", "text": "[The attachment r is a sound, which cannot be passed to you here.]"}]}])"));
+}
+
 }  // namespace
 }  // namespace zuvo::model

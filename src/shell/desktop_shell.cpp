@@ -24,14 +24,6 @@ Path web_cache_folder(const app::Startup& startup) {
   return os::cache_folder().value_or(startup.data_folder) / web_data_folder(startup).filename();
 }
 
-void quit_on_signals() {
-  auto quit = [](gpointer) -> gboolean {
-    if (gtk_main_level() > 0) gtk_main_quit();
-    return G_SOURCE_CONTINUE;
-  };
-  for (int signal : {SIGHUP, SIGINT, SIGTERM}) g_unix_signal_add(signal, quit, nullptr);
-}
-
 }  // namespace
 
 DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::string_view service_hosts,
@@ -55,21 +47,27 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::
   report_file_drops(GTK_WIDGET(view_.view()), *this);
 }
 
-void DesktopShell::begin_loading(PageData page_data) {
+void DesktopShell::begin_loading(PageData page_data, std::string_view service_url) {
+  bridge_.install(view_.view(), origin_, service_url,
+                  [this](commands::Invocation invocation) { dispatch(std::move(invocation)); });
+  page_server_.open();
   if (page_data == PageData::Clear) browser_views_.clear_data();
   page_data == PageData::Clear ? view_.clear_data_and_load() : view_.load();
+  window_.show();
+
+  auto on_signal = [](gpointer shell) -> gboolean {
+    static_cast<DesktopShell*>(shell)->quit();
+    return G_SOURCE_CONTINUE;
+  };
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) g_unix_signal_add(signal, on_signal, this);
 }
 
 Ending DesktopShell::run(app::Application& application) {
   application_ = &application;
   application.install_browser(browser_views_);
-  bridge_.install(view_.view(), origin_, application.service_url(),
-                  [this](commands::Invocation invocation) { dispatch(std::move(invocation)); });
-  page_server_.open();
-  window_.show();
+  for (auto& call : std::exchange(waiting_calls_, {})) application.dispatcher().dispatch(std::move(call));
 
-  quit_on_signals();
-  gtk_main();
+  if (!quit_before_run_) gtk_main();
 
   // Shutting down can take seconds, and nothing may wait for the page meanwhile.
   window_.hide();
@@ -83,14 +81,21 @@ Ending DesktopShell::run(app::Application& application) {
 
 void DesktopShell::dispatch(commands::Invocation invocation) {
   if (is_shell_command(invocation.command)) return shell_commands_.dispatch(invocation);
+  if (application_ == nullptr) return waiting_calls_.push_back(std::move(invocation));
   application_->dispatcher().dispatch(std::move(invocation));
 }
 
 // Work that is under way carries on behind a hidden window, which the next launch brings back.
 void DesktopShell::on_close_request() {
-  if (!application_->has_active_work()) return gtk_main_quit();
+  if (application_ == nullptr || !application_->has_active_work()) return quit();
   hidden_for_work_ = true;
   window_.hide();
+}
+
+// Before run(), the main loop turns only while the back end opens, and run() then returns at once.
+void DesktopShell::quit() {
+  if (gtk_main_level() > 0) return gtk_main_quit();
+  quit_before_run_ = true;
 }
 
 void DesktopShell::accept_deep_link(const std::vector<std::string>& arguments) {

@@ -23,10 +23,11 @@ class DesktopShell : public host::Desktop {
 
   enum class PageData { Keep, Clear };
 
-  // Starts loading the page, which waits for run(): its processes start meanwhile, while the back end opens.
-  void begin_loading(PageData page_data);
+  // Shows the window and loads the page while the back end opens. The page's calls to the back end wait for
+  // run(); those to the window are answered at once.
+  void begin_loading(PageData page_data, std::string_view service_url);
 
-  // Shows the window and runs the main loop until the application is to end.
+  // Runs the main loop until the application is to end, unless that was asked for already.
   Ending run(app::Application& application);
 
   // Takes the link of a launch whose one argument is a link of our scheme.
@@ -44,11 +45,14 @@ class DesktopShell : public host::Desktop {
 
  private:
   void on_close_request();
+  void quit();
   void dispatch(commands::Invocation invocation);
 
   std::string origin_;
-  app::Application* application_ = nullptr;  // while the main loop runs
+  app::Application* application_ = nullptr;          // while the main loop runs
+  std::vector<commands::Invocation> waiting_calls_;  // until then
   Ending ending_ = Ending::Quit;
+  bool quit_before_run_ = false;
   bool hidden_for_work_ = false;
 
   AssetScope asset_scope_;

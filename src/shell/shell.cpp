@@ -40,14 +40,18 @@ Result<Ending> run_instance(const Launch& launch, const app::Startup& startup, P
   if (!instance) return Ending::Quit;
   TRY(open_display());
   bool was_reset = app::app_data_reset_if_requested(startup.data_folder);
-  // The databases open while the window is made and the page's processes start.
-  Background<Result<app::OpenedData>> opening([&startup] { return app::Application::open(startup); });
+  auto listening = TRY(app::Application::listen(startup));
+  auto service_url = listening.options.service_url;
+  // Deriving the databases' keys takes longer than anything else here, and nothing that the page draws first
+  // needs them: they are opened while the window is made and the page loads.
+  Background<Result<app::OpenedData>> opening(
+      [listening = std::move(listening)] mutable { return app::Application::open(std::move(listening)); });
 
   DesktopShell shell(startup, std::move(assets), service_hosts(), launch.automation);
   shell.accept_deep_link(launch.arguments);
   instance->on_second_launch([&](const auto& arguments) { shell.on_second_launch(arguments); });
 
-  shell.begin_loading(was_reset ? DesktopShell::PageData::Clear : DesktopShell::PageData::Keep);
+  shell.begin_loading(was_reset ? DesktopShell::PageData::Clear : DesktopShell::PageData::Keep, service_url);
   auto application = app::Application::start(TRY(opening.take()), shell);
   return shell.run(*application);
 }

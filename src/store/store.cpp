@@ -63,12 +63,17 @@ StoreResult<> Store::enqueue(Task task, const Cancel& cancel) {
   auto room = room_.acquire(cancel);
   if (!room) return interrupted();
   if (!queue_.try_send({*std::move(room), std::move(task)})) return migration_error("Actor closed");
+  queued_.fetch_add(1, std::memory_order_release);
   return {};
 }
 
 void Store::serve(OpenDatabase database) {
   const Cancel never;
-  while (auto job = queue_.receive(never)) {
+  for (;;) {
+    spin_until([this] { return queued_.load(std::memory_order_acquire) > 0; }, next_job_spin);
+    auto job = queue_.receive(never);
+    if (!job) return;
+    queued_.fetch_sub(1, std::memory_order_relaxed);
     Task task = std::move(job->task);
     job.reset();  // makes room for the next sender while this one's task runs
     task(database.connection);

@@ -8,6 +8,7 @@
 // A token only ends the caller's wait: a job that is already queued runs all the same.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "base/task/channel.h"
 #include "base/task/one_shot.h"
 #include "base/task/semaphore.h"
+#include "base/task/spin.h"
 #include "store/migrations.h"
 #include "store/open.h"
 
@@ -57,6 +59,12 @@ class Store {
  private:
   static constexpr size_t queue_capacity = 100;
 
+  // A transaction takes tens of microseconds, and waking a sleeping thread costs about as much again, more on
+  // a busy machine. So a caller spins a while for its answer, and the thread for the next job, before either
+  // sleeps.
+  static constexpr std::chrono::microseconds answer_spin{200};
+  static constexpr std::chrono::microseconds next_job_spin{50};
+
   using Task = std::move_only_function<void(Connection&)>;
 
   struct Job {
@@ -71,6 +79,7 @@ class Store {
     OneShot<std::invoke_result_t<Work, Connection&>> reply;
     TRY(enqueue([reply, work = std::move(work)](Connection& connection) { reply.send(work(connection)); },
                 cancel));
+    spin_until([&] { return reply.settled(); }, answer_spin);
     auto answer = reply.receive(cancel);
     if (!answer) return interrupted();
     return *std::move(answer);
@@ -82,6 +91,7 @@ class Store {
 
   Semaphore room_{queue_capacity};  // bounds the queue, and lets senders in in the order they came
   Channel<Job> queue_{queue_capacity};
+  std::atomic<std::int64_t> queued_ = 0;  // what the thread spins on; the queue itself is authoritative
   std::thread thread_;
 };
 

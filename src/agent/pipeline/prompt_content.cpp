@@ -16,6 +16,9 @@ model::MessageContent prompt_content_build(std::string_view prompt,
       if (file.data_base64.empty()) continue;
       blocks.emplace_back(
           model::ImageBlock{model::ContentSource::base64(file.content_type, file.data_base64)});
+    } else if (file.content_type.starts_with("audio/") && !file.data_base64.empty()) {
+      blocks.emplace_back(
+          model::DocumentBlock{model::ContentSource::base64(file.content_type, file.data_base64), file.name});
     } else if (file.extracted_text && !text::is_blank(*file.extracted_text)) {
       auto shown = text::truncate_chars(*file.extracted_text, max_file_chars, "\n…[truncated]");
       blocks.emplace_back(model::TextBlock{fmt::format("``` {}\n{}\n```", file.name, shown)});

@@ -9,7 +9,7 @@
 
 namespace zuvo::pipeline {
 
-// Plain text without attachments. Otherwise the prompt, then each image and each file's text.
+// Plain text without attachments. Otherwise the prompt, then each image, each sound and each file's text.
 model::MessageContent prompt_content_build(std::string_view prompt,
                                            std::span<const protocol::Attachment> attachments);
 

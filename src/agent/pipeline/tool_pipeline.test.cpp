@@ -417,13 +417,15 @@ TEST_F(Pipeline, AFourthQuestionIsRefusedHoweverTheOthersEnded) {
   EXPECT_THAT(channel.ask("4", question), HasJson(R"({"refused": true})"));
 }
 
-TEST(PromptContent, AddsImagesAndTheTextOfFiles) {
+TEST(PromptContent, AddsImagesSoundsAndTheTextOfFiles) {
   const Attachment attachments[] = {{"", "a.png", "image/png", "AAAA"},
                                     {"", "b.png", "image/png", "", "no data"},
+                                    {"", "r.wav", "audio/wav", "UklG"},
                                     {"", "c.txt", "text/plain", "", " "},
                                     {"", "d.pdf", "application/pdf", "", std::string(100'001, 'x')}};
   model::Blocks expected{model::TextBlock{"Look"},
                          model::ImageBlock{model::ContentSource::base64("image/png", "AAAA")},
+                         model::DocumentBlock{model::ContentSource::base64("audio/wav", "UklG"), "r.wav"},
                          model::TextBlock{"``` d.pdf\n" + std::string(100'000, 'x') + "\n…[truncated]\n```"}};
   EXPECT_TRUE(prompt_content_build("Look", attachments) == model::MessageContent(expected));
 }

@@ -1,6 +1,7 @@
 // One value, handed from one thread to another. Copies share the slot, so give one to each side.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@ class OneShot {
     std::lock_guard lock(slot->mutex);
     if (std::exchange(slot->closed, true)) return false;
     slot->value.emplace(std::move(value));
+    slot->settled.store(true, std::memory_order_release);
     slot->changed.notify_all();
     return true;
   }
@@ -32,11 +34,15 @@ class OneShot {
     return value;
   }
 
+  // Whether a value was sent or the slot closed, so that receive() would not wait. Never blocks.
+  bool settled() const { return slot_->settled.load(std::memory_order_acquire); }
+
   // Either side gives up: a later send fails and a waiting receive returns.
   void close() const {
     auto slot = slot_;
     std::lock_guard lock(slot->mutex);
     slot->closed = true;
+    slot->settled.store(true, std::memory_order_release);
     slot->changed.notify_all();
   }
 
@@ -46,6 +52,7 @@ class OneShot {
     std::condition_variable changed;
     std::optional<T> value;
     bool closed = false;
+    std::atomic<bool> settled = false;  // `closed`, readable without the mutex
   };
 
   std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();

@@ -4,6 +4,7 @@
 #include "base/task/channel.h"
 #include "base/task/one_shot.h"
 #include "base/task/semaphore.h"
+#include "base/task/spin.h"
 #include "base/task/task_group.h"
 
 namespace zuvo {
@@ -91,6 +92,24 @@ TEST(OneShot, ASenderLearnsThatTheReceiverHasLeft) {
   OneShot<int> answer;
   answer.close();
   EXPECT_FALSE(answer.send(1));
+}
+
+TEST(OneShot, IsSettledOnceAValueOrACloseHasCome) {
+  OneShot<int> sent;
+  OneShot<int> closed;
+  EXPECT_FALSE(sent.settled() || closed.settled());
+  std::jthread sender([sent, closed] {
+    sent.send(1);
+    closed.close();
+  });
+  EXPECT_EQ(sent.receive({}), 1);
+  EXPECT_EQ(closed.receive({}), std::nullopt);
+  EXPECT_TRUE(sent.settled() && closed.settled());
+}
+
+TEST(SpinUntil, StopsAtWhatIsReadyOrAtTheLimit) {
+  EXPECT_TRUE(spin_until([] { return true; }, 0s));
+  EXPECT_FALSE(spin_until([] { return false; }, 1ms));
 }
 
 TEST(Broadcast, ASlowSubscriberHoldsNobodyUp) {

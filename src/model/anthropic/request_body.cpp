@@ -11,12 +11,20 @@ json::Object cached(json::Object block) {
 }
 
 // A call whose arguments were not valid JSON is kept with none, and the API refuses any input but an object.
+// It refuses sound too, so the model is told of it instead.
 json::Value content_json(const Message& message) {
   json::Value content = content_to_json(message.content);
   if (auto* blocks = content.if_array()) {
-    for (auto& block : *blocks)
-      if (json::View view(block); view["type"].text() == "tool_use" && view["input"].object() == nullptr)
+    for (auto& block : *blocks) {
+      json::View view(block);
+      if (view["type"].text() == "tool_use" && view["input"].object() == nullptr)
         block.get_object()["input"] = json::Object();
+      if (view["type"].text() == "document" && view["source"]["media_type"].text_or().starts_with("audio/"))
+        block = json::object(
+            {{"type", "text"},
+             {"text", fmt::format("[The attachment {} is a sound, which cannot be passed to you here.]",
+                                  view["title"].text_or())}});
+    }
   }
   return content;
 }

@@ -26,6 +26,14 @@ std::optional<std::string> data_url(const ContentSource& source, const char* def
   return fmt::format("data:{};base64,{}", source.media_type.value_or(default_media_type), *source.data);
 }
 
+// The API takes sound in these two forms only.
+std::optional<std::string_view> audio_format(const ContentSource& source) {
+  auto type = source.media_type.value_or("");
+  if (type == "audio/wav" || type == "audio/x-wav") return "wav";
+  if (type == "audio/mpeg" || type == "audio/mp3") return "mp3";
+  return std::nullopt;
+}
+
 std::optional<json::Object> user_part(const ContentBlock& block) {
   if (const auto* text = std::get_if<TextBlock>(&block)) {
     return json::object({{"type", "text"}, {"text", text->text}});
@@ -37,6 +45,10 @@ std::optional<json::Object> user_part(const ContentBlock& block) {
     if (url) return json::object({{"type", "image_url"}, {"image_url", json::object({{"url", *url}})}});
   }
   if (const auto* document = std::get_if<DocumentBlock>(&block)) {
+    if (auto format = audio_format(document->source); format && document->source.data)
+      return json::object(
+          {{"type", "input_audio"},
+           {"input_audio", json::object({{"data", *document->source.data}, {"format", *format}})}});
     auto url = data_url(document->source, "application/pdf");
     if (url) return json::object({{"type", "file"}, {"file", json::object({{"file_data", *url}})}});
   }

@@ -1,6 +1,8 @@
 #include "project/git/runner.h"
 
 #include <algorithm>
+#include <ranges>
+#include <vector>
 
 #include "base/text.h"
 
@@ -47,10 +49,22 @@ Error local_failure(std::string_view errors) {
 
 Error remote_failure(std::string_view errors) {
   auto lines = text::lines(errors);
-  auto last = std::find_if_not(lines.rbegin(), lines.rend(), text::is_blank);
-  auto line = last == lines.rend() ? unexplained : *last;
-  while (auto rest = text::strip_prefix(line, "fatal: ")) line = *rest;
-  return {std::string(line)};
+  auto is_message = [](std::string_view line) {
+    return line.starts_with("fatal: ") || line.starts_with("error: ");
+  };
+  auto first = std::ranges::find_if(lines, is_message);
+  if (first == lines.end()) {
+    auto last = std::find_if_not(lines.rbegin(), lines.rend(), text::is_blank);
+    return {std::string(last == lines.rend() ? unexplained : text::trim(*last))};
+  }
+  std::vector<std::string_view> message;
+  for (auto line : std::ranges::subrange(first, lines.end())) {
+    line = text::trim(line);
+    for (auto prefix : {"fatal: ", "error: ", "hint: "})
+      while (auto rest = text::strip_prefix(line, prefix)) line = *rest;
+    if (!line.empty()) message.push_back(line);
+  }
+  return {text::join(message, "\n")};
 }
 
 Words nul_split(std::string_view listing) {

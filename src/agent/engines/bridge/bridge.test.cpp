@@ -162,8 +162,11 @@ TEST(FlattenedConversation, KeepsTheNewestTurnsThatFitAndTheTextOfDocuments) {
   protocol::RunRequest request{.prompt = "Now this.",
                                .attachments = {{"1", "a.png", "image/png", "AA==", "never"},
                                                {"2", "blank.txt", "text/plain", "", " "},
-                                               {"3", "b.txt", "text/plain", "", "content"}}};
-  EXPECT_EQ(flatten_conversation_prompt(request), "Now this.\n\n``` b.txt\ncontent\n```");
+                                               {"3", "b.txt", "text/plain", "", "content"},
+                                               {"4", "r.wav", "audio/wav", "UklG"}}};
+  EXPECT_EQ(flatten_conversation_prompt(request),
+            "Now this.\n\n``` b.txt\ncontent\n```\n\n[The attachment r.wav is a sound, which cannot be "
+            "passed to you here.]");
 
   request.attachments.clear();
   request.history = {{"system", "one"}, {"assistant", "two"}};

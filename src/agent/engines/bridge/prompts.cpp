@@ -39,6 +39,12 @@ std::string flatten_conversation_prompt(const protocol::RunRequest& request) {
   }
   prompt += request.prompt;
   for (const auto& attachment : request.attachments) {
+    // These engines take pictures and text only; the model should know that it was given a sound.
+    if (attachment.content_type.starts_with("audio/")) {
+      prompt += fmt::format("\n\n[The attachment {} is a sound, which cannot be passed to you here.]",
+                            attachment.name);
+      continue;
+    }
     const auto& content = attachment.extracted_text;
     if (is_image(attachment) || !content || text::is_blank(*content)) continue;
     prompt +=

@@ -73,11 +73,16 @@ async function prepare(file: Attachment, { local, directRouting }: PrepareOption
       directRouting && !local && fitsAsItIs ? dataUrlOf(file) : await compressPicture(dataUrlOf(file));
     return [fromDataUrl(id, name, picture)];
   }
+  if (kindOf(file) === "audio") {
+    // A local model is given the sound as it was recorded.
+    const sound = local ? dataUrlOf(file) : await compressAudio(dataUrlOf(file));
+    return [fromDataUrl(id, name, sound)];
+  }
   const extractedText = attachmentText(file);
   return extractedText ? [{ id, name, contentType, dataBase64: "", extractedText }] : [];
 }
 
-/** A run takes pictures and text. Anything else, sound included, is left out. */
+/** A run takes pictures and sound with their data and other files as text. A file with neither is left out. */
 export async function prepareRunAttachments(
   files: readonly Attachment[],
   options: PrepareOptions,

@@ -26,15 +26,20 @@ function unavailableReason(): string | undefined {
       ? "this window has no microphone API"
       : "this page is not a secure context, so the microphone API is off";
   if (!navigator.mediaDevices.getUserMedia) return "no getUserMedia";
-  return typeof AudioContext === "undefined" ? "neither MediaRecorder nor Web Audio is available" : undefined;
+  return typeof MediaRecorder === "undefined" && typeof AudioContext === "undefined"
+    ? "neither MediaRecorder nor Web Audio is available"
+    : undefined;
 }
 
-function captureEncoded(stream: MediaStream, type: string): Capture {
-  const recorder = new MediaRecorder(stream, { mimeType: type });
+/** Without a type, the one that the recorder prefers. */
+function captureEncoded(stream: MediaStream, type: string | undefined): Capture {
+  const recorder = new MediaRecorder(stream, type ? { mimeType: type } : {});
   const chunks: Blob[] = [];
   recorder.ondataavailable = (event) => chunks.push(event.data);
   const stopped = new Promise<Blob>(
-    (resolve) => (recorder.onstop = () => resolve(new Blob(chunks, { type: type.split(";")[0] }))),
+    (resolve) =>
+      (recorder.onstop = () =>
+        resolve(new Blob(chunks, { type: (type ?? recorder.mimeType).split(";")[0] }))),
   );
   recorder.start(CHUNK_MS);
   return () => {
@@ -75,17 +80,18 @@ function levelMeter(context: AudioContext, source: AudioNode): () => number[] {
 }
 
 function record(stream: MediaStream): Recording {
-  const context = new AudioContext();
-  const source = context.createMediaStreamSource(stream);
+  // Without Web Audio, the recorder still works and the meter stays flat.
+  const context = typeof AudioContext === "undefined" ? undefined : new AudioContext();
+  const source = context?.createMediaStreamSource(stream);
   const type =
     typeof MediaRecorder === "undefined"
       ? undefined
       : TYPES.find((name) => MediaRecorder.isTypeSupported(name));
-  const stop = type ? captureEncoded(stream, type) : captureRaw(context, source);
+  const stop = type || !context || !source ? captureEncoded(stream, type) : captureRaw(context, source);
 
   function cancel() {
     for (const track of stream.getTracks()) track.stop();
-    if (context.state !== "closed") void context.close().catch(() => {});
+    if (context && context.state !== "closed") void context.close().catch(() => {});
   }
 
   async function finish() {
@@ -96,7 +102,8 @@ function record(stream: MediaStream): Recording {
       : undefined;
   }
 
-  return { startedAt: Date.now(), levels: levelMeter(context, source), finish, cancel };
+  const levels = context && source ? levelMeter(context, source) : () => Array<number>(LEVEL_BARS).fill(0);
+  return { startedAt: Date.now(), levels, finish, cancel };
 }
 
 /** Rejects with the words to show. */

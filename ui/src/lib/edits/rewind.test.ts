@@ -1,4 +1,6 @@
-import { beforeEach, expect, it } from "vitest";
+import { beforeEach, expect, it, vi } from "vitest";
+import { useGit } from "@/lib/git/store";
+import { useProject } from "@/lib/project/store";
 import { type FakeBridge, installFakeBridge } from "@/testing";
 import { serveFiles } from "@/testing/fake-files";
 import { useEditReview } from "./review";
@@ -54,6 +56,15 @@ it.each([
   const files = serveFiles(bridge, { f: now });
   expect(await undoEdit(edit(diff))).toEqual({ restored: [], problem });
   expect(files).toEqual({ f: now });
+});
+
+it("reads git again once an undo has changed a file, so that its changed mark goes", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  useGit.setState({ repos: [{ path: "", name: "project" }], discovered: true });
+  bridge.answer("git_status", { branch: "main", upstream: null, ahead: 0, behind: 0, entries: [] });
+  serveFiles(bridge, { f: "b\n" });
+  await undoEdit(edit("@@ -1 +1 @@\n-a\n+b\n"));
+  await vi.waitFor(() => expect(bridge.callsOf("git_status")).toEqual([{ repo: "" }]));
 });
 
 it("does not take a file that it cannot read for a missing one", async () => {

@@ -1,6 +1,7 @@
 // Undoes the agent's edits by reversing their diffs. Everything is planned before anything is written.
 import { type FileDiff, isCutDiff, parseDiff } from "@/lib/diff/parse";
 import { planUndo } from "@/lib/diff/reverse";
+import { gitStore } from "@/lib/git/store";
 import { ipcClient, isMissingFileError } from "@/lib/ipc";
 import { projectRelativePath } from "@/lib/project/paths";
 import type { Activity } from "@/lib/session";
@@ -101,6 +102,9 @@ async function reverse(edits: readonly Edit[], refusals: Refusals): Promise<Rewi
     return { restored };
   } catch (error) {
     return { restored, problem: (error as Error).message || refusals.fallback };
+  } finally {
+    // The branch's changed mark and the source-control lists show the files as they now are.
+    if (restored.length > 0) void gitStore.refreshAfterChange();
   }
 }
 

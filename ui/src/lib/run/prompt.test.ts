@@ -1,5 +1,5 @@
 import { expect, it } from "vitest";
-import { recogniseSlashPrompt } from "@/lib/slash/commands";
+import { codeCommands, recogniseSlashPrompt } from "@/lib/slash/commands";
 import { activeTaskPrompt, backgroundDigest } from "./prompt";
 
 it.each([
@@ -40,4 +40,13 @@ it.each([
   expect(recogniseSlashPrompt(text, { skills: named("notes"), commands: named("notes", "review") })).toEqual(
     expected,
   );
+});
+
+it("lists every loaded skill, also one named like a built-in, and no project command whose name is taken", () => {
+  const named = (...names: string[]) => names.map((name) => ({ name, description: "", argumentHint: "" }));
+  const labels = codeCommands({
+    skills: named("plan", "notes"),
+    commands: named("notes", "init", "review"),
+  }).map(({ id, label }) => `${id} ${label}`);
+  expect(labels.slice(7)).toEqual(["skill:plan /plan", "skill:notes /notes", "command:review /review"]);
 });

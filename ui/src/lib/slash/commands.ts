@@ -31,16 +31,18 @@ const BUILT_IN: MenuEntry[] = [
 const skillEntries = ({ skills }: SlashSources): MenuEntry[] =>
   skills.map(({ name, description }) => ({ id: `skill:${name}`, label: `/${name}`, detail: description }));
 
-const firstOfEachLabel = (entries: MenuEntry[]) =>
-  entries.filter((entry, index) => entries.findIndex(({ label }) => label === entry.label) === index);
-
+/** Every loaded skill is listed; a project command only under a name that nothing above it took. */
 export function codeCommands(sources: SlashSources): MenuEntry[] {
-  const projectCommands = sources.commands.map(({ name, description, argumentHint }) => ({
-    id: `command:${name}`,
-    label: `/${name}`,
-    detail: [description, argumentHint].filter(Boolean).join(" · "),
-  }));
-  return firstOfEachLabel([...BUILT_IN, ...skillEntries(sources), ...projectCommands]);
+  const skills = skillEntries(sources);
+  const taken = new Set([...BUILT_IN, ...skills].map(({ label }) => label));
+  const projectCommands = sources.commands
+    .filter(({ name }) => !taken.has(`/${name}`))
+    .map(({ name, description, argumentHint }) => ({
+      id: `command:${name}`,
+      label: `/${name}`,
+      detail: [description, argumentHint].filter(Boolean).join(" · "),
+    }));
+  return [...BUILT_IN, ...skills, ...projectCommands];
 }
 
 export function chatCommands(sources: SlashSources): MenuEntry[] {
@@ -49,7 +51,7 @@ export function chatCommands(sources: SlashSources): MenuEntry[] {
     label: "/create-skill",
     detail: "Describe a task and Zuvo drafts a skill you can save",
   };
-  return firstOfEachLabel([createSkill, ...skillEntries(sources)]);
+  return [createSkill, ...skillEntries(sources)];
 }
 
 export type SlashPrompt = Pick<RunRequest, "prompt" | "invokedSkill" | "invokedCommand">;

@@ -54,7 +54,7 @@ export function CompletionMenu({ kind, entries, index, onHighlight, onPick }: Co
         <div role="listbox" aria-label={isMention ? "Files" : "Commands"}>
           {entries.map((entry, at) => (
             <div
-              key={entry.id}
+              key={`${at} ${entry.id}`}
               role="option"
               className="ui-option"
               aria-selected={at === index}

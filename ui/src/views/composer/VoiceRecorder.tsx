@@ -2,6 +2,8 @@ import { useEffect, useEffectEvent, useState } from "react";
 import { type Recording, startRecording } from "@/lib/attachments/recorder";
 import { IconButton } from "@/views/ui";
 
+const CLOCK_MS = 200;
+
 interface VoiceRecorderProps {
   /** Without a file when the recording was cancelled or empty. */
   onDone(file?: File): void;
@@ -11,7 +13,8 @@ interface VoiceRecorderProps {
 /** Records for as long as it is shown. */
 export function VoiceRecorder({ onDone, onProblem }: VoiceRecorderProps) {
   const [recording, setRecording] = useState<Recording>();
-  const [meter, setMeter] = useState({ levels: [] as number[], seconds: 0 });
+  const [levels, setLevels] = useState<number[]>([]);
+  const [seconds, setSeconds] = useState(0);
 
   function fail(error: Error) {
     onProblem(error.message);
@@ -32,20 +35,24 @@ export function VoiceRecorder({ onDone, onProblem }: VoiceRecorderProps) {
   useEffect(() => {
     if (!recording) return;
     let frame = requestAnimationFrame(function draw() {
-      setMeter({
-        levels: recording.levels(),
-        seconds: Math.floor((Date.now() - recording.startedAt) / 1000),
-      });
+      setLevels(recording.levels());
       frame = requestAnimationFrame(draw);
     });
-    return () => cancelAnimationFrame(frame);
+    const clock = setInterval(
+      () => setSeconds(Math.floor((Date.now() - recording.startedAt) / 1000)),
+      CLOCK_MS,
+    );
+    return () => {
+      cancelAnimationFrame(frame);
+      clearInterval(clock);
+    };
   }, [recording]);
 
   return (
     <div className="composer-recorder" role="group" aria-label="Recording">
       <i className="live-status" />
       <div aria-hidden>
-        {meter.levels.map((level, bar) => (
+        {levels.map((level, bar) => (
           <span
             key={bar}
             style={{ height: Math.max(3, Math.round(level * 30)), opacity: 0.35 + 0.65 * level }}
@@ -53,7 +60,7 @@ export function VoiceRecorder({ onDone, onProblem }: VoiceRecorderProps) {
         ))}
       </div>
       <time>
-        {Math.floor(meter.seconds / 60)}:{String(meter.seconds % 60).padStart(2, "0")}
+        {Math.floor(seconds / 60)}:{String(seconds % 60).padStart(2, "0")}
       </time>
       <IconButton icon="x" label="Cancel recording" onClick={() => onDone()} />
       <IconButton

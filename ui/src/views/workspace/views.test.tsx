@@ -1,6 +1,6 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, expect, it } from "vitest";
+import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { useGit } from "@/lib/git/store";
 import { useGithubConnection } from "@/lib/github/connection";
 import { useProjectGitFacts } from "@/lib/github/project-facts";
@@ -15,7 +15,9 @@ import {
   type ScriptedService,
 } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
+import { setDiffMode } from "@/lib/workspace/editor-prefs";
 import { NewProjectDialog } from "@/views/code/project/NewProjectDialog";
+import { ChangesView } from "./diff/ChangesView";
 import { GitDiffView } from "./diff/GitDiffView";
 import { SourceControlDrawer } from "./git/SourceControlDrawer";
 import { PlanPanel } from "./plan/PlanPanel";
@@ -67,6 +69,26 @@ it("draws only the visible part of a long diff, with lines that look like header
   expect(screen.getAllByText("same").length).toBeLessThan(100);
 });
 
+it("shows a patch in one column where two would break its code", async () => {
+  class Narrow {
+    constructor(private readonly report: ResizeObserverCallback) {}
+    observe = () => this.report([{ contentRect: { width: 500 } } as ResizeObserverEntry], this as never);
+    disconnect() {}
+  }
+  vi.stubGlobal("ResizeObserver", Narrow);
+  onTestFinished(() => void vi.unstubAllGlobals());
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  setDiffMode("split");
+  recordRun(id)
+    .start("1", "edit_file", { path: "a.ts" })
+    .end("1", { diff: "@@ -1 +1 @@\n-old\n+new\n", path: "a.ts", plus: 1, minus: 1 })
+    .complete();
+  navigation.show("changes");
+  render(<ChangesView />);
+  await waitFor(() => expect(document.querySelectorAll(".diff-side")).toHaveLength(2));
+  expect(document.querySelector(".diff-pair")).toBeNull();
+});
+
 it("commits nothing when the user will not name an author", async () => {
   bridge.answer("git_identity", { name: null, email: null });
   navigation.openDrawer("sourceControl");
@@ -77,6 +99,36 @@ it("commits nothing when the user will not name an author", async () => {
   await waitFor(() => expect(screen.getByRole("button", { name: "Commit" })).toBeEnabled());
   expect(screen.getByLabelText("Commit message")).toHaveValue("Fix");
   expect([...bridge.callsOf("git_commit"), ...bridge.callsOf("git_push")]).toEqual([]);
+});
+
+it("commits the whole message typed just before the click, and says so when the push then fails", async () => {
+  const gitMessage = "'origin' does not appear to be a git repository\nand the repository exists.";
+  bridge.answer("git_commit").fail("git_push", gitMessage);
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await userEvent.type(await screen.findByLabelText("Commit message"), "Fix add by hand");
+  await press("Commit & Push");
+  const problem = await screen.findByRole("alert");
+  expect(problem.textContent).toBe(`The commit was made, but it could not be pushed:\n${gitMessage}`);
+  expect(bridge.callsOf("git_commit")).toMatchObject([{ message: "Fix add by hand", repo: "" }]);
+});
+
+it("lets no other action of the repository run while a branch is being created", async () => {
+  const checkout = deferred();
+  bridge
+    .answer("git_status", { ...gitStatus(), behind: 1 })
+    .answer("git_branches", { branches: [{ name: "main" }], current: "main" })
+    .on("git_checkout", () => checkout.promise);
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await press("Branch: main");
+  await userEvent.type(await screen.findByLabelText("New branch name"), "next");
+  await press("Create");
+  await userEvent.keyboard("{Escape}");
+  await press("More source control actions");
+  expect(await screen.findByRole("menuitem", { name: "Pull" })).toHaveAttribute("aria-disabled", "true");
+  await act(async () => checkout.resolve(undefined));
+  expect(bridge.callsOf("git_checkout")).toMatchObject([{ branch: "next", create: true, from: "main" }]);
 });
 
 it("publishes a linked repository through the service, and then offers a pull request", async () => {
@@ -107,6 +159,26 @@ it("publishes a linked repository through the service, and then offers a pull re
       openPullRequest: false,
     },
   ]);
+});
+
+it("keeps one draft message for a linked repository, which another conversation clears", async () => {
+  useGithubConnection.setState({ repos: [PEAR] });
+  useProjectGitFacts.setState({ remote: "ada/pear" });
+  bridge.answer("github_local_changes", {
+    additions: [],
+    deletions: [],
+    skipped: [],
+    comparedTo: "origin/main",
+  });
+  service.answer("GET /webagent/branches", { branches: [{ name: "main" }], defaultBranch: "main" });
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await userEvent.type(await screen.findByLabelText("Commit message"), "Draft");
+  for (const conversation of [crypto.randomUUID(), id]) {
+    act(() => navigation.showConversation(conversation));
+    act(() => navigation.openDrawer("sourceControl"));
+    expect(await screen.findByLabelText("Commit message")).toHaveValue("");
+  }
 });
 
 it("creates a repository on GitHub, clones it and opens it", async () => {

@@ -8,7 +8,7 @@ import {
   selectPendingQuestion,
   useSessionSelector,
 } from "@/lib/session";
-import { IconButton } from "@/views/ui";
+import { classNames, IconButton } from "@/views/ui";
 import { AssistantTurn } from "./AssistantTurn";
 import { useTranscriptScroll } from "./use-transcript-scroll";
 import { useTurnWindow, type WindowRow } from "./use-turn-window";
@@ -65,7 +65,7 @@ export function Transcript({ ref, conversationId, empty, children }: TranscriptP
         onScroll={onScroll}
         onWheel={onWheel}
       >
-        <div ref={content} className="transcript-content">
+        <div ref={content} className={classNames("transcript-content", busy && "is-busy")}>
           {rows.length === 0 && empty}
           {rows.map(({ turn, page }, index) => {
             const compacted = compaction !== undefined && isCompactedTurn(turn, compaction);

@@ -10,6 +10,7 @@ import { FileLabel } from "../FileLabel";
 import { LineCounts } from "../LineCounts";
 import { DiffRowView } from "./DiffRowView";
 import { useHighlighter } from "./use-highlighter";
+import { useWidth } from "./use-width";
 
 const EXTERNAL_TARGETS = OPEN_IN_TARGETS.filter((target) => target.id !== "builtin");
 
@@ -18,14 +19,20 @@ export interface OpenOutcome {
   failed: boolean;
 }
 
+/** Narrower than this, two columns of code would break mid-word, so the patch shows as one. */
+const SPLIT_MIN_WIDTH = 640;
+
 function Patch({ file }: { file: ChangedFile }) {
   const { mode, wrap } = useDiffPrefs();
-  const rows = useMemo(() => diffRows(file.diff ?? "", mode), [file.diff, mode]);
+  const box = useRef<HTMLDivElement>(null);
+  const width = useWidth(box);
+  const layout = width !== undefined && width < SPLIT_MIN_WIDTH ? "unified" : mode;
+  const rows = useMemo(() => diffRows(file.diff ?? "", layout), [file.diff, layout]);
   const highlight = useHighlighter(file.path);
   if (rows.length === 0)
     return <p className="ws-note">The {file.toolName} tool did not return a patch for this file.</p>;
   return (
-    <div className="diff-code diff-patch syntax-file selectable" data-wrap={wrap}>
+    <div ref={box} className="diff-code diff-patch syntax-file selectable" data-wrap={wrap}>
       <div>
         {rows.map((row, index) => (
           <DiffRowView key={index} row={row} highlight={highlight} />

@@ -14,6 +14,7 @@ interface CodeEditorProps {
   reveal?: SearchHit;
   onChange(text: string): void;
   onSave(): void;
+  onFocus(): void;
   onBlur(): void;
 }
 
@@ -53,6 +54,7 @@ export default function CodeEditor({
   reveal,
   onChange,
   onSave,
+  onFocus,
   onBlur,
 }: CodeEditorProps) {
   const host = useRef<HTMLDivElement>(null);
@@ -62,6 +64,7 @@ export default function CodeEditor({
   const known = useRef(value);
   const report = useEffectEvent(onChange);
   const save = useEffectEvent(onSave);
+  const focus = useEffectEvent(onFocus);
   const blur = useEffectEvent(onBlur);
 
   useEffect(() => {
@@ -78,6 +81,7 @@ export default function CodeEditor({
     created.onDidChangeModelContent(({ isFlush }) => {
       if (!isFlush) report((known.current = model.getValue(undefined, true)));
     });
+    created.onDidFocusEditorWidget(() => focus());
     created.onDidBlurEditorWidget(() => blur());
     created.onKeyDown((event) => {
       if (!event.equals(monaco.KeyMod.CtrlCmd | monaco.KeyCode.KeyS)) return;

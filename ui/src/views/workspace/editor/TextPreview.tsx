@@ -120,6 +120,8 @@ export function TextPreview({ root, path }: { root: string; path: string }) {
             reveal={reveal}
             onChange={(text) => file.edit(text)}
             onSave={() => file.save()}
+            // A program in the terminal may have changed the file while the window kept its focus.
+            onFocus={() => void file.load()}
             onBlur={() => file.autoSave()}
           />
         </Suspense>

@@ -38,7 +38,7 @@ export function BranchBar({
 }) {
   const state = useGit((git) => selectRepo(git, repo));
   const { branch, upstream, behind } = state;
-  const { running, run } = actions;
+  const { running, run, claim } = actions;
   const [picking, setPicking] = useState(false);
   const [branches, setBranches] = useState<PickerOption[]>();
   const [refreshing, setRefreshing] = useState(false);
@@ -73,7 +73,9 @@ export function BranchBar({
         open={picking}
         onOpenChange={openPicker}
         onChoose={(name) => name !== branch && run("Switch branch", () => gitStore.switchBranch(name, repo))}
-        onCreate={(name) => gitStore.createBranch(name, branch ?? undefined, repo)}
+        onCreate={(name) =>
+          claim("Create branch", () => gitStore.createBranch(name, branch ?? undefined, repo))
+        }
       >
         {branch ?? "Select a branch"}
       </BranchPicker>

@@ -25,7 +25,9 @@ export function BranchPicker({ branches, current, onCreate, children, ...picker 
       value={current ?? undefined}
       emptyText={branches ? "No branch matches that search." : "Loading branches…"}
       noMatchText="No branch matches that search."
-      footer={(search) => <NewBranchForm search={search} from={current} onCreate={create} />}
+      footer={(search) => (
+        <NewBranchForm search={search} from={current} busy={picker.disabled} onCreate={create} />
+      )}
     >
       <span className="truncate">{children}</span>
     </Picker>

@@ -1,10 +1,13 @@
 import { gitStore, selectRepo, useGit } from "@/lib/git/store";
+import { failureText } from "@/lib/github/api";
 import { useViewState } from "@/lib/workspace/view-state";
 import { counted } from "@/lib/wording";
 import { Button } from "@/views/ui";
 import { MessageField } from "./MessageField";
 import { COMMIT_HINT, nothingStagedReason, useCommitter } from "./use-committer";
 import type { RepoActions } from "./use-repo-actions";
+
+const PUSH_FAILURE = "Could not push.";
 
 export function CommitBox({ repo, actions }: { repo: string; actions: RepoActions }) {
   const state = useGit((git) => selectRepo(git, repo));
@@ -21,7 +24,11 @@ export function CommitBox({ repo, actions }: { repo: string; actions: RepoAction
   }
 
   async function commitAndPush(): Promise<void> {
-    if (onlyPushes || (await commitStaged())) await gitStore.push(repo);
+    if (!onlyPushes && !(await commitStaged())) return;
+    await gitStore.push(repo).catch((thrown: unknown) => {
+      const why = failureText(thrown, PUSH_FAILURE);
+      throw new Error(onlyPushes ? why : `The commit was made, but it could not be pushed:\n${why}`);
+    });
   }
 
   return (
@@ -42,7 +49,7 @@ export function CommitBox({ repo, actions }: { repo: string; actions: RepoAction
           title={onlyPushes ? undefined : blocked}
           busy={running === "Commit & Push"}
           disabled={Boolean(running || (blocked && !onlyPushes))}
-          onClick={() => run("Commit & Push", commitAndPush, "Could not push.")}
+          onClick={() => run("Commit & Push", commitAndPush, PUSH_FAILURE)}
         >
           {onlyPushes ? "Push" : "Commit & Push"}
         </Button>

@@ -6,10 +6,12 @@ interface NewBranchFormProps {
   /** The picker's search text, which is the name until the user types another. */
   search: string;
   from: string | null;
+  /** Another action of the repository is under way. */
+  busy: boolean;
   onCreate(name: string): Promise<unknown>;
 }
 
-export function NewBranchForm({ search, from, onCreate }: NewBranchFormProps) {
+export function NewBranchForm({ search, from, busy, onCreate }: NewBranchFormProps) {
   const [typed, setTyped] = useState<string>();
   const [creating, setCreating] = useState(false);
   const [error, setError] = useState<string>();
@@ -32,7 +34,7 @@ export function NewBranchForm({ search, from, onCreate }: NewBranchFormProps) {
         value={typed ?? name}
         onChange={(event) => setTyped(event.target.value)}
       />
-      <Button type="submit" disabled={!name || creating}>
+      <Button type="submit" disabled={!name || creating || busy}>
         {creating ? "Creating…" : "Create"}
       </Button>
       {error ? (

@@ -7,6 +7,8 @@ export interface RepoActions {
   error?: string;
   /** Does nothing while another action runs. */
   run(name: string, work: () => Promise<unknown>, failure?: string): Promise<void>;
+  /** Like `run`, but the caller shows the failure, which it is handed. */
+  claim(name: string, work: () => Promise<unknown>): Promise<void>;
   /** For staging and discarding, which wait for each other instead, so that no quick click is lost. */
   queue(work: () => Promise<unknown>, failure: string): void;
 }
@@ -36,5 +38,16 @@ export function useRepoActions(): RepoActions {
     setRunning(undefined);
   }
 
-  return { running, error, run, queue };
+  async function claim(name: string, work: () => Promise<unknown>) {
+    if (running) return;
+    setRunning(name);
+    setError(undefined);
+    try {
+      await work();
+    } finally {
+      setRunning(undefined);
+    }
+  }
+
+  return { running, error, run, claim, queue };
 }

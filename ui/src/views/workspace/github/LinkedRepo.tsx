@@ -37,7 +37,7 @@ export function LinkedRepo({
         open={picking}
         onOpenChange={setPicking}
         onChoose={(name) => publisher.chooseBase(name)}
-        onCreate={(name) => publisher.createBranch(name)}
+        onCreate={(name) => actions.claim("Create branch", () => publisher.createBranch(name))}
       >
         {base}
       </BranchPicker>

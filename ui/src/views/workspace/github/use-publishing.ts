@@ -1,14 +1,28 @@
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useState } from "react";
 import { useStore } from "zustand";
 import { selectRepo, useGit } from "@/lib/git/store";
 import type { GithubRepo } from "@/lib/github/api";
 import { defaultTitle, pathsOf, pendingChanges } from "@/lib/github/ledger";
 import { Publisher } from "@/lib/github/publisher";
-import { useViewState } from "@/lib/workspace/view-state";
+import { readViewState, useViewState, writeViewState } from "@/lib/workspace/view-state";
 import { nothingStagedReason, useCommitter } from "../git/use-committer";
 import { useRepoActions } from "../git/use-repo-actions";
 
 const COMMIT_FAILURE = "Could not commit the changes.";
+/** Which repository and conversation the linked repository's draft message was typed for. */
+const DRAFT_OWNER = "scp.githubDraftFor";
+
+/** One draft for the repository, which a switch to another conversation or repository clears. */
+function useDraftMessage(linked: GithubRepo, conversationId: string) {
+  const key = `commitMessage.github.${linked.fullName}`;
+  const owner = `${linked.fullName} ${conversationId}`;
+  useLayoutEffect(() => {
+    if (readViewState(DRAFT_OWNER) === owner) return;
+    writeViewState(DRAFT_OWNER, owner);
+    writeViewState(key, "");
+  }, [key, owner]);
+  return useViewState(key, "");
+}
 
 export type Publishing = ReturnType<typeof usePublishing>;
 
@@ -18,7 +32,7 @@ export function usePublishing(linked: GithubRepo, conversationId: string) {
   const state = useStore(publisher.store);
   const { base, changes, readError, ledger } = state;
   const git = useGit((all) => selectRepo(all, ""));
-  const [message, setMessage] = useViewState(`commitMessage.github.${linked.fullName}.${conversationId}`, "");
+  const [message, setMessage] = useDraftMessage(linked, conversationId);
   const { commit, authorLine } = useCommitter("");
   const actions = useRepoActions();
 

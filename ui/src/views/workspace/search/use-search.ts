@@ -1,22 +1,32 @@
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { describeThrown } from "@/lib/errors";
 import { ipcClient, type SearchOptions, type WorkspaceSearchResult } from "@/lib/ipc";
-import { useViewState } from "@/lib/workspace/view-state";
+import { useViewState, writeViewState } from "@/lib/workspace/view-state";
 
 const TYPING_PAUSE_MS = 250;
 
-const NO_SEARCH: Required<SearchOptions> = {
-  query: "",
-  caseSensitive: false,
-  wholeWord: false,
-  regex: false,
-  include: "",
-  exclude: "",
-};
+/** The view-state key of each option, followed by the scope. */
+const KEYS = {
+  query: "search.query.",
+  caseSensitive: "search.case.",
+  wholeWord: "search.word.",
+  regex: "search.regex.",
+  include: "search.include.",
+  exclude: "search.exclude.",
+} as const;
 
 /** A conversation's search, which runs when typing pauses. A result stays until the next one replaces it. */
 export function useSearch(scope: string) {
-  const [options, setOptions] = useViewState(`search.options.${scope}`, NO_SEARCH);
+  const [query] = useViewState(KEYS.query + scope, "");
+  const [caseSensitive] = useViewState(KEYS.caseSensitive + scope, false);
+  const [wholeWord] = useViewState(KEYS.wholeWord + scope, false);
+  const [regex] = useViewState(KEYS.regex + scope, false);
+  const [include] = useViewState(KEYS.include + scope, "");
+  const [exclude] = useViewState(KEYS.exclude + scope, "");
+  const options = useMemo(
+    () => ({ query, caseSensitive, wholeWord, regex, include, exclude }),
+    [query, caseSensitive, wholeWord, regex, include, exclude],
+  );
   const [result, setResult] = useViewState<WorkspaceSearchResult | undefined>(
     `search.result.${scope}`,
     undefined,
@@ -48,7 +58,10 @@ export function useSearch(scope: string) {
     options,
     result,
     error,
-    change: (change: Partial<SearchOptions>) => setOptions({ ...options, ...change }),
+    change: (change: Partial<SearchOptions>) => {
+      for (const [option, value] of Object.entries(change))
+        writeViewState(KEYS[option as keyof SearchOptions] + scope, value);
+    },
     searchAgain: () => setRound(round + 1),
   };
 }
