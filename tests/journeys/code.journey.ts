@@ -259,3 +259,62 @@ journey("what is pasted, dropped or composed reaches the composer as meant", asy
   assert.match(vendor.requests[0], /Apples and pears/);
   assert.match(vendor.requests[0], /data:image\/(png|jpeg);base64,/);
 });
+
+journey(
+  "in a small window the columns keep their widths and a card's head gives way in order",
+  async (app) => {
+    const { vendor } = await startInProject(app, { "README.md": "A small project.\n", "src/trees.ts": "" });
+    await app.desktop.run(
+      "xdotool",
+      "search",
+      "--name",
+      "^Zuvo AI$",
+      "windowsize",
+      "--sync",
+      "%@",
+      "900",
+      "600",
+    );
+    vendor.will(
+      call("edit_file", { path: "README.md", oldString: "small", newString: "tiny" }),
+      call("run_command", { command: "rm -r src" }),
+      say("Done, and src stays."),
+    );
+    await chooseMode(app, "Manual");
+    await send(app, "Tidy up");
+    await app.click("Apply once");
+    await app.click("Deny");
+    await app.see("Done, and src stays.");
+    await app.click(/^Edited a file/);
+    await app.click("View diff");
+    await app.click("Source control");
+    await app.see(/files? staged/);
+
+    const shown = await app.evaluate(() => {
+      const widths = [...document.querySelectorAll<HTMLElement>(".code-row > *")]
+        .filter((column) => column.offsetWidth > 0)
+        .map((column) => column.offsetWidth);
+      const whole = (element: Element | null | undefined) =>
+        element ? element.scrollWidth <= element.clientWidth && element.clientWidth > 0 : undefined;
+      const heads = [...document.querySelectorAll(".tool-card > header > .step-line")];
+      return {
+        widths,
+        name: whole(heads.find((head) => head.querySelector(".file-badge"))?.querySelector("b")),
+        verdict: whole(
+          heads.find((head) => head.textContent?.includes("rm -r src"))?.querySelector("[data-verdict]"),
+        ),
+        figures: heads.every((head) =>
+          [...head.querySelectorAll(".step-figures > small")].every((figure) => {
+            const box = figure.getBoundingClientRect();
+            // A figure that did not fit sits on the hidden second line.
+            const room = figure.parentElement!.getBoundingClientRect();
+            return (
+              box.top >= room.bottom - 0.5 || (box.left >= room.left - 0.5 && box.right <= room.right + 0.5)
+            );
+          }),
+        ),
+      };
+    });
+    assert.deepEqual(shown, { widths: [340, 280, 280], name: true, verdict: true, figures: true });
+  },
+);

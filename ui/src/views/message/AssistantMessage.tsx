@@ -10,6 +10,8 @@ import "./message.css";
 
 export interface AssistantMessageProps {
   text: string;
+  /** What Copy takes, when the reply holds more than its shown text. */
+  copyText?: string;
   at?: number;
   model?: { name: string; color?: string; logoUrl?: string };
   usage?: MessageUsage;
@@ -75,7 +77,13 @@ export function AssistantMessage({
       {found.length > 0 && !streaming && <WebPictures images={found} />}
       {props.children}
       {hasMeta && (
-        <MessageMeta modelName={model?.name} at={props.at} usage={props.usage} text={text} feedback>
+        <MessageMeta
+          modelName={model?.name}
+          at={props.at}
+          usage={props.usage}
+          text={props.copyText ?? text}
+          feedback
+        >
           {props.onRetry && (
             <IconButton
               size="sm"

@@ -1,9 +1,10 @@
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
 import { sendMessage } from "@/lib/chat/pane/send";
 import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chats";
 import { type ChatSummary, setAuthStatus } from "@/lib/cloud";
+import { wrapDocument } from "@/lib/documents/reply";
 import { resetOllamaHealth } from "@/lib/inference/ollama";
 import { settingsStore } from "@/lib/settings";
 import { useToasts } from "@/lib/toasts";
@@ -23,6 +24,7 @@ interface Stored {
   role: string;
   content: string;
   attachments?: object[];
+  codeOutputs?: object;
 }
 
 const INTERRUPTED = `zuvo-turn-error:${JSON.stringify({ message: INTERRUPTED_REPLY, occurredAt: 1 })}`;
@@ -199,6 +201,34 @@ test("a Markdown document is offered as a file and saved under its title", async
     "tide-tables.md",
     btoa(`${document}\n`),
   ]);
+});
+
+test("Copy takes the reply's text when its document or file card shows it", async () => {
+  const user = userEvent.setup();
+  const table = "---\ntitle: Tides\n---\n# Tides\n\nThe sea falls twice a day.";
+  const pdf = {
+    id: "f",
+    name: "tides.pdf",
+    sizeBytes: 2048,
+    mime: "application/pdf",
+    expiresAt: "2099-01-01",
+  };
+  await reopen(
+    { role: "user", content: "A tide table, please" },
+    { role: "assistant", content: wrapDocument("", table, { format: "md", canvas: true }) },
+    { role: "user", content: "And as a PDF?" },
+    {
+      role: "assistant",
+      content: "Here it is.",
+      codeOutputs: { runs: [], files: [{ ...pdf, previewable: true }] },
+    },
+  );
+  await screen.findByText("Here it is.");
+  const [document, file] = [...window.document.querySelectorAll<HTMLElement>("[data-sender=assistant]")];
+  await user.click(within(document!).getByRole("button", { name: "Copy" }));
+  expect(await navigator.clipboard.readText()).toBe("# Tides\n\nThe sea falls twice a day.");
+  await user.click(within(file!).getByRole("button", { name: "Copy" }));
+  expect(await navigator.clipboard.readText()).toBe("Here it is.");
 });
 
 test("a typed /compact is answered in the window and never reaches the model", async () => {

@@ -7,6 +7,7 @@ import { usePane } from "@/lib/chat/pane/state";
 import { optimizedUsage } from "@/lib/chat/usage";
 import { removeLastAssistantTurn } from "@/lib/chats";
 import type { ChatMessage } from "@/lib/cloud";
+import { stripFrontMatter } from "@/lib/documents/front-matter";
 import { readDocumentReply } from "@/lib/documents/reply";
 import { providerContent } from "@/lib/errors";
 import type { CatalogueModel } from "@/lib/inference/catalogue-model";
@@ -78,6 +79,10 @@ export const Reply = memo(function Reply({
   const document = readDocumentReply(content);
   const text = document?.intro ?? content;
   const introducesFiles = text !== "" && images.length === 0 && files.some(isCardFile);
+  // Copy takes the whole reply: the intro, wherever it shows, and the document as its card copies it.
+  const copyText = [text, document && stripFrontMatter(document.document).trim()]
+    .filter(Boolean)
+    .join("\n\n");
   const skillDraft = answersSkillRequest && !streaming ? extractSkillDraft(content) : undefined;
 
   const step = turn?.steps.findLast(({ status }) => status === "running");
@@ -93,6 +98,7 @@ export const Reply = memo(function Reply({
   return (
     <AssistantMessage
       text={introducesFiles ? "" : text}
+      copyText={copyText}
       at={message.createdAt}
       model={
         modelName

@@ -126,9 +126,11 @@ export function ToolCard({ activity }: { activity: Activity }) {
               {target !== name && <code className="truncate">{target}</code>}
             </>
           )}
-          {plus > 0 && <small data-tone="success">+{plus}</small>}
-          {minus > 0 && <small data-tone="danger">−{minus}</small>}
-          {durationMs !== undefined && <small>{callDuration(durationMs)}</small>}
+          <span className="step-figures">
+            {plus > 0 && <small data-tone="success">+{plus}</small>}
+            {minus > 0 && <small data-tone="danger">−{minus}</small>}
+            {durationMs !== undefined && <small>{callDuration(durationMs)}</small>}
+          </span>
           {trimmed && <Badge title={trimmed.hint}>{trimmed.label}</Badge>}
           {running && (
             <small>
