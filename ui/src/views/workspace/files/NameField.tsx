@@ -1,4 +1,4 @@
-import { type KeyboardEvent, useEffect, useRef } from "react";
+import { type KeyboardEvent, useLayoutEffect, useRef } from "react";
 import type { TreeEntry } from "@/lib/ipc";
 import { splitName } from "@/lib/workspace/file-names";
 import { Input } from "@/views/ui";
@@ -9,7 +9,8 @@ export function NameField({ entry, onDone }: { entry: TreeEntry; onDone(name?: s
   const finished = useRef(false);
   const selected = entry.isDir ? entry.name : splitName(entry.name)[0];
 
-  useEffect(() => {
+  // Before the field is drawn: letters typed the moment it shows would otherwise go to what had the focus.
+  useLayoutEffect(() => {
     field.current?.focus();
     field.current?.setSelectionRange(0, selected.length);
   }, [selected]);
