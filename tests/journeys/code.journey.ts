@@ -264,17 +264,7 @@ journey(
   "in a small window the columns keep their widths and a card's head gives way in order",
   async (app) => {
     const { vendor } = await startInProject(app, { "README.md": "A small project.\n", "src/trees.ts": "" });
-    await app.desktop.run(
-      "xdotool",
-      "search",
-      "--name",
-      "^Zuvo AI$",
-      "windowsize",
-      "--sync",
-      "%@",
-      "900",
-      "600",
-    );
+    await app.desktop.resizeWindow(900, 600);
     vendor.will(
       call("edit_file", { path: "README.md", oldString: "small", newString: "tiny" }),
       call("run_command", { command: "rm -r src" }),

@@ -221,17 +221,7 @@ journey(
 journey("a small window keeps the sidebar at its width", async (app) => {
   await app.start();
   await signIn(app);
-  await app.desktop.run(
-    "xdotool",
-    "search",
-    "--name",
-    "^Zuvo AI$",
-    "windowsize",
-    "--sync",
-    "%@",
-    "900",
-    "700",
-  );
+  await app.desktop.resizeWindow(900, 700);
   await eventually("a small window", async () => (await app.evaluate(() => innerWidth)) < 1000);
   const sidebar = await app.evaluate(
     () => document.querySelector<HTMLElement>(".workspace-sidebar")?.offsetWidth,

@@ -107,6 +107,21 @@ export class Desktop {
     return this.run("xdotool", "search", "--onlyvisible", "--name", pattern).catch(() => "");
   }
 
+  /** Gives the application's window this size, as a user who drags its corner would. */
+  async resizeWindow(width: number, height: number): Promise<void> {
+    await this.run(
+      "xdotool",
+      "search",
+      "--name",
+      "^Zuvo AI$",
+      "windowsize",
+      "--sync",
+      "%@",
+      `${width}`,
+      `${height}`,
+    );
+  }
+
   /** Answers the system's file dialog, as a user who pastes a path would. */
   async chooseInFileDialog(file: string): Promise<void> {
     const title = "^(Open File|Select Folder|Save File)$";
