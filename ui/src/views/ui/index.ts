@@ -34,6 +34,7 @@ export { ToastProvider, useToast } from "./ToastProvider";
 export { Tooltip } from "./Tooltip";
 export { TooltipLayer } from "./TooltipLayer";
 export { useCopy } from "./use-copy";
+export { useFollowWindow } from "./use-follow-window";
 export { isTextField, useEscape } from "./use-escape";
 export { useAction } from "./use-action";
 export { useDesktopDrop } from "./use-desktop-drop";

@@ -1,13 +1,6 @@
-import {
-  type CSSProperties,
-  type KeyboardEvent,
-  type ReactNode,
-  useLayoutEffect,
-  useRef,
-  useState,
-} from "react";
+import { type CSSProperties, type KeyboardEvent, type ReactNode, useRef, useState } from "react";
 import { dropdownSide } from "@/lib/placement";
-import { Badge, classNames, Icon, type IconName, Input, Popover } from "@/views/ui";
+import { Badge, classNames, Icon, type IconName, Input, Popover, useFollowWindow } from "@/views/ui";
 import "./workspace.css";
 import "./Picker.css";
 
@@ -56,20 +49,10 @@ function moveFocus(event: KeyboardEvent<HTMLElement>): void {
 function useSide(open: boolean) {
   const button = useRef<HTMLButtonElement>(null);
   const [side, setSide] = useState<"top" | "bottom">("bottom");
-  useLayoutEffect(() => {
-    if (!open) return;
-    const place = () => {
-      const rect = button.current?.getBoundingClientRect();
-      if (rect) setSide(dropdownSide(rect, window.innerHeight));
-    };
-    place();
-    window.addEventListener("resize", place);
-    window.addEventListener("scroll", place, true);
-    return () => {
-      window.removeEventListener("resize", place);
-      window.removeEventListener("scroll", place, true);
-    };
-  }, [open]);
+  useFollowWindow(open, () => {
+    const rect = button.current?.getBoundingClientRect();
+    if (rect) setSide(dropdownSide(rect, window.innerHeight));
+  });
   return [button, side] as const;
 }
 

@@ -1,6 +1,6 @@
-import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import { hintPosition } from "@/lib/placement";
-import { IconButton } from "@/views/ui";
+import { IconButton, useFollowWindow } from "@/views/ui";
 
 /** Long enough to cross from the button to its tip. */
 const CLOSE_DELAY_MS = 150;
@@ -23,25 +23,15 @@ export function SettingsHint({ text }: { text: string }) {
   };
   useEffect(() => () => clearTimeout(closing.current), []);
 
-  useLayoutEffect(() => {
-    if (!open) return;
-    const place = () => {
-      if (!button.current || !tip.current) return;
-      const { left, top } = hintPosition(
-        button.current.getBoundingClientRect(),
-        tip.current.getBoundingClientRect(),
-        window.innerWidth,
-      );
-      tip.current.style.translate = `${Math.round(left)}px ${Math.round(top)}px`;
-    };
-    place();
-    window.addEventListener("resize", place);
-    window.addEventListener("scroll", place, true);
-    return () => {
-      window.removeEventListener("resize", place);
-      window.removeEventListener("scroll", place, true);
-    };
-  }, [open]);
+  useFollowWindow(open, () => {
+    if (!button.current || !tip.current) return;
+    const { left, top } = hintPosition(
+      button.current.getBoundingClientRect(),
+      tip.current.getBoundingClientRect(),
+      window.innerWidth,
+    );
+    tip.current.style.translate = `${Math.round(left)}px ${Math.round(top)}px`;
+  });
 
   return (
     <>
