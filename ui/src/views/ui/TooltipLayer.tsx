@@ -1,4 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { BUBBLE_CLASS } from "./bubble";
+import { classNames } from "./class-names";
 import { Kbd } from "./Kbd";
 import { placeTip, type Tip, watchTooltips } from "./tooltip-watch";
 import "./TooltipLayer.css";
@@ -18,7 +20,7 @@ export function TooltipLayer() {
 
   if (!tip) return null;
   return (
-    <div ref={bubble} role="tooltip" className="ui-tooltip">
+    <div ref={bubble} role="tooltip" className={classNames(BUBBLE_CLASS, "ui-tooltip")}>
       {tip.label}
       {tip.shortcut && <Kbd>{tip.shortcut}</Kbd>}
     </div>

@@ -1,5 +1,6 @@
 export { askConfirm, LOGOUT_CONFIRM } from "./ask-confirm";
 export { Badge, type Tone } from "./Badge";
+export { BUBBLE_CLASS } from "./bubble";
 export { Button, type ButtonProps } from "./Button";
 export { Checkbox } from "./Checkbox";
 export { classNames } from "./class-names";

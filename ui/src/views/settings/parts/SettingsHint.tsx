@@ -1,6 +1,6 @@
 import { useEffect, useId, useRef, useState } from "react";
 import { hintPosition } from "@/lib/placement";
-import { IconButton, useFollowWindow } from "@/views/ui";
+import { BUBBLE_CLASS, classNames, IconButton, useFollowWindow } from "@/views/ui";
 
 /** Long enough to cross from the button to its tip. */
 const CLOSE_DELAY_MS = 150;
@@ -53,7 +53,7 @@ export function SettingsHint({ text }: { text: string }) {
           ref={tip}
           id={id}
           role="tooltip"
-          className="st-hint-tip"
+          className={classNames(BUBBLE_CLASS, "st-hint-tip")}
           onPointerEnter={show}
           onPointerLeave={hide}
         >
