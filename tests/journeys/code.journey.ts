@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { chooseMode, send, startInProject } from "./harness/user.ts";
+import { send, sendInManual, startInProject } from "./harness/user.ts";
 import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const never = new Promise(() => {});
@@ -24,15 +24,16 @@ journey("allow an edit, deny a command, answer a question, then rewind", async (
   const original = "one\r\ntwo\r\n";
   const { vendor } = await startInProject(app, { "a.txt": original, "build/kept": "" });
   const options = [{ label: "Carry on" }, { label: "Leave it" }];
-  vendor.will(
+  await sendInManual(
+    app,
+    vendor,
+    "Tidy up",
     call("read_file", { path: "a.txt" }),
     call("edit_file", { path: "a.txt", oldString: "two", newString: "three" }),
     call("run_command", { command: "rm -r build" }),
     call("ask_user", { questions: [{ header: "Next", question: "What now?", options }] }),
     say("Left as it is."),
   );
-  await chooseMode(app, "Manual");
-  await send(app, "Tidy up");
   await app.click("Apply once");
   await app.see("rm -r build");
   await app.click("Deny");
@@ -51,12 +52,13 @@ journey("allow an edit, deny a command, answer a question, then rewind", async (
 
 journey("a reload with an approval pending loses and doubles nothing", async (app) => {
   const { vendor } = await startInProject(app, {});
-  vendor.will(
+  await sendInManual(
+    app,
+    vendor,
+    "Leave me something",
     { ...say("I will write the note."), ...call("write_file", { path: "note.txt", content: "hi" }) },
     say("It is written."),
   );
-  await chooseMode(app, "Manual");
-  await send(app, "Leave me something");
   await app.see("Approval required");
 
   await app.reload();
@@ -265,13 +267,14 @@ journey(
   async (app) => {
     const { vendor } = await startInProject(app, { "README.md": "A small project.\n", "src/trees.ts": "" });
     await app.desktop.resizeWindow(900, 600);
-    vendor.will(
+    await sendInManual(
+      app,
+      vendor,
+      "Tidy up",
       call("edit_file", { path: "README.md", oldString: "small", newString: "tiny" }),
       call("run_command", { command: "rm -r src" }),
       say("Done, and src stays."),
     );
-    await chooseMode(app, "Manual");
-    await send(app, "Tidy up");
     await app.click("Apply once");
     await app.click("Deny");
     await app.see("Done, and src stays.");

@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import type { App } from "./app.ts";
 import { eventually } from "./eventually.ts";
-import { Vendor } from "./vendor.ts";
+import { type Reply, Vendor } from "./vendor.ts";
 
 /** Presses "Approve" on the sign-in page at this address. */
 export async function approveSignIn(address: string): Promise<void> {
@@ -49,6 +49,18 @@ export async function send(app: App, message: string): Promise<void> {
 export async function chooseMode(app: App, mode: "Auto" | "Manual" | "Plan" | "Ask"): Promise<void> {
   await app.click(/^Run mode/);
   await app.click(new RegExp(`^${mode}`));
+}
+
+/** Asks in Manual mode, so that each step of the scripted replies waits for an approval. */
+export async function sendInManual(
+  app: App,
+  vendor: Vendor,
+  message: string,
+  ...replies: Reply[]
+): Promise<void> {
+  vendor.will(...replies);
+  await chooseMode(app, "Manual");
+  await send(app, message);
 }
 
 /** Starts the application and goes as far as a trusted project, with a scripted model. */

@@ -121,29 +121,16 @@ it("warns of a full context until dismissed, with a cross, at that level", async
     });
   const compact = { compacting: false, start: () => {} };
   const model = { modelId: "m", label: "Model" };
-  const view = render(
-    <ContextBanner
-      conversationId="full"
-      report={at(85_000)}
-      model={model}
-      running={false}
-      compact={compact}
-    />,
+  const banner = (used: number) => (
+    <ContextBanner conversationId="full" report={at(used)} model={model} running={false} compact={compact} />
   );
+  const view = render(banner(85_000));
   expect(screen.getByRole("status")).toHaveTextContent("Context 85% full — consider compacting");
   const dismiss = screen.getByRole("button", { name: "Dismiss context warning" });
   expect(dismiss).toHaveTextContent(/^×$/);
   await userEvent.click(dismiss);
   expect(screen.queryByRole("status")).toBeNull();
-  view.rerender(
-    <ContextBanner
-      conversationId="full"
-      report={at(96_000)}
-      model={model}
-      running={false}
-      compact={compact}
-    />,
-  );
+  view.rerender(banner(96_000));
   expect(screen.getByRole("alert")).toHaveTextContent(
     "Context 96% full — compact now or the next reply may fail",
   );

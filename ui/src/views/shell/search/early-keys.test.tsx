@@ -7,15 +7,19 @@ import { GlobalSearch } from "./GlobalSearch";
 
 const composer = () => screen.getByRole("textbox", { name: "Message", hidden: true });
 
-beforeEach(() => act(() => navigation.setSearchDialogOpen(true)));
-
-test("what is typed while the search loads goes to its field, not to the composer", async () => {
-  const { rerender } = render(
+/** The composer has the focus, and the search has been asked for but not loaded yet. */
+const renderWhileLoading = () =>
+  render(
     <>
       <textarea aria-label="Message" autoFocus />
       <SearchLoading />
     </>,
   );
+
+beforeEach(() => act(() => navigation.setSearchDialogOpen(true)));
+
+test("what is typed while the search loads goes to its field, not to the composer", async () => {
+  const { rerender } = renderWhileLoading();
   await userEvent.keyboard("greet");
   expect(composer()).toHaveValue("");
 
@@ -33,12 +37,7 @@ test("what is typed while the search loads goes to its field, not to the compose
 });
 
 test("a search closed before it is up leaves the keys to the composer", async () => {
-  const { rerender } = render(
-    <>
-      <textarea aria-label="Message" autoFocus />
-      <SearchLoading />
-    </>,
-  );
+  const { rerender } = renderWhileLoading();
   await userEvent.keyboard("ab");
   act(() => navigation.setSearchDialogOpen(false));
   rerender(<textarea aria-label="Message" autoFocus />);
