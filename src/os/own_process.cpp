@@ -25,8 +25,8 @@ void raise_open_file_limit() {
   if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) started_with = before;
 }
 
-void give_back_open_file_limit(int pid) {
-  if (started_with) ::prlimit(pid, RLIMIT_NOFILE, &*started_with, nullptr);
+const rlimit* started_open_file_limit() {
+  return started_with ? &*started_with : nullptr;
 }
 
 void close_to_other_processes() {

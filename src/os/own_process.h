@@ -1,6 +1,8 @@
 // Settings of this process itself, made once at start-up before any thread is started.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <string_view>
 
 namespace zuvo::os {
@@ -8,11 +10,10 @@ namespace zuvo::os {
 // Lets this process open as many files as the system allows it, not only the usual first thousand.
 void raise_open_file_limit();
 
-// Gives a program that this process started the limit of open files that this one was started with: many
-// programs still use select(), which fails past descriptor 1023, or close every descriptor up to the limit.
-// Does nothing unless the limit was raised. Called as the program begins, so one that raises its own limit in
-// its first instants may find it lowered again, to what it would have had from a shell. Safe from any thread.
-void give_back_open_file_limit(int pid);
+// The limit of open files that this process was started with, or null unless it was raised: the programs that
+// it starts are given this one, as many still use select(), which fails past descriptor 1023, or close every
+// descriptor up to the limit.
+const rlimit* started_open_file_limit();
 
 // Keeps other processes of the same user, such as the commands that this one runs, from reading its memory
 // and environment, or tracing it. The children that it starts are not affected.

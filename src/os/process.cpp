@@ -1,13 +1,13 @@
 #include "os/process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
-#include "base/scope_exit.h"
 #include "os/child_watch.h"
 #include "os/own_process.h"
 #include "os/process_table.h"
@@ -42,17 +42,68 @@ Result<Path> locate_program(const Command& command) {
   return *found;
 }
 
+// What the child does to its descriptors before it becomes the program, in order.
+struct FileAction {
+  enum Kind { Open, Duplicate } kind;
+  int source = -1;
+  int target = -1;
+  const char* path = nullptr;
+};
+
+// Everything the child needs, made before it is started: between vfork and exec it may not allocate.
+struct Launch {
+  const char* program;
+  char* const* arguments;
+  char* const* variables;
+  const char* directory;
+  const std::vector<FileAction>& actions;
+  const rlimit* open_file_limit;
+};
+
+// Runs in the child, which shares this process's memory until it execs: only calls that are safe there.
+// The reason it failed is left in `failure`.
+[[noreturn]] void become(const Launch& launch, volatile int& failure) {
+  // Ignored and blocked signals survive exec, and `yes | head` depends on SIGPIPE.
+  struct sigaction fallback{};
+  fallback.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &fallback, nullptr);
+  ::setsid();
+  bool failed = false;
+  for (const auto& action : launch.actions) {
+    if (action.kind == FileAction::Open) {
+      int opened = ::open(action.path, O_RDWR);
+      failed = opened < 0;
+      if (!failed && opened != action.target)
+        failed = ::dup2(opened, action.target) < 0 || ::close(opened) < 0;
+    } else if (action.source == action.target) {
+      failed = ::fcntl(action.target, F_SETFD, 0) < 0;
+    } else {
+      failed = ::dup2(action.source, action.target) < 0;
+    }
+    if (failed) break;
+  }
+  if (!failed && launch.directory) failed = ::chdir(launch.directory) < 0;
+  if (!failed) {
+    ::close_range(STDERR_FILENO + 1, ~0U, 0);
+    if (launch.open_file_limit) ::setrlimit(RLIMIT_NOFILE, launch.open_file_limit);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(launch.program, launch.arguments, launch.variables);
+  }
+  failure = errno;
+  ::_exit(127);
+}
+
 // Gathers what the child's streams are to be, then starts it.
 class Launcher {
  public:
-  Launcher() { ::posix_spawn_file_actions_init(&actions_); }
-  Launcher(const Launcher&) = delete;
-  ~Launcher() { ::posix_spawn_file_actions_destroy(&actions_); }
-
   void open(int target, const char* path) {
-    ::posix_spawn_file_actions_addopen(&actions_, target, path, O_RDWR, 0);
+    actions_.push_back({.kind = FileAction::Open, .target = target, .path = path});
   }
-  void duplicate(int source, int target) { ::posix_spawn_file_actions_adddup2(&actions_, source, target); }
+  void duplicate(int source, int target) {
+    actions_.push_back({.kind = FileAction::Duplicate, .source = source, .target = target});
+  }
 
   // Gives our end of the stream, when it is a pipe.
   Result<Pipe> connect(int target, Stream stream) {
@@ -71,34 +122,36 @@ class Launcher {
     if (command.env) {
       for (const auto& [name, value] : *command.env) TRY(variables.add(fmt::format("{}={}", name, value)));
     }
-    if (!command.cwd.empty()) ::posix_spawn_file_actions_addchdir_np(&actions_, TRY(c_path(command.cwd)));
-    ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    Launch launch{
+        .program = program.c_str(),
+        .arguments = arguments.get(),
+        .variables = command.env ? variables.get() : environ,
+        .directory = command.cwd.empty() ? nullptr : TRY(c_path(command.cwd)),
+        .actions = actions_,
+        .open_file_limit = started_open_file_limit(),
+    };
 
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ScopeExit destroy([&] { ::posix_spawnattr_destroy(&attributes); });
-    ask_for_fresh_session(attributes);
-
-    pid_t pid = 0;
-    int failure = ::posix_spawn(&pid, program.c_str(), &actions_, &attributes, arguments.get(),
-                                command.env ? variables.get() : environ);
-    if (failure != 0) return fail(Error::from_errno(failure));
-    give_back_open_file_limit(pid);
+    // With every signal blocked, no handler of this process can run in the child before it has put back
+    // the default ones. The limit of open files is set in the child itself, so that the program never
+    // runs with this process's own.
+    sigset_t every_signal;
+    sigset_t previous;
+    ::sigfillset(&every_signal);
+    ::pthread_sigmask(SIG_SETMASK, &every_signal, &previous);
+    volatile int failure = 0;
+    pid_t pid = ::vfork();
+    if (pid == 0) become(launch, failure);
+    int started = pid < 0 ? errno : 0;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0) return fail(Error::from_errno(started));
+    if (failure != 0) {
+      system_call([&] { return ::waitpid(pid, nullptr, 0); });
+      return fail(Error::from_errno(failure));
+    }
     return pid;
   }
 
  private:
-  // Ignored and blocked signals survive exec, and `yes | head` depends on SIGPIPE.
-  static void ask_for_fresh_session(posix_spawnattr_t& attributes) {
-    sigset_t signals;
-    ::sigemptyset(&signals);
-    ::posix_spawnattr_setsigmask(&attributes, &signals);
-    ::sigfillset(&signals);
-    ::posix_spawnattr_setsigdefault(&attributes, &signals);
-    ::posix_spawnattr_setflags(&attributes,
-                               POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-
   Result<Pipe> connect_pipe(int target) {
     // Writing to a child that has gone must be an error, not the end of this process.
     [[maybe_unused]] static const auto previous_handler = std::signal(SIGPIPE, SIG_IGN);
@@ -113,7 +166,7 @@ class Launcher {
     return Pipe(std::move(ours));
   }
 
-  posix_spawn_file_actions_t actions_;
+  std::vector<FileAction> actions_;
   std::vector<Descriptor> child_ends_;
 };
 
