@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { copyImage, fetchImage, imageFileName, type MessageImage } from "@/lib/images";
+import { isDesktop } from "@/lib/ipc";
 import { saveBlob } from "@/lib/save-file";
 import { addToast } from "@/lib/toasts";
 import { fileName } from "@/lib/wording";
@@ -50,7 +51,7 @@ export function ImageActions({ image }: { image: MessageImage }) {
     attempt("save", async (say) => {
       say("Downloading…");
       const blob = await fetchImage(image, (ratio) => say(`Downloading ${Math.round(ratio * 100)}%`));
-      say("Choose where to save");
+      say(isDesktop() ? "Choose where to save" : "Saving…");
       const outcome = await saveBlob(blob, imageFileName(image.caption, blob.type));
       if (outcome.status === "cancelled") return setWork(undefined);
       say("Saved", "done");
