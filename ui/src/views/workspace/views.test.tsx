@@ -4,7 +4,7 @@ import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { useGit } from "@/lib/git/store";
 import { useGithubConnection } from "@/lib/github/connection";
 import { useProjectGitFacts } from "@/lib/github/project-facts";
-import { navigation } from "@/lib/navigation";
+import { isDockOpen, navigation, useNavigation } from "@/lib/navigation";
 import { useProject } from "@/lib/project/store";
 import { showPlan } from "@/lib/run/view-requests";
 import { sessionStore } from "@/lib/session";
@@ -299,6 +299,16 @@ it("counts a plan's steps as to do while the run that carries it out has reporte
     "Dig: to do",
     "Plant: to do",
   ]);
+});
+
+it("closes the plan once the turns that held the conversation's plans are taken back", async () => {
+  recordRun(id, "plan it").say("<zuvo-plan>\n1. Dig\n</zuvo-plan>").complete();
+  showPlan(id);
+  render(<PlanPanel />);
+  await screen.findByRole("complementary", { name: "Plan" });
+  act(() => sessionStore.truncateFrom(id, sessionStore.getState().transcripts[id]![0]!.id));
+  await waitFor(() => expect(isDockOpen(useNavigation.getState(), "plan", id)).toBe(false));
+  expect(screen.queryByRole("status")).toBeNull();
 });
 
 it("gives the repository list its own least width", async () => {
