@@ -129,7 +129,7 @@ test.each([
     "a menu",
     (trigger: ReactElement) => (
       <Menu trigger={trigger}>
-        <MenuItem>Inside</MenuItem>
+        <MenuItem onSelect={() => {}}>Inside</MenuItem>
       </Menu>
     ),
   ],

@@ -12,7 +12,7 @@ interface FocusReturnHandlers {
  * has gone elsewhere.
  */
 export function useFocusReturn({ onInteractOutside, onCloseAutoFocus }: FocusReturnHandlers) {
-  const opener = useRef<HTMLElement>(null);
+  const opener = useRef<HTMLButtonElement>(null);
   const wentElsewhere = useRef(false);
   return {
     opener,
