@@ -95,6 +95,17 @@ TEST_F(ClaudeTest, ACancelGivesTheProgramTimeToEndByItself) {
   EXPECT_TRUE(data.has("ended"));
 }
 
+TEST_F(ClaudeTest, AStopPressedAfterTheResultLeavesTheRunComplete) {
+  stand_in(R"(echo '{"type": "result", "usage": {"input_tokens": 7}}'; sleep 30)");
+  start();
+  await<ContextUsage>();
+  await<ContextUsage>();  // the result's own report: the program is being closed now
+  cancel.cancel();
+
+  EXPECT_EQ(must(finish()), (runs::RunOutcome{request.run_id, 0, 7}));
+  EXPECT_THAT(sent<RunComplete>(), SizeIs(1));
+}
+
 TEST_F(ClaudeTest, TheRealProgramsRefusalOfRootIsPassedOn) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root is refused";
   program = testing::claude_program();
