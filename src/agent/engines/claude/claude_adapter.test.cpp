@@ -161,6 +161,8 @@ TEST_F(ClaudeTest, EachFaultEndsTheRunWithOneClearError) {
   for (const auto& [script, message] : std::vector<std::pair<std::string, std::string>>{
            {"echo garbage", "Claude Agent stopped unexpectedly."},
            {"echo 'out of memory' >&2; kill -9 $$", "Claude Agent stopped unexpectedly. (out of memory)"},
+           {"printf '%01000d\\n' 0 >&2",
+            fmt::format("Claude Agent stopped unexpectedly. ({}…)", std::string(400, '0'))},
            {R"(echo '{"type": "result", "is_error": true, "subtype": "error_max_turns"}')",
             "error_max_turns"},
        }) {
