@@ -37,7 +37,8 @@ Events call(std::initializer_list<std::string> tools, std::uint64_t input_tokens
 const Events busy = {StreamError{"HTTP 503: busy"}};
 const Events silence;
 
-// Plays its replies in order, and repeats the last. A reply without an ending falls silent.
+// Plays its replies in order, and repeats the last. A reply without an ending falls silent. The first
+// `refusals` calls are refused as rate-limited before any reply starts.
 class ScriptedProvider : public ModelProvider {
  public:
   explicit ScriptedProvider(std::vector<Events> replies) : replies_(std::move(replies)) {}
@@ -45,11 +46,16 @@ class ScriptedProvider : public ModelProvider {
   std::string_view name() const override { return "scripted"; }
   std::uint32_t context_window(std::string_view) const override { return 0; }
   StreamResult stream(const CompletionRequest& request, const Cancel&) const override {
+    if (refusals > 0) {
+      --refusals;
+      return fail(EngineError{EngineError::Kind::RateLimited});
+    }
     requests.push_back(request);
     return std::make_unique<Reply>(replies_[std::min(requests.size(), replies_.size()) - 1]);
   }
 
   mutable std::vector<CompletionRequest> requests;
+  mutable int refusals = 0;
 
  private:
   struct Reply : EventStream {
@@ -93,6 +99,7 @@ class Loop : public ::testing::Test {
   // Reads the whole stream, showing each event to `react`.
   void run(std::vector<Events> replies, const std::function<void(const EngineEvent&)>& react = {}) {
     provider = std::make_shared<ScriptedProvider>(std::move(replies));
+    provider->refusals = refusals;
     builder.provider = provider;
     auto stream = agent_run_stream(testing::must(agent_builder_build(builder)), prompt);
     while (auto event = stream->next({})) {
@@ -119,6 +126,7 @@ class Loop : public ::testing::Test {
 
   AgentBuilder builder{.max_turns = 50, .patience = {.first_retry_delay = 1ms}};
   std::string prompt = "go";
+  int refusals = 0;
   std::shared_ptr<ScriptedProvider> provider;
   std::vector<EngineEvent> events;
 };
@@ -132,6 +140,21 @@ TEST_F(Loop, RetriesABusyVendorWithoutRunningAToolTwice) {
                                                      "Provider busy. Retrying in 0.0s... (2/3)"));
   EXPECT_EQ(outcome(), "done");
   EXPECT_EQ(runs, 1);
+}
+
+// The reader of the run hears why it waits; the agent's observers only that it does.
+TEST_F(Loop, RetryNoticesReachTheReaderAndTheObserversInTheirOwnWords) {
+  std::vector<std::string> observed;
+  builder.event_callback = [&](const EngineEvent& event) {
+    if (const auto* status = std::get_if<event::Status>(&event)) observed.push_back(status->text);
+  };
+  refusals = 2;
+  run({busy, say("done")});
+  EXPECT_THAT(all(&event::Status::text), ElementsAre("Rate limited. Retrying in 0.0s... (1/5)",
+                                                     "Rate limited. Retrying in 0.0s... (2/5)",
+                                                     "Provider busy. Retrying in 0.0s... (1/3)"));
+  EXPECT_THAT(observed, ElementsAre("Retrying in 0.0s (1/5)", "Retrying in 0.0s (2/5)"));
+  EXPECT_EQ(outcome(), "done");
 }
 
 TEST_F(Loop, NeverRetriesOnceTextWasShown) {
