@@ -1,10 +1,13 @@
 #include <latch>
 
 #include "agent/loop/carried_sections.h"
+#include "agent/loop/context_size.h"
 #include "agent/loop/nudges.h"
 #include "agent/loop/run.h"
 #include "agent/loop/subagent_prompt.h"
+#include "agent/loop/test_outcome.h"
 #include "agent/loop/tool_results.h"
+#include "base/text.h"
 #include "support/result.h"
 
 namespace zuvo::loop {
@@ -76,7 +79,7 @@ class ScriptedProvider : public ModelProvider {
 };
 
 struct TestTool : EngineTool {
-  TestTool(std::string tool, std::function<ToolResult()> body)
+  TestTool(std::string tool, std::function<ToolResult(const json::Value&)> body)
       : tool(std::move(tool)), body(std::move(body)) {}
 
   std::string name() const override { return tool; }
@@ -84,16 +87,28 @@ struct TestTool : EngineTool {
   json::Value input_schema() const override { return json::object(); }
   PermissionLevel permission_level() const override { return PermissionLevel::Safe; }
   ToolCategory category() const override { return ToolCategory::Shell; }
-  ToolResult execute(const json::Value&, const ToolContext&) override { return body(); }
+  ToolResult execute(const json::Value& input, const ToolContext&) override { return body(input); }
 
   std::string tool;
-  std::function<ToolResult()> body;
+  std::function<ToolResult(const json::Value&)> body;
+};
+
+struct TestHook : EngineHook {
+  TestHook(std::vector<HookEvent> wanted, std::function<HookResult(const HookContext&)> answer)
+      : wanted(std::move(wanted)), answer(std::move(answer)) {}
+
+  std::vector<HookEvent> events() const override { return wanted; }
+  HookResult handle(const HookContext& context) override { return answer(context); }
+
+  std::vector<HookEvent> wanted;
+  std::function<HookResult(const HookContext&)> answer;
 };
 
 class Loop : public ::testing::Test {
  protected:
   void add_tool(std::string name, std::function<ToolResult()> body) {
-    builder.tools.push_back(std::make_shared<TestTool>(std::move(name), std::move(body)));
+    builder.tools.push_back(
+        std::make_shared<TestTool>(std::move(name), [body](const json::Value&) { return body(); }));
   }
 
   // Reads the whole stream, showing each event to `react`.
@@ -330,6 +345,128 @@ TEST_F(Loop, NudgesTowardsVerifyingAndRemindsOfOpenTasks) {
   EXPECT_EQ(provider->requests[1].system, "rules");
   EXPECT_THAT(*provider->requests[2].system,
               StartsWith("rules\n\n[system reminder: You have 1 incomplete task in"));
+}
+
+TEST_F(Loop, HooksRewriteWhatAToolGetsAndCanEndTheRunAtATurnsEnd) {
+  json::Value given;
+  builder.tools.push_back(std::make_shared<TestTool>("a", [&](const json::Value& input) {
+    given = input;
+    return ToolResult{"ok"};
+  }));
+  std::vector<HookEvent> asked_at_turn_end;
+  std::uint32_t blocking_turn = 0;
+  builder.hooks = {std::make_shared<TestHook>(
+                       std::vector{HookEvent::BeforeToolCall},
+                       [](const HookContext&) { return hook::ModifyInput{json::object({{"path", "b"}})}; }),
+                   std::make_shared<TestHook>(std::vector{HookEvent::TurnEnd},
+                                              [&](const HookContext& context) -> HookResult {
+                                                asked_at_turn_end.push_back(context.event);
+                                                if (context.turn == blocking_turn)
+                                                  return hook::Block{"enough"};
+                                                return hook::Continue{};
+                                              })};
+  Events call_a = {BlockStart{0, "tool_use", "c", "a"}, BlockInputDelta{0, R"({"path": "a"})"}, BlockStop{0},
+                   MessageDelta{StopReason::ToolUse}, MessageStop{}};
+
+  run({call_a, say("done")});
+  EXPECT_EQ(given, json::object({{"path", "b"}}));
+  const auto& output = std::get<event::Complete>(events.back()).output;
+  EXPECT_EQ(output.tool_calls.at(0).input, json::object({{"path", "a"}}));
+  EXPECT_THAT(asked_at_turn_end, ElementsAre(HookEvent::TurnEnd, HookEvent::TurnEnd));
+
+  events.clear();
+  blocking_turn = 2;
+  run({call_a, say("done")});
+  EXPECT_EQ(outcome(), "Provider error: Blocked by hook: enough");
+}
+
+TEST_F(Loop, ASessionIsLoadedIntoAnEmptyConversationAndSavedAtTheEnd) {
+  struct MemoryStore : SessionStore {
+    EngineResult<> save(const std::string& id, const std::vector<Message>& messages) override {
+      saved[id] = messages;
+      return {};
+    }
+    EngineResult<std::vector<Message>> load(const std::string& id) override { return saved[id]; }
+    std::map<std::string, std::vector<Message>> saved;
+  };
+  auto store = std::make_shared<MemoryStore>();
+  store->saved["s"] = {Message::user("before"), Message::assistant("earlier")};
+  builder.session_store = store;
+  builder.session_id = "s";
+  run({say("done")});
+  EXPECT_THAT(all(&event::SessionLoaded::message_count), ElementsAre(2));
+  EXPECT_EQ(last_request().size(), 3);
+  EXPECT_EQ(store->saved["s"].size(), 4);
+  EXPECT_THAT(all(&event::SessionSaved::session_id), ElementsAre("s"));
+
+  events.clear();
+  builder.session_id.reset();
+  run({say("done")});
+  EXPECT_TRUE(all(&event::SessionLoaded::session_id).empty());
+  EXPECT_TRUE(all(&event::SessionSaved::session_id).empty());
+  EXPECT_EQ(last_request().size(), 1);
+}
+
+TEST(ContextSize, TheFirstRuleThatFitsTheNameDecides) {
+  const std::pair<std::string_view, std::uint64_t> cases[] = {
+      {"openai/gpt-5", 1'000'000}, {"gemini-gpt-4", 1'000'000}, {"o3-mini", 200'000},
+      {"gpt-o1", 200'000},         {"gpt-4o-mini", 128'000},    {"gpt-4-turbo-preview", 128'000},
+      {"gpt-4-32k", 8'192},        {"gpt-3.5-turbo", 16'385},   {"llama3.1:8b", 8'192},
+      {"Llama-3", 200'000},        {"GPT-4o", 200'000},         {"", 200'000},
+  };
+  for (auto [model, window] : cases) EXPECT_EQ(context_window_for_model(model), window) << model;
+
+  // A quarter of each message's text bytes, rounded down message by message.
+  std::vector<Message> messages{Message::user("six b."), Message::user("six b."),
+                                Message::assistant(Blocks{ToolUseBlock{"id", "a", json::object()}}),
+                                Message::user("éééé")};
+  EXPECT_EQ(estimate_message_tokens(messages), 1 + 1 + 0 + 2);
+}
+
+TEST(TestOutcome, TheNewestTestRunDecidesByItsOutput) {
+  auto bash = [](std::string command, std::string output, bool failed = false, std::string name = "Bash") {
+    return ToolCallRecord{.name = std::move(name),
+                          .output = std::move(output),
+                          .input = json::object({{"command", command}}),
+                          .is_error = failed};
+  };
+  using enum TestOutcome::Kind;
+  const std::pair<std::vector<ToolCallRecord>, TestOutcome::Kind> cases[] = {
+      {{}, NotRun},
+      {{bash("pytest", "3 passed, 1 failed")}, Passed},
+      {{bash("npm test", "FAILED: AssertionError")}, Failed},
+      {{bash("npm test", "FAILED: AssertionError"), bash("pytest -x", "")}, Passed},
+      {{bash("pytest", "ok 1\nnot ok 2", false, "bash")}, Failed},
+      {{bash("pytest", "the error handling works")}, Passed},
+      {{bash("pytest", "all tests passed", true)}, Failed},
+      {{bash("pytest", "error", false, "run_command")}, NotRun},
+      {{bash("pytest", "error", false, "BASH")}, NotRun},
+      {{{.name = "Bash", .input = json::object({{"command", 7}})}}, NotRun},
+  };
+  for (const auto& [records, kind] : cases)
+    EXPECT_EQ(last_test_outcome(records).kind, kind) << records.size();
+
+  std::vector<ToolCallRecord> records{bash("pytest", "traceback")};
+  records.resize(30, {.name = "read_file"});
+  EXPECT_EQ(last_test_outcome(records).kind, Failed);
+  EXPECT_EQ(last_test_outcome(records).output, "traceback");
+  records.push_back({.name = "read_file"});
+  EXPECT_EQ(last_test_outcome(records).kind, NotRun);
+}
+
+TEST(CompactionPrompt, AsksForTheSectionsAndCarriesThePlanBeforeTheNotes) {
+  auto bare = compaction_summary_prompt({}, {});
+  EXPECT_EQ(bare.size(), 616);
+  EXPECT_TRUE(bare.ends_with("Leave a section out only if it has nothing in it."));
+
+  std::vector<protocol::LivePlanStep> plan{{"", "Write it", "active"}};
+  std::vector<std::string> notes{"uses tabs"};
+  EXPECT_EQ(compaction_summary_prompt(plan, notes),
+            bare + "\n\nThe current plan, to be reproduced in the Live plan section with its statuses:\n" +
+                std::string(text::trim(carry_live_plan_section(plan))) +
+                "\n\nNotes the agent saved earlier, to be reflected in the sections above:\n" +
+                std::string(text::trim(carry_progress_notes_section(notes))));
+  EXPECT_EQ(compaction_summary_prompt({}, notes).find("The current plan"), std::string::npos);
 }
 
 // Calls written as tool names, a capital letter for one that failed.
