@@ -9,6 +9,7 @@
 #include "agent/loop/tool_results.h"
 #include "base/text.h"
 #include "support/result.h"
+#include "support/temp_dir.h"
 
 namespace zuvo::loop {
 namespace {
@@ -34,6 +35,18 @@ Events call(std::initializer_list<std::string> tools, std::uint64_t input_tokens
   }
   events.insert(events.end(),
                 {MessageDelta{StopReason::ToolUse, Usage{.input_tokens = input_tokens}}, MessageStop{}});
+  return events;
+}
+
+// One reply that calls each tool with its input, given as JSON text.
+Events calls(std::initializer_list<std::pair<std::string, std::string>> uses) {
+  Events events;
+  for (const auto& [tool, input] : uses) {
+    std::uint64_t index = events.size();
+    events.insert(events.end(), {BlockStart{index, "tool_use", fmt::format("call-{}", index), tool},
+                                 BlockInputDelta{index, input}, BlockStop{index}});
+  }
+  events.insert(events.end(), {MessageDelta{StopReason::ToolUse}, MessageStop{}});
   return events;
 }
 
@@ -345,6 +358,27 @@ TEST_F(Loop, NudgesTowardsVerifyingAndRemindsOfOpenTasks) {
   EXPECT_EQ(provider->requests[1].system, "rules");
   EXPECT_THAT(*provider->requests[2].system,
               StartsWith("rules\n\n[system reminder: You have 1 incomplete task in"));
+}
+
+TEST_F(Loop, AnEditOfAFileThatWasNotReadFailsAndFailuresAreCountedUntilASuccess) {
+  testing::TempProject project;
+  project.file("x.txt", "one");
+  builder.working_dir = project.path();
+  for (const char* tool : {"Read", "read_file", "Edit"}) add_tool(tool, [] { return ToolResult{"ok"}; });
+  const std::string x = R"({"file_path": "x.txt"})";
+  run({calls({{"Edit", x}}), calls({{"read_file", x}, {"Edit", x}}),
+       calls({{"Edit", R"({"file_path": "new.txt"})"}}), calls({{"Read", x}, {"Edit", x}}), say("done")});
+
+  auto refused = [](int count, int left) {
+    return fmt::format(
+        "You must Read 'x.txt' before editing it. Read the file first to understand its current contents.\n\n"
+        "[Tool 'Edit' failed {} time(s). {} attempts remaining. Analyze the error and try a different "
+        "approach.]",
+        count, left);
+  };
+  EXPECT_THAT(all(&event::ToolCallEnd::content),
+              ElementsAre(refused(1, 2), "ok", refused(2, 1), "ok", "ok", "ok"));
+  EXPECT_THAT(all(&event::ToolCallEnd::is_error), ElementsAre(true, false, true, false, false, false));
 }
 
 TEST_F(Loop, HooksRewriteWhatAToolGetsAndCanEndTheRunAtATurnsEnd) {
