@@ -114,6 +114,20 @@ TEST_F(FileTools, ByteWindowsRejoinExactly) {
   }
 }
 
+TEST_F(FileTools, AByteWindowEndsBeforeALeadByteThatNeedsMoreThanItHolds) {
+  project.file("a",
+               "ab\xE0\x80"
+               "cd\xF5"
+               "efg");
+  struct Case {
+    int offset, limit, end;
+  };
+  for (auto [offset, limit, end] : {Case{0, 4, 2}, Case{4, 3, 6}, Case{4, 10, 10}, Case{7, 3, 10}})
+    EXPECT_THAT(use("read_file", {{"path", "a"}, {"byteOffset", offset}, {"byteLimit", limit}}),
+                HasJson(fmt::format(R"({{"byteEnd": {}}})", end)))
+        << offset << "+" << limit;
+}
+
 TEST_F(FileTools, AHugeFilePagesInFlatMemory) {
   auto peak_kib = [] {
     rusage usage{};
@@ -164,6 +178,12 @@ TEST_F(SearchTools, ListingsLeaveOutWhatIsIgnoredHiddenOrNeverEntered) {
               HasJson(R"({"matches": ["src", "src/deep", "src/deep/gen.rs"]})"));
   EXPECT_THAT(attempt("list_dir", {{"path", ".."}}),
               FailsWith("Execution failed: Path escaped workspace root"));
+}
+
+TEST_F(SearchTools, AListingCutShortIsNotPassedOffAsTheWholeFolder) {
+  project.file("a").file("b");
+  cancel.cancel();
+  EXPECT_THAT(attempt("list_dir"), FailsWith("Execution failed: search task failed: cancelled"));
 }
 
 TEST_F(SearchTools, AnIncompleteGlobSaysWhatIsMissingAndWhy) {
