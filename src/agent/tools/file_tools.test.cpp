@@ -241,6 +241,16 @@ TEST_F(SearchTools, AnIncompleteGlobSaysWhatIsMissingAndWhy) {
       "0 more matches not shown (search timed out; results are partial); narrow with a more specific pattern or dir"})"));
 }
 
+TEST_F(SearchTools, APathTooLongToShowKeepsItsEndAndSortsByTheWhole) {
+  auto tail = std::string(200, 'd') + "/" + std::string(99, 'f');
+  auto other = std::string(200, 'd') + "/" + std::string(98, 'f');
+  project.file(std::string(50, 'c') + "/" + tail, "hit\n").file(other, "hit\n");
+  auto listed = fmt::format(R"(["…{}", "{}"])", tail, other);
+  EXPECT_THAT(use("glob", {{"pattern", "**/f*"}}), HasJson(fmt::format(R"({{"matches": {}}})", listed)));
+  EXPECT_THAT(use("grep", {{"pattern", "hit"}, {"output_mode", "files"}}),
+              HasJson(fmt::format(R"({{"files": {}}})", listed)));
+}
+
 TEST_F(SearchTools, GrepGivesEachContextLineOnceAndTheSameOrderEveryTime) {
   project.file("b.rs", "0\n  hit 1\nhit 2\r\n3\n4\n5\nhit 6")
       .file("a.rs", "hit\n")
