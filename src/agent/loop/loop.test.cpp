@@ -530,6 +530,25 @@ TEST(Nudges, WarnOnceOfAToolFailingThriceOrOfTwoTakingTurns) {
   EXPECT_FALSE(nudges.after_tool_calls(calls_of("abababcXXX")));
 }
 
+TEST(Nudges, AFailingTestRunIsRetriedFourTimesWithTheStartOfItsOutput) {
+  std::vector<ToolCallRecord> failed{{.name = "bash",
+                                      .output = "E" + std::string(3000, 'x') + "tail",
+                                      .input = json::object({{"command", "npm test"}}),
+                                      .is_error = true}};
+  Nudges nudges;
+  for (int attempt = 1; attempt <= 4; ++attempt) {
+    auto retry = nudges.before_finishing(failed, "make npm test pass", 1);
+    ASSERT_TRUE(retry) << attempt;
+    EXPECT_EQ(retry->notice, fmt::format("Benchmark: retry {}/4", attempt));
+    EXPECT_EQ(retry->message,
+              fmt::format("[system] Verification FAILED (attempt {}/4).\n\nOutput:\n```\nE{}\n```"
+                          "\n\nTry a COMPLETELY DIFFERENT approach. Do NOT patch — rewrite.",
+                          attempt, std::string(2999, 'x')));
+  }
+  EXPECT_FALSE(nudges.before_finishing(failed, "make npm test pass", 1));
+  EXPECT_FALSE(Nudges().before_finishing(failed, "make the tests pass", 1));
+}
+
 TEST(ToolResults, OldOnesBecomeStubsThatKeepTheirSavedPath) {
   auto result = [](std::string text) {
     return Message::user(Blocks{ToolResultBlock{"id", text + std::string(300, '.')}});
