@@ -69,11 +69,11 @@ json::Value tool_run_with_limits(RunServices& services, ToolRun run, const Cance
   services.tool_workers.spawn([run = std::move(run), shared = services.tools, limited, done] {
     done.send(execute(run, *shared, limited));
   });
-  auto result = done.receive(limited);
-  if (!result) result = done.receive(Cancel().with_timeout(time_to_wind_up));
+  if (auto result = done.receive(limited))
+    return result->has_value() ? **std::move(result) : error_result(result->error().message());
 
-  if (result && result->has_value()) return **std::move(result);
-  if (!limited.cancelled()) return error_result(result->error().message());
+  // The tool may still end what it started, but what it answers now comes too late to count.
+  done.receive(Cancel().with_timeout(time_to_wind_up));
   return error_result(limited.timed_out() ? limit.message : "cancelled");
 }
 
