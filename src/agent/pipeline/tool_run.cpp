@@ -69,11 +69,13 @@ json::Value tool_run_with_limits(RunServices& services, ToolRun run, const Cance
   services.tool_workers.spawn([run = std::move(run), shared = services.tools, limited, done] {
     done.send(execute(run, *shared, limited));
   });
-  if (auto result = done.receive(limited))
+  auto result = done.receive(limited);
+  if (result && !limited.cancelled())
     return result->has_value() ? **std::move(result) : error_result(result->error().message());
 
-  // The tool may still end what it started, but what it answers now comes too late to count.
-  done.receive(Cancel().with_timeout(time_to_wind_up));
+  // Past the limit the tool's answer no longer counts, even a failure that the end of its token caused. It
+  // may still end what it started.
+  if (!result) done.receive(Cancel().with_timeout(time_to_wind_up));
   return error_result(limited.timed_out() ? limit.message : "cancelled");
 }
 
