@@ -128,3 +128,12 @@ test("the history pages forward, and a new page size starts again at the first p
     service.requestsTo(HISTORY).map(({ query }) => `${query.get("page")}/${query.get("limit")}`),
   ).toEqual(["1/15", "2/15", "1/25"]);
 });
+
+test("a page that comes back without rows counts none of them", async () => {
+  const { service, show } = usagePage(20);
+  show();
+  await screen.findByText("1–15 of 20");
+  service.answer(HISTORY, { items: [], page: 2, total: 20, totalPages: 2 });
+  await click("Next page");
+  await screen.findByText("0–0 of 20");
+});

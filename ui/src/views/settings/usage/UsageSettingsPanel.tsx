@@ -16,6 +16,8 @@ import { UsageChart } from "./UsageChart";
 
 const PAGE_SIZES = ["10", "15", "25"].map((value) => ({ value, label: value }));
 const grouped = (count: number) => count.toLocaleString("en-US");
+const rowRange = (page: number, limit: number, rows: number, total: number) =>
+  rows === 0 ? "0–0" : `${(page - 1) * limit + 1}–${Math.min(total, page * limit)}`;
 
 function TokenCell({ event }: { event: UsageEvent }) {
   const direct = useSettings(({ app }) => app.directRouting);
@@ -133,7 +135,7 @@ function RequestHistory() {
               </tbody>
             </table>
             <div className="st-line st-toolbar st-padded st-muted">
-              <span>{`${(page - 1) * limit + 1}–${Math.min(total, page * limit)} of ${total}`}</span>
+              <span>{`${rowRange(page, limit, items.length, total)} of ${total}`}</span>
               <Select
                 label="Rows per page"
                 value={String(limit)}
