@@ -27,11 +27,13 @@ function TeamCard({
   teams,
   canManage,
   onChanged,
+  onDeleted,
 }: {
   team: Team;
   teams: Team[];
   canManage: boolean;
   onChanged(): void;
+  onDeleted(): void;
 }) {
   const path = itemPath(TEAMS, team.id);
   const members = useAsync(() =>
@@ -46,7 +48,7 @@ function TeamCard({
   );
   const remove = async () =>
     (await confirmDanger("Delete team?", "Members stay in the organization.", "Delete")) &&
-    send("DELETE", path).then(onChanged);
+    send("DELETE", path).then(onDeleted);
 
   return (
     <Section
@@ -141,7 +143,7 @@ function TeamCard({
   );
 }
 
-export function TeamsTab({ canManage }: { canManage: boolean }) {
+export function TeamsTab({ canManage, onChanged }: { canManage: boolean; onChanged(): void }) {
   const teams = useAsync(loadTeams);
   return (
     <Loaded from={teams}>
@@ -164,6 +166,7 @@ export function TeamsTab({ canManage }: { canManage: boolean }) {
               teams={items}
               canManage={canManage}
               onChanged={teams.reload}
+              onDeleted={() => [teams.reload, onChanged].forEach((again) => again())}
             />
           )}
         </SideList>
