@@ -22,6 +22,8 @@ import { SideList } from "./SideList";
 
 const TEAMS = `${ORG}/teams`;
 
+type TeamMember = Person & { id: string; organizationMemberId: string };
+
 function TeamCard({
   team,
   teams,
@@ -36,9 +38,7 @@ function TeamCard({
   onDeleted(): void;
 }) {
   const path = itemPath(TEAMS, team.id);
-  const members = useAsync(() =>
-    read<(Person & { id: string; organizationMemberId: string })[]>(`${path}/members`),
-  );
+  const members = useAsync(() => read<TeamMember[]>(`${path}/members`));
   const everyone = useAsync(loadMembers);
   const [tab, setTab] = useState("general");
   const [adding, setAdding] = useState(false);
@@ -132,9 +132,11 @@ function TeamCard({
           teams={teams}
           defaultTeamIds={[team.id]}
           candidates={candidates}
-          onAdd={(organizationMemberIds) =>
-            send("POST", `${path}/members`, { organizationMemberIds }).then(reload)
-          }
+          onAdd={async (organizationMemberIds) => {
+            const joined = await exchange<TeamMember[]>("POST", `${path}/members`, { organizationMemberIds });
+            members.set(() => joined);
+            [everyone.reload, onChanged].forEach((again) => again());
+          }}
           onInvite={(invitation) => invite(invitation).then(reload)}
           onClose={() => setAdding(false)}
         />

@@ -277,7 +277,9 @@ test("a team reads its counts, saves its guidance and adds existing members", as
       page.service.answer(`GET ${ORG}/teams`, [{ ...TEAM, ...(body as object) }]);
       return {};
     })
-    .answer(`POST ${ORG}/teams/t1/members`, [])
+    .answer(`POST ${ORG}/teams/t1/members`, [
+      { id: "tm2", organizationMemberId: "bo", name: "Person bo", email: "bo@example.test" },
+    ])
     .answer(`DELETE ${ORG}/teams/t1/members/tm1`, {});
   page.show();
   await click("Teams", "tab");
@@ -307,6 +309,9 @@ test("a team reads its counts, saves its guidance and adds existing members", as
     .poll(() => bodiesTo(page, `POST ${ORG}/teams/t1/members`))
     .toEqual([{ organizationMemberIds: ["bo"] }]);
   expect(page.service.requestsTo(`DELETE ${ORG}/teams/t1/members/tm1`)).toHaveLength(1);
+  // The answer to the addition is the team's new list.
+  await screen.findByRole("button", { name: "Remove bo@example.test" });
+  expect(screen.queryByRole("button", { name: "Remove ada@example.test" })).toBeNull();
 });
 
 test("a team that cannot be created says why, and one that is deleted was asked about", async () => {
