@@ -185,6 +185,7 @@ export function Catalogue() {
           <IconButton
             icon="refresh"
             label="Refresh the Ollama model library"
+            className={library.status === "loading" ? "lm-spinning" : undefined}
             disabled={library.status === "loading"}
             onClick={() => refreshRemoteLibrary(true)}
           />
