@@ -6,7 +6,12 @@ import { settingsOn } from "@/testing/settings-page";
 
 const LIBRARY = "GET /agent/v1/ollama-models";
 const SEARCH = "GET /agent/v1/ollama-models/search";
-const model = (slug: string, name: string) => ({ slug, name, description: `${name}.`, tags: [{ tag: "7b" }] });
+const model = (slug: string, name: string) => ({
+  slug,
+  name,
+  description: `${name}.`,
+  tags: [{ tag: "7b" }],
+});
 
 test("the catalogue shows placeholders while it is first read, not the built-in list", async () => {
   const { service, show } = settingsOn("local-models");
@@ -25,13 +30,11 @@ test("the catalogue shows placeholders while it is first read, not the built-in 
 test("a failed search keeps none of an older search's results on view while the next one runs", async () => {
   const { service, show } = settingsOn("local-models");
   const slow = deferred<Response>();
-  service
-    .answer(LIBRARY, { total: 1, models: [model("apple", "Apple")] })
-    .on(SEARCH, ({ query }) => {
-      if (query.get("q") === "pear") return { models: [model("pear", "Pear")] };
-      if (query.get("q") === "pearl") return jsonResponse({ message: "Search is down." }, 503);
-      return slow.promise;
-    });
+  service.answer(LIBRARY, { total: 1, models: [model("apple", "Apple")] }).on(SEARCH, ({ query }) => {
+    if (query.get("q") === "pear") return { models: [model("pear", "Pear")] };
+    if (query.get("q") === "pearl") return jsonResponse({ message: "Search is down." }, 503);
+    return slow.promise;
+  });
   show();
   const field = await screen.findByRole("textbox", { name: "Search models" });
   await userEvent.type(field, "pear");
