@@ -96,6 +96,15 @@ TEST(AskUser, ReadsLooselyWrittenQuestionsAndNamesTheFirstFault) {
               FailsWith("question 1 multi_select must be true or false"));
 }
 
+TEST(AskUser, OutsideARunThatCanAskItOnlyJudgesTheQuestions) {
+  auto tool = ask_user_tool();
+  EXPECT_THAT(tool->execute({R"({"questions": "{\"header\": \"h\"}"})"_json}),
+              FailsWith("Validation failed: questions must be a list of 1-4 questions"));
+  EXPECT_THAT(
+      tool->execute({R"({"questions": [{"header": "h", "question": "q", "options": ["a", "b"]}]})"_json}),
+      FailsWith("Execution failed: ask_user can only be answered inside a run that can show the question"));
+}
+
 // Answers with its name and what it was asked.
 struct EchoBrowser : BrowserHost {
   explicit EchoBrowser(std::string name) : name(std::move(name)) {}

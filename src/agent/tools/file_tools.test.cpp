@@ -225,5 +225,38 @@ TEST_F(SearchTools, TheIndexAnswersThroughTheGuard) {
   EXPECT_THAT(text_of("map", "repo_map", {}), HasSubstr("class Circle"));
 }
 
+TEST_F(SearchTools, IndexArgumentsFallBackToTheirDefaultsOrNameTheirFault) {
+  std::string functions = "class F:\n    pass\n";
+  for (int number = 0; number < 35; ++number) functions += fmt::format("def f{}():\n    pass\n", number);
+  project.file("many.py", functions);
+  auto count = [&](json::Value arguments) {
+    auto answer = must(tools.find("symbol_search")->execute({arguments, &guard, cancel}));
+    return json::View(answer)["count"].u64();
+  };
+  const std::pair<std::string_view, std::uint64_t> counts[] = {
+      {R"({"name": "f", "limit": 0})", 1},          {R"({"name": "f", "limit": 100})", 30},
+      {R"({"name": "f", "limit": -1})", 20},        {R"({"name": "f", "limit": "10"})", 20},
+      {R"({"name": "f", "limit": 2.5})", 20},       {R"({"name": " F ", "kind": "CLASS"})", 1},
+      {R"({"name": "f3", "kind": "func"})", 1 + 5}, {R"({"name": "f", "kind": null, "limit": 30})", 30},
+  };
+  for (auto [arguments, expected] : counts) EXPECT_EQ(count(*json::parse(arguments)), expected) << arguments;
+
+  const std::tuple<std::string_view, std::string_view, std::string_view> refusals[] = {
+      {"symbol_search", R"({"name": " "})", "Validation failed: name must be a non-empty string"},
+      {"symbol_search", R"({"name": 5})", "Validation failed: name must be a non-empty string"},
+      {"symbol_search", R"({"name": "f", "kind": "module"})", "Validation failed: unknown kind `module`"},
+      {"symbol_search", R"({"name": "f", "kind": 3})", "Validation failed: kind must be a string"},
+      {"repo_map", R"({"focus": "api"})", "Validation failed: focus must be an array of strings"},
+  };
+  for (auto [tool, arguments, refusal] : refusals) {
+    EXPECT_THAT(tools.find(tool)->execute({*json::parse(arguments), &guard, cancel}), FailsWith(refusal))
+        << arguments;
+    EXPECT_THAT(tools.find(tool)->execute({*json::parse(arguments), nullptr, cancel}),
+                FailsWith("Execution failed: Workspace required"));
+  }
+  EXPECT_THAT(use("repo_map", {{"focus", json::array({1, "api", true})}, {"budget_tokens", "4000"}}),
+              HasJson(R"({"index": {"complete": true, "parsed": 1, "total": 1}})"));
+}
+
 }  // namespace
 }  // namespace zuvo::tools
