@@ -1,11 +1,18 @@
-import { screen } from "@testing-library/react";
+import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { expect, test } from "vitest";
+import { beforeEach, expect, test } from "vitest";
+import { useRemoteLibrary } from "@/lib/local-models/catalogue";
+import { useDownloads } from "@/lib/local-models/downloads";
 import { deferred, jsonResponse } from "@/testing";
 import { settingsOn } from "@/testing/settings-page";
 
 const LIBRARY = "GET /agent/v1/ollama-models";
 const SEARCH = "GET /agent/v1/ollama-models/search";
+beforeEach(() => {
+  useRemoteLibrary.setState(useRemoteLibrary.getInitialState(), true);
+  useDownloads.setState({ items: [] });
+});
+
 const model = (slug: string, name: string) => ({
   slug,
   name,
@@ -45,4 +52,25 @@ test("a failed search keeps none of an older search's results on view while the 
   await userEvent.type(field, "{Backspace}s");
   await screen.findByRole("status", { name: "Searching" });
   expect(screen.queryByRole("article", { name: "Pear" })).toBeNull();
+});
+
+test("without a usable server no download of the built-in list can be started, paused or resumed", async () => {
+  const { service, show } = settingsOn("local-models");
+  service.answer(LIBRARY, { total: 0, models: [] });
+  const waiting = { status: "queued", phase: "waiting", completed: 0, total: 0, bytesPerSecond: 0 } as const;
+  useDownloads.setState({
+    items: [
+      { model: "llama3.2:3b", ...waiting },
+      { model: "qwen3:4b", ...waiting, status: "paused" },
+    ],
+  });
+  show();
+  const button = async (card: string, name: string) =>
+    within(await screen.findByRole("article", { name: card })).getByRole("button", { name });
+  for (const [card, name] of [
+    ["llama3.2:3b", "Pause"],
+    ["qwen3:4b", "Resume"],
+    ["qwen2.5-coder:7b", "Download"],
+  ])
+    expect(await button(card, name)).toBeDisabled();
 });
