@@ -71,6 +71,6 @@ test("without a usable server no download of the built-in list can be started, p
     ["llama3.2:3b", "Pause"],
     ["qwen3:4b", "Resume"],
     ["qwen2.5-coder:7b", "Download"],
-  ])
+  ] as const)
     expect(await button(card, name)).toBeDisabled();
 });
