@@ -95,21 +95,21 @@ runs::RunResult BriselAdapter::drive(const runs::RunContext& run) {
     settings.tools.push_back(agent_tool(helpers));
   }
 
-  EventRelay relay(run, engine, std::move(briefing.estimate));
-  std::shared_ptr<loop::Agent> agent;
   settings.provider = provider;
   settings.permission_policy = bridge;
   settings.cancel_token = engine;
   settings.system_prompt = std::move(briefing.system_prompt);
   settings.history = std::move(briefing.history);
   settings.user_message = std::move(briefing.prompt);
-  settings.event_callback = [&](const loop::EngineEvent& event) { relay.on_event(event, agent->history); };
-  agent = TRY(map_error(loop::agent_builder_build(std::move(settings)), [](const auto& error) {
+  auto agent = TRY(map_error(loop::agent_builder_build(std::move(settings)), [](const auto& error) {
     return protocol::AgentError::internal("could not build the Tarq agent: " + error.message());
   }));
 
+  EventRelay relay(run, engine, std::move(briefing.estimate));
   relay.announce();
-  return relay.conclude(loop::agent_run(*agent, request.prompt));
+  return relay.conclude(loop::agent_run_read(*agent, request.prompt, [&](const loop::EngineEvent& event) {
+    relay.on_event(event, agent->history);
+  }));
 }
 
 }  // namespace zuvo::builtin
