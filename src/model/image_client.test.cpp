@@ -58,6 +58,14 @@ TEST_F(Images, EachFailureIsOnePlainSentence) {
   };
   for (const auto& [answer, text] : cases)
     EXPECT_THAT(generate(answer), FailsWith(::testing::StartsWith(text)));
+
+  ImageClient signed_out(service_.url() + "/agent/v1/tools/generate-image",
+                         [](const Cancel&) -> Result<std::string, protocol::AgentError> {
+                           return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized,
+                                                            "no active session — sign in to continue"));
+                         });
+  EXPECT_THAT(signed_out.generate("a cat", std::nullopt, {}),
+              FailsWith("Unauthorized: no active session — sign in to continue"));
 }
 
 }  // namespace
