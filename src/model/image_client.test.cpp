@@ -38,7 +38,7 @@ TEST_F(Images, OnlyADownloadFromTheServiceCarriesTheToken) {
   EXPECT_EQ(service_.other_requests().back().headers.get("authorization"), "Bearer token");
 
   // The second begins with the service's own origin, but as user info.
-  for (auto url : {elsewhere.url() + "/a.png", "@" + elsewhere.url().substr(7) + "/a.png"}) {
+  for (const auto& url : {elsewhere.url() + "/a.png", "@" + elsewhere.url().substr(7) + "/a.png"}) {
     EXPECT_EQ(must(generate(raw_reply(R"({"url": ")" + url + R"("})"))),
               (GeneratedImage{"far", "image/png"}));
     EXPECT_NE(elsewhere.other_requests().back().headers.get("authorization"), "Bearer token");

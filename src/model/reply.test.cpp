@@ -55,10 +55,11 @@ TEST(OpenAiDecoder, DeliversCallsInTheOrderOfTheirWholeIndex) {
       delta(R"("tool_calls": [{"index": 0, "id": "near", "function": {"name": "g"}}])"),
       "[DONE]",
   });
-  EXPECT_EQ(events, (StreamEvents{Ping{}, Ping{}, BlockStart{1, "tool_use", "near", "g"}, BlockInputDelta{1, ""},
-                                  BlockStop{1}, BlockStart{4294967297, "tool_use", "far", "f"},
-                                  BlockInputDelta{4294967297, ""}, BlockStop{4294967297},
-                                  MessageDelta{StopReason::ToolUse}, MessageStop{}}));
+  EXPECT_EQ(events,
+            (StreamEvents{Ping{}, Ping{}, BlockStart{1, "tool_use", "near", "g"}, BlockInputDelta{1, ""},
+                          BlockStop{1}, BlockStart{4294967297, "tool_use", "far", "f"},
+                          BlockInputDelta{4294967297, ""}, BlockStop{4294967297},
+                          MessageDelta{StopReason::ToolUse}, MessageStop{}}));
 }
 
 TEST(OpenAiDecoder, EndsWithTheTrueReason) {
