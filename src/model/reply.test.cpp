@@ -49,19 +49,6 @@ TEST(OpenAiDecoder, GathersCallsFromPiecesAndPingsMeanwhile) {
                                   MessageDelta{StopReason::ToolUse}, MessageStop{}}));
 }
 
-TEST(OpenAiDecoder, DeliversCallsInTheOrderOfTheirWholeIndex) {
-  auto events = openai({
-      delta(R"("tool_calls": [{"index": 4294967296, "id": "far", "function": {"name": "f"}}])"),
-      delta(R"("tool_calls": [{"index": 0, "id": "near", "function": {"name": "g"}}])"),
-      "[DONE]",
-  });
-  EXPECT_EQ(events,
-            (StreamEvents{Ping{}, Ping{}, BlockStart{1, "tool_use", "near", "g"}, BlockInputDelta{1, ""},
-                          BlockStop{1}, BlockStart{4294967297, "tool_use", "far", "f"},
-                          BlockInputDelta{4294967297, ""}, BlockStop{4294967297},
-                          MessageDelta{StopReason::ToolUse}, MessageStop{}}));
-}
-
 TEST(OpenAiDecoder, EndsWithTheTrueReason) {
   EXPECT_EQ(openai({delta(R"("tool_calls": [])"), "[DONE]"}),
             (StreamEvents{MessageDelta{StopReason::EndTurn}, MessageStop{}}));

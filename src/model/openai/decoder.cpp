@@ -85,7 +85,8 @@ class OpenAiDecoder final : public DataLineDecoder {
   }
 
   void gather_tool_call(json::View piece) {
-    auto stream_index = piece["index"].u64().value_or(0);
+    // Read as 32 bits, so that a block index, one above its slot, can never wrap onto the text at 0.
+    auto stream_index = piece["index"].u32().value_or(0);
     auto& slot = slots_.try_emplace(stream_index, stream_index).first->second;
     auto id = piece["id"].text();
     // Some servers give every call the index 0, and only a new id tells them apart. Others repeat the id
@@ -113,7 +114,7 @@ class OpenAiDecoder final : public DataLineDecoder {
 
   bool text_started_ = false;
   std::string finish_reason_;                       // the last one given
-  std::map<std::uint64_t, std::uint64_t> slots_;    // by the index that the server uses
+  std::map<std::uint32_t, std::uint64_t> slots_;    // by the index that the server uses
   std::map<std::uint64_t, PendingToolCall> calls_;  // by slot
 };
 
