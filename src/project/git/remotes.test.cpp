@@ -53,7 +53,7 @@ TEST_F(GitRemote, ARemoteBranchIsListedOnceAndChecksOutTracking) {
 TEST_F(GitRemote, ANameThatIsNoBranchLeavesEditsAlone) {
   project_.file("src/a", "edited");
   for (auto name : {".", "src"}) EXPECT_FALSE(switch_branch(project_.open(), name)) << name;
-  for (std::string name : Words{"", "-f", "/x", "a..b", "a b", "naïve", "a\n", std::string(201, 'a')})
+  for (const std::string& name : Words{"", "-f", "/x", "a..b", "a b", "naïve", "a\n", std::string(201, 'a')})
     EXPECT_THAT(switch_branch(project_.open(), name), FailsWith("That branch name is not valid.")) << name;
   EXPECT_EQ(project_.read("src/a"), "edited");
 }
