@@ -136,6 +136,7 @@ class ServerThatStopsLettingConnectionsIn {
     });
   }
   ~ServerThatStopsLettingConnectionsIn() {
+    ::shutdown(listener_, SHUT_RDWR);  // wakes a wait for a connection that a failed test never made
     serving_.join();
     ::close(filler_);
     ::close(listener_);
