@@ -40,7 +40,7 @@ TEST(CommandParse, UsesAShellOnlyWhereOneIsNeeded) {
             (ParsedCommand{"echo", {"a;b", "c;d", "$(e)"}}));
   EXPECT_EQ(must(command_parse("bash -c")), (ParsedCommand{"bash", {"-c"}, false, true}));
   for (auto text : {" ls > x", "echo '|'", "echo a\necho b", "echo `id`", R"x(echo "$(id)")x", "CI=1 make",
-                    "(cd src; make)", "! grep -q x y"})
+                    "(make)", "! grep -q x y"})
     EXPECT_EQ(must(command_parse(text)), (ParsedCommand{"sh", {"-c", text}, false, true})) << text;
 }
 
