@@ -103,6 +103,9 @@ TEST(ServiceAddress, IsTheFirstVariableThatIsNotBlankWithoutItsVersionPath) {
   EXPECT_EQ(agent_api_base_url(
                 {{"VITE_ZUVO_AGENT_API_URL", " "}, {"ZUVO_AGENT_API_URL", " https://a.test//agent/v1// "}}),
             "https://a.test");
+  EXPECT_EQ(agent_api_base_url({{"VITE_ZUVO_AGENT_API_URL", "https://\xff.test"},
+                                {"ZUVO_AGENT_API_URL", "https://b.test/"}}),
+            "https://b.test");
 }
 
 }  // namespace
