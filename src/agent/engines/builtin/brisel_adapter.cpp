@@ -11,6 +11,7 @@
 #include "agent/pipeline/prompt_content.h"
 #include "agent/runs/background/bg_agent_tools.h"
 #include "agent/runs/system_prompt.h"
+#include "base/text.h"
 
 namespace zuvo::builtin {
 
@@ -55,9 +56,11 @@ BriselAdapter::Briefing BriselAdapter::brief(const protocol::RunRequest& request
   auto prompt = model::Message::user(pipeline::prompt_content_build(request.prompt, request.attachments));
   auto messages = conversation_to_engine_messages(request.history);
   runs::ContextEstimate estimate(request, system_prompt, definitions);
-  messages.push_back(prompt);
+  // A prompt of blanks alone, with nothing attached, is not counted as a message.
+  bool prompt_counts = !text::is_blank(request.prompt) || !request.attachments.empty();
+  if (prompt_counts) messages.push_back(prompt);
   estimate.measure_messages(messages);
-  messages.pop_back();
+  if (prompt_counts) messages.pop_back();
 
   return {std::move(offered),  helpers_allowed,   std::move(system_prompt),
           std::move(messages), std::move(prompt), std::move(estimate)};

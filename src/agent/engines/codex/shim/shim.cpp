@@ -125,7 +125,7 @@ void Shim::stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net:
   if (!send_events()) return;
 
   net::SseReader reader;
-  auto streamed = upstream_.stream(response, exchange.cancel(), [&](std::string_view piece) {
+  auto deliver = [&](std::string_view piece) {
     reader.push(piece);
     while (auto event = reader.next()) {
       for (const auto& line : event->data_lines) {
@@ -136,7 +136,8 @@ void Shim::stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net:
       }
     }
     return send_events() && !stream.ended();
-  });
+  };
+  auto streamed = upstream_.stream(response, exchange.cancel(), bridge::BrokenBody::Recorded, deliver);
   if (exchange.cancel().cancelled()) return;
 
   if (!streamed) stream.fail(streamed.error().message, streamed.error().code);
