@@ -74,7 +74,7 @@ TEST_F(Session, ARefreshNeverUndoesASignInThatCameMeanwhile) {
   }
 }
 
-TEST_F(Session, ItsNewsIsSentOnlyOnceOthersCanAskAgain) {
+TEST_F(Session, WhoeverHearsItsNewsCanAskAgainAtOnce) {
   struct Listener : RecordingDesktop {
     std::function<void()> heard = [] {};
     void emit(std::string_view event, std::string_view payload_json) override {
