@@ -275,6 +275,36 @@ TEST_F(CodexTest, EachFaultEndsTheRunWithOneClearError) {
   EXPECT_THAT(sent<RunComplete>(), IsEmpty());
 }
 
+TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {
+  auto started = [](std::string_view id) {
+    return fmt::format(
+        R"(echo '{{"method": "item/started", "params": {{"item": {{"id": "{}", "type": "commandExecution"}}}}}}')",
+        id);
+  };
+  auto completed = [](std::string_view item) {
+    return fmt::format(R"(echo '{{"method": "item/completed", "params": {{"item": {}}}}}')", item);
+  };
+  scripted_turn(text::join(
+      std::vector<std::string>{
+          started("untyped"),
+          completed(R"({"id": "untyped"})"),
+          started("ours"),
+          completed(R"({"id": "ours", "type": "mcpToolCall", "server": "zuvo"})"),
+          completed(R"({"id": "failed", "type": "commandExecution", "status": "failed"})"),
+          completed(R"({"id": "exited", "type": "commandExecution", "exitCode": -3})"),
+          completed(R"({"id": "patch", "type": "fileChange", "status": "failed"})"),
+          completed(R"({"id": "theirs", "type": "mcpToolCall", "server": "x", "status": "failed"})"),
+      },
+      "\n"));
+  must(run());
+  std::vector<std::string> ends;
+  for (const auto& end : sent<ToolEnd>()) ends.push_back(end.tool_call_id + " " + json::write(end.result));
+  EXPECT_THAT(ends, ElementsAre(R"(failed {"exit_code":-1,"stderr":"","stdout":""})",
+                                R"(exited {"exit_code":-3,"stderr":"","stdout":""})",
+                                R"(patch {"error":"the patch could not be applied"})",
+                                R"(theirs {"error":"the tool call failed"})"));
+}
+
 TEST(CodexCommandText, UnwrapsOnlyTheScriptOfASystemShell) {
   EXPECT_EQ(codex_command_text(R"(/bin/bash -lc 'echo '\''a'\''')"), "echo 'a'");
   EXPECT_EQ(codex_command_text(R"(zsh -lc "rm -rf 'a b'")"), "rm -rf 'a b'");
