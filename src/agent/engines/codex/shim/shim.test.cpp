@@ -113,6 +113,24 @@ TEST_F(ShimTest, RefusesWithAnErrorBody) {
   }
 }
 
+TEST_F(ShimTest, ReadsARefusalInTheCharsetThatItNames) {
+  for (const auto& [content_type, body, message] : std::vector<std::array<std::string, 3>>{
+           {"text/plain; charset=ISO-8859-1", "caf\xE9 ferm\xE9", "café fermé"},
+           {"text/plain;Charset=\"windows-1252\"",
+            "\x93"
+            "busy\x94",
+            "\u201Cbusy\u201D"},
+           {"text/plain; charset=no-such-set", "caf\xC3\xA9 \xFF", "café \uFFFD"},
+           {"application/json", R"({"message": "caf\u00e9"})", "café"},
+       }) {
+    model.then(testing::refuse(503, body).header("content-type", content_type));
+    auto response = must(bridge::post(shim->base_url() + "/responses", R"({"model": "m"})"));
+    EXPECT_EQ(json::View(testing::parse_json(bridge::body_of(response)))["error"]["message"].text(), message)
+        << content_type;
+    EXPECT_EQ(shim->take_error().value().message, message);
+  }
+}
+
 TEST(RequestTranslation, TurnsItemsIntoChatMessages) {
   auto request =
       R"({"model": "m", "instructions": "base", "max_output_tokens": 10.5, "temperature": 1, "input": [
