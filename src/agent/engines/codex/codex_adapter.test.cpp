@@ -270,6 +270,10 @@ TEST_F(CodexTest, EachFaultEndsTheRunWithOneClearError) {
   EXPECT_THAT(run(), FailsWith("Codex could not start: the Codex process is not running (bad config)"));
   stand_in(R"(read -r _; echo '{"id": 1, "error": {"message": "too old"}}'; read -r _)");
   EXPECT_THAT(run(), FailsWith("Codex could not start: Codex refused initialize: too old"));
+  // JSON cannot name such a folder, and Codex would be sent to another one.
+  request.workspace_root = project.folder("caf\xE9") / "caf\xE9";
+  scripted_turn("");
+  EXPECT_THAT(run(), FailsWith(HasSubstr("not valid Unicode")));
   program.clear();
   EXPECT_THAT(run(), FailsWith(StartsWith("Codex isn't installed yet.")));
   EXPECT_THAT(sent<RunComplete>(), IsEmpty());
