@@ -82,7 +82,7 @@ auto Shim::read_request(net::HttpExchange& exchange) const -> Served<ChatRequest
 
   auto& body = translation->body;
   body["model"] = config_.model;
-  if (config_.service_tier) body["service_tier"] = *config_.service_tier;
+  if (config_.service_tier && !config_.service_tier->empty()) body["service_tier"] = *config_.service_tier;
   auto effort = runs::reasoning_effort_check(json::View(*request)["reasoning"]["effort"].text());
   if (effort && config_.forward_reasoning_effort) body["reasoning_effort"] = json::name_of(*effort);
   return *std::move(translation);
