@@ -279,6 +279,20 @@ TEST_F(CodexTest, EachFaultEndsTheRunWithOneClearError) {
   EXPECT_THAT(sent<RunComplete>(), IsEmpty());
 }
 
+TEST_F(CodexTest, SaysOnStandardErrorWhatTheToolBridgeOffers) {
+  // A proxy at this address also makes pictures.
+  request.proxy_base_url = model.url() + "/zuvo/proxy";
+  for (bool trusted : {true, false}) {
+    services->trusted_roots->set(project.path(), trusted);
+    scripted_turn("");
+    ::testing::internal::CaptureStderr();
+    must(run());
+    auto said = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(said, HasSubstr(fmt::format("(trusted: {}, image backend: true)\n", trusted))) << said;
+    EXPECT_EQ(said.contains("generate_image"), trusted);
+  }
+}
+
 TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {
   auto started = [](std::string_view id) {
     return fmt::format(
