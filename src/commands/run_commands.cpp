@@ -108,7 +108,7 @@ Outcome<> helper_cancel(const Call& call, const UuidArgument& run, const UuidArg
 }
 
 Outcome<protocol::ContextUsage> context_preview(const Call& call, protocol::RunRequest request) {
-  call.host.instructions.load_into(request);
+  call.host.instructions.prepare_run(request);
   auto usage = call.host.runs.adapter_for(request.engine)->context_snapshot(request);
   if (!usage) return fail("this engine cannot preview its context");
   return *std::move(usage);
