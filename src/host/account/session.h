@@ -28,8 +28,11 @@ class SignInSession {
   Result<std::string, protocol::AgentError> bearer_token(const Cancel& cancel);
 
  private:
-  HostResult<> refresh(const Tokens& old, const Cancel& cancel);
-  void announce(const std::optional<Tokens>& tokens);
+  // The tokens after a refresh that signed the user in or out: none when it signed them out.
+  using Change = std::optional<Tokens>;
+
+  HostResult<> refresh(const Tokens& old, const Cancel& cancel, std::optional<Change>& change);
+  void announce(const Change& tokens);
 
   TokenStore tokens_;
   const std::string service_url_;

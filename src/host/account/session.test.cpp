@@ -45,6 +45,33 @@ TEST_F(Session, TenCallersWithAnExpiringTokenShareOneRefresh) {
               ElementsAre(HasJson(R"({"signedIn": true, "deviceId": "device"})")));
 }
 
+// A desktop whose listener checks the session as soon as it hears of a change.
+class EagerListener : public RecordingDesktop {
+ public:
+  void emit(std::string_view event, std::string_view payload_json) override {
+    RecordingDesktop::emit(event, payload_json);
+    if (session == nullptr) return;
+    auto checked = session->refresh_if_due(Cancel().with_timeout(2s));
+    heard.push_back(checked ? "checked" : checked.error().message);
+  }
+
+  SignInSession* session = nullptr;
+  std::vector<std::string> heard;
+};
+
+TEST_F(Session, AChangeIsAnnouncedOnlyOnceTheRefreshHasLetGo) {
+  EagerListener listener;
+  SignInSession session{*store_, service_.origin(), listener};
+  listener.session = &session;
+  for (int status : {200, 401}) {
+    status_ = status;
+    sign_in("first", 0);
+    std::ignore = session.refresh_if_due({});
+    EXPECT_THAT(listener.heard, ElementsAre("checked")) << status;
+    listener.heard.clear();
+  }
+}
+
 TEST_F(Session, ThreeBadGatewaysKeepTheSessionAndARefusalEndsIt) {
   sign_in("first", 0);
   status_ = 502;
