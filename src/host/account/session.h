@@ -28,11 +28,11 @@ class SignInSession {
   Result<std::string, protocol::AgentError> bearer_token(const Cancel& cancel);
 
  private:
-  // The tokens after a refresh that signed the user in or out: none when it signed them out.
-  using Change = std::optional<Tokens>;
+  // The tokens that are current after a refresh, or none when it ended the session.
+  using Announcement = std::optional<Tokens>;
 
-  HostResult<> refresh(const Tokens& old, const Cancel& cancel, std::optional<Change>& change);
-  void announce(const Change& tokens);
+  HostResult<> refresh(const Tokens& old, std::optional<Announcement>& news, const Cancel& cancel);
+  void announce(const Announcement& tokens);
 
   TokenStore tokens_;
   const std::string service_url_;
