@@ -35,7 +35,8 @@ Result<> BgAgentManager::restore() {
     std::lock_guard lock(mutex_);
     if (records_.try_emplace(record.id, record).second && was_active) interrupted.push_back(record);
   }
-  for (const auto& record : interrupted) save(record);
+  // Only stored: no window listens yet, and it asks for the list once it does.
+  for (const auto& record : interrupted) keep(record);
   if (!interrupted.empty())
     log_line("{} background agent(s) were interrupted by the last shutdown", interrupted.size());
   return {};

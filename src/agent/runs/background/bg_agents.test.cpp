@@ -117,7 +117,10 @@ TEST_F(BgAgentTest, ThoseActiveAtAShutdownAreInterruptedAtTheNextStart) {
   agents.shut_down();
 
   BgAgentManager restarted(runs, host, host, *services->trusted_roots);
+  while (host.changes.try_receive()) {
+  }
   must(restarted.restore());
+  EXPECT_EQ(host.changes.try_receive(), std::nullopt);
   for (const auto& record : restarted.list(project.path() / "")) {
     EXPECT_EQ(record.state, record.id == stopped.id ? BgAgentState::Cancelled : BgAgentState::Interrupted);
     EXPECT_EQ(record.started_at.has_value(), record.id == running.id);
