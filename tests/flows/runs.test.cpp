@@ -75,6 +75,22 @@ TEST(Runs, AttachingMidStreamAndThenListeningGivesTheExactText) {
   EXPECT_THAT(flow.attach(uuid_v4()), HasJson(R"({"known": false, "state": null, "events": []})"));
 }
 
+TEST(Runs, AnApprovedCommandRunsOnceAsWrittenWhereTheAnalysisCannotReadIt) {
+  auto line = R"({"command": "echo fine # it's"})";
+  AgentFlow flow{call("run_command", line, "approved"), say("Done."), call("run_command", line, "again"),
+                 say("Done.")};
+  auto approved = flow.start(
+      "Say fine", {{"permissions", R"({"approvalLevel": "manual", "sessionAllowCommonShell": false})"_json}});
+  flow.approve(approved);
+  EXPECT_THAT(flow.line_of(approved, "tool_end"),
+              HasJson(R"({"payload": {"result": {"exit_code": 0, "stdout": "fine\n"}}})"));
+  flow.end_of(approved);
+
+  auto unasked = flow.start("Say fine again", {{"permissions", R"({"approvalLevel": "auto"})"_json}});
+  EXPECT_THAT(json::write(flow.line_of(unasked, "tool_end")),
+              HasSubstr("Command validation failed: Command parsing failed"));
+}
+
 TEST(Runs, AQuestionStaysOpenUntilAnAnswerFitsIt) {
   AgentFlow flow{call("ask_user",
                       R"({"questions": [{"header": "Colour", "question": "Which?",

@@ -57,6 +57,35 @@ TEST_F(CommandTools, TheTestCommandIsTheFirstThatTheProjectReallyHas) {
   EXPECT_THAT(use("run_tests"), HasJson(R"({"command": "make test", "passed": true, "stdout": "fine\n"})"));
 }
 
+TEST_F(CommandTools, EachProjectFileCountsOnlyInItsTurnAndAsTheTableSays) {
+  testing::TempDir bin;
+  for (auto program : {"npm", "cargo", "pytest", "make"}) bin.script(program, "echo ${0##*/} $*");
+  ScopedEnv path("PATH", bin.path().string() + ":" + os::env("PATH").value_or(""));
+  const std::vector<std::pair<std::vector<std::pair<std::string, std::string>>, std::string>> cases = {
+      {{{"package.json", R"({"scripts": {"test": "echo no test specified"}})"}, {"Cargo.toml", ""}},
+       "cargo test"},
+      {{{"package.json", R"({"scripts": {"test": " \n "}})"}, {"pyproject.toml", ""}}, "pytest"},
+      {{{"package.json", R"({"scripts": {"test": 1}})"}, {"pytest.ini", ""}}, "pytest"},
+      {{{"package.json", R"({"scripts": ["test"]})"}, {"setup.cfg", ""}}, "pytest"},
+      {{{"package.json", "{"}, {"Makefile", "all:\r\ntest : all\r\n"}}, "make test"},
+      {{{"package.json", R"({"scripts": {"test": "jest"}})"}, {"Makefile", "test:\n"}}, "npm test"},
+      {{{"Makefile", "\xff"}, {"makefile", "test: build"}}, "make test"},
+      {{{"Makefile", "  test:\ntests:\nTest:\n"}, {"makefile", "test:\n"}}, ""},
+  };
+  for (const auto& [files, command] : cases) {
+    testing::TempProject case_project;
+    for (const auto& [name, content] : files) case_project.file(name, content);
+    sandbox::PathGuard case_guard{case_project.path(), "workspace"};
+    auto result = must(tools.find("run_tests")->execute({json::object({}), &case_guard, cancel}));
+    auto expected =
+        command.empty()
+            ? R"({"checked": ["package.json", "Cargo.toml", "pyproject.toml", "pytest.ini",
+                             "setup.cfg", "Makefile"]})"
+            : fmt::format(R"({{"command": "{}", "passed": true, "stdout": "{}\n"}})", command, command);
+    EXPECT_THAT(result, HasJson(expected)) << files.front().second;
+  }
+}
+
 TEST(LongRunning, TellsServersFromCommandsThatEnd) {
   for (auto line : {"npm run dev", "cd web && npm start", "PORT=3000 pnpm dev", "npx --yes vite",
                     "python -m http.server 8000", "(next dev)", "nohup node a.js", "cmd > out.log 2>&1 & ",

@@ -38,6 +38,32 @@ TEST_F(ConversationTools, ARuleIsRefusedWhenSecretKnownOrOneTooMany) {
   EXPECT_THAT(project.files(), IsEmpty());
 }
 
+TEST_F(ConversationTools, APlanIsCheckedStepByStepAndEchoedWithItsCounts) {
+  auto plan = [&](const json::Value& arguments, const sandbox::PathGuard* workspace) {
+    return tools.find("update_plan")->execute({arguments, workspace, cancel});
+  };
+  for (const auto& [arguments, refusal] : std::vector<std::pair<json::Value, std::string>>{
+           {R"([{"step": "a", "status": "done"}])"_json, "steps must be a non-empty array"},
+           {R"({"steps": "a"})"_json, "steps must be a non-empty array"},
+           {R"({"steps": []})"_json, "steps must be a non-empty array"},
+           {R"({"steps": ["a"]})"_json, "each step needs non-empty text"},
+           {R"({"steps": [{"step": 1, "status": "done"}]})"_json, "each step needs non-empty text"},
+           {R"({"steps": [{"step": " \n", "status": "x"}]})"_json, "each step needs non-empty text"},
+           {R"({"steps": [{"step": "a", "status": "Done"}]})"_json,
+            "status must be pending, active, or done"},
+           {R"({"steps": [{"step": "a", "status": "done"}, {"step": "b"}]})"_json,
+            "status must be pending, active, or done"},
+       })
+    EXPECT_THAT(plan(arguments, &guard), FailsWith("Validation failed: " + refusal))
+        << json::write(arguments);
+
+  auto steps = R"([{"step": "a", "status": "done", "why": 1}, {"step": "b", "status": "active"},
+                   {"step": "c", "status": "active"}, {"step": "d", "status": "pending"}])"_json;
+  EXPECT_THAT(
+      testing::must(plan(json::object({{"steps", steps}}), nullptr)),
+      IsJson(json::write(json::object({{"steps", steps}, {"total", 4}, {"done", 1}, {"active", 2}}))));
+}
+
 TEST_F(ConversationTools, AProgressNoteIsShortTextOfAKnownKind) {
   auto note = [&](json::Object arguments) {
     return tools.find("progress_note")->execute({arguments, &guard, cancel});
@@ -94,6 +120,15 @@ TEST(AskUser, ReadsLooselyWrittenQuestionsAndNamesTheFirstFault) {
               FailsWith("question 1 option 2 must be an object with a label"));
   EXPECT_THAT(parse(R"("options": ["a", "b"], "multi_select": "yes")"),
               FailsWith("question 1 multi_select must be true or false"));
+}
+
+TEST(AskUser, OutsideARunThatCanAskItOnlyJudgesTheQuestions) {
+  auto tool = ask_user_tool();
+  EXPECT_THAT(tool->execute({R"({"questions": "{\"header\": \"h\"}"})"_json}),
+              FailsWith("Validation failed: questions must be a list of 1-4 questions"));
+  EXPECT_THAT(
+      tool->execute({R"({"questions": [{"header": "h", "question": "q", "options": ["a", "b"]}]})"_json}),
+      FailsWith("Execution failed: ask_user can only be answered inside a run that can show the question"));
 }
 
 // Answers with its name and what it was asked.

@@ -102,6 +102,46 @@ TEST_F(FileTools, ReadsWindowsOfLines) {
               FailsWith(HasSubstr("`limit` must be a non-negative integer")));
 }
 
+TEST_F(FileTools, ArgumentsThatCannotBeUsedAreRefusedInTheToolsOwnWords) {
+  project.file("a", "one\ntwo\n");
+  struct Case {
+    std::string_view tool;
+    json::Value arguments;
+    std::string_view refusal;
+  };
+  const Case cases[] = {
+      {"read_file", R"({"path": "a", "byteOffset": 0, "limit": 10})"_json,
+       "byteOffset/byteLimit cannot be combined with offset/limit/startLine/endLine"},
+      {"read_file", R"({"path": "a", "byteLimit": 5, "startLine": 1})"_json,
+       "byteOffset/byteLimit cannot be combined with offset/limit/startLine/endLine"},
+      {"read_file", R"({"path": "a", "offset": 1, "startLine": 1})"_json,
+       "pass either `offset` or its alias `startLine`, not both"},
+      {"read_file", R"({"path": "a", "limit": 1, "endLine": 1})"_json,
+       "pass either `limit` or `endLine` (with startLine/offset), not both"},
+      {"read_file", R"({"path": "a", "startLine": 10, "endLine": 9})"_json,
+       "endLine (9) must be >= start line (10)"},
+      {"read_file", R"({"path": "a", "lineNumbers": "yes"})"_json, "`lineNumbers` must be a boolean"},
+      {"read_file", R"({"path": "a", "byteOffset": 8})"_json,
+       "byteOffset 8 is beyond the end of the file (8 bytes)"},
+      {"read_file", R"({"path": ""})"_json,
+       "path must be a string: pass the file as `path`, relative to the workspace"},
+      {"glob", R"({"pattern": "a/**b"})"_json,
+       "error parsing glob 'a/**b': invalid use of **; must be one path component"},
+      {"grep", R"({"pattern": "", "dir": "missing"})"_json, "`pattern` must be a non-empty string"},
+      {"grep", R"({"pattern": "a", "output_mode": "lines"})"_json,
+       "`output_mode` must be content, files or count (got `lines`)"},
+      {"grep", R"({"pattern": "a", "type": "txt"})"_json,
+       "unknown `type` `txt`; known types: rs, ts, tsx, js, py, go, md, json, toml, yaml, css, html"},
+      {"grep", R"({"pattern": "a", "glob": ["*.rs", 1]})"_json,
+       "`glob` must be a string or array of strings"},
+      {"grep", R"({"pattern": "a", "max_results": -1})"_json, "`max_results` must be a non-negative integer"},
+  };
+  for (const auto& [tool, arguments, refusal] : cases)
+    EXPECT_THAT(tools.find(tool)->execute({arguments, &guard, cancel}),
+                FailsWith("Validation failed: " + std::string(refusal)))
+        << tool << " " << json::write(arguments);
+}
+
 TEST_F(FileTools, ByteWindowsRejoinExactly) {
   std::string whole = "aé€😀bé€😀😀c";
   project.file("a", whole);
@@ -112,6 +152,20 @@ TEST_F(FileTools, ByteWindowsRejoinExactly) {
                         {{"path", "a"}, {"byteOffset", joined.size()}, {"byteLimit", limit}});
     EXPECT_EQ(joined, whole) << limit;
   }
+}
+
+TEST_F(FileTools, AByteWindowEndsBeforeALeadByteThatNeedsMoreThanItHolds) {
+  project.file("a",
+               "ab\xE0\x80"
+               "cd\xF5"
+               "efg");
+  struct Case {
+    int offset, limit, end;
+  };
+  for (auto [offset, limit, end] : {Case{0, 4, 2}, Case{4, 3, 6}, Case{4, 10, 10}, Case{7, 3, 10}})
+    EXPECT_THAT(use("read_file", {{"path", "a"}, {"byteOffset", offset}, {"byteLimit", limit}}),
+                HasJson(fmt::format(R"({{"byteEnd": {}}})", end)))
+        << offset << "+" << limit;
 }
 
 TEST_F(FileTools, AHugeFilePagesInFlatMemory) {
@@ -166,6 +220,12 @@ TEST_F(SearchTools, ListingsLeaveOutWhatIsIgnoredHiddenOrNeverEntered) {
               FailsWith("Execution failed: Path escaped workspace root"));
 }
 
+TEST_F(SearchTools, AListingCutShortIsNotPassedOffAsTheWholeFolder) {
+  project.file("a").file("b");
+  cancel.cancel();
+  EXPECT_THAT(attempt("list_dir"), FailsWith("Execution failed: search task failed: cancelled"));
+}
+
 TEST_F(SearchTools, AnIncompleteGlobSaysWhatIsMissingAndWhy) {
   for (int number = 0; number <= 1000; ++number) project.file(fmt::format("f{:04}.txt", number));
   auto found = use("glob", {{"pattern", "*.txt"}});
@@ -179,6 +239,16 @@ TEST_F(SearchTools, AnIncompleteGlobSaysWhatIsMissingAndWhy) {
   EXPECT_THAT(use("glob", {{"pattern", "*.txt"}}),
               HasJson(R"({"timedOut": true, "truncated": true, "omitted": 0, "hint":
       "0 more matches not shown (search timed out; results are partial); narrow with a more specific pattern or dir"})"));
+}
+
+TEST_F(SearchTools, APathTooLongToShowKeepsItsEndAndSortsByTheWhole) {
+  auto tail = std::string(200, 'd') + "/" + std::string(99, 'f');
+  auto other = std::string(200, 'd') + "/" + std::string(98, 'f');
+  project.file(std::string(50, 'c') + "/" + tail, "hit\n").file(other, "hit\n");
+  auto listed = fmt::format(R"(["…{}", "{}"])", tail, other);
+  EXPECT_THAT(use("glob", {{"pattern", "**/f*"}}), HasJson(fmt::format(R"({{"matches": {}}})", listed)));
+  EXPECT_THAT(use("grep", {{"pattern", "hit"}, {"output_mode", "files"}}),
+              HasJson(fmt::format(R"({{"files": {}}})", listed)));
 }
 
 TEST_F(SearchTools, GrepGivesEachContextLineOnceAndTheSameOrderEveryTime) {
@@ -223,6 +293,39 @@ TEST_F(SearchTools, TheIndexAnswersThroughTheGuard) {
     "index": {"complete": true, "parsed": 1, "total": 1},
     "results": [{"file": "shapes.py", "kind": "method", "line": 2, "name": "area", "parent": "Circle"}]})"));
   EXPECT_THAT(text_of("map", "repo_map", {}), HasSubstr("class Circle"));
+}
+
+TEST_F(SearchTools, IndexArgumentsFallBackToTheirDefaultsOrNameTheirFault) {
+  std::string functions = "class F:\n    pass\n";
+  for (int number = 0; number < 35; ++number) functions += fmt::format("def f{}():\n    pass\n", number);
+  project.file("many.py", functions);
+  auto count = [&](json::Value arguments) {
+    auto answer = must(tools.find("symbol_search")->execute({arguments, &guard, cancel}));
+    return json::View(answer)["count"].u64();
+  };
+  const std::pair<std::string_view, std::uint64_t> counts[] = {
+      {R"({"name": "f", "limit": 0})", 1},          {R"({"name": "f", "limit": 100})", 30},
+      {R"({"name": "f", "limit": -1})", 20},        {R"({"name": "f", "limit": "10"})", 20},
+      {R"({"name": "f", "limit": 2.5})", 20},       {R"({"name": " F ", "kind": "CLASS"})", 1},
+      {R"({"name": "f3", "kind": "func"})", 1 + 5}, {R"({"name": "f", "kind": null, "limit": 30})", 30},
+  };
+  for (auto [arguments, expected] : counts) EXPECT_EQ(count(*json::parse(arguments)), expected) << arguments;
+
+  const std::tuple<std::string_view, std::string_view, std::string_view> refusals[] = {
+      {"symbol_search", R"({"name": " "})", "Validation failed: name must be a non-empty string"},
+      {"symbol_search", R"({"name": 5})", "Validation failed: name must be a non-empty string"},
+      {"symbol_search", R"({"name": "f", "kind": "module"})", "Validation failed: unknown kind `module`"},
+      {"symbol_search", R"({"name": "f", "kind": 3})", "Validation failed: kind must be a string"},
+      {"repo_map", R"({"focus": "api"})", "Validation failed: focus must be an array of strings"},
+  };
+  for (auto [tool, arguments, refusal] : refusals) {
+    EXPECT_THAT(tools.find(tool)->execute({*json::parse(arguments), &guard, cancel}), FailsWith(refusal))
+        << arguments;
+    EXPECT_THAT(tools.find(tool)->execute({*json::parse(arguments), nullptr, cancel}),
+                FailsWith("Execution failed: Workspace required"));
+  }
+  EXPECT_THAT(use("repo_map", {{"focus", json::array({1, "api", true})}, {"budget_tokens", "4000"}}),
+              HasJson(R"({"index": {"complete": true, "parsed": 1, "total": 1}})"));
 }
 
 }  // namespace

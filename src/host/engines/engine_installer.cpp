@@ -102,9 +102,11 @@ Result<std::string> EngineInstaller::fetch(EngineKind engine, const std::string&
   return archive;
 }
 
+// A program path that is not UTF-8 cannot be named to the page without naming another path, so its "done"
+// is not sent; the answer of the installation still tells that it succeeded.
 void EngineInstaller::report(EngineKind engine, protocol::InstallPhase phase) {
-  desktop_.emit("engine-install://progress",
-                json::write(json::to_value(protocol::EngineInstallProgress{engine, std::move(phase)})));
+  if (auto payload = json::try_to_value(protocol::EngineInstallProgress{engine, std::move(phase)}))
+    desktop_.emit("engine-install://progress", json::write(*payload));
 }
 
 }  // namespace zuvo::host

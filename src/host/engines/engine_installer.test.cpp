@@ -73,5 +73,15 @@ TEST_F(EngineInstall, AFailureWritesNothingAndLeavesTheEarlierEngine) {
   EXPECT_EQ(installed_output(), "first");
 }
 
+TEST_F(EngineInstall, AProgramWhosePathIsNotUtf8IsInstalledButNotNamed) {
+  EnginePrograms programs{data_ / "\xff"};
+  EngineInstaller installer{programs, desktop_};
+  must(installer.install(codex, publish("first"), {}));
+  EXPECT_EQ(must(os::run({.program = programs.program(codex)})).output, "first");
+  EXPECT_THAT(desktop_.events("engine-install://progress"),
+              ElementsAre(HasJson(R"({"phase": "downloading"})"), HasJson(R"({"phase": "verifying"})"),
+                          HasJson(R"({"phase": "installing"})")));
+}
+
 }  // namespace
 }  // namespace zuvo::host

@@ -69,6 +69,18 @@ Checked<> refuse_binary(std::string_view bytes, const Request& request) {
                 request.path + " looks like a binary file (contains NUL bytes) and cannot be read as text");
 }
 
+// How many bytes at the end of a full window begin a character that the window cut, judged by the lead
+// byte alone, so that the next window starts on it.
+std::size_t cut_character(std::string_view window) {
+  for (std::size_t back = 1; back <= std::min<std::size_t>(4, window.size()); ++back) {
+    auto lead = static_cast<unsigned char>(window[window.size() - back]);
+    if (lead >= 0x80 && lead < 0xC0) continue;
+    std::size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return needed > back ? back : 0;
+  }
+  return 0;
+}
+
 ToolResult read_byte_window(os::File& file, std::uint64_t size, const Request& request) {
   auto offset = request.byte_offset.value_or(0);
   auto limit = std::min(request.byte_limit.value_or(default_bytes), most_bytes);
@@ -81,7 +93,7 @@ ToolResult read_byte_window(os::File& file, std::uint64_t size, const Request& r
   // Both ends move inwards to whole characters, so that successive windows rejoin exactly.
   std::size_t start = offset > 0 ? std::min<std::size_t>(utf8::ceil_boundary(bytes, 0), 3) : 0;
   auto window = std::string_view(bytes).substr(start);
-  if (bytes.size() == limit) window.remove_suffix(utf8::incomplete_tail(window));
+  if (bytes.size() == limit) window.remove_suffix(cut_character(window));
 
   auto end = offset + start + window.size();
   auto result = json::object({{"content", utf8::lossy(window)},

@@ -55,10 +55,12 @@ ToolResult list_dir(const ToolCall& call) {
   auto options = workspace_walk_options();
   options.max_depth = 1;
   std::vector<std::string> paths;
-  os::walk(place.folder, options, call.cancel, [&](const os::WalkEntry& entry) {
+  bool complete = os::walk(place.folder, options, call.cancel, [&](const os::WalkEntry& entry) {
     paths.push_back(prefix + std::string(entry.relative));
     return os::Walk::Continue;
   });
+  // A listing cut short by the call's time limit would pass for the whole folder.
+  if (!complete) return failed("search task failed: cancelled");
 
   auto result = listing("files", paths);
   if (auto omitted = omitted_of(paths))

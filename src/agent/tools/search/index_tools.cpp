@@ -31,7 +31,9 @@ ToolResult ask_index(const ToolCall& call, index::IndexRegistry& indexes, const 
   if (!turn) return failed("index task failed: cancelled");
 
   auto progress = project->build(index::build_budget, index_file_reader(*call.guard), call.cancel);
-  auto result = query(project->rank(static_cast<std::uint64_t>(unix_millis())), progress);
+  // A clock set before 1970 counts as 1970, not as the far future.
+  auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(unix_millis(), 0));
+  auto result = query(project->rank(now), progress);
   result["index"] = json::object(
       {{"complete", progress.complete}, {"parsed", progress.parsed}, {"total", progress.code_files}});
   return result;

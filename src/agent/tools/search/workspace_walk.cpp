@@ -1,6 +1,7 @@
 #include "agent/tools/search/workspace_walk.h"
 
-#include "base/task/task_group.h"
+#include <thread>
+
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -8,6 +9,7 @@ namespace zuvo::tools {
 namespace {
 
 constexpr std::size_t most_threads = 8;
+constexpr std::size_t threads_when_unknown = 4;
 constexpr std::size_t shown_path_chars = 300;
 constexpr std::string_view skipped_folders[] = {".git", ".hg",    ".svn",        ".next",       ".venv",
                                                 "dist", "target", "__pycache__", "node_modules"};
@@ -23,7 +25,8 @@ os::WalkOptions workspace_walk_options() {
 }
 
 std::size_t search_thread_count() {
-  return std::min(processor_count(), most_threads);
+  std::size_t processors = std::thread::hardware_concurrency();
+  return processors == 0 ? threads_when_unknown : std::min(processors, most_threads);
 }
 
 std::string path_prefix(const sandbox::GuardedFolder& place) {
