@@ -19,7 +19,7 @@ import { installShortcuts } from "@/lib/navigation/shortcuts";
 import { watchFinishedRuns } from "@/lib/navigation/unread";
 import { currentProject } from "@/lib/project/store";
 import { startSessionEventBridge } from "@/lib/session";
-import { sendTerminalCaps, settingsStore } from "@/lib/settings";
+import { type AppSettings, sendTerminalCaps, settingsStore } from "@/lib/settings";
 import { watchAgentCompletions } from "@/lib/tasks/agent-results";
 import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
 import { watchTasksDock } from "@/lib/tasks/dock";
@@ -105,8 +105,8 @@ export function startAll(services: Service[]): () => void {
   return () => stops.forEach((stop) => stop());
 }
 
-export async function chooseStartArea(): Promise<void> {
-  const { startupScreen, lastArea } = (await settingsStore.hydrate()).app;
+export async function chooseStartArea(loading: Promise<AppSettings>): Promise<void> {
+  const { startupScreen, lastArea } = (await loading).app;
   sendTerminalCaps();
   restorePendingDownloads();
   navigation.switchArea(({ Chat: "chat", Code: "code", "Last used": lastArea } as const)[startupScreen]);

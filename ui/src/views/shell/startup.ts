@@ -1,6 +1,7 @@
 /** The order in which the window starts: the launch screen first, then all that it waits for. */
 import { useEffect, useState } from "react";
 import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud/auth";
+import { hydrate } from "@/lib/settings/state";
 import { afterFirstPaint } from "./first-paint";
 
 export type Screens = typeof import("./screens");
@@ -21,9 +22,11 @@ export function useStartup(): Screens | undefined {
 
   useEffect(() => {
     let live = true;
-    // At once, as the back end is asked before the page is drawn, and a session can end while the rest loads.
+    // At once: the back end is asked before the page is drawn, the theme is the user's as soon as it can be, and a
+    // session can end while the rest loads.
     const stopWatching = watchSessionExpiry();
     const checking = checkSession();
+    const loadingSettings = hydrate();
     let stop = () => {};
     void afterFirstPaint().then(async () => {
       if (!live) return;
@@ -31,7 +34,7 @@ export function useStartup(): Screens | undefined {
       const { ALWAYS, startAll, chooseStartArea } = await import("./services");
       if (!live) return;
       stop = startAll(ALWAYS);
-      const [loaded] = await Promise.all([loading, checking, chooseStartArea()]);
+      const [loaded] = await Promise.all([loading, checking, chooseStartArea(loadingSettings)]);
       if (live) setScreens(loaded);
     });
     return () => {
