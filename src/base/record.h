@@ -26,6 +26,8 @@
 // json/form.h lists the types that a member may have; json/tagged.h covers std::variant.
 #pragma once
 
+#include <map>
+
 #include "base/json.h"
 #include "base/json/enum.h"
 #include "base/json/table.h"
@@ -49,16 +51,26 @@
 
 namespace zuvo::json {
 
-// Parses and reads stored text. Unlike in a parsed value, a field that the text gives twice is an error.
+namespace detail {
+template <class T>
+constexpr bool is_map_of_records = false;
+template <class Key, Record T, class Compare>
+constexpr bool is_map_of_records<std::map<Key, T, Compare>> = true;
+}  // namespace detail
+
+// Parses and reads stored text. Unlike in a parsed value, a field that the text gives twice is an error, in
+// a record and in each record of a map.
 template <Readable T>
 Result<T> read(std::string_view text) {
   if constexpr (Record<T>) {
     T record = T();
     if (read_record_text(text, table_of<T>(), &record)) return record;
   }
-  std::vector<std::string> repeated_keys;
+  std::vector<RepeatedKey> repeated_keys;
   Value value = TRY(parse(text, repeated_keys));
-  if constexpr (Record<T>) TRY(table_of<T>().refuse_repeated(repeated_keys));
+  if constexpr (Record<T>) TRY(table_of<T>().refuse_repeated(repeated_keys, 1));
+  if constexpr (detail::is_map_of_records<T>)
+    TRY(table_of<typename T::mapped_type>().refuse_repeated(repeated_keys, 2));
   return from_value<T>(value);
 }
 

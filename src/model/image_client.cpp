@@ -69,7 +69,7 @@ ImageClient::ImageClient(std::string endpoint, TokenSource tokens)
 Result<GeneratedImage> ImageClient::generate(std::string_view prompt, std::optional<std::string_view> size,
                                              const Cancel& cancel) const {
   auto token = tokens_(cancel);
-  if (!token) return fail(token.error().message);
+  if (!token) return fail(token.error().display());
   net::Header credential{"authorization", "Bearer " + *token};
   auto body = json::object({{"prompt", prompt}});
   if (size) body["size"] = *size;

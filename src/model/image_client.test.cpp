@@ -38,7 +38,7 @@ TEST_F(Images, OnlyADownloadFromTheServiceCarriesTheToken) {
   EXPECT_EQ(service_.other_requests().back().headers.get("authorization"), "Bearer token");
 
   // The second begins with the service's own origin, but as user info.
-  for (auto url : {elsewhere.url() + "/a.png", "@" + elsewhere.url().substr(7) + "/a.png"}) {
+  for (const auto& url : {elsewhere.url() + "/a.png", "@" + elsewhere.url().substr(7) + "/a.png"}) {
     EXPECT_EQ(must(generate(raw_reply(R"({"url": ")" + url + R"("})"))),
               (GeneratedImage{"far", "image/png"}));
     EXPECT_NE(elsewhere.other_requests().back().headers.get("authorization"), "Bearer token");
@@ -58,6 +58,14 @@ TEST_F(Images, EachFailureIsOnePlainSentence) {
   };
   for (const auto& [answer, text] : cases)
     EXPECT_THAT(generate(answer), FailsWith(::testing::StartsWith(text)));
+
+  ImageClient signed_out(service_.url() + "/agent/v1/tools/generate-image",
+                         [](const Cancel&) -> Result<std::string, protocol::AgentError> {
+                           return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized,
+                                                            "no active session — sign in to continue"));
+                         });
+  EXPECT_THAT(signed_out.generate("a cat", std::nullopt, {}),
+              FailsWith("Unauthorized: no active session — sign in to continue"));
 }
 
 }  // namespace

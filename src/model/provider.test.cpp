@@ -141,7 +141,8 @@ TEST_P(EveryClient, UnderstandsAServerThatWeDidNotWrite) {
     EXPECT_FALSE(std::holds_alternative<StreamError>(*event));
   }
   EXPECT_EQ(text, "Hello, wörld, at some length");
-  EXPECT_EQ(thinking, "Pondering");
+  // The local server's reasoning is not part of its answer, and is passed over.
+  EXPECT_EQ(thinking, GetParam() == Vendor::Ollama ? "" : "Pondering");
 
   auto reply = must(provider->complete(asking("read"), patience()));
   EXPECT_THAT(blocks_of<ToolUseBlock>(reply.message.content).at(0)->input,

@@ -192,6 +192,12 @@ std::string Url::text() const {
 }
 
 std::string Url::origin() const {
+  if (scheme == "blob") {
+    auto inner = parse(path);
+    return inner && inner->is_http() ? inner->origin() : "null";
+  }
+  // Every other scheme gives each of its documents an origin of its own.
+  if (!default_port(scheme)) return "null";
   return scheme + "://" + host_and_port(*this);
 }
 

@@ -29,7 +29,7 @@ struct Url {
   Result<Url> resolve(std::string_view reference) const;
 
   std::string text() const;
-  std::string origin() const;  // "https://example.com:8443"
+  std::string origin() const;  // "https://example.com:8443", or "null" where a browser gives none to share
   bool is_http() const { return scheme == "http" || scheme == "https"; }
   bool is_loopback() const;
 

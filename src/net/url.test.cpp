@@ -51,6 +51,19 @@ TEST(Url, ResolvesReferences) {
   for (auto [reference, expected] : cases) EXPECT_EQ(written(base.resolve(reference)), expected) << reference;
 }
 
+TEST(Url, NamesTheOriginThatABrowserWouldCompare) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://a.example:443/x?y", "https://a.example"},
+      {"http://a.example:8080/", "http://a.example:8080"},
+      {"blob:https://a.example/0d4c", "https://a.example"},
+      {"blob:about:blank", "null"},
+      {"about:blank", "null"},
+      {"chrome://newtab/", "null"},
+      {"file:///tmp/a.html", "null"},
+  };
+  for (auto [text, expected] : cases) EXPECT_EQ(Url::parse(text)->origin(), expected) << text;
+}
+
 TEST(Url, TellsThisMachineFromLookAlikes) {
   for (auto text : {"http://localhost", "http://127.9.9.9", "http://[::1]"}) {
     EXPECT_TRUE(Url::parse(text)->is_loopback()) << text;

@@ -120,10 +120,14 @@ void DesktopShell::emit(std::string_view event, std::string_view payload_json) {
   bridge_.emit(event, payload_json);
 }
 
+// Someone who is looking at the window learns the news there.
 void DesktopShell::notify(std::string title, std::string body) {
-  notifications_.spawn([title = std::move(title), body = std::move(body)] {
-    if (auto shown = show_notification(title, body); !shown)
-      log_line("failed to show a notification: {}", shown.error().message);
+  post_to_main([this, title = std::move(title), body = std::move(body)]() mutable {
+    if (window_.is_in_front()) return;
+    notifications_.spawn([title = std::move(title), body = std::move(body)] {
+      if (auto shown = show_notification(title, body); !shown)
+        log_line("failed to show a notification: {}", shown.error().message);
+    });
   });
 }
 

@@ -97,6 +97,10 @@ void MainWindow::focus() const {
   gtk_window_present(window_);
 }
 
+bool MainWindow::is_in_front() const {
+  return gtk_widget_is_visible(GTK_WIDGET(window_)) != FALSE && gtk_window_is_active(window_) != FALSE;
+}
+
 bool MainWindow::is_maximized() const {
   return gtk_window_is_maximized(window_) != FALSE;
 }

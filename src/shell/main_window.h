@@ -32,6 +32,8 @@ class MainWindow {
   void unminimize() const;
   void focus() const;
 
+  // Shown and holding the keyboard focus: the person is looking at it.
+  bool is_in_front() const;
   bool is_maximized() const;
   void toggle_maximize() const;
   bool is_fullscreen() const;

@@ -195,7 +195,9 @@ TEST(StoredRows, DamagedJsonEmptiesTheColumnAndKeepsTheRow) {
   for (const char* args : {"", "[\"-y\",3]", "[\"-y\"],"}) {
     EXPECT_THAT(mcp_server_row_read(server_row(args, "{}")).value().args, IsEmpty()) << args;
   }
-  for (const char* env : {R"({"A":{"value":"1"}})", R"({"A":{"secret":"yes"}})", R"({"A":[true,"1"]})"}) {
+  for (const char* env :
+       {R"({"A":{"value":"1"}})", R"({"A":{"secret":"yes"}})", R"({"A":[true,"1"]})",
+        R"({"A":{"secret":true,"secret":false}})", R"({"A":{"secret":false,"value":"1","value":"2"}})"}) {
     EXPECT_THAT(mcp_server_row_read(server_row("[]", env)).value().env, IsEmpty()) << env;
   }
   EXPECT_THAT(mcp_trust_row_read({{"s", "f", "user", "deny", R"({"t":1})", 1}}).value().tool_overrides,

@@ -160,6 +160,27 @@ journey("a background agent's finish causes one follow-up", async (app) => {
   await send(app, "Thanks");
   await app.see("Any time.");
   assert.equal(vendor.requests.filter((request) => /Twelve trees/.test(lastMessage(request))).length, 1);
+  // The window was in front all along, so the news came there and not as a desktop notification.
+  assert.doesNotMatch(app.process.errors, /failed to show a notification/);
+});
+
+journey("a background agent ending behind a closed window gives a desktop notification", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  const { promise: until, resolve: finish } = Promise.withResolvers<void>();
+  vendor.when(/Background agent finished/, say("So there are twelve."));
+  vendor.when(/Count the trees/, { ...say("Twelve trees."), until });
+  const task = { description: "Survey", prompt: "Count the trees", subagent_type: "explore" };
+  vendor.will(call("agent", { ...task, run_in_background: true }), say("It has begun."));
+  await send(app, "How many are there?");
+  await app.see("It has begun.");
+
+  await app.invoke("window_close");
+  await eventually("the window to hide", async () => !(await app.desktop.windowTitled("^Zuvo AI$")));
+  finish();
+  // No notification server runs here, so the attempt shows as its failure.
+  await eventually("a notification", async () =>
+    app.process.errors.includes("failed to show a notification"),
+  );
 });
 
 journey("the model gets a mention's full path, a PDF's text and a large picture made small", async (app) => {

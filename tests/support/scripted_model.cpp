@@ -106,7 +106,7 @@ void ScriptedModel::serve(net::HttpExchange& exchange) {
   auto reply = request.vendor ? choose(request) : routed(request, exchange.path());
   if (!request.vendor || reply.script.status != 200) {
     net::Headers headers{{"content-type", "application/json"}};
-    for (const auto& [name, value] : reply.script.headers) headers.add(name, value);
+    for (const auto& [name, value] : reply.script.headers) headers.set(name, value);
     return exchange.respond(reply.script.status, headers, reply.script.body.value_or(""));
   }
   for (auto& call : reply.script.calls) {

@@ -1,11 +1,15 @@
 #include <latch>
 
 #include "agent/loop/carried_sections.h"
+#include "agent/loop/context_size.h"
 #include "agent/loop/nudges.h"
 #include "agent/loop/run.h"
 #include "agent/loop/subagent_prompt.h"
+#include "agent/loop/test_outcome.h"
 #include "agent/loop/tool_results.h"
+#include "base/text.h"
 #include "support/result.h"
+#include "support/temp_dir.h"
 
 namespace zuvo::loop {
 namespace {
@@ -34,10 +38,23 @@ Events call(std::initializer_list<std::string> tools, std::uint64_t input_tokens
   return events;
 }
 
+// One reply that calls each tool with its input, given as JSON text.
+Events calls(std::initializer_list<std::pair<std::string, std::string>> uses) {
+  Events events;
+  for (const auto& [tool, input] : uses) {
+    std::uint64_t index = events.size();
+    events.insert(events.end(), {BlockStart{index, "tool_use", fmt::format("call-{}", index), tool},
+                                 BlockInputDelta{index, input}, BlockStop{index}});
+  }
+  events.insert(events.end(), {MessageDelta{StopReason::ToolUse}, MessageStop{}});
+  return events;
+}
+
 const Events busy = {StreamError{"HTTP 503: busy"}};
 const Events silence;
 
-// Plays its replies in order, and repeats the last. A reply without an ending falls silent.
+// Plays its replies in order, and repeats the last. A reply without an ending falls silent. The first
+// `refusals` calls are refused as rate-limited before any reply starts.
 class ScriptedProvider : public ModelProvider {
  public:
   explicit ScriptedProvider(std::vector<Events> replies) : replies_(std::move(replies)) {}
@@ -45,11 +62,16 @@ class ScriptedProvider : public ModelProvider {
   std::string_view name() const override { return "scripted"; }
   std::uint32_t context_window(std::string_view) const override { return 0; }
   StreamResult stream(const CompletionRequest& request, const Cancel&) const override {
+    if (refusals > 0) {
+      --refusals;
+      return fail(EngineError{EngineError::Kind::RateLimited});
+    }
     requests.push_back(request);
     return std::make_unique<Reply>(replies_[std::min(requests.size(), replies_.size()) - 1]);
   }
 
   mutable std::vector<CompletionRequest> requests;
+  mutable int refusals = 0;
 
  private:
   struct Reply : EventStream {
@@ -70,7 +92,7 @@ class ScriptedProvider : public ModelProvider {
 };
 
 struct TestTool : EngineTool {
-  TestTool(std::string tool, std::function<ToolResult()> body)
+  TestTool(std::string tool, std::function<ToolResult(const json::Value&)> body)
       : tool(std::move(tool)), body(std::move(body)) {}
 
   std::string name() const override { return tool; }
@@ -78,21 +100,34 @@ struct TestTool : EngineTool {
   json::Value input_schema() const override { return json::object(); }
   PermissionLevel permission_level() const override { return PermissionLevel::Safe; }
   ToolCategory category() const override { return ToolCategory::Shell; }
-  ToolResult execute(const json::Value&, const ToolContext&) override { return body(); }
+  ToolResult execute(const json::Value& input, const ToolContext&) override { return body(input); }
 
   std::string tool;
-  std::function<ToolResult()> body;
+  std::function<ToolResult(const json::Value&)> body;
+};
+
+struct TestHook : EngineHook {
+  TestHook(std::vector<HookEvent> wanted, std::function<HookResult(const HookContext&)> answer)
+      : wanted(std::move(wanted)), answer(std::move(answer)) {}
+
+  std::vector<HookEvent> events() const override { return wanted; }
+  HookResult handle(const HookContext& context) override { return answer(context); }
+
+  std::vector<HookEvent> wanted;
+  std::function<HookResult(const HookContext&)> answer;
 };
 
 class Loop : public ::testing::Test {
  protected:
   void add_tool(std::string name, std::function<ToolResult()> body) {
-    builder.tools.push_back(std::make_shared<TestTool>(std::move(name), std::move(body)));
+    builder.tools.push_back(
+        std::make_shared<TestTool>(std::move(name), [body](const json::Value&) { return body(); }));
   }
 
   // Reads the whole stream, showing each event to `react`.
   void run(std::vector<Events> replies, const std::function<void(const EngineEvent&)>& react = {}) {
     provider = std::make_shared<ScriptedProvider>(std::move(replies));
+    provider->refusals = refusals;
     builder.provider = provider;
     auto stream = agent_run_stream(testing::must(agent_builder_build(builder)), prompt);
     while (auto event = stream->next({})) {
@@ -119,6 +154,7 @@ class Loop : public ::testing::Test {
 
   AgentBuilder builder{.max_turns = 50, .patience = {.first_retry_delay = 1ms}};
   std::string prompt = "go";
+  int refusals = 0;
   std::shared_ptr<ScriptedProvider> provider;
   std::vector<EngineEvent> events;
 };
@@ -132,6 +168,21 @@ TEST_F(Loop, RetriesABusyVendorWithoutRunningAToolTwice) {
                                                      "Provider busy. Retrying in 0.0s... (2/3)"));
   EXPECT_EQ(outcome(), "done");
   EXPECT_EQ(runs, 1);
+}
+
+// The reader of the run hears why it waits; the agent's observers only that it does.
+TEST_F(Loop, RetryNoticesReachTheReaderAndTheObserversInTheirOwnWords) {
+  std::vector<std::string> observed;
+  builder.event_callback = [&](const EngineEvent& event) {
+    if (const auto* status = std::get_if<event::Status>(&event)) observed.push_back(status->text);
+  };
+  refusals = 2;
+  run({busy, say("done")});
+  EXPECT_THAT(all(&event::Status::text), ElementsAre("Rate limited. Retrying in 0.0s... (1/5)",
+                                                     "Rate limited. Retrying in 0.0s... (2/5)",
+                                                     "Provider busy. Retrying in 0.0s... (1/3)"));
+  EXPECT_THAT(observed, ElementsAre("Retrying in 0.0s (1/5)", "Retrying in 0.0s (2/5)"));
+  EXPECT_EQ(outcome(), "done");
 }
 
 TEST_F(Loop, NeverRetriesOnceTextWasShown) {
@@ -309,6 +360,149 @@ TEST_F(Loop, NudgesTowardsVerifyingAndRemindsOfOpenTasks) {
               StartsWith("rules\n\n[system reminder: You have 1 incomplete task in"));
 }
 
+TEST_F(Loop, AnEditOfAFileThatWasNotReadFailsAndFailuresAreCountedUntilASuccess) {
+  testing::TempProject project;
+  project.file("x.txt", "one");
+  builder.working_dir = project.path();
+  for (const char* tool : {"Read", "read_file", "Edit"}) add_tool(tool, [] { return ToolResult{"ok"}; });
+  const std::string x = R"({"file_path": "x.txt"})";
+  run({calls({{"Edit", x}}), calls({{"read_file", x}, {"Edit", x}}),
+       calls({{"Edit", R"({"file_path": "new.txt"})"}}), calls({{"Read", x}, {"Edit", x}}), say("done")});
+
+  auto refused = [](int count, int left) {
+    return fmt::format(
+        "You must Read 'x.txt' before editing it. Read the file first to understand its current contents.\n\n"
+        "[Tool 'Edit' failed {} time(s). {} attempts remaining. Analyze the error and try a different "
+        "approach.]",
+        count, left);
+  };
+  EXPECT_THAT(all(&event::ToolCallEnd::content),
+              ElementsAre(refused(1, 2), "ok", refused(2, 1), "ok", "ok", "ok"));
+  EXPECT_THAT(all(&event::ToolCallEnd::is_error), ElementsAre(true, false, true, false, false, false));
+}
+
+TEST_F(Loop, HooksRewriteWhatAToolGetsAndCanEndTheRunAtATurnsEnd) {
+  json::Value given;
+  builder.tools.push_back(std::make_shared<TestTool>("a", [&](const json::Value& input) {
+    given = input;
+    return ToolResult{"ok"};
+  }));
+  std::vector<HookEvent> asked_at_turn_end;
+  std::uint32_t blocking_turn = 0;
+  builder.hooks = {std::make_shared<TestHook>(
+                       std::vector{HookEvent::BeforeToolCall},
+                       [](const HookContext&) { return hook::ModifyInput{json::object({{"path", "b"}})}; }),
+                   std::make_shared<TestHook>(std::vector{HookEvent::TurnEnd},
+                                              [&](const HookContext& context) -> HookResult {
+                                                asked_at_turn_end.push_back(context.event);
+                                                if (context.turn == blocking_turn)
+                                                  return hook::Block{"enough"};
+                                                return hook::Continue{};
+                                              })};
+  Events call_a = {BlockStart{0, "tool_use", "c", "a"}, BlockInputDelta{0, R"({"path": "a"})"}, BlockStop{0},
+                   MessageDelta{StopReason::ToolUse}, MessageStop{}};
+
+  run({call_a, say("done")});
+  EXPECT_EQ(given, json::object({{"path", "b"}}));
+  const auto& output = std::get<event::Complete>(events.back()).output;
+  EXPECT_EQ(output.tool_calls.at(0).input, json::object({{"path", "a"}}));
+  EXPECT_THAT(asked_at_turn_end, ElementsAre(HookEvent::TurnEnd, HookEvent::TurnEnd));
+
+  events.clear();
+  blocking_turn = 2;
+  run({call_a, say("done")});
+  EXPECT_EQ(outcome(), "Provider error: Blocked by hook: enough");
+}
+
+TEST_F(Loop, ASessionIsLoadedIntoAnEmptyConversationAndSavedAtTheEnd) {
+  struct MemoryStore : SessionStore {
+    EngineResult<> save(const std::string& id, const std::vector<Message>& messages) override {
+      saved[id] = messages;
+      return {};
+    }
+    EngineResult<std::vector<Message>> load(const std::string& id) override { return saved[id]; }
+    std::map<std::string, std::vector<Message>> saved;
+  };
+  auto store = std::make_shared<MemoryStore>();
+  store->saved["s"] = {Message::user("before"), Message::assistant("earlier")};
+  builder.session_store = store;
+  builder.session_id = "s";
+  run({say("done")});
+  EXPECT_THAT(all(&event::SessionLoaded::message_count), ElementsAre(2));
+  EXPECT_EQ(last_request().size(), 3);
+  EXPECT_EQ(store->saved["s"].size(), 4);
+  EXPECT_THAT(all(&event::SessionSaved::session_id), ElementsAre("s"));
+
+  events.clear();
+  builder.session_id.reset();
+  run({say("done")});
+  EXPECT_TRUE(all(&event::SessionLoaded::session_id).empty());
+  EXPECT_TRUE(all(&event::SessionSaved::session_id).empty());
+  EXPECT_EQ(last_request().size(), 1);
+}
+
+TEST(ContextSize, TheFirstRuleThatFitsTheNameDecides) {
+  const std::pair<std::string_view, std::uint64_t> cases[] = {
+      {"openai/gpt-5", 1'000'000}, {"gemini-gpt-4", 1'000'000}, {"o3-mini", 200'000},
+      {"gpt-o1", 200'000},         {"gpt-4o-mini", 128'000},    {"gpt-4-turbo-preview", 128'000},
+      {"gpt-4-32k", 8'192},        {"gpt-3.5-turbo", 16'385},   {"llama3.1:8b", 8'192},
+      {"Llama-3", 200'000},        {"GPT-4o", 200'000},         {"", 200'000},
+  };
+  for (auto [model, window] : cases) EXPECT_EQ(context_window_for_model(model), window) << model;
+
+  // A quarter of each message's text bytes, rounded down message by message.
+  std::vector<Message> messages{Message::user("six b."), Message::user("six b."),
+                                Message::assistant(Blocks{ToolUseBlock{"id", "a", json::object()}}),
+                                Message::user("éééé")};
+  EXPECT_EQ(estimate_message_tokens(messages), 1 + 1 + 0 + 2);
+}
+
+TEST(TestOutcome, TheNewestTestRunDecidesByItsOutput) {
+  auto bash = [](std::string command, std::string output, bool failed = false, std::string name = "Bash") {
+    return ToolCallRecord{.name = std::move(name),
+                          .output = std::move(output),
+                          .input = json::object({{"command", command}}),
+                          .is_error = failed};
+  };
+  using enum TestOutcome::Kind;
+  const std::pair<std::vector<ToolCallRecord>, TestOutcome::Kind> cases[] = {
+      {{}, NotRun},
+      {{bash("pytest", "3 passed, 1 failed")}, Passed},
+      {{bash("npm test", "FAILED: AssertionError")}, Failed},
+      {{bash("npm test", "FAILED: AssertionError"), bash("pytest -x", "")}, Passed},
+      {{bash("pytest", "ok 1\nnot ok 2", false, "bash")}, Failed},
+      {{bash("pytest", "the error handling works")}, Passed},
+      {{bash("pytest", "all tests passed", true)}, Failed},
+      {{bash("pytest", "error", false, "run_command")}, NotRun},
+      {{bash("pytest", "error", false, "BASH")}, NotRun},
+      {{{.name = "Bash", .input = json::object({{"command", 7}})}}, NotRun},
+  };
+  for (const auto& [records, kind] : cases)
+    EXPECT_EQ(last_test_outcome(records).kind, kind) << records.size();
+
+  std::vector<ToolCallRecord> records{bash("pytest", "traceback")};
+  records.resize(30, {.name = "read_file"});
+  EXPECT_EQ(last_test_outcome(records).kind, Failed);
+  EXPECT_EQ(last_test_outcome(records).output, "traceback");
+  records.push_back({.name = "read_file"});
+  EXPECT_EQ(last_test_outcome(records).kind, NotRun);
+}
+
+TEST(CompactionPrompt, AsksForTheSectionsAndCarriesThePlanBeforeTheNotes) {
+  auto bare = compaction_summary_prompt({}, {});
+  EXPECT_EQ(bare.size(), 616);
+  EXPECT_TRUE(bare.ends_with("Leave a section out only if it has nothing in it."));
+
+  std::vector<protocol::LivePlanStep> plan{{"", "Write it", "active"}};
+  std::vector<std::string> notes{"uses tabs"};
+  EXPECT_EQ(compaction_summary_prompt(plan, notes),
+            bare + "\n\nThe current plan, to be reproduced in the Live plan section with its statuses:\n" +
+                std::string(text::trim(carry_live_plan_section(plan))) +
+                "\n\nNotes the agent saved earlier, to be reflected in the sections above:\n" +
+                std::string(text::trim(carry_progress_notes_section(notes))));
+  EXPECT_EQ(compaction_summary_prompt({}, notes).find("The current plan"), std::string::npos);
+}
+
 // Calls written as tool names, a capital letter for one that failed.
 std::vector<ToolCallRecord> calls_of(std::string_view names) {
   std::vector<ToolCallRecord> calls;
@@ -334,6 +528,25 @@ TEST(Nudges, WarnOnceOfAToolFailingThriceOrOfTwoTakingTurns) {
   EXPECT_TRUE(warning->message.ends_with("Do NOT repeat the same commands."));
   EXPECT_EQ(warning->notice, "Doom loop detected — forcing new approach");
   EXPECT_FALSE(nudges.after_tool_calls(calls_of("abababcXXX")));
+}
+
+TEST(Nudges, AFailingTestRunIsRetriedFourTimesWithTheStartOfItsOutput) {
+  std::vector<ToolCallRecord> failed{{.name = "bash",
+                                      .output = "E" + std::string(3000, 'x') + "tail",
+                                      .input = json::object({{"command", "npm test"}}),
+                                      .is_error = true}};
+  Nudges nudges;
+  for (int attempt = 1; attempt <= 4; ++attempt) {
+    auto retry = nudges.before_finishing(failed, "make npm test pass", 1);
+    ASSERT_TRUE(retry) << attempt;
+    EXPECT_EQ(retry->notice, fmt::format("Benchmark: retry {}/4", attempt));
+    EXPECT_EQ(retry->message,
+              fmt::format("[system] Verification FAILED (attempt {}/4).\n\nOutput:\n```\nE{}\n```"
+                          "\n\nTry a COMPLETELY DIFFERENT approach. Do NOT patch — rewrite.",
+                          attempt, std::string(2999, 'x')));
+  }
+  EXPECT_FALSE(nudges.before_finishing(failed, "make npm test pass", 1));
+  EXPECT_FALSE(Nudges().before_finishing(failed, "make the tests pass", 1));
 }
 
 TEST(ToolResults, OldOnesBecomeStubsThatKeepTheirSavedPath) {

@@ -55,8 +55,8 @@ class ModelCall {
       if (text_seen_ || retry > most_stream_retries || !may_pass(broken)) return fail(broken.to_error());
       Duration delay = patience_.first_retry_delay;
       if (broken.cause == BrokenReply::Cause::Failed) delay = backoff(delay, retry);
-      run_.deliver(event::Status{fmt::format("Provider busy. Retrying in {}... ({}/{})", seconds_text(delay),
-                                             retry, most_stream_retries)});
+      run_.send(event::Status{fmt::format("Provider busy. Retrying in {}... ({}/{})", seconds_text(delay),
+                                          retry, most_stream_retries)});
       TRY(wait(delay));
     }
   }
@@ -73,7 +73,7 @@ class ModelCall {
       auto count = fmt::format("{}/{}", connection_retries_, most_connection_retries);
       log_line("Provider error (retryable, attempt {}): {}. Retrying in {}ms...", count,
                stream.error().message(), delay.count());
-      run_.deliver(
+      run_.send(
           event::Status{fmt::format("Rate limited. Retrying in {}... ({})", seconds_text(delay), count)});
       run_.agent.agent_emit(event::Status{fmt::format("Retrying in {} ({})", seconds_text(delay), count)});
       TRY(wait(delay));

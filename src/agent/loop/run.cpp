@@ -16,8 +16,14 @@ EngineEvent final_event(EngineResult<AgentOutput> outcome) {
 }  // namespace
 
 EngineResult<AgentOutput> agent_run(Agent& agent, std::string_view prompt) {
-  auto outcome = agent_turn_loop({agent, agent.settings.cancel_token, nullptr}, prompt);
+  auto outcome = agent_turn_loop({agent, agent.settings.cancel_token, {}}, prompt);
   agent.agent_emit(final_event(outcome));
+  return outcome;
+}
+
+EngineResult<AgentOutput> agent_run_read(Agent& agent, std::string_view prompt, const EventReader& read) {
+  auto outcome = agent_turn_loop({agent, agent.settings.cancel_token, read}, prompt);
+  read(final_event(outcome));
   return outcome;
 }
 
@@ -25,7 +31,8 @@ EngineEventStream::EngineEventStream(std::shared_ptr<Agent> agent, std::string p
     : events_(event_capacity), task_(agent->settings.cancel_token) {
   task_.spawn([this, agent = std::move(agent), prompt = std::move(prompt)] {
     ScopeExit end_of_stream([&] { events_.close(); });
-    events_.send(final_event(agent_turn_loop({*agent, task_.token(), &events_}, prompt)), {});
+    auto read = [this](EngineEvent event) { events_.send(std::move(event), task_.token()); };
+    events_.send(final_event(agent_turn_loop({*agent, task_.token(), read}, prompt)), {});
   });
 }
 

@@ -6,12 +6,18 @@
 #include <string>
 
 #include "agent/loop/agent.h"
+#include "agent/loop/run_scope.h"
 #include "base/task/channel.h"
 
 namespace zuvo::loop {
 
 // Runs on the calling thread. The events, the final one included, go to the agent's observers.
 EngineResult<AgentOutput> agent_run(Agent& agent, std::string_view prompt);
+
+// Runs on the calling thread and hands `read` what a reader of agent_run_stream() gets, the final event
+// included, while the agent's observers get what they get from either. For a reader that looks at the
+// agent between two events.
+EngineResult<AgentOutput> agent_run_read(Agent& agent, std::string_view prompt, const EventReader& read);
 
 // A run on a thread of its own. Destroying the stream cancels the run and waits for it.
 class EngineEventStream {

@@ -1,26 +1,31 @@
 // What every step of one run works with.
 #pragma once
 
+#include <functional>
+
 #include "agent/loop/agent.h"
-#include "base/task/channel.h"
 
 namespace zuvo::loop {
 
+// Gets every event that the run reports to whoever reads its events, in order, on the run's thread. It may
+// wait, which holds the run back.
+using EventReader = std::function<void(EngineEvent)>;
+
 struct RunScope {
-  // For the reader of the stream alone.
+  // For the reader of the run's events alone.
   void send(EngineEvent event) const {
-    if (stream != nullptr) stream->send(std::move(event), cancel);
+    if (read) read(std::move(event));
   }
 
   // For that reader and then for the agent's observers.
   void deliver(const EngineEvent& event) const {
-    if (stream != nullptr) send(event);
+    if (read) read(event);
     agent.agent_emit(event);
   }
 
   Agent& agent;
   Cancel cancel;
-  Channel<EngineEvent>* stream;  // null when nobody reads one
+  EventReader read;  // empty when nobody reads the run's events
 };
 
 }  // namespace zuvo::loop

@@ -110,8 +110,9 @@ class HttpTransport final : public Transport {
 
   McpError send_error(const net::HttpError& error, const Wait& wait) const {
     using enum net::HttpError::Kind;
+    // The request's own limit ends its token. A time-out of the client itself is its connect limit, which
+    // says that the server could not be reached, not that it was slow to answer.
     if (error.kind == Cancelled) return interruption(wait.token, wait.limit);
-    if (error.kind == Timeout) return McpError::timeout(wait.limit);
     if (error.kind == TooLarge) return McpError::too_large();
     return McpError::http(redact_secrets(text::replace_all(error.message, url_, "<server>"), secrets_));
   }

@@ -1,3 +1,10 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include "agent/mcp/client.h"
 #include "net/http_server.h"
 #include "support/json.h"
@@ -9,6 +16,8 @@ namespace {
 using namespace testing;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 class RemoteServer : public ::testing::Test {
  protected:
@@ -105,6 +114,65 @@ TEST_F(RemoteServer, ItsHeadersDoNotFollowARedirectToAnotherOrigin) {
     exchange.respond(200, {}, R"({"result": {}})");
   }));
   EXPECT_TRUE(call([&](auto& exchange) { exchange.respond(307, {{"location", elsewhere.origin()}}); }));
+}
+
+// Answers the handshake, each message on a connection of its own, and then lets no connection in, as a
+// server behind a firewall that has started to drop them.
+class ServerThatStopsLettingConnectionsIn {
+ public:
+  ServerThatStopsLettingConnectionsIn() {
+    auto* address = reinterpret_cast<sockaddr*>(&address_);
+    socklen_t size = sizeof address_;
+    EXPECT_EQ(::bind(listener_, address, size), 0);
+    EXPECT_EQ(::listen(listener_, 0), 0);  // the queue of connections not yet taken holds one
+    ::getsockname(listener_, address, &size);
+    serving_ = std::jthread([this, address, size] {
+      ::close(answer(::accept(listener_, nullptr, nullptr),
+                     R"({"id": 1, "result": {"protocolVersion": "2025-06-18"}})"));
+      int last = ::accept(listener_, nullptr, nullptr);
+      // Fills the queue, so that the next connection is neither taken nor refused.
+      ::connect(filler_, address, size);
+      ::close(answer(last, ""));
+    });
+  }
+  ~ServerThatStopsLettingConnectionsIn() {
+    ::shutdown(listener_, SHUT_RDWR);  // wakes a wait for a connection that a failed test never made
+    serving_.join();
+    ::close(filler_);
+    ::close(listener_);
+  }
+
+  std::string url() const { return fmt::format("http://127.0.0.1:{}/mcp", ntohs(address_.sin_port)); }
+
+ private:
+  static int answer(int connection, std::string_view body) {
+    std::string request;
+    std::array<char, 4096> buffer{};
+    while (!request.contains("\r\n\r\n") || !request.ends_with('}')) {
+      auto count = ::read(connection, buffer.data(), buffer.size());
+      if (count <= 0) break;
+      request.append(buffer.data(), count);
+    }
+    auto response = fmt::format(
+        "HTTP/1.1 {}\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+        "{}\r\n\r\n{}",
+        body.empty() ? "202 Accepted" : "200 OK", body.size(), body);
+    EXPECT_EQ(::write(connection, response.data(), response.size()), static_cast<ssize_t>(response.size()));
+    return connection;
+  }
+
+  sockaddr_in address_{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  int listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  int filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  std::jthread serving_;
+};
+
+TEST(RemoteServerThatStopsLettingConnectionsIn, IsReportedAsUnreachableAndNotAsSlowToAnswer) {
+  ServerThatStopsLettingConnectionsIn server;
+  McpClient client({.config = {.name = "Remote", .transport = McpTransport::Http, .url = server.url()}},
+                   std::nullopt, {.connect_timeout = 1s, .call_timeout = 30s});
+  auto called = client.call_tool("tool", json::object(), {});
+  EXPECT_THAT(called, FailsWith(AllOf(StartsWith("http error: "), Not(HasSubstr(server.url())))));
 }
 
 }  // namespace

@@ -71,8 +71,11 @@ class StdioTransport final : public Transport {
   McpResult<std::string_view> read_line(const Cancel& cancel) {
     // The token is asked here because a server that never stops printing never makes a read wait.
     while (!cancel.cancelled()) {
+      // Counted as the server sent it, line feed and all, before a carriage return is dropped or a
+      // broken character is replaced.
+      auto unread = lines_.pending();
       if (auto line = lines_.next()) {
-        if (line->size() >= max_reply_bytes) return fail(McpError::too_large());
+        if (unread - lines_.pending() > max_reply_bytes) return fail(McpError::too_large());
         return *line;
       }
       if (lines_.pending() > max_reply_bytes) {

@@ -36,6 +36,12 @@ constexpr auto server_script = R"(
       refuse: () => send({ id, error: { code: -1, message: "no" } }),
       garbage: () => send({ id }),
       huge: () => say(id, "x".repeat(17 << 20)),
+      sized: () => {
+        const { bytes, ending, filler } = params.arguments;
+        const head = `{"id":${id},"result":{"content":[{"type":"text","text":"`, tail = `"}]}}${ending}`;
+        const text = Buffer.alloc(bytes - head.length - tail.length, filler);
+        process.stdout.write(Buffer.concat([Buffer.from(head), text, Buffer.from(tail)]));
+      },
       hang: () => setInterval(() => {}, 1000),
       babble: () => setInterval(() => console.log("noise\n".repeat(1000)), 0),
       deafen: () => { say(id, "bye"); Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0); },
@@ -93,6 +99,29 @@ TEST_F(LocalServer, MisbehaviourFailsOnlyItsOwnCall) {
        }) {
     EXPECT_THAT(call(tool), FailsWith(problem));
     EXPECT_TRUE(call("pid")) << "after " << tool;
+  }
+}
+
+TEST_F(LocalServer, ALineIsMeasuredInTheBytesThatItWasSent) {
+  struct Case {
+    std::size_t bytes;
+    std::string ending;
+    int filler;
+    bool fits;
+  };
+  for (const auto& line : std::initializer_list<Case>{
+           {max_reply_bytes, "\n", 'x', true},
+           {max_reply_bytes + 1, "\n", 'x', false},
+           {max_reply_bytes + 1, "\r\n", 'x', false},
+           {max_reply_bytes, "\r\n", 0xff, true},  // each broken byte grows when it is replaced
+       }) {
+    auto sized = json::object({{"bytes", line.bytes}, {"ending", line.ending}, {"filler", line.filler}});
+    auto reply = client_->call_tool("sized", std::move(sized), {});
+    if (line.fits) {
+      EXPECT_TRUE(reply) << line.bytes;
+    } else {
+      EXPECT_THAT(reply, FailsWith("the server's reply was too large (over 16777216 bytes)")) << line.bytes;
+    }
   }
 }
 

@@ -122,6 +122,14 @@ TEST_F(Pipeline, GoesOnWithoutAToolThatIgnoresItsTimeLimit) {
   EXPECT_THAT(use("stuck", {}), IsJson(R"({"error": "stuck exceeded its 20ms timeout"})"));
 }
 
+TEST_F(Pipeline, AnAnswerThatComesAfterTheTimeLimitIsATimeOut) {
+  open({tools::make_tool({.name = "slow", .timeout_ms = 20}, [](const auto&) -> tools::ToolResult {
+    Cancel().with_timeout(200ms).wait();
+    return "late";
+  })});
+  EXPECT_THAT(use("slow", {}), IsJson(R"({"error": "slow exceeded its 20ms timeout"})"));
+}
+
 TEST_F(Pipeline, AMarkerLeadsReadFileToTheOmittedLines) {
   allow_everything();
   context_window = 40'000;

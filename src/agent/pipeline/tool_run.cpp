@@ -70,10 +70,12 @@ json::Value tool_run_with_limits(RunServices& services, ToolRun run, const Cance
     done.send(execute(run, *shared, limited));
   });
   auto result = done.receive(limited);
-  if (!result) result = done.receive(Cancel().with_timeout(time_to_wind_up));
+  if (result && !limited.cancelled())
+    return result->has_value() ? **std::move(result) : error_result(result->error().message());
 
-  if (result && result->has_value()) return **std::move(result);
-  if (!limited.cancelled()) return error_result(result->error().message());
+  // Past the limit the tool's answer no longer counts, even a failure that the end of its token caused. It
+  // may still end what it started.
+  if (!result) done.receive(Cancel().with_timeout(time_to_wind_up));
   return error_result(limited.timed_out() ? limit.message : "cancelled");
 }
 

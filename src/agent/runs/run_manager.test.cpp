@@ -4,6 +4,7 @@
 
 #include "agent/pipeline/run_fixture.h"
 #include "agent/runs/fake_engine.h"
+#include "agent/runs/run_supervisor.h"
 #include "base/scope_exit.h"
 #include "support/scoped_env.h"
 
@@ -30,6 +31,29 @@ class RunManagerTest : public pipeline::RunTest {
   std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
   RunManager manager{services, engine};
 };
+
+// Which event, counted from 1, reported which limit.
+std::vector<std::pair<int, LimitKind>> reports_of(RunLimits limits, const std::vector<AgentEvent>& events) {
+  RunSupervisor supervisor(limits);
+  std::vector<std::pair<int, LimitKind>> reports;
+  for (int number = 1; const auto& event : events) {
+    if (auto kind = supervisor.observe(event)) reports.emplace_back(number, *kind);
+    ++number;
+  }
+  return reports;
+}
+
+TEST(RunSupervisor, ReportsOnlyTheFirstLimitThatARunReaches) {
+  const AgentEvent step = ToolStart{"1", "grep"};
+  const AgentEvent dime = CostUpdate{.cost_usd_micros = 100'000};
+  using Reports = std::vector<std::pair<int, LimitKind>>;
+  EXPECT_EQ(reports_of({.max_steps = 5}, {step, step, step, step, step, step, step}),
+            (Reports{{6, LimitKind::Steps}}));
+  EXPECT_EQ(reports_of({.max_usd_micros = 200'000}, {dime, dime, dime}), (Reports{{2, LimitKind::Cost}}));
+  EXPECT_EQ(reports_of({.max_usd_micros = 100'000, .max_steps = 1}, {step, step, dime, step}),
+            (Reports{{2, LimitKind::Steps}}));
+  EXPECT_EQ(reports_of({.max_usd_micros = 0, .max_steps = 0}, {step, step, dime, dime}), Reports());
+}
 
 TEST_F(RunManagerTest, AConversationHasOneRunOrOneCompactionAtATime) {
   const auto busy = FailsWith("A foreground run is already active for this conversation");

@@ -28,13 +28,19 @@ std::optional<LimitKind> RunSupervisor::observe(const protocol::AgentEvent& even
   } else if (const auto* call = std::get_if<protocol::ToolStart>(&event)) {
     add_saturating(steps_, 1);
     if (first_tool_names_.size() < kept_tool_names) first_tool_names_.push_back(call->name);
-    if (limits_.max_steps > 0U && steps_ > limits_.max_steps) return LimitKind::Steps;
+    if (limits_.max_steps > 0U && steps_ > limits_.max_steps) return reached(LimitKind::Steps);
   } else if (const auto* cost = std::get_if<protocol::CostUpdate>(&event)) {
     add_saturating(cost_usd_micros_, cost->cost_usd_micros);
     tokens_ += std::uint64_t{cost->tokens_prompt} + cost->tokens_completion;
-    if (limits_.max_usd_micros > 0U && cost_usd_micros_ >= limits_.max_usd_micros) return LimitKind::Cost;
+    if (limits_.max_usd_micros > 0U && cost_usd_micros_ >= limits_.max_usd_micros)
+      return reached(LimitKind::Cost);
   }
   return std::nullopt;
+}
+
+std::optional<LimitKind> RunSupervisor::reached(LimitKind kind) {
+  if (std::exchange(limit_reported_, true)) return std::nullopt;
+  return kind;
 }
 
 protocol::RunRequest RunSupervisor::wrap_up_request(protocol::RunRequest request) const {

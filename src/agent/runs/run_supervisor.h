@@ -21,7 +21,7 @@ class RunSupervisor {
  public:
   explicit RunSupervisor(protocol::RunLimits limits) : limits_(limits) {}
 
-  // The limit that the event reaches, if any.
+  // The first limit that the events reach, once: a run is stopped for one reason only.
   std::optional<LimitKind> observe(const protocol::AgentEvent& event);
 
   // One more short turn of the same run, in which the agent says where it stopped.
@@ -32,6 +32,7 @@ class RunSupervisor {
 
  private:
   std::string work_so_far() const;
+  std::optional<LimitKind> reached(LimitKind kind);
 
   protocol::RunLimits limits_;
   std::string text_tail_;
@@ -39,6 +40,7 @@ class RunSupervisor {
   std::uint64_t cost_usd_micros_ = 0;
   std::uint64_t tokens_ = 0;
   std::uint32_t steps_ = 0;
+  bool limit_reported_ = false;
 };
 
 }  // namespace zuvo::runs

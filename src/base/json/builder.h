@@ -10,6 +10,7 @@
 #include <boost/json/basic_parser.hpp>
 #include <boost/json/error.hpp>
 
+#include "base/json/parse.h"
 #include "base/json/value.h"
 
 namespace zuvo::json::detail {
@@ -25,7 +26,7 @@ class Builder {
   static constexpr std::size_t max_key_size = max_string_size;
 
   Value take_value() { return std::move(stack_.back()); }
-  std::vector<std::string> take_repeated_keys() { return std::move(repeated_keys_); }
+  std::vector<RepeatedKey> take_repeated_keys() { return std::move(repeated_keys_); }
 
   bool on_document_begin(error_code&) { return true; }
   bool on_document_end(error_code&) { return true; }
@@ -66,7 +67,7 @@ class Builder {
     for (auto member = first; member != stack_.end(); member += 2) {
       Piece key = member[0].get_string();
       bool is_new = object.insert_or_assign(key, std::move(member[1])).second;
-      if (!is_new && depth_ == 1) repeated_keys_.emplace_back(key);
+      if (!is_new && depth_ <= 2) repeated_keys_.push_back({depth_, std::string(key)});
     }
     return ascend(first, std::move(object));
   }
@@ -104,7 +105,7 @@ class Builder {
   std::vector<Value> stack_;  // finished values and keys that wait for their container to end
   std::string pieces_;
   std::size_t depth_ = 0;
-  std::vector<std::string> repeated_keys_;
+  std::vector<RepeatedKey> repeated_keys_;
 };
 
 }  // namespace zuvo::json::detail

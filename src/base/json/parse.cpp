@@ -29,7 +29,7 @@ std::unexpected<Error> fail_at(std::string_view problem, std::string_view text, 
               before.size() - line_start + 1);
 }
 
-Result<FirstValue> parse_first(std::string_view text, std::vector<std::string>& repeated_keys) {
+Result<FirstValue> parse_first(std::string_view text, std::vector<RepeatedKey>& repeated_keys) {
   boost::json::parse_options options;
   options.max_depth = max_depth;
   boost::json::basic_parser<Builder> parser(options);
@@ -43,18 +43,18 @@ Result<FirstValue> parse_first(std::string_view text, std::vector<std::string>& 
 }  // namespace
 
 Result<FirstValue> parse_first(std::string_view text) {
-  std::vector<std::string> repeated_keys;
+  std::vector<RepeatedKey> repeated_keys;
   return parse_first(text, repeated_keys);
 }
 
-Result<Value> parse(std::string_view text, std::vector<std::string>& repeated_keys) {
+Result<Value> parse(std::string_view text, std::vector<RepeatedKey>& repeated_keys) {
   auto first = TRY(parse_first(text, repeated_keys));
   if (first.length < text.size()) return fail_at("trailing characters", text, first.length);
   return std::move(first.value);
 }
 
 Result<Value> parse(std::string_view text) {
-  std::vector<std::string> repeated_keys;
+  std::vector<RepeatedKey> repeated_keys;
   return parse(text, repeated_keys);
 }
 

@@ -18,8 +18,15 @@ inline constexpr std::size_t max_depth = 128;
 // One value, with nothing but white space around it.
 Result<Value> parse(std::string_view text);
 
-// As parse(), and names each key that the outermost object holds more than once.
-Result<Value> parse(std::string_view text, std::vector<std::string>& repeated_keys);
+// A key that an object holds more than once. The outermost value is at depth 1, its members at depth 2.
+struct RepeatedKey {
+  std::size_t depth = 0;
+  std::string key;
+};
+
+// As parse(), and names each key that the outermost object, or an object directly inside the outermost
+// value, holds more than once.
+Result<Value> parse(std::string_view text, std::vector<RepeatedKey>& repeated_keys);
 
 struct FirstValue {
   Value value;

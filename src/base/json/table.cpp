@@ -97,8 +97,9 @@ void Table::write_members(const void* record, Writer& writer) const {
   for (const Field& field : fields_) field.write(record, writer);
 }
 
-Result<> Table::refuse_repeated(std::span<const std::string> repeated_keys) const {
-  for (const std::string& key : repeated_keys) {
+Result<> Table::refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth) const {
+  for (const auto& [at, key] : repeated_keys) {
+    if (at != depth) continue;
     if (const Field* field = find(key)) return duplicate_field(field->key_);
   }
   return {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/json/form.h"
+#include "base/json/parse.h"
 
 namespace zuvo::json {
 
@@ -72,7 +73,8 @@ class Table {
 
   Result<> read(const Value& value, void* record) const;
   void write_members(const void* record, Writer& writer) const;
-  Result<> refuse_repeated(std::span<const std::string> repeated_keys) const;
+  // Fails on a field that an object at `depth` of the text gives twice.
+  Result<> refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth) const;
 
  protected:
   friend class TextReader;

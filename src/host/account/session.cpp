@@ -72,24 +72,31 @@ Result<Tokens> read_fresh_tokens(net::HttpResponse& response, const Tokens& old,
 }  // namespace
 
 HostResult<> SignInSession::refresh_if_due(const Cancel& cancel) {
-  auto turn = refreshing_.acquire(cancel);
-  if (!turn) return fail(IpcError::internal("the sign-in check was cancelled"));
-  auto stored = TRY(tokens_.stored());
-  if (!stored || !is_due(*stored)) return {};
-  return refresh(*stored, cancel);
+  // Announced once the lock is free, so that whoever hears the news can ask again without waiting.
+  std::optional<Announcement> news;
+  auto checked = [&]() -> HostResult<> {
+    auto turn = refreshing_.acquire(cancel);
+    if (!turn) return fail(IpcError::internal("the sign-in check was cancelled"));
+    auto stored = TRY(tokens_.stored());
+    if (!stored || !is_due(*stored)) return {};
+    return refresh(*stored, news, cancel);
+  }();
+  if (news) announce(*news);
+  return checked;
 }
 
-HostResult<> SignInSession::refresh(const Tokens& old, const Cancel& cancel) {
+HostResult<> SignInSession::refresh(const Tokens& old, std::optional<Announcement>& news,
+                                    const Cancel& cancel) {
   auto response = TRY(send_with_retries(refresh_request(service_url_, old), cancel));
   if (is_refusal(response)) {
     auto newer = tokens_.expire(old.refresh_token, cancel);
-    announce(newer);
+    news = newer;
     if (!newer) return fail(IpcError::not_authorized("Session expired — sign in again"));
     return {};
   }
   // Read to the end whatever the token says: the service may have retired the old refresh token by now.
   auto fresh = TRY(with_prefix("malformed refresh response: ", read_fresh_tokens(response, old, {})));
-  if (auto current = TRY(tokens_.replace(old.refresh_token, fresh))) announce(current);
+  if (auto current = TRY(tokens_.replace(old.refresh_token, fresh))) news = current;
   return {};
 }
 
@@ -113,7 +120,7 @@ Result<std::string, protocol::AgentError> SignInSession::bearer_token(const Canc
   return tokens->access_token;
 }
 
-void SignInSession::announce(const std::optional<Tokens>& tokens) {
+void SignInSession::announce(const Announcement& tokens) {
   auto status = json::object({{"signedIn", tokens.has_value()}});
   if (tokens && tokens->device_id) status["deviceId"] = *tokens->device_id;
   if (tokens && tokens->expires_at) status["expiresAt"] = *tokens->expires_at;

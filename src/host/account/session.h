@@ -28,8 +28,11 @@ class SignInSession {
   Result<std::string, protocol::AgentError> bearer_token(const Cancel& cancel);
 
  private:
-  HostResult<> refresh(const Tokens& old, const Cancel& cancel);
-  void announce(const std::optional<Tokens>& tokens);
+  // The tokens that are current after a refresh, or none when it ended the session.
+  using Announcement = std::optional<Tokens>;
+
+  HostResult<> refresh(const Tokens& old, std::optional<Announcement>& news, const Cancel& cancel);
+  void announce(const Announcement& tokens);
 
   TokenStore tokens_;
   const std::string service_url_;

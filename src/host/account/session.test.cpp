@@ -74,6 +74,24 @@ TEST_F(Session, ARefreshNeverUndoesASignInThatCameMeanwhile) {
   }
 }
 
+TEST_F(Session, WhoeverHearsItsNewsCanAskAgainAtOnce) {
+  struct Listener : RecordingDesktop {
+    std::function<void()> heard = [] {};
+    void emit(std::string_view event, std::string_view payload_json) override {
+      RecordingDesktop::emit(event, payload_json);
+      heard();
+    }
+  } listener;
+  SignInSession session{*store_, service_.origin(), listener};
+  listener.heard = [&] { EXPECT_TRUE(session.refresh_if_due(Cancel().with_deadline(Clock::now() + 2s))); };
+  for (int status : {200, 401}) {
+    status_ = status;
+    must(session.sign_in({"old", "first", "device", unix_seconds()}));
+    std::ignore = session.refresh_if_due({});
+    EXPECT_EQ(listener.events("session://changed").size(), status == 200 ? 1 : 2) << status;
+  }
+}
+
 TEST_F(Session, ASignOutThatCannotBeStoredIsAFailure) {
   sign_in("first", 3600);
   store_->close();
@@ -85,6 +103,9 @@ TEST(ServiceAddress, IsTheFirstVariableThatIsNotBlankWithoutItsVersionPath) {
   EXPECT_EQ(agent_api_base_url(
                 {{"VITE_ZUVO_AGENT_API_URL", " "}, {"ZUVO_AGENT_API_URL", " https://a.test//agent/v1// "}}),
             "https://a.test");
+  EXPECT_EQ(agent_api_base_url({{"VITE_ZUVO_AGENT_API_URL", "https://\xff.test"},
+                                {"ZUVO_AGENT_API_URL", "https://b.test/"}}),
+            "https://b.test");
 }
 
 }  // namespace

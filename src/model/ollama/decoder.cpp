@@ -89,10 +89,6 @@ class OllamaDecoder final : public ReplyDecoder {
       return;
     }
     auto message = line["message"];
-    if (auto thinking = message["thinking"].or_else(message["reasoning_content"]).text_or();
-        !thinking.empty()) {
-      events.emplace_back(BlockThinkingDelta{0, std::move(thinking)});
-    }
     if (auto piece = message["content"].text_or(); !piece.empty()) {
       if (reply_.text.empty()) events.emplace_back(BlockStart{0, "text"});
       reply_.text += piece;

@@ -85,6 +85,7 @@ class OpenAiDecoder final : public DataLineDecoder {
   }
 
   void gather_tool_call(json::View piece) {
+    // Read as 32 bits, so that a block index, one above its slot, can never wrap onto the text at 0.
     auto stream_index = piece["index"].u32().value_or(0);
     auto& slot = slots_.try_emplace(stream_index, stream_index).first->second;
     auto id = piece["id"].text();

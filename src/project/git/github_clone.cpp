@@ -23,9 +23,10 @@ std::string auth_header(const std::string& token) {
   return "Authorization: Basic " + encoded_credential(token);
 }
 
-// The longest first: a short token can occur inside its own encoding.
+// The encoding first: a short token can occur inside it. An echoed header thus reads
+// "Authorization: Basic ***".
 std::string redact_token(std::string message, const std::string& token) {
-  for (const auto& secret : {auth_header(token), encoded_credential(token), token})
+  for (const auto& secret : {encoded_credential(token), token})
     message = text::replace_all(message, secret, "***");
   return message;
 }

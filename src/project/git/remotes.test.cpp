@@ -1,8 +1,10 @@
 #include "project/git/branches.h"
 #include "project/git/discovery.h"
+#include "project/git/github_clone.h"
 #include "project/git/local_changes.h"
 #include "project/git/status.h"
 #include "project/git/test_repository.h"
+#include "support/scoped_env.h"
 
 namespace zuvo::git {
 namespace {
@@ -51,7 +53,7 @@ TEST_F(GitRemote, ARemoteBranchIsListedOnceAndChecksOutTracking) {
 TEST_F(GitRemote, ANameThatIsNoBranchLeavesEditsAlone) {
   project_.file("src/a", "edited");
   for (auto name : {".", "src"}) EXPECT_FALSE(switch_branch(project_.open(), name)) << name;
-  for (std::string name : Words{"", "-f", "/x", "a..b", "a b", "naïve", "a\n", std::string(201, 'a')})
+  for (const std::string& name : Words{"", "-f", "/x", "a..b", "a b", "naïve", "a\n", std::string(201, 'a')})
     EXPECT_THAT(switch_branch(project_.open(), name), FailsWith("That branch name is not valid.")) << name;
   EXPECT_EQ(project_.read("src/a"), "edited");
 }
@@ -75,6 +77,19 @@ TEST_F(GitRemote, OnlyCommittedTextIsSent) {
   for (int file = 0; file < 300; ++file) project_.file(std::to_string(file));
   EXPECT_THAT(local_changes(project_.open(), {}),
               FailsWith("301 files changed. At most 300 can be sent at once; commit part of them first."));
+}
+
+TEST(GitClone, AFailureShowsNeitherTheTokenNorItsHeaderAndLeavesNoFolder) {
+  TempDir programs;
+  programs.script("git", R"sh(echo "fatal: refused $GIT_CONFIG_VALUE_0 for s3cret" >&2; exit 128)sh");
+  ScopedEnv search_path("PATH", programs.path().string());
+  TempDir parent;
+  parent.folder("app");
+  auto destination = parent / "app";
+
+  EXPECT_THAT(clone_into({"https://github.com/o/app.git", "s3cret", {}}, destination, {}),
+              FailsWith("fatal: refused Authorization: Basic *** for ***"));
+  EXPECT_FALSE(parent.has("app"));
 }
 
 TEST(GitDiscovery, FindsRepositoriesShallowestFirstWithinItsBounds) {

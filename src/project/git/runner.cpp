@@ -55,13 +55,14 @@ Error remote_failure(std::string_view errors) {
   auto first = std::ranges::find_if(lines, is_message);
   if (first == lines.end()) {
     auto last = std::find_if_not(lines.rbegin(), lines.rend(), text::is_blank);
-    return {std::string(last == lines.rend() ? unexplained : text::trim(*last))};
+    return {std::string(last == lines.rend() ? unexplained : *last)};
   }
   std::vector<std::string_view> message;
   for (auto line : std::ranges::subrange(first, lines.end())) {
-    line = text::trim(line);
+    line = text::trim_start(line);
     for (auto prefix : {"fatal: ", "error: ", "hint: "})
       while (auto rest = text::strip_prefix(line, prefix)) line = *rest;
+    line = text::trim_end(line);
     if (!line.empty()) message.push_back(line);
   }
   return {text::join(message, "\n")};

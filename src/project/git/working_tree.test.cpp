@@ -62,6 +62,8 @@ TEST(GitRunner, SaysWhatWentWrong) {
   for (std::string path : {"", "/etc", "../x", "a/../b"})
     EXPECT_THAT(stage(folder, {"a..b", path}), FailsWith("Not a path inside the project: " + path));
   EXPECT_EQ(remote_failure("Receiving\nfatal: fatal: gone\r\n \n").message, "gone");
+  EXPECT_EQ(remote_failure("fatal: \n").message, "");
+  EXPECT_EQ(remote_failure("Counting\n  remote: denied \r\n\n").message, "  remote: denied ");
   EXPECT_EQ(remote_failure("remote: x\nfatal: 'origin' does not appear to be a git repository\n"
                            "fatal: Could not read from remote repository.\n\nPlease make sure you have the "
                            "correct access rights\nand the repository exists.\n")

@@ -27,10 +27,13 @@ bool suits_terminal(std::string_view name) {
   return suits_any_child(name) || name.starts_with("XDG_") || text::is_one_of(name, display_names);
 }
 
-os::Environment select(const os::Environment& own, bool (*suits)(std::string_view)) {
+enum class Values : std::uint8_t { Utf8Only, AsTheyAre };
+
+os::Environment select(const os::Environment& own, bool (*suits)(std::string_view), Values values) {
   os::Environment selected;
   for (const auto& [name, value] : own) {
-    if (suits(name) && !env_name_is_secret(name) && utf8::is_valid(value)) selected.emplace(name, value);
+    if (suits(name) && !env_name_is_secret(name) && (values == Values::AsTheyAre || utf8::is_valid(value)))
+      selected.emplace(name, value);
   }
   return selected;
 }
@@ -38,13 +41,14 @@ os::Environment select(const os::Environment& own, bool (*suits)(std::string_vie
 }  // namespace
 
 os::Environment sandbox_minimal_env(const os::Environment& own) {
-  auto variables = select(own, suits_any_child);
+  auto variables = select(own, suits_any_child, Values::Utf8Only);
   variables.try_emplace("PATH");
   return variables;
 }
 
 os::Environment pty_child_env(const Path& folder, std::string_view version, const os::Environment& own) {
-  auto variables = select(own, suits_terminal);
+  // A shell takes bytes: a HOME or PATH in another encoding than UTF-8 must still reach it.
+  auto variables = select(own, suits_terminal, Values::AsTheyAre);
   variables["TERM"] = "xterm-256color";
   variables["COLORTERM"] = "truecolor";
   variables["TERM_PROGRAM"] = "Zuvo";

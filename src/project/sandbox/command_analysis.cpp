@@ -16,6 +16,9 @@ constexpr std::string_view system_roots[] = {"/dev", "/proc", "/sys", "/boot", "
 constexpr std::string_view network_programs[] = {"npm", "cargo", "curl", "wget"};
 constexpr std::string_view network_texts[] = {"curl ", "wget ", "npm ", "pnpm ", "yarn ", "cargo "};
 constexpr std::string_view operator_words[] = {"|", ";", "&", ">", "<", "&&", "||", "|&", ">>", "<<"};
+// The words that open a compound command or negate one. What follows them is a command of its own.
+constexpr std::string_view opening_words[] = {"!",    "{",    "(",     "if",    "then",
+                                              "else", "elif", "while", "until", "do"};
 
 auto forbidden(std::string_view program) {
   return fail(CommandError{CommandError::Kind::Forbidden, fmt::format("Command is forbidden: {}", program)});
@@ -27,6 +30,28 @@ auto unparsable(std::string_view reason) {
 
 std::string_view base_name(std::string_view word) {
   return word.substr(word.rfind('/') + 1);
+}
+
+// NAME=value before a command sets a variable for that command alone.
+bool is_assignment(std::string_view word) {
+  auto name = word.substr(0, word.find('='));
+  return name.size() < word.size() && !name.empty() && !text::is_ascii_digit(name.front()) &&
+         std::ranges::all_of(
+             name, [](char byte) { return byte == '_' || text::is_ascii_alphanumeric(byte); });
+}
+
+// The words from the program on: a shell passes over assignments and the words that open a compound
+// command, such as the "{" of "{ sudo id; }".
+Words command_words(Words words) {
+  while (!words.empty() && (is_assignment(words.front()) || text::is_one_of(words.front(), opening_words)))
+    words = words.subspan(1);
+  return words;
+}
+
+// The program of a simple command, also when a subshell's parenthesis is written against it: "(sudo id)".
+std::string_view program_word(Words words) {
+  auto word = std::string_view(words.front());
+  return word.substr(std::min(word.find_first_not_of('('), word.size()));
 }
 
 bool cluster_holds(std::string_view word, std::string_view letters) {
@@ -80,14 +105,27 @@ std::optional<std::string_view> shell_payload(Words words) {
 
 Verdict command_check_shell_text(std::string_view text, int depth);
 
+bool removal_is_destructive(Words arguments) {
+  bool has_operand = false;
+  for (const auto& word : arguments) {
+    // A pair of empty quotes names no file; rm refuses it by itself.
+    if (word.empty() || word.starts_with('-')) continue;
+    if (rm_target_is_dangerous(word)) return true;
+    has_operand = true;
+  }
+  return !has_operand && asks_recursive_force(arguments);
+}
+
 Verdict command_check_words(Words words, int depth) {
   if (depth > deepest_nesting) return unparsable("Command nesting exceeds the maximum allowed depth");
+  words = command_words(words);
   if (words.empty()) return {};
 
-  auto program = base_name(words.front());
+  auto word = program_word(words);
+  auto program = base_name(word);
   if (text::is_one_of(program, forbidden_programs) || program.starts_with("mkfs.") ||
-      rm_is_destructive(words))
-    return forbidden(words.front());
+      (program == "rm" && removal_is_destructive(words.subspan(1))))
+    return forbidden(word);
   if (program == "env") {
     if (auto inner = env_inner_command(words.subspan(1)); !inner.empty())
       return command_check_words(inner, depth + 1);
@@ -110,9 +148,11 @@ Verdict command_check_shell_text(std::string_view text, int depth) {
   return {};
 }
 
-bool is_shell_text(std::string_view text, Words arguments) {
+// Also a text that begins with shell grammar in place of a program, which only a shell can run.
+bool is_shell_text(std::string_view text, Words words) {
   auto is_operator = [](std::string_view word) { return text::is_one_of(word, operator_words); };
-  return std::ranges::any_of(arguments, is_operator) || has_shell_metacharacter(text);
+  return command_words(words).size() < words.size() || words.front().starts_with('(') ||
+         std::ranges::any_of(words.subspan(1), is_operator) || has_shell_metacharacter(text);
 }
 
 }  // namespace
@@ -126,7 +166,7 @@ Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
   auto program = base_name(words->front());
   std::vector arguments(words->begin() + 1, words->end());
   bool is_shell = text::is_one_of(program, shell_programs);
-  if (!is_shell && !is_shell_text(text, arguments)) {
+  if (!is_shell && !is_shell_text(text, *words)) {
     TRY(command_check_words(*words, 0));
     return ParsedCommand{words->front(), std::move(arguments), command_needs_network(program, text), false};
   }
@@ -138,15 +178,7 @@ Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
 }
 
 bool rm_is_destructive(Words words) {
-  if (words.empty() || base_name(words.front()) != "rm") return false;
-  bool has_operand = false;
-  for (const auto& word : words.subspan(1)) {
-    // A pair of empty quotes names no file; rm refuses it by itself.
-    if (word.empty() || word.starts_with('-')) continue;
-    if (rm_target_is_dangerous(word)) return true;
-    has_operand = true;
-  }
-  return !has_operand && asks_recursive_force(words.subspan(1));
+  return !words.empty() && base_name(words.front()) == "rm" && removal_is_destructive(words.subspan(1));
 }
 
 bool command_has_destructive_rm(std::string_view text) {

@@ -39,7 +39,8 @@ TEST(CommandParse, UsesAShellOnlyWhereOneIsNeeded) {
   EXPECT_EQ(must(command_parse(R"(echo 'a;b' c\;d '$(e)')")),
             (ParsedCommand{"echo", {"a;b", "c;d", "$(e)"}}));
   EXPECT_EQ(must(command_parse("bash -c")), (ParsedCommand{"bash", {"-c"}, false, true}));
-  for (auto text : {" ls > x", "echo '|'", "echo a\necho b", "echo `id`", R"x(echo "$(id)")x"})
+  for (auto text : {" ls > x", "echo '|'", "echo a\necho b", "echo `id`", R"x(echo "$(id)")x", "CI=1 make",
+                    "(make)", "! grep -q x y"})
     EXPECT_EQ(must(command_parse(text)), (ParsedCommand{"sh", {"-c", text}, false, true})) << text;
 }
 
@@ -57,6 +58,14 @@ TEST(CommandParse, FindsForbiddenProgramsBehindEveryWrapper) {
       {"sh x; dd of=y", "dd"},
       {"bash -lc 'rm -rf ~'", "rm"},
       {"bash -c -o pipefail -- 'sudo ls'", "sudo"},
+      {"DEBIAN_FRONTEND=noninteractive sudo apt-get install x", "sudo"},
+      {"A=1 B=2 dd if=a of=b", "dd"},
+      {"{ sudo id; }", "sudo"},
+      {"(sudo id) && ls", "sudo"},
+      {"( rm -rf / )", "rm"},
+      {"if true; then sudo id; fi", "sudo"},
+      {"while true; do su; done", "su"},
+      {"! sudo id", "sudo"},
   };
   for (const auto& [text, program] : cases)
     EXPECT_THAT(command_parse(text), FailsWith("Command is forbidden: " + program)) << text;

@@ -36,6 +36,7 @@ TEST(ChildEnvironment, PassesOnlyNamedVariablesAndNoSecret) {
                                                                  {"XDG_DATA_HOME", "/d"},
                                                                  {"XDG_SEAT", "s"},
                                                                  {"DISPLAY", ":0"},
+                                                                 {"TZ", "\xFF"},
                                                                  {"TERM", "xterm-256color"},
                                                                  {"COLORTERM", "truecolor"},
                                                                  {"TERM_PROGRAM", "Zuvo"},

@@ -53,12 +53,13 @@ TEST(TerminalRegistryDeathTest, TheNextStartEndsASurvivingShellAndSparesAReusedI
   auto line = [](auto pid, std::int64_t started_at) {
     return fmt::format("{0}\t{0}\t{1}\t{1}\t{2}\t", workspace, pid, started_at);
   };
-  for (const auto& entry :
-       {line("junk", 0), line(reused, *os::process_start_time(reused) - 11'000), line(99999999, 0)})
+  auto without_label = fmt::format("{0}\t{0}\t99999998\t99999998\t0\r", workspace);
+  for (const auto& entry : {line("junk", 0), line(reused, *os::process_start_time(reused) - 11'000),
+                            line(99999999, 0), without_label, line("-5", 0)})
     must(os::append_line(file, entry));
 
   EXPECT_EQ(terminal_orphans_reap(file),
-            (PtySweepReport{.ended = {survivor}, .gone = {99999999}, .reused = {reused}}));
+            (PtySweepReport{.ended = {survivor}, .gone = {99999999, 99999998}, .reused = {reused}}));
   EXPECT_FALSE(os::process_is_running(survivor));
   EXPECT_TRUE(os::process_is_running(reused));
   EXPECT_EQ(data.read("pty-registry"), "");

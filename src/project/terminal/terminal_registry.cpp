@@ -21,7 +21,7 @@ std::string format_line(const RegistryEntry& entry) {
 
 std::optional<RegistryEntry> parse_line(std::string_view line) {
   auto fields = text::split(line, "\t");
-  if (fields.size() < 6) return std::nullopt;
+  if (fields.size() < 5) return std::nullopt;  // the label may be left out
   auto session_id = parse_uuid(fields[0]);
   auto workspace_id = parse_uuid(fields[1]);
   auto pid = text::parse_number<std::uint32_t>(fields[2]);

@@ -75,10 +75,8 @@ export async function copyImage(image: MessageImage): Promise<void> {
 }
 
 export function imageFileName(caption: string | undefined, type: string): string {
-  const name = (caption ?? "")
-    .replace(/[^\p{L}\p{M}\p{N}_ -]/gu, "")
-    .trim()
-    .replace(/ +/g, "-")
-    .slice(0, 48);
+  const name = [...(caption ?? "").replace(/[^\p{L}\p{M}\p{N}_ -]/gu, "").replaceAll(" ", "-")]
+    .slice(0, 48)
+    .join("");
   return `${name || "generated-image"}.${/jpe?g/.test(type) ? "jpg" : type.includes("webp") ? "webp" : "png"}`;
 }

@@ -93,6 +93,7 @@ Result<net::HttpResponse, UpstreamFailure> Upstream::post(std::string_view path,
 }
 
 Result<void, UpstreamFailure> Upstream::stream(net::HttpResponse& response, const Cancel& cancel,
+                                               BrokenBody breaks,
                                                const std::function<bool(std::string_view)>& deliver) {
   const auto& limits = settings_.stall_limits;
   for (bool first = true;; first = false) {
@@ -100,9 +101,12 @@ Result<void, UpstreamFailure> Upstream::stream(net::HttpResponse& response, cons
         limits ? cancel.with_timeout(first ? limits->first_response : limits->between_chunks) : cancel;
     auto piece = response.read(wait);
     if (!piece && wait.timed_out()) return failed(stalled(), cancel);
-    if (!piece)
-      return failed({502, "the model stream was interrupted: " + piece.error().message, "stream_error"},
-                    cancel);
+    if (!piece) {
+      UpstreamFailure broken{502, "the model stream was interrupted: " + piece.error().message,
+                             "stream_error"};
+      if (breaks == BrokenBody::Unrecorded) return fail(std::move(broken));
+      return failed(std::move(broken), cancel);
+    }
     if (!*piece || !deliver(**piece)) return {};
   }
 }

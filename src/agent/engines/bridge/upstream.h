@@ -38,6 +38,9 @@ struct UpstreamSettings {
   net::HttpClient http;
 };
 
+// Whether a reply body that breaks off counts as the run's failure, or is left to the engine to retry.
+enum class BrokenBody { Recorded, Unrecorded };
+
 struct UpstreamFailure {
   int status = 0;
   std::string message;
@@ -57,8 +60,9 @@ class Upstream {
   // These record their failures, unless it was the engine that went away. Any status is a success here.
   Result<net::HttpResponse, UpstreamFailure> post(std::string_view path, net::Headers headers,
                                                   std::string body, const Cancel& cancel);
-  // Hands on the pieces of a body until it ends or `deliver` returns false.
-  Result<void, UpstreamFailure> stream(net::HttpResponse& response, const Cancel& cancel,
+  // Hands on the pieces of a body until it ends or `deliver` returns false. A stall is always recorded; a
+  // body that breaks off only when `breaks` says so.
+  Result<void, UpstreamFailure> stream(net::HttpResponse& response, const Cancel& cancel, BrokenBody breaks,
                                        const std::function<bool(std::string_view)>& deliver);
 
   // An engine words a failed model call in its own way. The record lets the run report what really happened.

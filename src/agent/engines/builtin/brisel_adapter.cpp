@@ -11,6 +11,7 @@
 #include "agent/pipeline/prompt_content.h"
 #include "agent/runs/background/bg_agent_tools.h"
 #include "agent/runs/system_prompt.h"
+#include "base/text.h"
 
 namespace zuvo::builtin {
 
@@ -55,9 +56,11 @@ BriselAdapter::Briefing BriselAdapter::brief(const protocol::RunRequest& request
   auto prompt = model::Message::user(pipeline::prompt_content_build(request.prompt, request.attachments));
   auto messages = conversation_to_engine_messages(request.history);
   runs::ContextEstimate estimate(request, system_prompt, definitions);
-  messages.push_back(prompt);
+  // A prompt of blanks alone, with nothing attached, is not counted as a message.
+  bool prompt_counts = !text::is_blank(request.prompt) || !request.attachments.empty();
+  if (prompt_counts) messages.push_back(prompt);
   estimate.measure_messages(messages);
-  messages.pop_back();
+  if (prompt_counts) messages.pop_back();
 
   return {std::move(offered),  helpers_allowed,   std::move(system_prompt),
           std::move(messages), std::move(prompt), std::move(estimate)};
@@ -95,21 +98,21 @@ runs::RunResult BriselAdapter::drive(const runs::RunContext& run) {
     settings.tools.push_back(agent_tool(helpers));
   }
 
-  EventRelay relay(run, engine, std::move(briefing.estimate));
-  std::shared_ptr<loop::Agent> agent;
   settings.provider = provider;
   settings.permission_policy = bridge;
   settings.cancel_token = engine;
   settings.system_prompt = std::move(briefing.system_prompt);
   settings.history = std::move(briefing.history);
   settings.user_message = std::move(briefing.prompt);
-  settings.event_callback = [&](const loop::EngineEvent& event) { relay.on_event(event, agent->history); };
-  agent = TRY(map_error(loop::agent_builder_build(std::move(settings)), [](const auto& error) {
+  auto agent = TRY(map_error(loop::agent_builder_build(std::move(settings)), [](const auto& error) {
     return protocol::AgentError::internal("could not build the Tarq agent: " + error.message());
   }));
 
+  EventRelay relay(run, engine, std::move(briefing.estimate));
   relay.announce();
-  return relay.conclude(loop::agent_run(*agent, request.prompt));
+  return relay.conclude(loop::agent_run_read(*agent, request.prompt, [&](const loop::EngineEvent& event) {
+    relay.on_event(event, agent->history);
+  }));
 }
 
 }  // namespace zuvo::builtin

@@ -34,6 +34,19 @@ TEST_F(Engine, ReportsARunInOrderWithCostIncrements) {
   EXPECT_TRUE(model.request(1).mentions("hello"));
 }
 
+TEST_F(Engine, APreviewCountsThePromptOnlyWhenItSaysSomething) {
+  auto message_tokens = [&](std::string prompt) {
+    request.prompt = std::move(prompt);
+    for (const auto& category : adapter->context_snapshot(request)->categories)
+      if (category.id == "messages") return category.tokens;
+    return UINT32_MAX;
+  };
+  EXPECT_EQ(message_tokens(" \n \n "), 0u);
+  EXPECT_EQ(message_tokens("Hello"), 2u);
+  request.attachments = {{.name = "notes.txt", .content_type = "text/plain", .extracted_text = "abcd"}};
+  EXPECT_GT(message_tokens(" "), 1u);
+}
+
 TEST_F(Engine, WritesNothingUntilApprovedAndReadsMeanwhile) {
   TempHome home;
   home.file(".zuvo/hooks.json", R"({"hooks": {"PostToolUse": [{"hooks": [{"command": "true"}]}]}})");

@@ -61,9 +61,10 @@ runs::RunResult ClaudeAgentAdapter::drive(const runs::RunContext& run) const {
   auto child = TRY(with_prefix("could not start Claude Agent: ", sandbox::SessionProcess::spawn(command)));
   auto result = converse(*child, prompts, run);
   child->close();
+  // A stop pressed while the finished program is closed comes too late to undo the run.
+  if (result) return result;
   if (run.cancel.cancelled()) return fail(AgentError::cancelled());
-  if (!result) return fail(relay->take_error().value_or(result.error()));
-  return result;
+  return fail(relay->take_error().value_or(result.error()));
 }
 
 std::optional<protocol::ContextUsage> ClaudeAgentAdapter::context_snapshot(

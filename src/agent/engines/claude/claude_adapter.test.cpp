@@ -95,6 +95,17 @@ TEST_F(ClaudeTest, ACancelGivesTheProgramTimeToEndByItself) {
   EXPECT_TRUE(data.has("ended"));
 }
 
+TEST_F(ClaudeTest, AStopPressedAfterTheResultLeavesTheRunComplete) {
+  stand_in(R"(echo '{"type": "result", "usage": {"input_tokens": 7}}'; sleep 30)");
+  start();
+  await<ContextUsage>();
+  await<ContextUsage>();  // the result's own report: the program is being closed now
+  cancel.cancel();
+
+  EXPECT_EQ(must(finish()), (runs::RunOutcome{request.run_id, 0, 7}));
+  EXPECT_THAT(sent<RunComplete>(), SizeIs(1));
+}
+
 TEST_F(ClaudeTest, TheRealProgramsRefusalOfRootIsPassedOn) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root is refused";
   program = testing::claude_program();
@@ -150,6 +161,8 @@ TEST_F(ClaudeTest, EachFaultEndsTheRunWithOneClearError) {
   for (const auto& [script, message] : std::vector<std::pair<std::string, std::string>>{
            {"echo garbage", "Claude Agent stopped unexpectedly."},
            {"echo 'out of memory' >&2; kill -9 $$", "Claude Agent stopped unexpectedly. (out of memory)"},
+           {"printf '%01000d\\n' 0 >&2",
+            fmt::format("Claude Agent stopped unexpectedly. ({}…)", std::string(400, '0'))},
            {R"(echo '{"type": "result", "is_error": true, "subtype": "error_max_turns"}')",
             "error_max_turns"},
        }) {

@@ -90,14 +90,14 @@ TEST_F(RelayTest, AnUpstreamThatQuotesTheTokenHasItScrubbedFromHeadersAndBody) {
   EXPECT_EQ(ask().headers().get("request-id"), "req-***");
 }
 
-TEST_F(RelayTest, ABrokenOrStalledStreamIsNotPassedOffAsWhole) {
+TEST_F(RelayTest, ABrokenOrStalledStreamIsNotPassedOffAsWholeAndOnlyTheStallIsRecorded) {
   upstream.access_token = nullptr;
   upstream.stall_limits = {.between_chunks = 2s};
   model.then(say("Half").cut()).then(say("Half").stall());
-  for (auto reason : {"the model stream was interrupted: ", "The local model stopped responding."}) {
-    EXPECT_FALSE(ask().read_all(SIZE_MAX, {}));
-    EXPECT_THAT(relay->take_error().value().message, StartsWith(reason));
-  }
+  EXPECT_FALSE(ask().read_all(SIZE_MAX, {}));
+  EXPECT_EQ(relay->take_error(), std::nullopt);
+  EXPECT_FALSE(ask().read_all(SIZE_MAX, {}));
+  EXPECT_THAT(relay->take_error().value().message, StartsWith("The local model stopped responding."));
   EXPECT_FALSE(model.request(0).headers.get("x-zuvo-run-id"));
 }
 

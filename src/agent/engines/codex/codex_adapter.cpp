@@ -1,5 +1,7 @@
 #include "agent/engines/codex/codex_adapter.h"
 
+#include <algorithm>
+
 #include "agent/engines/bridge/tool_bridge.h"
 #include "agent/engines/codex/launch.h"
 #include "agent/engines/codex/shim/shim.h"
@@ -40,13 +42,17 @@ Result<std::unique_ptr<bridge::ToolBridge>> start_tool_bridge(const pipeline::Sh
   if (!has_tool_bridge(run.request.mode)) return nullptr;
   auto policy = TRY(pipeline::RunPolicy::open(services, run.request, run.workspace));
   auto connected = pipeline::connected_tools(*services, run.request, run.workspace, run.events, run.cancel);
+  // Whether pictures could be made, even where an untrusted project keeps the tool from being offered.
+  bool image_backend =
+      run.request.mode >= protocol::RunMode::Agent &&
+      std::ranges::any_of(connected, [](const auto& tool) { return tool->name() == "generate_image"; });
   auto tool_bridge = TRY(bridge::ToolBridge::start(
       services, run, bridge_tool_set(*services, run.request, run.workspace, connected), std::move(policy)));
 
   std::vector<std::string> names;
   for (const auto& tool : tool_bridge->definitions()) names.push_back(tool.name);
   log_line("[codex] tool server offers: {} (trusted: {}, image backend: {})", text::join(names, ", "),
-           run.workspace && !run.workspace->read_only, text::is_one_of("generate_image", names));
+           run.workspace && !run.workspace->read_only, image_backend);
   return tool_bridge;
 }
 

@@ -270,9 +270,57 @@ TEST_F(CodexTest, EachFaultEndsTheRunWithOneClearError) {
   EXPECT_THAT(run(), FailsWith("Codex could not start: the Codex process is not running (bad config)"));
   stand_in(R"(read -r _; echo '{"id": 1, "error": {"message": "too old"}}'; read -r _)");
   EXPECT_THAT(run(), FailsWith("Codex could not start: Codex refused initialize: too old"));
+  // JSON cannot name such a folder, and Codex would be sent to another one.
+  request.workspace_root = project.folder("caf\xE9") / "caf\xE9";
+  scripted_turn("");
+  EXPECT_THAT(run(), FailsWith(HasSubstr("not valid Unicode")));
   program.clear();
   EXPECT_THAT(run(), FailsWith(StartsWith("Codex isn't installed yet.")));
   EXPECT_THAT(sent<RunComplete>(), IsEmpty());
+}
+
+TEST_F(CodexTest, SaysOnStandardErrorWhatTheToolBridgeOffers) {
+  // A proxy at this address also makes pictures.
+  request.proxy_base_url = model.url() + "/zuvo/proxy";
+  for (bool trusted : {true, false}) {
+    services->trusted_roots->set(project.path(), trusted);
+    scripted_turn("");
+    ::testing::internal::CaptureStderr();
+    must(run());
+    auto said = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(said, HasSubstr(fmt::format("(trusted: {}, image backend: true)\n", trusted))) << said;
+    EXPECT_EQ(said.contains("generate_image"), trusted);
+  }
+}
+
+TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {
+  auto started = [](std::string_view id) {
+    return fmt::format(
+        R"(echo '{{"method": "item/started", "params": {{"item": {{"id": "{}", "type": "commandExecution"}}}}}}')",
+        id);
+  };
+  auto completed = [](std::string_view item) {
+    return fmt::format(R"(echo '{{"method": "item/completed", "params": {{"item": {}}}}}')", item);
+  };
+  scripted_turn(text::join(
+      std::vector<std::string>{
+          started("untyped"),
+          completed(R"({"id": "untyped"})"),
+          started("ours"),
+          completed(R"({"id": "ours", "type": "mcpToolCall", "server": "zuvo"})"),
+          completed(R"({"id": "failed", "type": "commandExecution", "status": "failed"})"),
+          completed(R"({"id": "exited", "type": "commandExecution", "exitCode": -3})"),
+          completed(R"({"id": "patch", "type": "fileChange", "status": "failed"})"),
+          completed(R"({"id": "theirs", "type": "mcpToolCall", "server": "x", "status": "failed"})"),
+      },
+      "\n"));
+  must(run());
+  std::vector<std::string> ends;
+  for (const auto& end : sent<ToolEnd>()) ends.push_back(end.tool_call_id + " " + json::write(end.result));
+  EXPECT_THAT(ends, ElementsAre(R"(failed {"exit_code":-1,"stderr":"","stdout":""})",
+                                R"(exited {"exit_code":-3,"stderr":"","stdout":""})",
+                                R"(patch {"error":"the patch could not be applied"})",
+                                R"(theirs {"error":"the tool call failed"})"));
 }
 
 TEST(CodexCommandText, UnwrapsOnlyTheScriptOfASystemShell) {

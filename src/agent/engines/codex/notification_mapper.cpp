@@ -68,8 +68,8 @@ void NotificationMapper::complete_item(json::View item) {
   if (!id) return;
   auto started = items_.extract(*id);
   auto call = started ? std::optional(std::move(started.mapped())) : tool_item_of(item, root_);
-  if (call && item["status"].text() != "declined")
-    events_.send(protocol::ToolEnd{*id, tool_item_result(item, *call)});
+  if (!call || item["status"].text() == "declined") return;
+  if (auto result = tool_item_result(item, *call)) events_.send(protocol::ToolEnd{*id, *std::move(result)});
 }
 
 void NotificationMapper::count_tokens(json::View usage) {

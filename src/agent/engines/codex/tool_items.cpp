@@ -69,7 +69,7 @@ std::optional<ToolItem> tool_item_of(json::View item, std::string_view root) {
   return std::nullopt;
 }
 
-json::Value tool_item_result(json::View item, const ToolItem& call) {
+std::optional<json::Value> tool_item_result(json::View item, const ToolItem& call) {
   auto type = item["type"].text();
   auto status = item["status"].text_or("completed");
   if (type == "commandExecution") {
@@ -79,6 +79,7 @@ json::Value tool_item_result(json::View item, const ToolItem& call) {
   }
   if (type == "fileChange")
     return status == "failed" ? pipeline::error_result("the patch could not be applied") : call.arguments;
+  if (type != "mcpToolCall" || item["server"].text() == bridge::tool_server_name) return std::nullopt;
   if (status == "failed")
     return pipeline::error_result(item["error"]["message"].text_or("the tool call failed"));
   return or_empty_object(item["result"]);

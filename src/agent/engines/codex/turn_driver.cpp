@@ -3,6 +3,7 @@
 #include "agent/engines/bridge/engine_program.h"
 #include "agent/engines/bridge/prompts.h"
 #include "agent/runs/run_options.h"
+#include "base/utf8.h"
 #include "protocol/manifest.h"
 
 namespace zuvo::codex {
@@ -46,6 +47,10 @@ Result<> TurnDriver::shake_hands() {
 }
 
 Result<> TurnDriver::open_thread() {
+  // JSON holds only Unicode, so Codex would be sent to a folder of another name.
+  if (!utf8::is_valid(working_folder_.native()))
+    return fail("Codex cannot work in {}: the folder's name is not valid Unicode",
+                utf8::lossy(working_folder_.native()));
   auto params = json::object({{"cwd", working_folder_.string()},
                               {"sandbox", workspace_is_writable(run_) ? "workspace-write" : "read-only"},
                               {"approvalPolicy", "on-request"},

@@ -67,6 +67,17 @@ TEST_F(Budget, AnArrayKeepsItsEndsAndPointsAtTheFirstItemLeftOut) {
             json::write(items[text::parse_number<int>(marker[1]).value() + 1]));
 }
 
+TEST_F(Budget, TextsOfOneSizeAreCutInTheOrderOfTheResult) {
+  std::string text(3000, 'x');
+  apply(json::object({{"a", json::object({{"x", text}})}, {"a b", text}}));
+
+  std::vector<std::string_view> sections;
+  auto saved = root.read("run/call_1.txt");
+  for (auto line : text::lines(saved))
+    if (line.starts_with("===")) sections.push_back(line);
+  EXPECT_THAT(sections, ElementsAre("=== a.x ===", "=== a b ==="));
+}
+
 TEST_F(Budget, AFailureThatIsCutAsAWholeStaysAFailure) {
   json::Object many;
   for (int i = 0; i < 500; ++i) many[fmt::format("key{}", i)] = "value";

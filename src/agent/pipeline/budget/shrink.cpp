@@ -1,7 +1,7 @@
 #include "agent/pipeline/budget/shrink.h"
 
 #include <algorithm>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "agent/pipeline/budget/condense.h"
@@ -27,6 +27,7 @@ struct Leaf {
   json::Value* value;
   std::string pointer;
   std::uint64_t size;
+  std::size_t order;  // in the walk of the result
 
   std::string section() const {
     auto name = text::replace_all(text::trim_start(pointer, "/"), "/", ".");
@@ -43,10 +44,10 @@ void collect_leaves(json::Value& value, const std::string& pointer, std::size_t 
   auto* items = value.if_array();
   if (auto text = json::View(value).text()) {
     if (text::count_chars(*text) > max_short_text_chars)
-      leaves.push_back({&value, pointer, escaped_size(*text)});
+      leaves.push_back({&value, pointer, escaped_size(*text), leaves.size()});
   } else if (items != nullptr && items->size() >= min_list_items) {
     auto size = json::write(value).size();
-    if (size > max_short_list_bytes) leaves.push_back({&value, pointer, size});
+    if (size > max_short_list_bytes) leaves.push_back({&value, pointer, size, leaves.size()});
   } else if (depth <= max_depth && items != nullptr) {
     for (std::size_t i = 0; i < items->size(); ++i)
       collect_leaves((*items)[i], fmt::format("{}/{}", pointer, i), depth + 1, leaves);
@@ -103,7 +104,7 @@ bool cut_long_members(json::Value& result, std::uint64_t written_size, std::uint
   std::vector<Leaf> leaves;
   collect_leaves(result, "", 0, leaves);
   // The smallest come first, so that what they leave of their shares goes to the larger ones.
-  std::ranges::sort(leaves, {}, [](const Leaf& leaf) { return std::tie(leaf.size, leaf.pointer); });
+  std::ranges::sort(leaves, {}, [](const Leaf& leaf) { return std::pair(leaf.size, leaf.order); });
 
   auto overhead = written_size;
   for (const auto& leaf : leaves) overhead = minus(overhead, leaf.size);

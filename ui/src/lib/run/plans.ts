@@ -31,10 +31,8 @@ export function selectPlanStanding(
     version: position < 0 ? plansIn(pages.slice(0, ownPage + 1)) : plansIn(pages) + position + 1,
     versions: plansIn(pages) + plans.length,
     writing: selectRun(state, plans[position]?.turn.runId)?.status === "running",
-    progress:
-      run && reported.length > 0
-        ? { steps: planProgress(plan, reported, run.status), running: run.status === "running" }
-        : undefined,
+    // A run that has not reported its steps yet has done none of them.
+    progress: run && { steps: planProgress(plan, reported, run.status), running: run.status === "running" },
   };
 }
 

@@ -380,6 +380,33 @@ it("keeps the answers begun on a question when the conversation is shown again",
   expect(screen.getByRole("radio", { name: /SQLite/ })).toBeChecked();
 });
 
+it("keeps a question busy while its answer is on its way, and never sends the answer twice", async () => {
+  const answer = deferred();
+  bridge.on("run_answer", () => answer.promise);
+  const run = recordRun(id);
+  const view = await show();
+  const ask = () =>
+    run.emit("user_input_required", {
+      tool_call_id: "q",
+      questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }],
+    });
+  ask();
+  await userEvent.click(await screen.findByRole("radio", { name: /Yes/ }));
+  await userEvent.dblClick(screen.getByRole("button", { name: /Submit/ }));
+  view.unmount();
+  await show();
+  await act(ask);
+  const card = () => screen.getByRole("group", { name: "Question from Zuvo" });
+  expect(card()).toHaveAttribute("aria-busy", "true");
+  expect(screen.getByRole("button", { name: /Submit/ })).toBeDisabled();
+  await userEvent.keyboard("{Enter}");
+  expect(bridge.callsOf("run_answer")).toHaveLength(1);
+
+  await act(async () => answer.reject({ type: "Internal", message: "Invalid answer: pick again" }));
+  expect(within(card()).getByRole("alert")).toHaveTextContent("pick again");
+  expect(card()).toHaveAttribute("aria-busy", "false");
+});
+
 it("offers the next step of a run that ended while its conversation was out of sight", async () => {
   const view = await show();
   await type("hello");

@@ -4,6 +4,7 @@ import { expect, test, vi } from "vitest";
 import { useNavigation } from "@/lib/navigation";
 import { useProject } from "@/lib/project/store";
 import { useSettings } from "@/lib/settings";
+import { deferred } from "@/testing";
 import { click, PROJECT, settingsOn as open, toastsShown } from "@/testing/settings-page";
 import { NAV_ITEMS } from "./pages";
 
@@ -40,6 +41,27 @@ test("Escape leaves a running install, and the settings under it, open", async (
   await userEvent.keyboard("{Escape}");
   screen.getByText("Setting up Codex…");
   expect(useNavigation.getState().settingsOpen).toBe(true);
+});
+
+test("an engine install follows only its own progress, and keeps the first failure it was told", async () => {
+  const { bridge, show } = open("workspace");
+  const install = deferred();
+  bridge.on("engine_install", () => install.promise);
+  show();
+  await click("Codex");
+  await click("Install");
+  const bar = await screen.findByRole("progressbar", { name: "Setting up Codex" });
+  const progress = (engine: string, phase: string, more: object = {}) =>
+    act(() => bridge.emit("engine-install://progress", { engine, phase, ...more }));
+  progress("claude-code", "downloading", { received: 50, total: 100 });
+  expect(bar).not.toHaveAttribute("aria-valuenow");
+  progress("codex", "downloading", { received: 25, total: 100 });
+  expect(bar).toHaveAttribute("aria-valuenow", "25");
+  progress("codex", "failed", { message: "The disk is full." });
+  await act(async () => install.reject({ type: "Internal", message: "Install stopped." }));
+  screen.getByText("The disk is full.");
+  expect(screen.queryByText("Install stopped.")).toBeNull();
+  screen.getByRole("button", { name: "Try again" });
 });
 
 test("an approval names the hooks file as it was shown, and a refusal keeps the sheet", async () => {

@@ -3,6 +3,7 @@ import type { ComponentProps, ReactElement } from "react";
 import { classNames } from "./class-names";
 import { MenuParts, stayOpen } from "./menu-parts";
 import type { Placement } from "./placement";
+import { useFocusReturn } from "./use-focus-return";
 import "./floating.css";
 import "./Menu.css";
 
@@ -11,10 +12,22 @@ interface MenuProps extends Placement, ComponentProps<typeof DropdownMenu.Conten
   trigger: ReactElement;
 }
 
-export function Menu({ trigger, open, onOpenChange, className, children, ...rest }: MenuProps) {
+export function Menu({
+  trigger,
+  open,
+  onOpenChange,
+  className,
+  children,
+  onInteractOutside,
+  onCloseAutoFocus,
+  ...rest
+}: MenuProps) {
+  const { opener, ...focusReturn } = useFocusReturn({ onInteractOutside, onCloseAutoFocus });
   return (
     <DropdownMenu.Root open={open} onOpenChange={onOpenChange} modal={false}>
-      <DropdownMenu.Trigger asChild>{trigger}</DropdownMenu.Trigger>
+      <DropdownMenu.Trigger asChild ref={opener}>
+        {trigger}
+      </DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content
           className={classNames("ui-floating ui-menu", className)}
@@ -23,6 +36,7 @@ export function Menu({ trigger, open, onOpenChange, className, children, ...rest
           collisionPadding={8}
           loop
           onFocusOutside={stayOpen}
+          {...focusReturn}
           {...rest}
         >
           <MenuParts value={DropdownMenu}>{children}</MenuParts>

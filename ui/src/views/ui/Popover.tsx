@@ -2,6 +2,7 @@ import { Popover as Primitive } from "radix-ui";
 import type { ComponentProps, ReactElement } from "react";
 import { classNames } from "./class-names";
 import type { Placement } from "./placement";
+import { useFocusReturn } from "./use-focus-return";
 import "./floating.css";
 import "./Popover.css";
 
@@ -14,10 +15,25 @@ interface PopoverProps extends Placement, ComponentProps<typeof Primitive.Conten
   anchor?: ReactElement;
 }
 
-export function Popover({ label, trigger, anchor, open, onOpenChange, className, ...rest }: PopoverProps) {
+export function Popover({
+  label,
+  trigger,
+  anchor,
+  open,
+  onOpenChange,
+  className,
+  onInteractOutside,
+  onCloseAutoFocus,
+  ...rest
+}: PopoverProps) {
+  const { opener, ...focusReturn } = useFocusReturn({ onInteractOutside, onCloseAutoFocus });
   return (
     <Primitive.Root open={open} onOpenChange={onOpenChange}>
-      {trigger && <Primitive.Trigger asChild>{trigger}</Primitive.Trigger>}
+      {trigger && (
+        <Primitive.Trigger asChild ref={opener}>
+          {trigger}
+        </Primitive.Trigger>
+      )}
       {anchor && <Primitive.Anchor asChild>{anchor}</Primitive.Anchor>}
       <Primitive.Portal>
         <Primitive.Content
@@ -26,6 +42,7 @@ export function Popover({ label, trigger, anchor, open, onOpenChange, className,
           align="start"
           sideOffset={6}
           collisionPadding={8}
+          {...focusReturn}
           {...rest}
         />
       </Primitive.Portal>

@@ -1,8 +1,19 @@
 import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { useState } from "react";
+import { type ReactElement, useState } from "react";
 import { expect, test, vi } from "vitest";
-import { askConfirm, Button, Dialog, ErrorBoundary, LOGOUT_CONFIRM, TooltipLayer, useEscape } from ".";
+import {
+  askConfirm,
+  Button,
+  Dialog,
+  ErrorBoundary,
+  LOGOUT_CONFIRM,
+  Menu,
+  MenuItem,
+  Popover,
+  TooltipLayer,
+  useEscape,
+} from ".";
 import { placeTip } from "./tooltip-watch";
 
 function Layers({ onPageEscape }: { onPageEscape(): void }) {
@@ -103,4 +114,32 @@ test("a tooltip stays 8 px inside the window's sides", () => {
       { width: 400, height: 600 },
     ).left;
   expect([at(0), at(395)]).toEqual([8, 292]);
+});
+
+test.each([
+  [
+    "a popover",
+    (trigger: ReactElement) => (
+      <Popover label="Models" trigger={trigger}>
+        <Button>Inside</Button>
+      </Popover>
+    ),
+  ],
+  [
+    "a menu",
+    (trigger: ReactElement) => (
+      <Menu trigger={trigger}>
+        <MenuItem onSelect={() => {}}>Inside</MenuItem>
+      </Menu>
+    ),
+  ],
+])("%s hands the focus back to its trigger without scrolling it into view", async (_, layer) => {
+  render(layer(<button type="button">Open</button>));
+  const trigger = screen.getByText("Open");
+  await userEvent.click(trigger);
+  await screen.findByText("Inside");
+  const focus = vi.spyOn(trigger, "focus");
+  await userEvent.keyboard("{Escape}");
+  await expect.poll(() => document.activeElement).toBe(trigger);
+  expect(focus.mock.calls).toEqual([[{ preventScroll: true }]]);
 });

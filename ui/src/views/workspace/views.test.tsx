@@ -4,9 +4,10 @@ import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { useGit } from "@/lib/git/store";
 import { useGithubConnection } from "@/lib/github/connection";
 import { useProjectGitFacts } from "@/lib/github/project-facts";
-import { navigation } from "@/lib/navigation";
+import { isDockOpen, navigation, useNavigation } from "@/lib/navigation";
 import { useProject } from "@/lib/project/store";
 import { showPlan } from "@/lib/run/view-requests";
+import { sessionStore } from "@/lib/session";
 import {
   deferred,
   type FakeBridge,
@@ -276,6 +277,38 @@ it("follows a plan as it is rewritten, and compares it with the version before",
   await press("Version 2 of 2");
   await userEvent.click(screen.getByRole("menuitemradio", { name: /Version 1/ }));
   screen.getByText("Version 1 of 2, an earlier draft.");
+});
+
+it("counts a plan's steps as to do while the run that carries it out has reported none", async () => {
+  recordRun(id).say("<zuvo-plan>\n1. Dig\n2. Plant\n</zuvo-plan>").complete();
+  const [turn] = sessionStore.getState().transcripts[id]!.filter(({ sender }) => sender === "assistant");
+  const runId = crypto.randomUUID();
+  sessionStore.startRun({
+    runId,
+    conversationId: id,
+    prompt: "Run it",
+    mode: "Auto",
+    workspaceRoot: "/",
+    planId: `plan-${turn!.id}`,
+  });
+  showPlan(id);
+  render(<PlanPanel />);
+  await screen.findByText("0/2 done");
+  screen.getByText("Running — step 1 of 2.");
+  expect(screen.getAllByRole("checkbox").map((box) => box.getAttribute("aria-label"))).toEqual([
+    "Dig: to do",
+    "Plant: to do",
+  ]);
+});
+
+it("closes the plan once the turns that held the conversation's plans are taken back", async () => {
+  recordRun(id, "plan it").say("<zuvo-plan>\n1. Dig\n</zuvo-plan>").complete();
+  showPlan(id);
+  render(<PlanPanel />);
+  await screen.findByRole("complementary", { name: "Plan" });
+  act(() => sessionStore.truncateFrom(id, sessionStore.getState().transcripts[id]![0]!.id));
+  await waitFor(() => expect(isDockOpen(useNavigation.getState(), "plan", id)).toBe(false));
+  expect(screen.queryByRole("status")).toBeNull();
 });
 
 it("gives the repository list its own least width", async () => {

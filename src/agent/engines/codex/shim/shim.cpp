@@ -2,8 +2,8 @@
 
 #include "agent/engines/bridge/json_reply.h"
 #include "agent/runs/run_options.h"
+#include "base/charset.h"
 #include "base/text.h"
-#include "base/utf8.h"
 #include "net/sse.h"
 #include "os/file.h"
 
@@ -82,7 +82,7 @@ auto Shim::read_request(net::HttpExchange& exchange) const -> Served<ChatRequest
 
   auto& body = translation->body;
   body["model"] = config_.model;
-  if (config_.service_tier) body["service_tier"] = *config_.service_tier;
+  if (config_.service_tier && !config_.service_tier->empty()) body["service_tier"] = *config_.service_tier;
   auto effort = runs::reasoning_effort_check(json::View(*request)["reasoning"]["effort"].text());
   if (effort && config_.forward_reasoning_effort) body["reasoning_effort"] = json::name_of(*effort);
   return *std::move(translation);
@@ -106,7 +106,9 @@ auto Shim::forward(const json::Object& body, const Cancel& cancel) -> Served<net
 }
 
 void Shim::pass_refusal_on(net::HttpResponse& response, net::HttpExchange& exchange) {
-  auto body = utf8::lossy(bridge::read_error_body(response, exchange.cancel()));
+  auto charset = charset::of_media_type(response.headers().get("content-type").value_or(""));
+  auto body =
+      charset::decode(bridge::read_error_body(response, exchange.cancel()), charset.value_or("utf-8"));
   trace(fmt::format("--- upstream {} {}\n", response.status(), net::reason_phrase(response.status())), body);
   auto failure = parse_upstream_error(body, response.status());
   upstream_.record(failure);
@@ -125,7 +127,7 @@ void Shim::stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net:
   if (!send_events()) return;
 
   net::SseReader reader;
-  auto streamed = upstream_.stream(response, exchange.cancel(), [&](std::string_view piece) {
+  auto deliver = [&](std::string_view piece) {
     reader.push(piece);
     while (auto event = reader.next()) {
       for (const auto& line : event->data_lines) {
@@ -136,7 +138,8 @@ void Shim::stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net:
       }
     }
     return send_events() && !stream.ended();
-  });
+  };
+  auto streamed = upstream_.stream(response, exchange.cancel(), bridge::BrokenBody::Recorded, deliver);
   if (exchange.cancel().cancelled()) return;
 
   if (!streamed) stream.fail(streamed.error().message, streamed.error().code);

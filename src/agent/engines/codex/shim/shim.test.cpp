@@ -113,6 +113,55 @@ TEST_F(ShimTest, RefusesWithAnErrorBody) {
   }
 }
 
+TEST(ShimSettings, AddOnlyWhatTheRunAsksForToTheModelCall) {
+  testing::ScriptedModel model;
+  model.otherwise(testing::say("ok"));
+  struct Case {
+    std::optional<std::string> service_tier;
+    bool forward_reasoning_effort;
+    std::string effort, sent;
+  };
+  for (const auto& [tier, forward, effort, sent] : std::vector<Case>{
+           {"priority", true, " High", R"({"service_tier": "priority", "reasoning_effort": "high"})"},
+           {"", true, "max", "{}"},
+           {std::nullopt, false, "low", "{}"},
+       }) {
+    auto shim = must(Shim::start({.upstream = {.base_url = model.url(), .run_id = "run"},
+                                  .model = "ours",
+                                  .service_tier = tier,
+                                  .forward_reasoning_effort = forward}));
+    auto body = json::object({{"model", "theirs"}, {"reasoning", json::object({{"effort", effort}})}});
+    auto response = must(bridge::post(shim->base_url() + "/responses", json::write(body)));
+    bridge::body_of(response);
+    auto request = model.requests().back();
+    json::Object settings;
+    for (auto key : {"service_tier", "reasoning_effort"})
+      if (request[key].exists()) settings[key] = request[key].copy();
+    EXPECT_THAT(settings, IsJson(sent)) << effort;
+    // A model on this machine is called without a token, but with the run's id.
+    EXPECT_EQ(request.headers.get("authorization"), std::nullopt);
+    EXPECT_EQ(request.headers.get("x-zuvo-run-id"), "run");
+  }
+}
+
+TEST_F(ShimTest, ReadsARefusalInTheCharsetThatItNames) {
+  for (const auto& [content_type, body, message] : std::vector<std::array<std::string, 3>>{
+           {"text/plain; charset=ISO-8859-1", "caf\xE9 ferm\xE9", "café fermé"},
+           {"text/plain;Charset=\"windows-1252\"",
+            "\x93"
+            "busy\x94",
+            "\u201Cbusy\u201D"},
+           {"text/plain; charset=no-such-set", "caf\xC3\xA9 \xFF", "café \uFFFD"},
+           {"application/json", R"({"message": "caf\u00e9"})", "café"},
+       }) {
+    model.then(testing::refuse(503, body).header("content-type", content_type));
+    auto response = must(bridge::post(shim->base_url() + "/responses", R"({"model": "m"})"));
+    EXPECT_EQ(json::View(testing::parse_json(bridge::body_of(response)))["error"]["message"].text(), message)
+        << content_type;
+    EXPECT_EQ(shim->take_error().value().message, message);
+  }
+}
+
 TEST(RequestTranslation, TurnsItemsIntoChatMessages) {
   auto request =
       R"({"model": "m", "instructions": "base", "max_output_tokens": 10.5, "temperature": 1, "input": [

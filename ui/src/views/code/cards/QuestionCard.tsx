@@ -1,6 +1,6 @@
 import { type KeyboardEvent, useEffect, useRef, useState } from "react";
 import { ASK_USER_LIMITS, askUser, type AskUserReply, type AskUserState } from "@/lib/ipc";
-import { sendAnswer } from "@/lib/run/decisions";
+import { sendAnswer, useAnswer } from "@/lib/run/decisions";
 import type { PendingQuestion } from "@/lib/session";
 import { addToast } from "@/lib/toasts";
 import { isComposing } from "@/views/message";
@@ -30,8 +30,9 @@ export function QuestionCard({ request, onLeave }: { request: PendingQuestion; o
   const card = useRef<HTMLDivElement>(null);
   const [state, setState] = useAnswers(request);
   const [moved, setMoved] = useState<number>();
-  const [busy, setBusy] = useState(false);
-  const [problem, setProblem] = useState<string>();
+  const answer = useAnswer(request);
+  const busy = answer?.status === "sending" || answer?.status === "sent";
+  const problem = answer?.status === "refused" ? answer.message : undefined;
   const { index, questions } = state;
   useEffect(() => {
     if (index > 0 || !isTyping()) card.current?.focus({ preventScroll: true });
@@ -62,12 +63,8 @@ export function QuestionCard({ request, onLeave }: { request: PendingQuestion; o
   }
 
   async function send(reply: AskUserReply) {
-    setBusy(true);
     const outcome = await sendAnswer(request, reply);
     if (outcome.status === "expired") addToast({ title: "This question has expired", type: "warning" });
-    if (outcome.status !== "invalid") return;
-    setProblem(outcome.message);
-    setBusy(false);
   }
 
   function proceed() {

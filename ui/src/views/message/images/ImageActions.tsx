@@ -1,5 +1,6 @@
-import { useEffect, useState } from "react";
+import { type CSSProperties, useEffect, useState } from "react";
 import { copyImage, fetchImage, imageFileName, type MessageImage } from "@/lib/images";
+import { isDesktop } from "@/lib/ipc";
 import { saveBlob } from "@/lib/save-file";
 import { addToast } from "@/lib/toasts";
 import { fileName } from "@/lib/wording";
@@ -11,7 +12,17 @@ interface Work {
   action: "copy" | "save";
   state: "busy" | "done" | "failed";
   message: string;
+  /** How much of the picture has arrived, from 0 to 1, when that is known. */
+  ratio?: number;
 }
+
+/** A ring that fills as the work goes on, or turns while nobody knows how far it is. */
+const progressRing = (ratio: number | undefined) =>
+  ratio === undefined ? (
+    <Spinner size={12} />
+  ) : (
+    <span className="image-progress" style={{ "--progress": ratio } as CSSProperties} aria-hidden />
+  );
 
 /** The copy and download buttons of a picture, with the news of their work. */
 export function ImageActions({ image }: { image: MessageImage }) {
@@ -24,10 +35,10 @@ export function ImageActions({ image }: { image: MessageImage }) {
 
   async function attempt(
     action: Work["action"],
-    steps: (say: (message: string, state?: Work["state"]) => void) => Promise<void>,
+    steps: (say: (message: string, state?: Work["state"], ratio?: number) => void) => Promise<void>,
   ) {
     try {
-      await steps((message, state = "busy") => setWork({ action, state, message }));
+      await steps((message, state = "busy", ratio) => setWork({ action, state, message, ratio }));
     } catch (error) {
       setWork({ action, state: "failed", message: `Couldn’t ${action}` });
       addToast({
@@ -49,8 +60,10 @@ export function ImageActions({ image }: { image: MessageImage }) {
   const download = () =>
     attempt("save", async (say) => {
       say("Downloading…");
-      const blob = await fetchImage(image, (ratio) => say(`Downloading ${Math.round(ratio * 100)}%`));
-      say("Choose where to save");
+      const blob = await fetchImage(image, (ratio) =>
+        say(`Downloading ${Math.round(ratio * 100)}%`, "busy", ratio),
+      );
+      say(isDesktop() ? "Choose where to save" : "Saving…");
       const outcome = await saveBlob(blob, imageFileName(image.caption, blob.type));
       if (outcome.status === "cancelled") return setWork(undefined);
       say("Saved", "done");
@@ -68,7 +81,7 @@ export function ImageActions({ image }: { image: MessageImage }) {
     <div className="image-actions" data-working={work !== undefined}>
       {work && (
         <span role="status">
-          {busy && <Spinner size={12} />}
+          {busy && progressRing(work.ratio)}
           {work.message}
         </span>
       )}

@@ -120,7 +120,10 @@ export function BrowserUsePanel() {
         {chosenIsMissing && (
           <Row label="A Chrome profile is selected but is not in the current list.">{USE_BUILT_IN}</Row>
         )}
-        {browsers && !error && <BrowserTable browsers={browsers} chosenId={chromeBrowserId} />}
+        {/* A failed recheck says so above and leaves the browsers found before in the table. */}
+        {browsers && (browsers.length > 0 || !error) && (
+          <BrowserTable browsers={browsers} chosenId={chromeBrowserId} />
+        )}
       </Section>
       <Section>
         <ToggleRow

@@ -23,3 +23,17 @@ test("an added site is kept once as its host, and a refused one empties the fiel
   expect(settingsStore.get().app.allowedBrowserSites).toEqual(["docs.example.com"]);
   screen.getByRole("button", { name: "Remove docs.example.com" });
 });
+
+test("a failed recheck says why and keeps the browsers found before", async () => {
+  const { service, show } = settingsOn("browser-use");
+  const chrome = { id: "device-0123456789", name: "Work Chrome", os: "Linux", online: true };
+  service.answer("GET /browser-link/browsers", { browsers: [chrome] });
+  show();
+  await screen.findByRole("cell", { name: /Work Chrome/ });
+
+  service.answer("GET /browser-link/browsers", { message: "Browser link is down." }, 503);
+  await click("Recheck");
+  await screen.findByText("Browser link is down.");
+  screen.getByRole("cell", { name: /Work Chrome/ });
+  expect(screen.queryByText(/No Chrome is signed in/)).toBeNull();
+});

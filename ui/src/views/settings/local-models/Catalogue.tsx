@@ -27,6 +27,7 @@ import "./Catalogue.css";
 const REMOTE_PAGE_SIZE = 24;
 const SEARCH_DELAY_MS = 350;
 const SEARCH_PLACEHOLDERS = 6;
+const LIBRARY_PLACEHOLDERS = 8;
 
 function libraryStatus({ status, models, catalogTotal, failure }: RemoteLibrary): string {
   if (models.length > 0) {
@@ -52,7 +53,8 @@ function useRemoteSearch(query: string) {
     settled,
     "Search failed.",
   );
-  return { models: data ?? [], error, loading: loading || settled !== query };
+  // A failed search has no results to keep on view while the next one runs.
+  return { models: error ? [] : (data ?? []), error, loading: loading || settled !== query };
 }
 
 function ByNameDialog({ onClose }: { onClose(): void }) {
@@ -75,6 +77,16 @@ function ByNameDialog({ onClose }: { onClose(): void }) {
         onChange={setName}
       />
     </FormDialog>
+  );
+}
+
+function Placeholders({ count, label }: { count: number; label: string }) {
+  return (
+    <div className="st-grid" role="status" aria-label={label}>
+      {Array.from({ length: count }, (_, index) => (
+        <div key={index} className="st-tile lm-placeholder" />
+      ))}
+    </div>
   );
 }
 
@@ -144,6 +156,8 @@ export function Catalogue() {
   function grid() {
     if (searching && search.error && !search.loading)
       return <EmptyState title={`Couldn't search ${OLLAMA_SITE}`}>{search.error}</EmptyState>;
+    if (!searching && !isLive && library.status === "loading")
+      return <Placeholders count={LIBRARY_PLACEHOLDERS} label="Loading the Ollama library" />;
     const shown = cards();
     if (shown.length > 0) return <PagedGrid key={[query, filter, sort, isLive].join()}>{shown}</PagedGrid>;
     if (!searching)
@@ -153,11 +167,7 @@ export function Catalogue() {
         </EmptyState>
       );
     return search.loading ? (
-      <div className="st-grid" role="status" aria-label="Searching">
-        {Array.from({ length: SEARCH_PLACEHOLDERS }, (_, index) => (
-          <div key={index} className="st-tile lm-placeholder" />
-        ))}
-      </div>
+      <Placeholders count={SEARCH_PLACEHOLDERS} label="Searching" />
     ) : (
       <EmptyState title={`Nothing on ${OLLAMA_SITE} matches “${query}”`}>
         Download it by name if you know the exact tag.
@@ -175,6 +185,7 @@ export function Catalogue() {
           <IconButton
             icon="refresh"
             label="Refresh the Ollama model library"
+            className={library.status === "loading" ? "lm-spinning" : undefined}
             disabled={library.status === "loading"}
             onClick={() => refreshRemoteLibrary(true)}
           />

@@ -9,7 +9,8 @@ import { CapabilityChips, FitChip, ModelPlatformNotes } from "./ModelChips";
 export function CuratedCard({ model }: { model: LibraryModel }) {
   const { ready } = useMachine();
   const { installed, download, inUse, act } = useModelStanding()(model.tag);
-  const needsServer = !installed && !isUnderWay(download) && !ready;
+  // Without a usable server only an installed model can be used; nothing can be fetched, paused or resumed.
+  const needsServer = !installed && !ready;
 
   function actionLabel(): string {
     if (installed) return inUse ? "In use" : "Use";

@@ -11,12 +11,18 @@ import { RoleSelect } from "./RoleSelect";
 export function MembersTab({ canManage, onChanged }: { canManage: boolean; onChanged(): void }) {
   const [list, teams] = [useAsync(loadMembers), useAsync(loadTeams)];
   const [adding, setAdding] = useState(false);
+  const [changingId, setChangingId] = useState<string>();
   const { busy, error, setError, run } = useAction("Could not update this member.");
   const reload = () => [list.reload, teams.reload, onChanged].forEach((again) => again());
   const pathOf = ({ id }: Member) => itemPath(`${ORG}/members`, id);
   const remove = async (member: Member) =>
     (await confirmDanger("Remove this member?", "They will be removed from the organization.", "Remove")) &&
     send("DELETE", pathOf(member)).then(reload);
+  const isChanging = (member: Member) => busy && changingId === member.id;
+  const changeRole = (member: Member, role: string) => {
+    setChangingId(member.id);
+    void run(() => send("PATCH", pathOf(member), { role }).then(reload));
+  };
 
   return (
     <Section
@@ -49,14 +55,14 @@ export function MembersTab({ canManage, onChanged }: { canManage: boolean; onCha
                     <>
                       <RoleSelect
                         value={member.role}
-                        disabled={busy}
-                        onChange={(role) => run(() => send("PATCH", pathOf(member), { role }).then(reload))}
+                        disabled={isChanging(member)}
+                        onChange={(role) => changeRole(member, role)}
                       />
                       <IconButton
                         icon="trash"
                         danger
                         label="Remove member"
-                        disabled={busy}
+                        disabled={isChanging(member)}
                         onClick={() => attempt("Could not remove the member", () => remove(member))}
                       />
                     </>

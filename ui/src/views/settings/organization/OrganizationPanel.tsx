@@ -74,7 +74,7 @@ function Organization({ summary, onChanged }: { summary: OrgSummary; onChanged()
       )}
       {tab === "members" && <MembersTab canManage={canManage} onChanged={onChanged} />}
       {tab === "projects" && <ProjectsTab canManage={canManage} />}
-      {tab === "teams" && <TeamsTab canManage={canManage} />}
+      {tab === "teams" && <TeamsTab canManage={canManage} onChanged={onChanged} />}
       {tab === "avatars" && <AvatarsTab canManage={canManage} />}
       {tab === "agent" && <AgentTab canManage={canManage} />}
     </>

@@ -22,21 +22,23 @@ import { SideList } from "./SideList";
 
 const TEAMS = `${ORG}/teams`;
 
+type TeamMember = Person & { id: string; organizationMemberId: string };
+
 function TeamCard({
   team,
   teams,
   canManage,
   onChanged,
+  onDeleted,
 }: {
   team: Team;
   teams: Team[];
   canManage: boolean;
   onChanged(): void;
+  onDeleted(): void;
 }) {
   const path = itemPath(TEAMS, team.id);
-  const members = useAsync(() =>
-    read<(Person & { id: string; organizationMemberId: string })[]>(`${path}/members`),
-  );
+  const members = useAsync(() => read<TeamMember[]>(`${path}/members`));
   const everyone = useAsync(loadMembers);
   const [tab, setTab] = useState("general");
   const [adding, setAdding] = useState(false);
@@ -46,7 +48,7 @@ function TeamCard({
   );
   const remove = async () =>
     (await confirmDanger("Delete team?", "Members stay in the organization.", "Delete")) &&
-    send("DELETE", path).then(onChanged);
+    send("DELETE", path).then(onDeleted);
 
   return (
     <Section
@@ -130,9 +132,11 @@ function TeamCard({
           teams={teams}
           defaultTeamIds={[team.id]}
           candidates={candidates}
-          onAdd={(organizationMemberIds) =>
-            send("POST", `${path}/members`, { organizationMemberIds }).then(reload)
-          }
+          onAdd={async (organizationMemberIds) => {
+            const joined = await exchange<TeamMember[]>("POST", `${path}/members`, { organizationMemberIds });
+            members.set(() => joined);
+            [everyone.reload, onChanged].forEach((again) => again());
+          }}
           onInvite={(invitation) => invite(invitation).then(reload)}
           onClose={() => setAdding(false)}
         />
@@ -141,7 +145,7 @@ function TeamCard({
   );
 }
 
-export function TeamsTab({ canManage }: { canManage: boolean }) {
+export function TeamsTab({ canManage, onChanged }: { canManage: boolean; onChanged(): void }) {
   const teams = useAsync(loadTeams);
   return (
     <Loaded from={teams}>
@@ -164,6 +168,7 @@ export function TeamsTab({ canManage }: { canManage: boolean }) {
               teams={items}
               canManage={canManage}
               onChanged={teams.reload}
+              onDeleted={() => [teams.reload, onChanged].forEach((again) => again())}
             />
           )}
         </SideList>

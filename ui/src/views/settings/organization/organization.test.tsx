@@ -115,6 +115,23 @@ test("members count the owner, change roles, and a refused change says why", asy
   await screen.findByText("Only the owner may do that.");
 });
 
+test("a role being changed holds only that member's controls", async () => {
+  const page = organization();
+  page.service
+    .answer(`GET ${ORG}/members`, { owner: OWNER, members: [member("ada"), member("bo")] })
+    .on(`PATCH ${ORG}/members/ada`, () => new Promise(() => {}));
+  page.show();
+  await click("Members", "tab");
+  const rowOf = async (name: string) => (await screen.findByText(name)).closest(".st-row") as HTMLElement;
+  const [ada, bo] = [await rowOf("Person ada"), await rowOf("Person bo")];
+  await userEvent.click(within(ada).getByRole("combobox"));
+  await click("Admin", "option");
+  await expect.poll(() => within(ada).getByRole("combobox")).toBeDisabled();
+  expect(within(ada).getByRole("button", { name: "Remove member" })).toBeDisabled();
+  expect(within(bo).getByRole("combobox")).toBeEnabled();
+  expect(within(bo).getByRole("button", { name: "Remove member" })).toBeEnabled();
+});
+
 test("an invitation carries the chosen teams, and a refused one keeps the dialog", async () => {
   const page = organization();
   page.service
@@ -260,7 +277,9 @@ test("a team reads its counts, saves its guidance and adds existing members", as
       page.service.answer(`GET ${ORG}/teams`, [{ ...TEAM, ...(body as object) }]);
       return {};
     })
-    .answer(`POST ${ORG}/teams/t1/members`, [])
+    .answer(`POST ${ORG}/teams/t1/members`, [
+      { id: "tm2", organizationMemberId: "bo", name: "Person bo", email: "bo@example.test" },
+    ])
     .answer(`DELETE ${ORG}/teams/t1/members/tm1`, {});
   page.show();
   await click("Teams", "tab");
@@ -290,6 +309,9 @@ test("a team reads its counts, saves its guidance and adds existing members", as
     .poll(() => bodiesTo(page, `POST ${ORG}/teams/t1/members`))
     .toEqual([{ organizationMemberIds: ["bo"] }]);
   expect(page.service.requestsTo(`DELETE ${ORG}/teams/t1/members/tm1`)).toHaveLength(1);
+  // The answer to the addition is the team's new list.
+  await screen.findByRole("button", { name: "Remove bo@example.test" });
+  expect(screen.queryByRole("button", { name: "Remove ada@example.test" })).toBeNull();
 });
 
 test("a team that cannot be created says why, and one that is deleted was asked about", async () => {
@@ -308,6 +330,8 @@ test("a team that cannot be created says why, and one that is deleted was asked 
 
   await click("Delete team");
   await screen.findByText("Members stay in the organization.");
+  const summaryReads = page.service.requestsTo(`GET ${ORG}`).length;
   await click("Delete");
   await expect.poll(() => page.service.requestsTo(`DELETE ${ORG}/teams/t1`)).toHaveLength(1);
+  await expect.poll(() => page.service.requestsTo(`GET ${ORG}`).length).toBe(summaryReads + 1);
 });

@@ -1,4 +1,4 @@
-import { screen, within } from "@testing-library/react";
+import { act, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test } from "vitest";
 import { settingsStore } from "@/lib/settings";
@@ -127,4 +127,34 @@ test("the history pages forward, and a new page size starts again at the first p
   expect(
     service.requestsTo(HISTORY).map(({ query }) => `${query.get("page")}/${query.get("limit")}`),
   ).toEqual(["1/15", "2/15", "1/25"]);
+});
+
+test("a page that comes back without rows counts none of them", async () => {
+  const { service, show } = usagePage(20);
+  show();
+  await screen.findByText("1–15 of 20");
+  service.answer(HISTORY, { items: [], page: 2, total: 20, totalPages: 2 });
+  await click("Next page");
+  await screen.findByText("0–0 of 20");
+});
+
+test("one token breakdown is open at a time, and a scroll closes it", async () => {
+  const { service, show } = usagePage();
+  service.answer(HISTORY, {
+    items: [EVENT, { ...EVENT, id: "e2", modelTitle: "Haiku", outputTokens: 300 }],
+    page: 1,
+    total: 2,
+    totalPages: 1,
+  });
+  show();
+  const first = await screen.findByRole("button", { name: "1,200" });
+  const second = screen.getByRole("button", { name: "1,300" });
+  await userEvent.click(first);
+  await screen.findByRole("dialog", { name: "Tokens" });
+  second.focus();
+  await expect.poll(() => screen.getAllByRole("dialog", { name: "Tokens" })).toHaveLength(1);
+  expect(screen.getByRole("dialog", { name: "Tokens" })).toHaveTextContent("Output300");
+
+  act(() => void window.dispatchEvent(new Event("scroll")));
+  await expect.poll(() => screen.queryByRole("dialog", { name: "Tokens" })).toBeNull();
 });

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import {
   featureLabel,
   formatCredits,
@@ -16,10 +16,16 @@ import { UsageChart } from "./UsageChart";
 
 const PAGE_SIZES = ["10", "15", "25"].map((value) => ({ value, label: value }));
 const grouped = (count: number) => count.toLocaleString("en-US");
+const rowRange = (page: number, limit: number, rows: number, total: number) =>
+  rows === 0 ? "0–0" : `${(page - 1) * limit + 1}–${Math.min(total, page * limit)}`;
 
-function TokenCell({ event }: { event: UsageEvent }) {
+interface Breakdown {
+  open: boolean;
+  setOpen(open: boolean): void;
+}
+
+function TokenCell({ event, breakdown: { open, setOpen } }: { event: UsageEvent; breakdown: Breakdown }) {
   const direct = useSettings(({ app }) => app.directRouting);
-  const [open, setOpen] = useState(false);
   const tokens = tokenBreakdown(event);
   if (tokens.total === 0) return "—";
   const lines = {
@@ -72,7 +78,7 @@ function TokenCell({ event }: { event: UsageEvent }) {
   );
 }
 
-function EventRow({ event }: { event: UsageEvent }) {
+function EventRow({ event, breakdown }: { event: UsageEvent; breakdown: Breakdown }) {
   return (
     <tr>
       <td>
@@ -88,7 +94,7 @@ function EventRow({ event }: { event: UsageEvent }) {
       </td>
       <td>{surfaceLabel(event.surface)}</td>
       <td>
-        <TokenCell event={event} />
+        <TokenCell event={event} breakdown={breakdown} />
       </td>
       <td>{formatCredits(event.costUsdMicros)}</td>
       <td>
@@ -103,8 +109,28 @@ function EventRow({ event }: { event: UsageEvent }) {
   );
 }
 
+/** One breakdown is open at a time; it closes when the window scrolls or changes size. */
+function useOpenBreakdown() {
+  const [openId, setOpenId] = useState<string>();
+  useEffect(() => {
+    if (openId === undefined) return;
+    const close = () => setOpenId(undefined);
+    window.addEventListener("scroll", close, true);
+    window.addEventListener("resize", close);
+    return () => {
+      window.removeEventListener("scroll", close, true);
+      window.removeEventListener("resize", close);
+    };
+  }, [openId]);
+  return (id: string): Breakdown => ({
+    open: openId === id,
+    setOpen: (open) => setOpenId((before) => (open ? id : before === id ? undefined : before)),
+  });
+}
+
 function RequestHistory() {
   const [asked, ask] = useState({ page: 1, limit: 15 });
+  const breakdownOf = useOpenBreakdown();
   const history = useAsync(
     async () => ({ ...asked, ...(await loadUsageHistory(asked.page, asked.limit)) }),
     `${asked.page} ${asked.limit}`,
@@ -128,12 +154,12 @@ function RequestHistory() {
               </thead>
               <tbody>
                 {items.map((event) => (
-                  <EventRow key={event.id} event={event} />
+                  <EventRow key={event.id} event={event} breakdown={breakdownOf(event.id)} />
                 ))}
               </tbody>
             </table>
             <div className="st-line st-toolbar st-padded st-muted">
-              <span>{`${(page - 1) * limit + 1}–${Math.min(total, page * limit)} of ${total}`}</span>
+              <span>{`${rowRange(page, limit, items.length, total)} of ${total}`}</span>
               <Select
                 label="Rows per page"
                 value={String(limit)}

@@ -138,6 +138,13 @@ function Panel() {
   const turnId = useShownPlans((shown) => shown[conversationId]);
   const plans = useMemo(() => plansOf(turns), [turns]);
   const shown = plans.find(({ turn }) => turn.id === turnId) ?? plans.at(-1);
+  // A conversation that is not in memory yet, or whose older turns are paged out, may still hold plans.
+  const mayHoldPlans = useSessionSelector(
+    (session) =>
+      session.transcripts[conversationId] === undefined ||
+      (session.archives[conversationId]?.pages ?? []).some((page) => page.plans > 0),
+  );
+  const hasNoPlan = plans.length === 0 && !mayHoldPlans;
 
   // In a long conversation the plan may lie among the turns that were paged out. Without the hold, the
   // next save would page it out again.
@@ -148,7 +155,13 @@ function Panel() {
     [isPagedOut, conversationId, turnId],
   );
 
-  if (!shown) return <LoadingState />;
+  // A conversation whose plans were all taken back, as by editing an earlier message, has none to show.
+  useEffect(
+    () => void (hasNoPlan && navigation.setDockOpen("plan", false, conversationId)),
+    [hasNoPlan, conversationId],
+  );
+
+  if (!shown) return hasNoPlan ? null : <LoadingState />;
   return <PlanVersion key={conversationId} conversationId={conversationId} plans={plans} shown={shown} />;
 }
 

@@ -1,0 +1,40 @@
+import { screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { expect, test } from "vitest";
+import { settingsStore } from "@/lib/settings";
+import { settingsOn } from "@/testing/settings-page";
+
+test("the terminal cap holds each typed number to 1..64, sends it on, and a cleared field stores nothing", async () => {
+  const { bridge, show } = settingsOn("app-general");
+  bridge.answer("terminal_set_caps");
+  show();
+  const field = await screen.findByRole("spinbutton", { name: "Terminal tabs (you)" });
+  for (const [typed, stored] of [
+    ["0", 1],
+    ["65", 64],
+    ["7.6", 8],
+  ] as const) {
+    await userEvent.clear(field);
+    await userEvent.type(field, typed);
+    expect(settingsStore.get().app.maxUserTerminals, typed).toBe(stored);
+  }
+  await userEvent.clear(field);
+  expect(settingsStore.get().app.maxUserTerminals).toBe(8);
+  expect(bridge.callsOf("terminal_set_caps").at(-1)).toEqual({ user: 8, agent: 10 });
+});
+
+test("the helper limit is held to 1..12 when the field is left or Enter is pressed", async () => {
+  settingsOn("capabilities").show();
+  const field = await screen.findByRole("spinbutton", { name: "Max helpers per run" });
+  await userEvent.clear(field);
+  await userEvent.type(field, "20");
+  expect(settingsStore.get().capabilities.maxHelpers).toBe(6);
+  await userEvent.tab();
+  expect(field).toHaveValue(12);
+  expect(settingsStore.get().capabilities.maxHelpers).toBe(12);
+
+  await userEvent.clear(field);
+  await userEvent.type(field, "{Enter}");
+  expect(field).toHaveValue(6);
+  expect(settingsStore.get().capabilities.maxHelpers).toBe(6);
+});
