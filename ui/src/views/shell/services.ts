@@ -12,7 +12,6 @@ import { validateActiveModel } from "@/lib/model-availability";
 import { watchGit } from "@/lib/git/store";
 import { githubConnection } from "@/lib/github/connection";
 import { watchProjectGitFacts } from "@/lib/github/project-facts";
-import { startHistory } from "@/lib/history";
 import { explainProjectOpenFailures, navigation, openProject, useNavigation } from "@/lib/navigation";
 import { setupDeepLinks } from "@/lib/navigation/deep-links";
 import { installShortcuts } from "@/lib/navigation/shortcuts";
@@ -118,4 +117,5 @@ export async function reopenLastProject(): Promise<void> {
     await openProject({ path, silent: true });
 }
 
-export { startHistory };
+// In the same chunk as the services, which the page starts only after it: see main.tsx.
+export { startHistory } from "@/lib/history";
