@@ -207,7 +207,7 @@ bool is_closed_by_the_server(const Socket& socket) {
   return !wait.cancelled();
 }
 
-TEST(HttpServer, ClosesConnectionsThatSendNoWholeHeaderOrIdleWhileOthersAreServed) {
+TEST(HttpServer, ClosesConnectionsThatSendNoWholeHeaderOrBodyOrIdleWhileOthersAreServed) {
   auto server = HttpServer::start(echo, 0, {.header = 200ms, .idle = 200ms}).value();
   auto silent = Socket::connect(server.port()).value();
   auto partial = Socket::connect(server.port()).value();
@@ -216,6 +216,11 @@ TEST(HttpServer, ClosesConnectionsThatSendNoWholeHeaderOrIdleWhileOthersAreServe
   kept.send("GET /kept HTTP/1.1\r\nhost: x\r\n\r\n", patience());
   std::string reply;
   while (!reply.contains("GET /kept ")) ASSERT_TRUE(kept.receive(reply, patience()));
+  auto stalled_body = Socket::connect(server.port()).value();
+  stalled_body.send("POST / HTTP/1.1\r\nhost: x\r\ncontent-length: 10\r\n\r\nab", patience());
+  std::string refusal;
+  while (!refusal.contains("\r\n")) ASSERT_TRUE(stalled_body.receive(refusal, patience()));
+  EXPECT_THAT(refusal, StartsWith("HTTP/1.1 400"));
 
   EXPECT_EQ(fetch(HttpClient(), {.url = server.origin() + "/other"}), "GET /other ");
   for (const auto* socket : {&silent, &partial, &kept}) EXPECT_TRUE(is_closed_by_the_server(*socket));

@@ -58,9 +58,11 @@ class RequestParser final : public http::basic_parser<true> {
 class Exchange final : public HttpExchange {
  public:
   // `input` holds what has been received but not parsed, and is carried from one request to the next.
-  // The header must be whole by the end of `header_wait`, a child of `gone`.
-  Exchange(const Socket& socket, std::string& input, const Cancel& gone, const Cancel& header_wait)
-      : socket_(socket), input_(input), gone_(gone), header_wait_(header_wait) {}
+  // The header must be whole by the end of `header_wait`, a child of `gone`, and a body may not pause
+  // for longer than `stall_limit`.
+  Exchange(const Socket& socket, std::string& input, const Cancel& gone, const Cancel& header_wait,
+           Duration stall_limit)
+      : socket_(socket), input_(input), gone_(gone), header_wait_(header_wait), stall_limit_(stall_limit) {}
 
   // Whether the connection can carry another request afterwards.
   bool run(const HttpHandler& handler) {
@@ -90,7 +92,7 @@ class Exchange final : public HttpExchange {
     }
     request_.eager(true);
     while (!request_.is_done()) {
-      if (parse_more(gone_) != Progress::Made) return fail(BodyError::Unreadable);
+      if (parse_more(gone_.with_timeout(stall_limit_)) != Progress::Made) return fail(BodyError::Unreadable);
       if (request_.body.size() > limit) return fail(BodyError::TooLarge);
     }
     return std::move(request_.body);
@@ -161,6 +163,7 @@ class Exchange final : public HttpExchange {
   std::string& input_;
   const Cancel& gone_;
   const Cancel& header_wait_;
+  const Duration stall_limit_;
   RequestParser request_;
   Reply reply_ = Reply::NotBegun;
   bool has_body_ = true;
@@ -180,7 +183,7 @@ AfterRequests serve_requests(const Socket& socket, std::string& input, const Htt
                              const Cancel& gone, Instant first_header_due, Duration header_limit) {
   for (auto header_due = first_header_due; !gone.cancelled(); header_due = Clock::now() + header_limit) {
     auto header_wait = gone.with_deadline(header_due);
-    Exchange exchange(socket, input, gone, header_wait);
+    Exchange exchange(socket, input, gone, header_wait, header_limit);
     if (!exchange.run(handler)) {
       if (exchange.answered_early()) discard_rest(socket, gone);
       break;

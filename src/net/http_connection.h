@@ -13,7 +13,8 @@ enum class AfterRequests { KeepOpen, Close };
 
 // Hands the requests that have begun to arrive to the handler, one after another, until the connection
 // falls idle (KeepOpen) or either side ends it. `input` holds what was received and not yet parsed. The first
-// header must be whole by `first_header_due`, each later one within `header_limit`.
+// header must be whole by `first_header_due`, each later one within `header_limit`, and no body may pause for
+// longer than that either.
 AfterRequests serve_requests(const Socket& socket, std::string& input, const HttpHandler& handler,
                              const Cancel& gone, Instant first_header_due, Duration header_limit);
 

@@ -58,7 +58,8 @@ using HttpHandler = std::function<void(HttpExchange&)>;
 
 // A connection that keeps to neither limit is closed. No real client comes near them.
 struct ServerLimits {
-  Duration header = 30s;  // to send a whole request header, from the connection or from its first byte
+  Duration header = 30s;  // to send a whole request header, from the connection or from its first byte;
+                          // also the longest pause within a request's body
   Duration idle = 30s;    // between the end of a reply and the first byte of the next request
 };
 
