@@ -247,12 +247,13 @@ TEST(HttpServer, ManyConnectionsThatSendNothingHoldNoThreads) {
   rlimit none{1, usual.rlim_max};
   ::setrlimit(RLIMIT_NPROC, &none);
   bool closed_unanswered = converse(server, request).empty();
+  bool start_refused = !HttpServer::start(echo).has_value();
   ::setrlimit(RLIMIT_NPROC, &usual);
   bool answered_after = converse(server, request).starts_with("HTTP/1.1 200");
-  std::_Exit(answered_before && closed_unanswered && answered_after ? 0 : 1);
+  std::_Exit(answered_before && closed_unanswered && start_refused && answered_after ? 0 : 1);
 }
 
-TEST(HttpServerDeathTest, AConnectionWithNoThreadIsClosedAndTheNextIsAnswered) {
+TEST(HttpServerDeathTest, AConnectionWithNoThreadIsClosedAndTheNextIsAnsweredAndANewServerIsRefused) {
   EXPECT_EXIT(serve_while_no_thread_can_start(), ::testing::ExitedWithCode(0), "no thread could be started");
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
 
 #include "base/log.h"
 #include "base/task/task_group.h"
@@ -200,8 +201,13 @@ Result<HttpServer> HttpServer::start(HttpHandler handler, std::uint16_t port, Se
   auto bound = TRY(listener.port());
   os::Descriptor events(TRY(os::system_call([] { return epoll_create1(EPOLL_CLOEXEC); })));
   os::Descriptor doorbell(TRY(os::system_call([] { return eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); })));
-  return HttpServer(std::make_unique<Acceptor>(std::move(handler), std::move(listener), bound,
-                                               std::move(events), std::move(doorbell), limits));
+  try {
+    return HttpServer(std::make_unique<Acceptor>(std::move(handler), std::move(listener), bound,
+                                                 std::move(events), std::move(doorbell), limits));
+  } catch (const std::system_error& error) {
+    return fail(
+        Error{fmt::format("could not start the server's thread: {}", error.what()), error.code().value()});
+  }
 }
 
 HttpServer::HttpServer(std::unique_ptr<Acceptor> acceptor) : acceptor_(std::move(acceptor)) {}
