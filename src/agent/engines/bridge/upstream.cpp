@@ -132,4 +132,8 @@ std::string read_error_body(net::HttpResponse& response, const Cancel& cancel) {
   return response.read_all(max_error_body_bytes, cancel).value_or("");
 }
 
+std::string without_token(std::string_view text, std::string_view token) {
+  return token.empty() ? std::string(text) : text::replace_all(text, token, "***");
+}
+
 }  // namespace zuvo::bridge

@@ -81,4 +81,7 @@ class Upstream {
 // The body of a refusal, or nothing if it cannot be read.
 std::string read_error_body(net::HttpResponse& response, const Cancel& cancel);
 
+// An upstream may quote the token that it was sent, in a header as well as in a refusal.
+std::string without_token(std::string_view text, std::string_view token);
+
 }  // namespace zuvo::bridge

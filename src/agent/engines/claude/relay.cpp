@@ -17,14 +17,9 @@ net::Headers forwardable(net::Headers headers) {
   return headers;
 }
 
-// An upstream may quote the token that it was sent, in a header as well as in a refusal.
-std::string without_token(std::string_view text, std::string_view token) {
-  return token.empty() ? std::string(text) : text::replace_all(text, token, "***");
-}
-
 net::Headers passed_back(const net::Headers& headers, std::string_view token) {
   net::Headers kept;
-  for (const auto& [name, value] : forwardable(headers)) kept.add(name, without_token(value, token));
+  for (const auto& [name, value] : forwardable(headers)) kept.add(name, bridge::without_token(value, token));
   return kept;
 }
 
@@ -102,7 +97,7 @@ void ModelRelay::serve(net::HttpExchange& exchange) {
 void ModelRelay::pass_reply_on(net::HttpResponse& response, net::HttpExchange& exchange,
                                std::string_view token) {
   if (!response.ok()) {
-    auto body = without_token(bridge::read_error_body(response, exchange.cancel()), token);
+    auto body = bridge::without_token(bridge::read_error_body(response, exchange.cancel()), token);
     upstream_.record({response.status(), upstream_error_message(body, response.status())});
     return respond_with_failure(exchange, response.status(), passed_back(response.headers(), token), body);
   }

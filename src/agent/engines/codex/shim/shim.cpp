@@ -61,11 +61,12 @@ auto Shim::serve(net::HttpExchange& exchange) -> Served<> {
   if (exchange.method() != "POST" || route != "/responses") return refuse(404, "not found", "not_found");
 
   auto request = TRY(read_request(exchange));
-  auto response = TRY(forward(request.body, exchange.cancel()));
+  std::string token;
+  auto response = TRY(forward(request.body, exchange.cancel(), token));
   if (response.ok()) {
     stream_answer(response, std::move(request.tool_kinds), exchange);
   } else {
-    pass_refusal_on(response, exchange);
+    pass_refusal_on(response, exchange, token);
   }
   return {};
 }
@@ -88,7 +89,8 @@ auto Shim::read_request(net::HttpExchange& exchange) const -> Served<ChatRequest
   return *std::move(translation);
 }
 
-auto Shim::forward(const json::Object& body, const Cancel& cancel) -> Served<net::HttpResponse> {
+auto Shim::forward(const json::Object& body, const Cancel& cancel, std::string& token)
+    -> Served<net::HttpResponse> {
   auto text = json::write(body);
   trace("--- request\n", text);
 
@@ -100,15 +102,18 @@ auto Shim::forward(const json::Object& body, const Cancel& cancel) -> Served<net
       upstream_.record(authorization.error());
       return fail(authorization.error());
     }
+    std::string_view credential = authorization->value;  // "Bearer <token>"
+    token = credential.substr(credential.find(' ') + 1);
     headers.add({*authorization});
   }
   return upstream_.post("/v1/chat/completions", std::move(headers), std::move(text), cancel);
 }
 
-void Shim::pass_refusal_on(net::HttpResponse& response, net::HttpExchange& exchange) {
+void Shim::pass_refusal_on(net::HttpResponse& response, net::HttpExchange& exchange, std::string_view token) {
   auto charset = charset::of_media_type(response.headers().get("content-type").value_or(""));
-  auto body =
-      charset::decode(bridge::read_error_body(response, exchange.cancel()), charset.value_or("utf-8"));
+  auto body = bridge::without_token(
+      charset::decode(bridge::read_error_body(response, exchange.cancel()), charset.value_or("utf-8")),
+      token);
   trace(fmt::format("--- upstream {} {}\n", response.status(), net::reason_phrase(response.status())), body);
   auto failure = parse_upstream_error(body, response.status());
   upstream_.record(failure);

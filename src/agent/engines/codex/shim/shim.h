@@ -35,8 +35,9 @@ class Shim {
 
   Served<> serve(net::HttpExchange& exchange);
   Served<ChatRequestTranslation> read_request(net::HttpExchange& exchange) const;
-  Served<net::HttpResponse> forward(const json::Object& body, const Cancel& cancel);
-  void pass_refusal_on(net::HttpResponse& response, net::HttpExchange& exchange);
+  // Sets `token` to the one that the upstream was sent, if any.
+  Served<net::HttpResponse> forward(const json::Object& body, const Cancel& cancel, std::string& token);
+  void pass_refusal_on(net::HttpResponse& response, net::HttpExchange& exchange, std::string_view token);
   void stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net::HttpExchange& exchange);
   void finish_stream(ResponsesStream& stream);
   void trace(std::string_view heading, std::string_view content) const;

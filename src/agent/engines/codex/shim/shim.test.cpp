@@ -113,6 +113,21 @@ TEST_F(ShimTest, RefusesWithAnErrorBody) {
   }
 }
 
+TEST(ShimRefusal, AnUpstreamThatQuotesTheTokenHasItScrubbed) {
+  testing::ScriptedModel model;
+  auto shim = must(Shim::start(
+      {.upstream = {.base_url = model.url(),
+                    .run_id = "run",
+                    .access_token = [](const Cancel&) -> Result<std::string> { return "token-0123"; }},
+       .model = "ours"}));
+  model.then(testing::refuse(402, R"({"error": {"message": "pay for token-0123", "code": "credit"}})"));
+  auto response = must(bridge::post(shim->base_url() + "/responses", R"({"model": "m"})"));
+  EXPECT_EQ(model.request(0).headers.get("authorization"), "Bearer token-0123");
+  EXPECT_THAT(testing::parse_json(bridge::body_of(response)),
+              HasJson(R"({"error": {"message": "pay for ***"}})"));
+  EXPECT_EQ(shim->take_error().value().message, "pay for ***");
+}
+
 TEST(ShimSettings, AddOnlyWhatTheRunAsksForToTheModelCall) {
   testing::ScriptedModel model;
   model.otherwise(testing::say("ok"));
