@@ -248,6 +248,16 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
   return join(split(text, from), to);
 }
 
+std::string StreamReplacer::feed(std::string_view piece) {
+  if (from_.empty()) return std::string(piece);
+  auto text = replace_all(held_ + std::string(piece), from_, to_);
+  auto kept = std::min(text.size(), from_.size() - 1);
+  while (kept > 0 && !std::string_view(text).ends_with(std::string_view(from_).substr(0, kept))) --kept;
+  held_ = text.substr(text.size() - kept);
+  text.resize(text.size() - kept);
+  return text;
+}
+
 std::size_t count(std::string_view text, std::string_view needle) {
   std::size_t occurrences = 0;
   for (; auto halves = split_once(text, needle); text = halves->second) ++occurrences;

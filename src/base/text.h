@@ -102,6 +102,21 @@ std::string collapse_whitespace(std::string_view text);
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 
+// replace_all over a text that arrives in pieces, wherever they split `from`. Only an ending that could begin
+// `from` is held back for the next piece. With `from` empty, the pieces pass as they are.
+class StreamReplacer {
+ public:
+  StreamReplacer(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
+
+  std::string feed(std::string_view piece);
+  std::string finish() { return std::exchange(held_, {}); }
+
+ private:
+  std::string from_;
+  std::string to_;
+  std::string held_;
+};
+
 // Occurrences that do not overlap.
 std::size_t count(std::string_view text, std::string_view needle);
 

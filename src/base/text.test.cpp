@@ -40,6 +40,20 @@ TEST(Text, TrimsCountsAndCutsByCharacter) {
   EXPECT_THAT(text::split_whitespace(" a\u2003bé  c"), ElementsAre("a", "bé", "c"));
 }
 
+TEST(Text, AStreamReplacerFindsWhatThePiecesSplitAndHoldsBackOnlyWhatCouldBeginIt) {
+  std::string text = "a secret, sec, secre and secrets";
+  for (std::size_t size = 1; size <= text.size(); ++size) {
+    text::StreamReplacer replacer("secret", "***");
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); at += size) out += replacer.feed(text.substr(at, size));
+    EXPECT_EQ(out + replacer.finish(), "a ***, sec, secre and ***s") << size;
+  }
+  text::StreamReplacer replacer("secret", "***");
+  EXPECT_EQ(replacer.feed("plain sec"), "plain ");
+  EXPECT_EQ(replacer.feed("ond"), "second");
+  EXPECT_EQ(text::StreamReplacer("", "***").feed("as is"), "as is");
+}
+
 TEST(Base64, RefusesAllButTheCanonicalForm) {
   for (std::string bytes : {"", "f", "fo", "foo", "\xFF\xFE\xFD\xFC"})
     EXPECT_EQ(base64_decode(base64_encode(bytes)), bytes);

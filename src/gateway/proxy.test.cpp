@@ -65,6 +65,13 @@ TEST_F(Proxy, AVendorHeaderThatQuotesTheKeyComesBackScrubbed) {
   }
 }
 
+TEST_F(Proxy, AStreamThatQuotesTheKeyComesBackScrubbedWhereverItIsSplit) {
+  vendor.then(say(fmt::format("Your key is {}.", key)).split(3));
+  auto reply = ask("POST", openai_route, gpt);
+  EXPECT_THAT(reply.body, HasSubstr("Your key is ***."));
+  EXPECT_THAT(reply.body, Not(HasSubstr(key)));
+}
+
 TEST_F(Proxy, RepliesGainTheCostAndTheInputCountsThatOurClientsRead) {
   vendor.otherwise(say("Hello").usage(1'000'000, 0).split(7));
   EXPECT_THAT(ask("POST", openai_route, gpt).body, HasSubstr("zuvo_usage"));

@@ -48,8 +48,9 @@ Answer pass_refusal(Request& request, const Vendor& vendor, net::HttpResponse& r
 // A reply that the vendor breaks off is broken off here too, so that the caller does not take it as whole.
 void pass_stream(Request& request, const Vendor& vendor, net::HttpResponse& response, UsageTap& tap) {
   request.begin(response.status(), reply_headers(response, vendor));
+  auto scrub = vendor.key_scrubber();
   while (auto piece = response.read(request.exchange.cancel())) {
-    auto bytes = *piece ? tap.feed(**piece) : tap.finish();
+    auto bytes = *piece ? scrub.feed(tap.feed(**piece)) : scrub.feed(tap.finish()) + scrub.finish();
     if (!bytes.empty() && !request.exchange.write(bytes)) return;
     if (!*piece) return request.exchange.finish();
   }

@@ -59,6 +59,10 @@ std::string Vendor::without_key(std::string_view text) const {
   return key.size() < shortest_secret ? std::string(text) : text::replace_all(text, key, "***");
 }
 
+text::StreamReplacer Vendor::key_scrubber() const {
+  return {key.size() < shortest_secret ? "" : key, "***"};
+}
+
 Vendors::Vendors(const os::Environment& environment, const std::set<std::string>& env_file_names) {
   auto add = [&](Vendor vendor, std::string_view url_variable, std::string_view other_key_variable = {}) {
     auto& slot = vendors_[std::to_underlying(vendor.id)];

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "gateway/api.h"
 #include "net/headers.h"
 #include "os/environment.h"
@@ -34,6 +35,7 @@ struct Vendor {
 
   // Vendors quote a key that they refuse.
   std::string without_key(std::string_view text) const;
+  text::StreamReplacer key_scrubber() const;  // without_key for a streamed reply
 
   VendorId id;
   std::string_view name;    // as the user knows it

@@ -102,11 +102,12 @@ void ModelRelay::pass_reply_on(net::HttpResponse& response, net::HttpExchange& e
     return respond_with_failure(exchange, response.status(), passed_back(response.headers(), token), body);
   }
   exchange.begin(response.status(), passed_back(response.headers(), token));
+  text::StreamReplacer scrub(std::string(token), "***");
   // A break is the program's to retry, and its own words for it stand if it gives up.
   auto streamed = upstream_.stream(response, exchange.cancel(), bridge::BrokenBody::Unrecorded,
-                                   [&](std::string_view piece) { return exchange.write(piece); });
+                                   [&](std::string_view piece) { return exchange.write(scrub.feed(piece)); });
   // Otherwise the connection is broken off, so that half an answer cannot pass for a whole one.
-  if (streamed) exchange.finish();
+  if (streamed && exchange.write(scrub.finish())) exchange.finish();
 }
 
 }  // namespace zuvo::claude

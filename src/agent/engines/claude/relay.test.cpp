@@ -81,13 +81,15 @@ TEST_F(RelayTest, RemembersARefusalUntilARetryOvercomesIt) {
   EXPECT_EQ(relay->take_error(), std::nullopt);
 }
 
-TEST_F(RelayTest, AnUpstreamThatQuotesTheTokenHasItScrubbedFromHeadersAndBody) {
+TEST_F(RelayTest, AnUpstreamThatQuotesTheTokenHasItScrubbedFromHeadersBodyAndStream) {
   model.then(testing::refuse(429, "slow down, token").header("request-id", "req-token"))
-      .then(say("fine").header("request-id", "req-token"));
+      .then(say("fine, token").split(2).header("request-id", "req-token"));
   auto refused = ask();
   EXPECT_EQ(refused.headers().get("request-id"), "req-***");
   EXPECT_EQ(bridge::body_of(refused), "slow down, ***");
-  EXPECT_EQ(ask().headers().get("request-id"), "req-***");
+  auto streamed = ask();
+  EXPECT_EQ(streamed.headers().get("request-id"), "req-***");
+  EXPECT_THAT(bridge::body_of(streamed), HasSubstr("fine, ***"));
 }
 
 TEST_F(RelayTest, ABrokenOrStalledStreamIsNotPassedOffAsWholeAndOnlyTheStallIsRecorded) {
