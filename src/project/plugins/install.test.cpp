@@ -177,11 +177,18 @@ TEST_F(Install, UninstallPassesOverWhatCannotBeDeletedAndStillRemovesTheEntry) {
 }
 
 TEST_F(Install, NeverSavesOverADamagedRegistryNorObeysAHostileOne) {
-  home.file(registry_file, R"({"plugins":[{"slug":"old"}]})").file(".zuvo/rules/keep.md").file("precious");
-  auto before = snapshot();
-  EXPECT_THAT(installed(), IsEmpty());
-  EXPECT_THAT(install(kit), FailsWith(HasSubstr("installed.json could not be read")));
-  EXPECT_EQ(snapshot(), before);
+  std::string entry = R"({"marketplace":"m","slug":"old","name":"","version":"","scope":"user","skills":[],)"
+                      R"("rules":[])";
+  home.file(".zuvo/rules/keep.md").file("precious");
+  for (const auto& damaged :
+       {std::string(R"({"plugins":[{"slug":"old"}]})"), R"({"plugins":[)" + entry + R"(,"slug":"s"}]})",
+        R"({"plugins":[)" + entry + R"(}],"plugins":[]})"}) {
+    home.file(registry_file, damaged);
+    auto before = snapshot();
+    EXPECT_THAT(installed(), IsEmpty()) << damaged;
+    EXPECT_THAT(install(kit), FailsWith(HasSubstr("installed.json could not be read"))) << damaged;
+    EXPECT_EQ(snapshot(), before);
+  }
 
   home.file(registry_file, R"({"plugins":[{"marketplace":"m","slug":"s","name":"","version":"","scope":"user",
                                "skills":["../rules"],"rules":["../../precious"]}]})");
