@@ -59,6 +59,10 @@ Result<std::string> date_text(std::string_view rfc3339) {
   return fmt::format("{} {}.{} {}:00", (*match)[1], (*match)[2], group_or(3, "0"), group_or(4, "+00:00"));
 }
 
+bool names_download(json::View download) {
+  return download["url"].text() && download["signature"].text();
+}
+
 json::View download_of(json::View release, std::string_view architecture) {
   auto platforms = release["platforms"];
   if (!platforms.exists()) return release;
@@ -74,12 +78,14 @@ Result<std::optional<Release>> newer_release(std::string_view description, std::
   json::View release(value);
   protocol::UpdateInfo info{release["version"].text_or(), release["notes"].text_or()};
   if (auto date = release["pub_date"].text()) info.date = TRY(date_text(*date));
+  // Without a list of platforms the description is only whole with its one download, newer or not.
+  if (!release["platforms"].exists() && !names_download(release))
+    return fail("the release names no download");
   auto offered = TRY(version_of(info.version));
   if (offered <= TRY(version_of(running_version))) return std::nullopt;
 
   auto download = download_of(release, architecture);
-  if (!download["url"].text() || !download["signature"].text())
-    return fail("the release has no download for this computer");
+  if (!names_download(download)) return fail("the release has no download for this computer");
   return Release{std::move(info), download["url"].text_or(), download["signature"].text_or()};
 }
 

@@ -117,5 +117,12 @@ TEST(Release, TakesTheDownloadOfThisPlatformAndWordsItsDate) {
   EXPECT_FALSE(newer_release(description, "1.0.0", "aarch64"));
 }
 
+TEST(Release, WithoutPlatformsADescriptionLackingItsDownloadIsRefusedEvenWhenNotNewer) {
+  for (const auto* description : {R"({"version": "1.0.0"})", R"({"version": "1.0.0", "url": "u"})",
+                                  R"({"version": "1.0.0", "signature": "s"})"})
+    EXPECT_FALSE(newer_release(description, "2.0.0", "x86_64")) << description;
+  EXPECT_EQ(must(newer_release(R"({"version": "1.0.0", "platforms": {}})", "2.0.0", "x86_64")), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zuvo::host
