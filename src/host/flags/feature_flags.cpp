@@ -1,5 +1,6 @@
 #include "host/flags/feature_flags.h"
 
+#include "base/charset.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "base/uuid.h"
@@ -65,7 +66,9 @@ Result<FlagSnapshot> fetch_flags(std::string_view api_url, const std::optional<s
   if (install_id) url.append_query_pair("deviceId", *install_id);
   auto response = TRY(net::HttpClient({.timeouts = {.total = 4s}}).send({.url = url.text()}, cancel));
   if (!response.ok()) return fail("status {}", response.status());
-  return json::read<FlagSnapshot>(TRY(response.read_all(reply_limit, cancel)));
+  auto body = TRY(response.read_all(reply_limit, cancel));
+  auto named = charset::of_media_type(response.headers().get("content-type").value_or(""));
+  return json::read<FlagSnapshot>(charset::decode(body, named.value_or("utf-8")));
 }
 
 }  // namespace
