@@ -92,6 +92,8 @@ HostResult<protocol::OllamaHttpResponse> OllamaProxy::call(const protocol::Ollam
 HostResult<int> OllamaProxy::stream(const protocol::OllamaHttpRequest& request, const std::string& request_id,
                                     Listener listener, const Cancel& cancel) {
   auto checked = TRY(checked_request(request));
+  // A stream names its content type with or without a body; a single call only with one.
+  if (!request.body) checked.headers.add("Content-Type", "application/json");
   // Loading a model can delay the head by minutes, so the request can be cancelled from the start.
   auto token = pumps_.token().child();
   auto with_caller = cancel.on_cancel([token] { token.cancel(); });
