@@ -36,12 +36,15 @@ Version::Identifiers identifiers_of(std::string_view part) {
 }
 
 Result<Version> version_of(std::string_view name) {
-  static const Regex form(
-      R"(^([0-9]{1,18})\.([0-9]{1,18})\.([0-9]{1,18})(?:-([0-9A-Za-z.-]+))?(?:\+([0-9A-Za-z.-]+))?$)");
+  // No empty identifier, and no number but 0 that begins with 0, except in the build part.
+  static const std::string number = "(0|[1-9][0-9]{0,17})";
+  static const std::string identifier = "(?:0|[1-9][0-9]*|[0-9]*[A-Za-z-][0-9A-Za-z-]*)";
+  static const Regex form("^" + number + "\\." + number + "\\." + number + "(?:-(" + identifier + "(?:\\." +
+                          identifier + ")*))?(?:\\+([0-9A-Za-z-]+(?:\\.[0-9A-Za-z-]+)*))?$");
   auto match = form.find(name);
   if (!match) return fail("the release has no valid version");
-  auto number = [&](int group) { return *text::parse_number<std::uint64_t>((*match)[group]); };
-  return Version{{number(1), number(2), number(3)},
+  auto part = [&](int group) { return *text::parse_number<std::uint64_t>((*match)[group]); };
+  return Version{{part(1), part(2), part(3)},
                  (*match)[4].empty(),
                  identifiers_of((*match)[4]),
                  identifiers_of((*match)[5])};
