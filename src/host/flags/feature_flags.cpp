@@ -31,12 +31,16 @@ protocol::FlagsResult resolve(const FlagSnapshot& snapshot, bool stale) {
 
 FlagSnapshot flag_cache_load(store::Store& store) {
   FlagSnapshot snapshot;
-  auto rows = store.query("SELECT key, enabled, killed, version FROM flag_cache ORDER BY key");
+  auto rows = store.query("SELECT key, enabled, killed, version, fetched_at FROM flag_cache ORDER BY key");
   if (!rows) return snapshot;
   for (const auto& row : *rows) {
     std::string key;
     protocol::RemoteFlag flag;
-    if (row.read_into(key, flag.enabled, flag.killed, snapshot.version)) snapshot.flags[key] = flag;
+    std::string version;
+    std::int64_t fetched_at = 0;
+    if (!row.read_into(key, flag.enabled, flag.killed, version, fetched_at)) continue;
+    snapshot.flags[key] = flag;
+    snapshot.version = std::move(version);
   }
   return snapshot;
 }
