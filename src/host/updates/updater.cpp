@@ -18,7 +18,7 @@ constexpr std::uint64_t size_limit = 1 << 30;
 constexpr std::size_t description_limit = 1 << 20;
 // The feed and the package of a found update are waited for until the call is cancelled; only a
 // download from a link has the client's time limit.
-const net::HttpTimeouts unlimited;
+constexpr net::HttpTimeouts unlimited{};
 constexpr std::string_view too_large = "That update is larger than expected.";
 constexpr std::string_view interrupted = "The download was interrupted.";
 constexpr std::string_view not_saved = "Could not save the update to disk.";
