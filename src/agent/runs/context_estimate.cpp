@@ -103,8 +103,12 @@ std::uint32_t context_window_of(const protocol::RunRequest& request) {
   return default_window;
 }
 
+std::uint8_t compaction_threshold_of(const protocol::RunRequest& request) {
+  return std::clamp<std::uint8_t>(request.auto_compact_threshold_pct, 50, 95);
+}
+
 std::uint8_t compaction_percent_of(const protocol::RunRequest& request) {
-  return request.auto_compact ? std::clamp<std::uint8_t>(request.auto_compact_threshold_pct, 50, 95) : 100;
+  return request.auto_compact ? compaction_threshold_of(request) : 100;
 }
 
 ContextEstimate::ContextEstimate(const protocol::RunRequest& request, std::string_view system_prompt,

@@ -22,7 +22,9 @@ namespace zuvo::runs {
 std::uint64_t estimate_text_tokens(std::string_view text);
 
 std::uint32_t context_window_of(const protocol::RunRequest& request);
-// How full the window is when the built-in engine compacts. 100 when it never does.
+// How full the window may be before the built-in engine compacts, as the user set it, within 50 to 95.
+std::uint8_t compaction_threshold_of(const protocol::RunRequest& request);
+// The same, as the context figures show it: 100 when automatic compaction is off.
 std::uint8_t compaction_percent_of(const protocol::RunRequest& request);
 
 class ContextEstimate {

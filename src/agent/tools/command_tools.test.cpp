@@ -177,6 +177,21 @@ TEST_F(ProcessTools, PagingColouredOutputRepeatsNothing) {
   EXPECT_EQ(text_of("text", "process_output", {{"id", id}, {"since", first.at("next_cursor")}}), "");
 }
 
+TEST_F(ProcessTools, OutputThatScrolledOutIsReportedLostAndAnEndedProcessAnswersAtOnce) {
+  auto id = start("head -c 5000000 /dev/zero | tr '\\0' a; exit 4");
+  EXPECT_THAT(use("process_output", {{"id", id}, {"until_regex", "never"}, {"wait_ms", 30'000}}),
+              HasJson(R"({"status": "exited", "exit_code": 4, "matched": false})"));
+  EXPECT_THAT(use("process_output", {{"id", id}, {"since", 0}, {"tail_bytes", 3}}),
+              HasJson(R"({"text": "aaa", "truncated": true,
+                          "note": "Some output after `since` had already scrolled out of the buffer."})"));
+  EXPECT_THAT(use("process_output", {{"id", id}, {"tail_bytes", 0}, {"wait_ms", 30'000}}),
+              HasJson(R"({"text": "a", "note": "Only the newest tail_bytes are shown."})"));
+
+  auto quiet = start("sleep 600");
+  EXPECT_THAT(use("process_output", {{"id", quiet}, {"wait_ms", 100}}),
+              HasJson(R"({"text": "", "next_cursor": 0, "truncated": false, "timed_out": true})"));
+}
+
 TEST_F(ProcessTools, ASixthProcessAndAnotherWorkspacesAreRefused) {
   std::string id;
   for (int count = 0; count < 5; ++count) id = start("echo up; sleep 600");

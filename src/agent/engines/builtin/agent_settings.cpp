@@ -40,7 +40,7 @@ loop::AgentBuilder agent_settings(const protocol::RunRequest& request, bool offe
   settings.tool_results_budget = std::max(settings.tool_results_budget, window * 120 / 100);
   settings.tool_result_limit = std::max(settings.tool_result_limit, window * 48 / 100);
   settings.auto_compact = request.auto_compact;
-  settings.compaction_threshold = runs::compaction_percent_of(request) / 100.0;
+  settings.compaction_threshold = runs::compaction_threshold_of(request) / 100.0;
   settings.compaction_instructions = loop::compaction_summary_prompt(
       request.live_plan.value_or(std::vector<protocol::LivePlanStep>()), request.progress_notes);
   return settings;

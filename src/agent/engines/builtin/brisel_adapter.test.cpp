@@ -1,3 +1,4 @@
+#include "agent/engines/builtin/agent_settings.h"
 #include "agent/engines/builtin/engine_fixture.h"
 #include "agent/engines/builtin/event_mapping.h"
 #include "agent/engines/builtin/history.h"
@@ -276,6 +277,34 @@ TEST(EventMapping, AToolResultIsAlwaysAnObject) {
   };
   for (auto [output, is_error, object] : cases)
     EXPECT_THAT(tool_result_object(output, is_error), IsJson(object));
+}
+
+TEST(AgentSettings, FollowTheRequestsWindowAndCompaction) {
+  struct Case {
+    bool auto_compact;
+    std::uint8_t threshold_pct;
+    std::optional<std::uint32_t> window;
+    double threshold;
+    std::uint64_t results_budget;
+    std::uint64_t result_limit;
+  };
+  const Case cases[] = {
+      {true, 30, 100'000, 0.50, 120'000, 48'000},
+      // The engine keeps the user's threshold even while compaction is off; only the figures show 100.
+      {false, 30, 10'000, 0.50, 50'000, 20'000},
+      {true, 99, std::nullopt, 0.95, 240'000, 96'000},
+  };
+  for (const auto& given : cases) {
+    RunRequest request;
+    request.auto_compact = given.auto_compact;
+    request.auto_compact_threshold_pct = given.threshold_pct;
+    request.context_window = given.window;
+    auto settings = agent_settings(request, true);
+    EXPECT_EQ(settings.compaction_threshold, given.threshold) << given.threshold_pct;
+    EXPECT_EQ(settings.auto_compact, given.auto_compact);
+    EXPECT_EQ(settings.tool_results_budget, given.results_budget);
+    EXPECT_EQ(settings.tool_result_limit, given.result_limit);
+  }
 }
 
 TEST(History, StartsAtTheUsersFirstWords) {
