@@ -229,8 +229,10 @@ TEST_F(Install, TheOrganizationsSyncOwnsOnlyWhatItRequired) {
   EXPECT_THAT(home.files(), ElementsAre(registry_file, ".zuvo/skills/by-hand/SKILL.md"));
 
   protocol::OrgPluginsPayload payload{{offered("a", "1", true)}, "etag"};
+  app_data.file("cache/plugins.tmp", "left by a save that did not finish");
   must(org_plugins_cache_save(app_data / "cache", payload));
   EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), payload);
+  EXPECT_THAT(app_data.files(), ElementsAre("cache/plugins.json"));
   for (int time = 0; time < 2; ++time) must(org_plugins_cache_clear(app_data / "cache"));
   EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), protocol::OrgPluginsPayload());
 }
