@@ -64,7 +64,7 @@ auto Shim::serve(net::HttpExchange& exchange) -> Served<> {
   std::string token;
   auto response = TRY(forward(request.body, exchange.cancel(), token));
   if (response.ok()) {
-    stream_answer(response, std::move(request.tool_kinds), exchange);
+    stream_answer(response, std::move(request.tool_kinds), exchange, token);
   } else {
     pass_refusal_on(response, exchange, token);
   }
@@ -122,7 +122,8 @@ void Shim::pass_refusal_on(net::HttpResponse& response, net::HttpExchange& excha
   bridge::respond_json(exchange, failure.status, json::object({{"error", details}}));
 }
 
-void Shim::stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net::HttpExchange& exchange) {
+void Shim::stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net::HttpExchange& exchange,
+                         std::string_view token) {
   ResponsesStream stream(config_.model, std::move(tool_kinds));
   auto send_events = [&] {
     auto frames = stream.take_frames();
@@ -132,8 +133,9 @@ void Shim::stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net:
   if (!send_events()) return;
 
   net::SseReader reader;
+  text::StreamReplacer scrub(std::string(token), "***");
   auto deliver = [&](std::string_view piece) {
-    reader.push(piece);
+    reader.push(scrub.feed(piece));
     while (auto event = reader.next()) {
       for (const auto& line : event->data_lines) {
         auto payload = text::trim(line);

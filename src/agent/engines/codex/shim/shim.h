@@ -38,7 +38,8 @@ class Shim {
   // Sets `token` to the one that the upstream was sent, if any.
   Served<net::HttpResponse> forward(const json::Object& body, const Cancel& cancel, std::string& token);
   void pass_refusal_on(net::HttpResponse& response, net::HttpExchange& exchange, std::string_view token);
-  void stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net::HttpExchange& exchange);
+  void stream_answer(net::HttpResponse& response, ToolKinds tool_kinds, net::HttpExchange& exchange,
+                     std::string_view token);
   void finish_stream(ResponsesStream& stream);
   void trace(std::string_view heading, std::string_view content) const;
 

@@ -113,19 +113,25 @@ TEST_F(ShimTest, RefusesWithAnErrorBody) {
   }
 }
 
-TEST(ShimRefusal, AnUpstreamThatQuotesTheTokenHasItScrubbed) {
+TEST(ShimToken, AnUpstreamThatQuotesItHasItScrubbedFromRefusalAndStream) {
   testing::ScriptedModel model;
   auto shim = must(Shim::start(
       {.upstream = {.base_url = model.url(),
                     .run_id = "run",
                     .access_token = [](const Cancel&) -> Result<std::string> { return "token-0123"; }},
        .model = "ours"}));
-  model.then(testing::refuse(402, R"({"error": {"message": "pay for token-0123", "code": "credit"}})"));
+  model.then(testing::refuse(402, R"({"error": {"message": "pay for token-0123", "code": "credit"}})"))
+      .then(testing::say("I was sent token-0123").split(3));
   auto response = must(bridge::post(shim->base_url() + "/responses", R"({"model": "m"})"));
   EXPECT_EQ(model.request(0).headers.get("authorization"), "Bearer token-0123");
   EXPECT_THAT(testing::parse_json(bridge::body_of(response)),
               HasJson(R"({"error": {"message": "pay for ***"}})"));
   EXPECT_EQ(shim->take_error().value().message, "pay for ***");
+
+  auto answer = must(bridge::post(shim->base_url() + "/responses", R"({"model": "m"})"));
+  auto streamed = bridge::body_of(answer);
+  EXPECT_THAT(streamed, HasSubstr("I was sent ***"));
+  EXPECT_THAT(streamed, Not(HasSubstr("token-0123")));
 }
 
 TEST(ShimSettings, AddOnlyWhatTheRunAsksForToTheModelCall) {
