@@ -301,8 +301,26 @@ journey(
     await app.see("Done, and src stays.");
     await app.click(/^Edited a file/);
     await app.click("View diff");
+    await app.see(/@@/);
+    // The lines added and removed show together or not at all: one alone would misstate the change.
+    const countsTogether = () =>
+      app.evaluate(() =>
+        [...document.querySelectorAll(".step-figures")].every((figures) => {
+          const line = figures.getBoundingClientRect().bottom - 0.5;
+          const [plus, minus] = ["success", "danger"].map((tone) =>
+            figures.querySelector(`[data-tone="${tone}"]`),
+          );
+          return (
+            !plus ||
+            !minus ||
+            plus.getBoundingClientRect().top < line === minus.getBoundingClientRect().top < line
+          );
+        }),
+      );
+    assert.equal(await countsTogether(), true);
     await app.click("Source control");
     await app.see(/files? staged/);
+    assert.equal(await countsTogether(), true);
 
     const shown = await app.evaluate(() => {
       const widths = [...document.querySelectorAll<HTMLElement>(".code-row > *")]
@@ -318,7 +336,7 @@ journey(
           heads.find((head) => head.textContent?.includes("rm -r src"))?.querySelector("[data-verdict]"),
         ),
         figures: heads.every((head) =>
-          [...head.querySelectorAll(".step-figures > small")].every((figure) => {
+          [...head.querySelectorAll(".step-figures > *")].every((figure) => {
             const box = figure.getBoundingClientRect();
             // A figure that did not fit sits on the hidden second line.
             const room = figure.parentElement!.getBoundingClientRect();
