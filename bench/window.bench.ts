@@ -196,7 +196,9 @@ journey("the end of a long reply in a long conversation", async (app) => {
   // The page keeps in local storage what it has not yet written to its database, and drops all of it once a
   // write has gone through; entries put there while a write of its own is pending would go with it. So the
   // page is loaded afresh, and its own snapshot let go of, before the earlier launch's entries are put there.
+  // The page takes its snapshot back only behind the launch screen, so that is waited for first.
   await app.reload();
+  await app.see("Stopped.");
   await eventually("the page to have written all it holds", () =>
     app.evaluate(() => localStorage.getItem("zuvo_session_state_v1") === null),
   );

@@ -18,27 +18,34 @@ Outcome<T> displayed(Result<T, protocol::AgentError> result) {
 }
 
 // A run gets a session only when the user chose a Chrome device, and there is a window to fall back on.
-Outcome<> open_browser_session(host::Host& host, const protocol::RunRequest& request,
-                               const std::optional<std::string>& device_id, tools::BrowserPriority priority) {
+// Gives whether it got one.
+Outcome<bool> open_browser_session(host::Host& host, const protocol::RunRequest& request,
+                                   const std::optional<std::string>& device_id,
+                                   tools::BrowserPriority priority) {
   auto built_in = host.browsers.builtin_browser_host();
-  if (!device_id || !built_in) return {};
+  if (!device_id || !built_in) return false;
   host::ChromeTarget target{*device_id, request.run_id, request.conversation_id};
   auto session = std::make_shared<tools::BrowserSession>(
       std::move(built_in), std::bind_front(&host::Host::connect_chrome, &host, std::move(target)), priority);
   if (!host.browsers.browser_session_register(request.run_id, std::move(session)))
     return fail("This run already has a browser session.");
-  return {};
+  return true;
 }
 
 Outcome<> run_start(const Call& call, protocol::RunRequest request, std::optional<bool> background,
                     const std::optional<std::string>& browser_device_id,
                     const std::optional<std::string>& browser_priority) {
   auto& host = call.host;
-  // A model on this machine needs no account.
-  if (!request.local_runtime) TRY(host.session.refresh_if_due(call.cancel));
-  TRY(open_browser_session(
+  // Claimed first, so that a run id that is taken is refused without asking the sign-in service.
+  bool has_browser = TRY(open_browser_session(
       host, request, browser_device_id,
       browser_priority == "chrome" ? tools::BrowserPriority::Chrome : tools::BrowserPriority::BuiltIn));
+  // A model on this machine needs no account.
+  if (auto checked = request.local_runtime ? Outcome<>() : host.session.refresh_if_due(call.cancel);
+      !checked) {
+    if (has_browser) host.browsers.browser_session_remove(request.run_id);
+    return fail(checked.error());
+  }
   if (background != true && !request.limits && request.workspace_root)
     host.workspace.follow(*request.workspace_root);
   host.instructions.prepare_run(request);
@@ -101,7 +108,7 @@ Outcome<> helper_cancel(const Call& call, const UuidArgument& run, const UuidArg
 }
 
 Outcome<protocol::ContextUsage> context_preview(const Call& call, protocol::RunRequest request) {
-  call.host.instructions.load_into(request);
+  call.host.instructions.prepare_run(request);
   auto usage = call.host.runs.adapter_for(request.engine)->context_snapshot(request);
   if (!usage) return fail("this engine cannot preview its context");
   return *std::move(usage);

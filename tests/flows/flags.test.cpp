@@ -30,5 +30,14 @@ TEST(Flags, AKillOutlastsTheServiceForgettingItAndAnOfflineRestart) {
   EXPECT_EQ(requests.front().target, requests.back().target);
 }
 
+TEST(Flags, TheServiceReplyIsReadInTheCharacterSetThatItNames) {
+  ScriptedModel service;
+  service.route("/agent/v1/flags", raw_reply("{\"version\": \"caf\xE9\", \"flags\": {}}")
+                                       .header("content-type", "application/json; charset=iso-8859-1"));
+  Driver driver;
+  EXPECT_THAT(driver.ok("flags_get", {{"apiUrl", service.url()}}),
+              HasJson(R"({"version": "café", "stale": false})"));
+}
+
 }  // namespace
 }  // namespace zuvo::testing

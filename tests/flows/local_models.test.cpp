@@ -13,6 +13,13 @@ class LocalModels : public ::testing::Test {
   void serve(net::HttpExchange& exchange) {
     if (exchange.path() == "/away") return exchange.respond(302, {{"location", "http://example.test/"}}, "");
     if (exchange.path() == "/ollama/api/tags") return exchange.respond(404, {}, "none");
+    if (exchange.path() == "/type")
+      return exchange.respond(200, {}, exchange.headers().get("content-type").value_or("none"));
+    if (exchange.path() == "/latin")
+      return exchange.respond(200, {{"content-type", "text/plain; charset=iso-8859-1"}}, "caf\xE9");
+    if (exchange.path() == "/marked")
+      return exchange.respond(200, {{"content-type", "text/plain; charset=iso-8859-1"}},
+                              std::string_view("\xFF\xFEh\0\xE9\0", 6));
     asked_.cancel();
     if (exchange.path() == "/emoji") {
       exchange.begin(200, {});
@@ -72,6 +79,19 @@ TEST_F(LocalModels, ARequestNeverLeavesThisMachine) {
   EXPECT_THAT(refusal("localhost:11434", "/"), HasSubstr("must include a host"));
   EXPECT_THAT(refusal(local, "/", "GET /x"), HasSubstr("unsupported HTTP method"));
   EXPECT_THAT(refusal(local, "/away"), HasSubstr("redirect"));
+}
+
+TEST_F(LocalModels, ABodyIsReadInTheCharacterSetThatItNames) {
+  for (const auto& [path, text] : {std::pair{"/latin", "café"}, {"/marked", "hé"}})
+    EXPECT_THAT(*call(server_.origin(), path),
+                IsJson(json::write(json::object({{"status", 200}, {"body", text}}))))
+        << path;
+}
+
+TEST_F(LocalModels, OnlyAStreamedRequestNamesItsContentTypeWithoutABody) {
+  EXPECT_THAT(*call(server_.origin(), "/type"), HasJson(R"({"body": "none"})"));
+  EXPECT_EQ(driver_.answer(stream("/type")), 200);
+  EXPECT_THAT(driver_.frame(1), IsJson(R"({"kind": "chunk", "chunk": "application/json"})"));
 }
 
 TEST_F(LocalModels, OnlyKnownPagesOfTheLibraryCanBeAsked) {

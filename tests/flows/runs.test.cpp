@@ -213,15 +213,18 @@ TEST(Runs, ARefusedRefreshRefusesTheRunAndEndsTheSession) {
   EXPECT_TRUE(flow.model.requests().empty());
 }
 
-TEST(Runs, APreviewCountsTheProjectsRulesAndStartsNothing) {
+TEST(Runs, APreviewCountsTheProjectsRulesAndAnInvokedCommandAndStartsNothing) {
   AgentFlow flow;
-  auto used = [&] {
-    auto usage = flow.driver.ok("context_preview", {{"request", flow.request("Hi")}});
+  auto used = [&](AgentFlow::Fields changes = {}) {
+    auto usage = flow.driver.ok("context_preview", {{"request", flow.request("Hi", changes)}});
     return json::View(usage)["used"].u64().value_or(0);
   };
   auto without_rules = used();
   flow.project.file("AGENTS.md", std::string(2000, 'x'));
-  EXPECT_GT(used(), without_rules + 400);
+  auto with_rules = used();
+  EXPECT_GT(with_rules, without_rules + 400);
+  flow.project.file(".zuvo/commands/review.md", "Review " + std::string(2000, 'y'));
+  EXPECT_GT(used({{"invokedCommand", json::object({{"name", "review"}, {"args", ""}})}}), with_rules + 400);
   EXPECT_TRUE(flow.model.requests().empty());
 }
 

@@ -53,14 +53,19 @@ TEST(Compression, AGapMarkerCountsItsOwnGap) {
             "1\n2\n3\n    // ... 2 lines omitted\nfn a\n// ... 4 more lines (total: 8)");
 }
 
+TEST(Compression, ATinyBudgetStillKeepsALeadingDeclaration) {
+  EXPECT_EQ(truncate_structured("fn a\nb\nc\n", 1), "fn a\n// ... 2 more lines (total: 3)");
+  EXPECT_EQ(truncate_structured("fn a\nb\n", 0), "fn a\n// ... 1 more lines (total: 2)");
+}
+
 TEST(Filters, AllLoadAndTheFirstMatchWins) {
   EXPECT_EQ(builtin_filters().size(), 15);
-  for (auto [command, filter] : std::map<std::string, std::string>{{"  git log --stat", "git-log"},
-                                                                   {"git push", "zz-git-generic"},
-                                                                   {"gitk", "generic-catchall"},
-                                                                   {"npm init", "zz-npm-generic"},
-                                                                   {"npm ci", "npm-install"},
-                                                                   {"", "generic-catchall"}})
+  for (const auto& [command, filter] : std::map<std::string, std::string>{{"  git log --stat", "git-log"},
+                                                                          {"git push", "zz-git-generic"},
+                                                                          {"gitk", "generic-catchall"},
+                                                                          {"npm init", "zz-npm-generic"},
+                                                                          {"npm ci", "npm-install"},
+                                                                          {"", "generic-catchall"}})
     EXPECT_EQ(apply_rule_filters(command, "x", Minimal).filter, filter) << command;
 }
 
@@ -84,17 +89,19 @@ TEST(Filters, ApplyTheirStepsInOrder) {
 }
 
 TEST(RuleFile, OneBadValueRefusesTheFile) {
-  for (auto [text, reason] : std::map<std::string, std::string>{
+  for (const auto& [text, reason] : std::map<std::string, std::string>{
            {"", "TOML parse error in t: missing field `schema_version`"},
            {"schema_version = 2", "unsupported schema_version 2 in t (expected 1)"},
            {"schema_version = 1\nschema_version = 1", "TOML parse error at line 2"},
            {"schema_version = 1\nfilters.f = {match_command = '', max_line = 1}",
             "unknown field `max_line`, expected one of `description`, "},
            {"schema_version = 1\nfilters.f = {match_command = '', max_lines = -1}",
-            "invalid value: integer `-1`"},
+            "invalid value: integer `-1`, expected u64\nin `filters.f.max_lines`"},
+           {"schema_version = 1\nfilters.f = {match_command = '', replace = [{pattern = 'a'}]}",
+            "missing field `replacement`\nin `filters.f.replace`"},
            {"schema_version = 1\nfilters.f = ['d', 'c']",
             "invalid length 7, expected struct FilterDef with 12 elements"},
-           {"schema_version = 1\n[[filters]]", "invalid type: sequence, expected a map"},
+           {"schema_version = 1\n[[filters]]", "invalid type: sequence, expected a map\nin `filters`"},
        })
     EXPECT_THAT(parse_rule_file(text, "t"), FailsWith(HasSubstr(reason))) << text;
 }

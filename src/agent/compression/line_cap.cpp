@@ -24,15 +24,17 @@ std::string truncate_structured(std::string_view text, std::size_t budget) {
   std::string kept;
   std::size_t retained = 0;
   std::size_t skipped = 0;
+  // Stops one line short of the budget, leaving room for the closing marker, but always reads the first.
+  auto limit = budget == 0 ? 0 : budget - 1;
   for (auto line : lines) {
-    if (retained + 1 >= budget) break;
-    if (retained >= budget / 2 && !is_structural(text::trim(line))) {
+    if (retained < budget / 2 || is_structural(text::trim(line))) {
+      if (skipped > 0) kept += fmt::format("    // ... {} lines omitted\n", std::exchange(skipped, 0));
+      kept.append(line).push_back('\n');
+      ++retained;
+    } else {
       ++skipped;
-      continue;
     }
-    if (skipped > 0) kept += fmt::format("    // ... {} lines omitted\n", std::exchange(skipped, 0));
-    kept.append(line).push_back('\n');
-    ++retained;
+    if (retained >= limit) break;
   }
   return kept + fmt::format("// ... {} more lines (total: {})", lines.size() - retained, lines.size());
 }

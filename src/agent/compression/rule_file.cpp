@@ -41,32 +41,40 @@ Result<json::Value> parse_toml(std::string_view text) {
 // An optional field may be left out of a table but not out of an array, where a defaulted one may too.
 enum class Presence { Required, Optional, Defaulted };
 
+// A failure ends with the dotted keys of the value that caused it, as "in `filters.name.field`".
+std::unexpected<Error> at(std::string_view path, std::unexpected<Error> failure) {
+  if (!path.empty()) failure.error().message += fmt::format("\nin `{}`", path);
+  return failure;
+}
+
 template <class T>
-Result<> read_into(const json::Value& value, T& target) {
-  target = TRY(json::from_value<T>(value));
+Result<> read_into(const json::Value& value, T& target, std::string_view path) {
+  auto read = json::from_value<T>(value);
+  if (!read) return at(path, std::unexpected(std::move(read).error()));
+  target = *std::move(read);
   return {};
 }
 
-Result<> read_into(const json::Value& value, ReplaceRule& rule);
-Result<> read_into(const json::Value& value, MatchOutputRule& rule);
+Result<> read_into(const json::Value& value, ReplaceRule& rule, std::string_view path);
+Result<> read_into(const json::Value& value, MatchOutputRule& rule, std::string_view path);
 
 template <class T>
-Result<> read_into(const json::Value& value, std::vector<T>& list) {
-  if (!value.is_array()) return json::invalid_type(value, "a sequence");
-  for (const auto& item : value.get_array()) TRY(read_into(item, list.emplace_back()));
+Result<> read_into(const json::Value& value, std::vector<T>& list, std::string_view path) {
+  if (!value.is_array()) return at(path, json::invalid_type(value, "a sequence"));
+  for (const auto& item : value.get_array()) TRY(read_into(item, list.emplace_back(), path));
   return {};
 }
 
 struct Field {
   template <class T>
   Field(std::string_view name, T& member, Presence presence)
-      : name(name),
-        presence(presence),
-        read([&member](const json::Value& value) { return read_into(value, member); }) {}
+      : name(name), presence(presence), read([&member](const json::Value& value, std::string_view path) {
+          return read_into(value, member, path);
+        }) {}
 
   std::string_view name;
   Presence presence;
-  std::function<Result<>(const json::Value&)> read;
+  std::function<Result<>(const json::Value&, std::string_view)> read;
 };
 
 std::unexpected<Error> unknown_field(std::string_view key, std::initializer_list<Field> fields) {
@@ -77,21 +85,23 @@ std::unexpected<Error> unknown_field(std::string_view key, std::initializer_list
 }
 
 // A record is a table with no foreign keys, or an array of its values in order.
-Result<> read_record(const json::Value& value, std::string_view type, std::initializer_list<Field> fields) {
+Result<> read_record(const json::Value& value, std::string_view type, std::string_view path,
+                     std::initializer_list<Field> fields) {
   if (!value.is_object() && !value.is_array())
-    return json::invalid_type(value, fmt::format("struct {}", type));
+    return at(path, json::invalid_type(value, fmt::format("struct {}", type)));
   json::View record(value);
   for (auto [key, member] : record.members())
-    if (std::ranges::count(fields, key, &Field::name) == 0) return unknown_field(key, fields);
+    if (std::ranges::count(fields, key, &Field::name) == 0) return at(path, unknown_field(key, fields));
 
   for (const auto& field : fields) {
     auto position = static_cast<std::size_t>(&field - fields.begin());
     if (const auto* given = record[field.name].or_else(record[position]).get()) {
-      TRY(field.read(*given));
+      TRY(field.read(*given, fmt::format("{}.{}", path, field.name)));
     } else if (value.is_array() && field.presence != Presence::Defaulted) {
-      return fail("invalid length {}, expected struct {} with {} elements", position, type, fields.size());
+      return at(path, fail("invalid length {}, expected struct {} with {} elements", position, type,
+                           fields.size()));
     } else if (field.presence == Presence::Required) {
-      return fail("missing field `{}`", field.name);
+      return at(path, fail("missing field `{}`", field.name));
     }
   }
   return {};
@@ -99,20 +109,20 @@ Result<> read_record(const json::Value& value, std::string_view type, std::initi
 
 using enum Presence;
 
-Result<> read_into(const json::Value& value, ReplaceRule& rule) {
-  return read_record(value, "ReplaceRule",
+Result<> read_into(const json::Value& value, ReplaceRule& rule, std::string_view path) {
+  return read_record(value, "ReplaceRule", path,
                      {{"pattern", rule.pattern, Required}, {"replacement", rule.replacement, Required}});
 }
 
-Result<> read_into(const json::Value& value, MatchOutputRule& rule) {
-  return read_record(value, "MatchOutputRule",
+Result<> read_into(const json::Value& value, MatchOutputRule& rule, std::string_view path) {
+  return read_record(value, "MatchOutputRule", path,
                      {{"pattern", rule.pattern, Required},
                       {"message", rule.message, Required},
                       {"unless", rule.unless, Defaulted}});
 }
 
-Result<> read_into(const json::Value& value, FilterDef& filter) {
-  return read_record(value, "FilterDef",
+Result<> read_into(const json::Value& value, FilterDef& filter, std::string_view path) {
+  return read_record(value, "FilterDef", path,
                      {
                          {"description", filter.description, Optional},
                          {"match_command", filter.match_command, Required},
@@ -134,12 +144,13 @@ Result<RuleFile> read_document(std::string_view text) {
   json::View root(document);
   RuleFile file;
   if (!root["schema_version"].exists()) return fail("missing field `schema_version`");
-  TRY(read_into(*root["schema_version"].get(), file.schema_version));
+  TRY(read_into(*root["schema_version"].get(), file.schema_version, "schema_version"));
 
   auto filters = root["filters"];
-  if (filters.exists() && filters.object() == nullptr) return json::invalid_type(*filters.get(), "a map");
+  if (filters.exists() && filters.object() == nullptr)
+    return at("filters", json::invalid_type(*filters.get(), "a map"));
   for (auto [name, filter] : filters.members())
-    TRY(read_into(*filter.get(), file.filters[std::string(name)]));
+    TRY(read_into(*filter.get(), file.filters[std::string(name)], fmt::format("filters.{}", name)));
   return file;
 }
 

@@ -74,6 +74,7 @@ Result<> Table::read_array(const Array& array, void* record) const {
     return fail("invalid length {}, expected struct {} with {} element{}", array.size(), name_,
                 fields_.size(), fields_.size() == 1 ? "" : "s");
   };
+  if (whole_arrays_ && array.size() != fields_.size()) return invalid_length();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     if (i < array.size()) {
       TRY(fields_[i].read(array[i], record));

@@ -70,6 +70,8 @@ class Table {
 
   // Refuses the other form that a record is read from: an array of its fields in declared order.
   void object_only() { object_only_ = true; }
+  // Reads that array form only with every field in it, optional ones included.
+  void whole_arrays() { whole_arrays_ = true; }
 
   Result<> read(const Value& value, void* record) const;
   void write_members(const void* record, Writer& writer) const;
@@ -93,6 +95,7 @@ class Table {
 
   std::string_view name_;
   bool object_only_ = false;
+  bool whole_arrays_ = false;
   std::vector<Field> fields_;
 };
 

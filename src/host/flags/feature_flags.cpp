@@ -1,5 +1,6 @@
 #include "host/flags/feature_flags.h"
 
+#include "base/charset.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "base/uuid.h"
@@ -30,12 +31,16 @@ protocol::FlagsResult resolve(const FlagSnapshot& snapshot, bool stale) {
 
 FlagSnapshot flag_cache_load(store::Store& store) {
   FlagSnapshot snapshot;
-  auto rows = store.query("SELECT key, enabled, killed, version FROM flag_cache ORDER BY key");
+  auto rows = store.query("SELECT key, enabled, killed, version, fetched_at FROM flag_cache ORDER BY key");
   if (!rows) return snapshot;
   for (const auto& row : *rows) {
     std::string key;
     protocol::RemoteFlag flag;
-    if (row.read_into(key, flag.enabled, flag.killed, snapshot.version)) snapshot.flags[key] = flag;
+    std::string version;
+    std::int64_t fetched_at = 0;
+    if (!row.read_into(key, flag.enabled, flag.killed, version, fetched_at)) continue;
+    snapshot.flags[key] = flag;
+    snapshot.version = std::move(version);
   }
   return snapshot;
 }
@@ -65,7 +70,9 @@ Result<FlagSnapshot> fetch_flags(std::string_view api_url, const std::optional<s
   if (install_id) url.append_query_pair("deviceId", *install_id);
   auto response = TRY(net::HttpClient({.timeouts = {.total = 4s}}).send({.url = url.text()}, cancel));
   if (!response.ok()) return fail("status {}", response.status());
-  return json::read<FlagSnapshot>(TRY(response.read_all(reply_limit, cancel)));
+  auto body = TRY(response.read_all(reply_limit, cancel));
+  auto named = charset::of_media_type(response.headers().get("content-type").value_or(""));
+  return json::read<FlagSnapshot>(charset::decode(body, named.value_or("utf-8")));
 }
 
 }  // namespace

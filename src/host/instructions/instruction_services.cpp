@@ -52,10 +52,6 @@ instructions::InstructionSources InstructionServices::sources_of(const protocol:
   return sources(request.workspace_root, request.instructions_disabled, request.import_external_skills);
 }
 
-void InstructionServices::load_into(protocol::RunRequest& request) const {
-  if (request.workspace_root) request.instructions = instructions::instructions_load(sources_of(request));
-}
-
 void InstructionServices::prepare_run(protocol::RunRequest& request) const {
   if (!request.workspace_root) return;
   auto run_sources = sources_of(request);

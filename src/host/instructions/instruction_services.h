@@ -22,10 +22,8 @@ class InstructionServices {
                                            std::vector<std::string> disabled = {},
                                            bool import_external = false) const;
 
-  // Gives the request the instructions of its workspace. One without a workspace is left as it is.
-  void load_into(protocol::RunRequest& request) const;
-
-  // Also makes the prompt of an invoked skill or slash command. What goes wrong becomes a notice of the run.
+  // Gives the request the instructions of its workspace and makes the prompt of an invoked skill or slash
+  // command. One without a workspace is left as it is. What goes wrong becomes a notice of the run.
   void prepare_run(protocol::RunRequest& request) const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/charset.h"
 #include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
@@ -36,6 +37,16 @@ HostResult<net::HttpRequest> checked_request(const protocol::OllamaHttpRequest& 
   net::HttpRequest checked{.method = request.method, .url = url.text(), .body = request.body.value_or("")};
   if (request.body) checked.headers.add("Content-Type", "application/json");
   return checked;
+}
+
+// A byte-order mark names the character set whatever the header says, and is not part of the text.
+std::string body_text(const net::HttpResponse& response, std::string_view body) {
+  constexpr std::pair<std::string_view, std::string_view> marks[] = {
+      {"\xEF\xBB\xBF", "utf-8"}, {"\xFE\xFF", "utf-16be"}, {"\xFF\xFE", "utf-16le"}};
+  for (auto [mark, name] : marks)
+    if (auto rest = text::strip_prefix(body, mark)) return charset::decode(*rest, name);
+  auto named = charset::of_media_type(response.headers().get("content-type").value_or(""));
+  return charset::decode(body, named.value_or("utf-8"));
 }
 
 IpcError failure(std::string_view stage, const net::HttpError& error) {
@@ -75,12 +86,14 @@ HostResult<protocol::OllamaHttpResponse> OllamaProxy::call(const protocol::Ollam
   auto body = response->read_all(SIZE_MAX, cancel);
   if (!body) return fail(failure("Ollama response body", body.error()));
   return protocol::OllamaHttpResponse{static_cast<std::uint16_t>(response->status()),
-                                      utf8::lossy(text::strip_prefix(*body, "\uFEFF").value_or(*body))};
+                                      body_text(*response, *body)};
 }
 
 HostResult<int> OllamaProxy::stream(const protocol::OllamaHttpRequest& request, const std::string& request_id,
                                     Listener listener, const Cancel& cancel) {
   auto checked = TRY(checked_request(request));
+  // A stream names its content type with or without a body; a single call only with one.
+  if (!request.body) checked.headers.add("Content-Type", "application/json");
   // Loading a model can delay the head by minutes, so the request can be cancelled from the start.
   auto token = pumps_.token().child();
   auto with_caller = cancel.on_cancel([token] { token.cancel(); });

@@ -36,12 +36,15 @@ Version::Identifiers identifiers_of(std::string_view part) {
 }
 
 Result<Version> version_of(std::string_view name) {
-  static const Regex form(
-      R"(^([0-9]{1,18})\.([0-9]{1,18})\.([0-9]{1,18})(?:-([0-9A-Za-z.-]+))?(?:\+([0-9A-Za-z.-]+))?$)");
+  // No empty identifier, and no number but 0 that begins with 0, except in the build part.
+  static const std::string number = "(0|[1-9][0-9]{0,17})";
+  static const std::string identifier = "(?:0|[1-9][0-9]*|[0-9]*[A-Za-z-][0-9A-Za-z-]*)";
+  static const Regex form("^" + number + "\\." + number + "\\." + number + "(?:-(" + identifier + "(?:\\." +
+                          identifier + ")*))?(?:\\+([0-9A-Za-z-]+(?:\\.[0-9A-Za-z-]+)*))?$");
   auto match = form.find(name);
   if (!match) return fail("the release has no valid version");
-  auto number = [&](int group) { return *text::parse_number<std::uint64_t>((*match)[group]); };
-  return Version{{number(1), number(2), number(3)},
+  auto part = [&](int group) { return *text::parse_number<std::uint64_t>((*match)[group]); };
+  return Version{{part(1), part(2), part(3)},
                  (*match)[4].empty(),
                  identifiers_of((*match)[4]),
                  identifiers_of((*match)[5])};
@@ -59,6 +62,10 @@ Result<std::string> date_text(std::string_view rfc3339) {
   return fmt::format("{} {}.{} {}:00", (*match)[1], (*match)[2], group_or(3, "0"), group_or(4, "+00:00"));
 }
 
+bool names_download(json::View download) {
+  return download["url"].text() && download["signature"].text();
+}
+
 json::View download_of(json::View release, std::string_view architecture) {
   auto platforms = release["platforms"];
   if (!platforms.exists()) return release;
@@ -74,12 +81,14 @@ Result<std::optional<Release>> newer_release(std::string_view description, std::
   json::View release(value);
   protocol::UpdateInfo info{release["version"].text_or(), release["notes"].text_or()};
   if (auto date = release["pub_date"].text()) info.date = TRY(date_text(*date));
+  // Without a list of platforms the description is only whole with its one download, newer or not.
+  if (!release["platforms"].exists() && !names_download(release))
+    return fail("the release names no download");
   auto offered = TRY(version_of(info.version));
   if (offered <= TRY(version_of(running_version))) return std::nullopt;
 
   auto download = download_of(release, architecture);
-  if (!download["url"].text() || !download["signature"].text())
-    return fail("the release has no download for this computer");
+  if (!names_download(download)) return fail("the release has no download for this computer");
   return Release{std::move(info), download["url"].text_or(), download["signature"].text_or()};
 }
 

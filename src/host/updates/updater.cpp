@@ -16,6 +16,9 @@ namespace manifest = protocol::manifest;
 
 constexpr std::uint64_t size_limit = 1 << 30;
 constexpr std::size_t description_limit = 1 << 20;
+// The feed and the package of a found update are waited for until the call is cancelled; only a
+// download from a link has the client's time limit.
+constexpr net::HttpTimeouts unlimited{};
 constexpr std::string_view too_large = "That update is larger than expected.";
 constexpr std::string_view interrupted = "The download was interrupted.";
 constexpr std::string_view not_saved = "Could not save the update to disk.";
@@ -70,7 +73,8 @@ Result<std::optional<protocol::UpdateInfo>> Updater::check(std::string_view api_
 }
 
 Result<std::optional<Release>> Updater::ask_feed(const net::Url& feed, const Cancel& cancel) const {
-  auto response = TRY(http_.send({.url = feed.text(), .headers = {{"Accept", "application/json"}}}, cancel));
+  auto response = TRY(http_.send(
+      {.url = feed.text(), .headers = {{"Accept", "application/json"}}, .timeouts = unlimited}, cancel));
   if (response.status() == 204) return std::nullopt;
   if (!response.ok()) return fail("the feed answered with status {}", response.status());
   return newer_release(TRY(response.read_all(description_limit, cancel)), manifest::version,
@@ -95,8 +99,9 @@ Result<> Updater::apply(const Cancel& cancel) {
 }
 
 Result<std::string> Updater::download(const Release& release, const Cancel& cancel) const {
-  auto response =
-      TRY(http_.send({.url = release.url, .headers = {{"Accept", "application/octet-stream"}}}, cancel));
+  auto response = TRY(http_.send(
+      {.url = release.url, .headers = {{"Accept", "application/octet-stream"}}, .timeouts = unlimited},
+      cancel));
   if (!response.ok()) return fail("Download request failed with status: {}", response.status());
   std::string package;
   while (auto piece = TRY(response.read(cancel))) {

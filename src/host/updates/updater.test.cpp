@@ -117,5 +117,22 @@ TEST(Release, TakesTheDownloadOfThisPlatformAndWordsItsDate) {
   EXPECT_FALSE(newer_release(description, "1.0.0", "aarch64"));
 }
 
+TEST(Release, AVersionOutsideTheSemanticFormIsRefused) {
+  for (const auto* version :
+       {"6.0", "v6.0.0", "06.0.0", "6.00.0", "6.0.0-", "6.0.0-a..b", "6.0.0-01", "6.0.0+"})
+    EXPECT_FALSE(newer_release(fmt::format(R"({{"version": "{}", "url": "u", "signature": "s"}})", version),
+                               "1.0.0", "x86_64"))
+        << version;
+  EXPECT_TRUE(must(
+      newer_release(R"({"version": "6.0.0-0a.0+007", "url": "u", "signature": "s"})", "1.0.0", "x86_64")));
+}
+
+TEST(Release, WithoutPlatformsADescriptionLackingItsDownloadIsRefusedEvenWhenNotNewer) {
+  for (const auto* description : {R"({"version": "1.0.0"})", R"({"version": "1.0.0", "url": "u"})",
+                                  R"({"version": "1.0.0", "signature": "s"})"})
+    EXPECT_FALSE(newer_release(description, "2.0.0", "x86_64")) << description;
+  EXPECT_EQ(must(newer_release(R"({"version": "1.0.0", "platforms": {}})", "2.0.0", "x86_64")), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zuvo::host

@@ -26,6 +26,7 @@ struct CacheFile {
   Files files;
 
   static void describe(json::Fields<CacheFile>& fields) {
+    fields.whole_arrays();
     fields.required("version", &CacheFile::version);
     fields.required("root", &CacheFile::root);
     fields.required("files", &CacheFile::files);

@@ -106,6 +106,10 @@ TEST_F(Index, RebuildsACacheThatCannotBeTrusted) {
                 R"("symbols":[{"name":"Point","kind":"type","signature":"type Point = Point;","line":1,)"
                 R"("end_line":1,"parent":null}],"refs":[["Point",2]]}]})");
 
+  constexpr std::string_view symbol =
+      R"({"name":"Point","kind":"type","signature":"type Point = Point;","line":1,"end_line":1,"parent":null})";
+  // The array form of a record holds all of its fields.
+  constexpr std::string_view short_symbol = R"(["Point","type","type Point = Point;",1,1])";
   const std::pair<std::string_view, std::string_view> damages[] = {{"]]}]}", "]]"},
                                                                    {"]]}]}", "]]}]}x"},
                                                                    {"version\":1", "version\":2"},
@@ -115,12 +119,26 @@ TEST_F(Index, RebuildsACacheThatCannotBeTrusted) {
                                                                    {",2]", "]"},
                                                                    {"\"end_line\":1", "\"end_line\":-1"},
                                                                    {"\"end_line\":1", "\"end_line\":1.0"},
-                                                                   {",\"refs\":[[\"Point\",2]]", ""}};
+                                                                   {",\"refs\":[[\"Point\",2]]", ""},
+                                                                   {symbol, short_symbol}};
   for (auto [from, to] : damages) {
     must(os::write_file(cache_file(), text::replace_all(sound, from, to)));
     restart();
     EXPECT_EQ(build().parsed_now, 1) << to;
     EXPECT_EQ(must(os::read_text(cache_file())), sound);
+  }
+
+  // What a reader still takes from a cache that another writer may have written.
+  const std::pair<std::string_view, std::string_view> tolerated[] = {
+      {symbol, R"(["Point","type","type Point = Point;",1,1,null])"},
+      {R"("kind":"type")", R"("kind":{"type":null})"},
+      {R"("parsed":true)", R"("score":[1,{"a":2}],"parsed":true)"},
+      {R"({"version":1,)", R"( { "version" : 1 ,)"},
+      {R"(,"parent":null)", ""}};
+  for (auto [from, to] : tolerated) {
+    must(os::write_file(cache_file(), text::replace_all(sound, from, to)));
+    restart();
+    EXPECT_EQ(build().parsed_now, 0) << to;
   }
 }
 

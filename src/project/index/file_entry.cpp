@@ -22,6 +22,7 @@ struct zuvo::json::Form<zuvo::index::Reference> {
 namespace zuvo::index {
 
 void Symbol::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("name", &Self::name);
   fields.required("kind", &Self::kind);
   fields.required("signature", &Self::signature);
@@ -31,6 +32,7 @@ void Symbol::describe(Fields& fields) {
 }
 
 void FileEntry::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("path", &Self::path);
   fields.required("mtime_ms", &Self::mtime_ms);
   fields.required("size", &Self::size);

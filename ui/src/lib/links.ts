@@ -1,5 +1,5 @@
 // Where links open. The browser panel is a view, so it registers itself here.
-import { openExternalUrl } from "./ipc";
+import { openExternalUrl } from "./ipc/open";
 
 export interface BrowserPane {
   /** Whether the user wants ordinary links in the pane. */

@@ -35,7 +35,8 @@ Result<> BgAgentManager::restore() {
     std::lock_guard lock(mutex_);
     if (records_.try_emplace(record.id, record).second && was_active) interrupted.push_back(record);
   }
-  for (const auto& record : interrupted) save(record);
+  // Only stored: no window listens yet, and it asks for the list once it does.
+  for (const auto& record : interrupted) keep(record);
   if (!interrupted.empty())
     log_line("{} background agent(s) were interrupted by the last shutdown", interrupted.size());
   return {};
@@ -87,8 +88,12 @@ auto BgAgentManager::stop(const std::string& agent_id) -> Answer<> {
 
   if (auto running = running_.find(agent_id); running != running_.end()) {
     Cancel cancel = running->second;
+    auto conversation_id = found->second.conversation_id;
     lock.unlock();
     cancel.cancel();  // its worker ends the record once the run has stopped
+    // Also frees the conversation at once and ends the run's browser session. A run that has not been
+    // admitted yet has neither, and the token stops it before it is.
+    std::ignore = runs_.cancel(conversation_id);
     return {};
   }
   std::erase_if(queue_, [&](const Job& job) { return job.agent_id == agent_id; });

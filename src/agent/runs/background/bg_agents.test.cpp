@@ -2,6 +2,7 @@
 #include "agent/pipeline/run_tools.h"
 #include "agent/runs/background/bg_agent_tools.h"
 #include "agent/runs/fake_engine.h"
+#include "base/task/one_shot.h"
 
 namespace zuvo::runs {
 namespace {
@@ -116,7 +117,10 @@ TEST_F(BgAgentTest, ThoseActiveAtAShutdownAreInterruptedAtTheNextStart) {
   agents.shut_down();
 
   BgAgentManager restarted(runs, host, host, *services->trusted_roots);
+  while (host.changes.try_receive()) {
+  }
   must(restarted.restore());
+  EXPECT_EQ(host.changes.try_receive(), std::nullopt);
   for (const auto& record : restarted.list(project.path() / "")) {
     EXPECT_EQ(record.state, record.id == stopped.id ? BgAgentState::Cancelled : BgAgentState::Interrupted);
     EXPECT_EQ(record.started_at.has_value(), record.id == running.id);
@@ -129,6 +133,22 @@ TEST_F(BgAgentTest, ThoseActiveAtAShutdownAreInterruptedAtTheNextStart) {
 TEST_F(BgAgentTest, AStopJustBeforeTheRunIsRegisteredStillEndsIt) {
   host.on_open = [&] { must(agents.stop(agents.list().at(0).id)); };
   start("work");
+  EXPECT_TRUE(await_state(BgAgentState::Cancelled).finished_at);
+}
+
+TEST_F(BgAgentTest, AStoppedAgentFreesItsConversationBeforeItsEngineHasStopped) {
+  OneShot<bool> let_go;
+  engine->body = [&](const protocol::RunRequest& given, auto&, const Cancel&) -> RunResult {
+    started.try_send(given);
+    let_go.receive(Cancel().with_timeout(60s));
+    return fail(protocol::AgentError::cancelled());
+  };
+  auto agent = start("work");
+  auto conversation_id = next(started).conversation_id;
+  must(agents.stop(agent.id));
+  auto claim = runs.reserve_for_compaction(conversation_id, Cancel());
+  let_go.send(true);
+  EXPECT_TRUE(claim) << claim.error().display();
   EXPECT_TRUE(await_state(BgAgentState::Cancelled).finished_at);
 }
 

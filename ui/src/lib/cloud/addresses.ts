@@ -1,11 +1,11 @@
-import { launchServiceUrl } from "@/lib/ipc";
+import { transport } from "@/lib/ipc/transport";
 
 const DEVELOPMENT_SERVICE = "http://127.0.0.1:3001";
 
 /** The service API's base address. It changes between launches, so it is never stored. */
 export function apiBase(): string {
   const address: string =
-    launchServiceUrl() || import.meta.env.VITE_ZUVO_AGENT_API_URL || DEVELOPMENT_SERVICE;
+    transport.serviceUrl() || import.meta.env.VITE_ZUVO_AGENT_API_URL || DEVELOPMENT_SERVICE;
   return address.replace(/\/+$/, "").replace(/\/agent\/v1$/, "");
 }
 

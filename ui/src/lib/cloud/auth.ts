@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import { authIpc } from "@/lib/ipc";
+import { authIpc } from "@/lib/ipc/areas/auth";
 import { apiBase } from "./addresses";
 
 export const SESSION_EXPIRED_EVENT = "zuvo:session-expired";

@@ -31,6 +31,3 @@ export type * from "./run-request";
 
 /** False when the page runs in a plain browser. */
 export const isDesktop = transport.available;
-
-/** The address of the service that the back end uses in this launch. */
-export const launchServiceUrl = transport.serviceUrl;

@@ -1,6 +1,7 @@
 import { appWindow } from "@/lib/ipc";
 import { currentProject } from "@/lib/project/store";
 import { navigation } from "./actions";
+import { chordOf } from "./chord";
 import { openProject } from "./projects";
 import { type Drawer, useNavigation } from "./state";
 
@@ -22,12 +23,6 @@ const SHORTCUTS: Record<string, (() => unknown) | undefined> = {
   "Ctrl+Shift+G": () => toggleProjectDrawer("sourceControl"),
   "Ctrl+`": () => navigation.toggleDock("terminal"),
 };
-
-export function chordOf({ ctrlKey, metaKey, altKey, shiftKey, key }: KeyboardEvent): string {
-  return [(ctrlKey || metaKey) && "Ctrl", altKey && "Alt", shiftKey && "Shift", key.toUpperCase()]
-    .filter(Boolean)
-    .join("+");
-}
 
 /** A key that the terminal or an editor has used is theirs. */
 function runShortcut(event: KeyboardEvent): void {

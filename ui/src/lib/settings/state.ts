@@ -1,6 +1,6 @@
 /** The record in memory, and how it is loaded from and saved to the back end. */
 import { create } from "zustand";
-import { ipcClient } from "@/lib/ipc";
+import { settings as settingsIpc } from "@/lib/ipc/areas/system";
 import { isRecord } from "@/lib/json";
 import { readStoredJson, writeStored } from "@/lib/storage";
 import { normalizeSettings } from "./normalize";
@@ -33,7 +33,7 @@ function publish(next: AppSettings): void {
 /** Commands run side by side in the back end, so saves take turns: an older one must not land last. */
 function save(): Promise<boolean> {
   const saved = lastSave
-    .then(() => ipcClient.settings.set(useSettings.getState()))
+    .then(() => settingsIpc.set(useSettings.getState()))
     .then(
       () => true,
       () => false,
@@ -43,7 +43,7 @@ function save(): Promise<boolean> {
 }
 
 async function load(): Promise<void> {
-  const stored = await ipcClient.settings.get();
+  const stored = await settingsIpc.get();
   const legacy = readStoredJson(LEGACY_KEY);
   const changes = waitingChanges;
   waitingChanges = [];

@@ -2,7 +2,7 @@ import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test } from "vitest";
 import { settingsStore } from "@/lib/settings";
-import { keepModelValid } from "@/views/shell/startup";
+import { keepModelValid } from "@/views/shell/services";
 import { installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
 import { ModelAvailabilityNotice } from "./ModelAvailabilityNotice";
 

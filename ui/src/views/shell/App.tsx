@@ -1,25 +1,17 @@
-import { setAuthStatus, useSignedIn } from "@/lib/cloud";
-import { useNavigation } from "@/lib/navigation";
-import { useSettings } from "@/lib/settings";
-import { classNames, LoadingState, Logo } from "@/views/ui";
+// Each from its own file, not an index: this file is part of the script that the first frame waits for.
+import { setAuthStatus, useSignedIn } from "@/lib/cloud/auth";
+import { useNavigation } from "@/lib/navigation/state";
+import { useSettings } from "@/lib/settings/state";
+import { classNames } from "@/views/ui/class-names";
+import { LaunchScreen } from "./LaunchScreen";
 import { SandboxBanner } from "./SandboxBanner";
-import { SignInScreen } from "./sign-in/SignInScreen";
 import { useStartup } from "./startup";
 import { TitleBar } from "./TitleBar";
-import { Workspace } from "./Workspace";
 import "./App.css";
 
-function LaunchScreen() {
-  return (
-    <section className="launch-screen" aria-label="Loading application">
-      <Logo size={40} />
-      <LoadingState />
-    </section>
-  );
-}
-
 export function App() {
-  const ready = useStartup();
+  const screens = useStartup();
+  const ready = screens !== undefined;
   const signedIn = useSignedIn() && ready;
   const area = useNavigation((state) => state.area);
   const sidebarVisible = useNavigation((state) => state.sidebarVisible);
@@ -35,11 +27,11 @@ export function App() {
   );
   return (
     <div className={className}>
-      <TitleBar ready={ready} signedIn={signedIn} />
+      <TitleBar ready={ready} controls={signedIn ? screens.WorkspaceControls : undefined} />
       <SandboxBanner />
-      {!ready && <LaunchScreen />}
-      {ready && !signedIn && <SignInScreen onLoginSuccess={() => setAuthStatus("authenticated")} />}
-      {signedIn && <Workspace />}
+      {!screens && <LaunchScreen />}
+      {screens && !signedIn && <screens.SignInScreen onLoginSuccess={() => setAuthStatus("authenticated")} />}
+      {signedIn && <screens.Workspace />}
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import { type AppInfo, ipcClient } from "@/lib/ipc";
-import { Notice } from "@/views/ui";
+import { type AppInfo, capabilities } from "@/lib/ipc/areas/system";
+import { Notice } from "@/views/ui/Notice";
 
 /** Kinds that promise no containment, so that there is none to miss. */
 const UNCONTAINED_KINDS = ["none", "job_object"];
@@ -9,7 +9,7 @@ export function SandboxBanner() {
   const [sandbox, setSandbox] = useState<AppInfo["sandbox"]>();
   useEffect(
     () =>
-      void ipcClient.capabilities.get().then(
+      void capabilities.get().then(
         (info) => setSandbox(info.sandbox),
         () => {},
       ),

@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
-import { appWindow, listen } from "@/lib/ipc";
-import { IconButton } from "@/views/ui";
+import { appWindow } from "@/lib/ipc/app-window";
+import { listen } from "@/lib/ipc/events";
+import { IconButton } from "@/views/ui/IconButton";
 
 export function WindowButtons() {
   const [maximized, setMaximized] = useState(false);

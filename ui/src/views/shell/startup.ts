@@ -1,36 +1,10 @@
-/** What runs in the background of the window, and in which order it starts. */
+/** The order in which the window starts: the launch screen first, then all that it waits for. */
 import { useEffect, useState } from "react";
-import { startAccountSync } from "@/lib/account/account-sync";
-import { startOrganizationSync } from "@/lib/account/organization-sync";
-import { syncAllowedSites } from "@/lib/browser/allowed-sites";
-import { watchBrowser } from "@/lib/browser/tabs";
-import { startChats } from "@/lib/chats";
-import { startCodeMirror } from "@/lib/chats/code-mirror";
-import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud";
-import { localProjects } from "@/lib/conversations";
-import { initAgentErrorReporter } from "@/lib/errors";
-import { restorePendingDownloads } from "@/lib/local-models/downloads";
-import { validateActiveModel } from "@/lib/model-availability";
-import { watchGit } from "@/lib/git/store";
-import { githubConnection } from "@/lib/github/connection";
-import { watchProjectGitFacts } from "@/lib/github/project-facts";
-import { explainProjectOpenFailures, navigation, openProject, useNavigation } from "@/lib/navigation";
-import { setupDeepLinks } from "@/lib/navigation/deep-links";
-import { installShortcuts } from "@/lib/navigation/shortcuts";
-import { watchFinishedRuns } from "@/lib/navigation/unread";
-import { currentProject } from "@/lib/project/store";
-import { startSessionEventBridge } from "@/lib/session";
-import { sendTerminalCaps, settingsStore } from "@/lib/settings";
-import { watchAgentCompletions } from "@/lib/tasks/agent-results";
-import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
-import { watchTasksDock } from "@/lib/tasks/dock";
-import { watchProcesses } from "@/lib/tasks/process-watch";
-import { watchAgentTerminals } from "@/lib/terminal/docks";
-import { startUpdateChecks } from "@/lib/update-state";
-import { askConfirm } from "@/views/ui";
+import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud/auth";
+import { hydrate } from "@/lib/settings/state";
+import { afterFirstPaint } from "./first-paint";
 
-/** Starts something, and returns the function that stops it. */
-type Service = () => () => void;
+export type Screens = typeof import("./screens");
 
 function watchSessionExpiry(): () => void {
   const showSignIn = () => setAuthStatus("unauthenticated");
@@ -38,110 +12,53 @@ function watchSessionExpiry(): () => void {
   return () => window.removeEventListener(SESSION_EXPIRED_EVENT, showSignIn);
 }
 
-function showOpenFailures(): () => void {
-  return explainProjectOpenFailures(async (message) => {
-    await askConfirm({
-      title: "Could not open project",
-      body: message,
-      confirmLabel: "OK",
-      icon: "alert",
-      hideCancel: true,
-    });
-  });
-}
-
-function routeDeepLinks(): () => void {
-  return setupDeepLinks((outcome) => {
-    githubConnection.handleReturn(outcome);
-    navigation.openSettings("github");
-  });
-}
-
-function rememberArea(): () => void {
-  return useNavigation.subscribe(({ area }, before) => {
-    if (area !== before.area) settingsStore.updateApp({ lastArea: area });
-  });
-}
-
-/** Makes sure that a usable model is chosen, also for a new user who has never picked one. */
-export function keepModelValid(): () => void {
-  const check = () => void validateActiveModel();
-  const stopWatching = settingsStore.subscribe(({ app }, { app: before }) => {
-    const fields = ["localRuntime", "localRuntimeBaseUrl", "defaultModelId"] as const;
-    if (fields.some((field) => app[field] !== before[field])) check();
-  });
-  window.addEventListener("focus", check);
-  check();
-  return () => {
-    stopWatching();
-    window.removeEventListener("focus", check);
-  };
-}
-
-const ALWAYS: Service[] = [
-  initAgentErrorReporter,
-  watchSessionExpiry,
-  showOpenFailures,
-  routeDeepLinks,
-  startUpdateChecks,
-  watchProcesses,
-  watchAgentTerminals,
-  watchBrowser,
-  syncAllowedSites,
-  watchAgentCompletions,
-  watchTasksDock,
-  subscribeBackgroundAgents,
-  startSessionEventBridge,
-  watchFinishedRuns,
-];
-
-/** These start once the settings have been loaded, too. */
-const WHILE_SIGNED_IN: Service[] = [
-  installShortcuts,
-  rememberArea,
-  startAccountSync,
-  keepModelValid,
-  startOrganizationSync,
-  startChats,
-  watchGit,
-  watchProjectGitFacts,
-  startCodeMirror,
-];
-
-function startAll(services: Service[]): () => void {
-  const stops = services.map((start) => start());
-  return () => stops.forEach((stop) => stop());
-}
-
-async function chooseStartArea(): Promise<void> {
-  const { startupScreen, lastArea } = (await settingsStore.hydrate()).app;
-  sendTerminalCaps();
-  restorePendingDownloads();
-  navigation.switchArea(({ Chat: "chat", Code: "code", "Last used": lastArea } as const)[startupScreen]);
-}
-
-async function reopenLastProject(): Promise<void> {
-  const path = localProjects.mostRecent()?.path;
-  if (path && !currentProject() && useNavigation.getState().area === "code")
-    await openProject({ path, silent: true });
-}
-
-/** Answers true once the session has been checked and the start area chosen. */
-export function useStartup(): boolean {
-  const [ready, setReady] = useState(false);
+/**
+ * Gives the views that follow the launch screen once the session has been checked, the start area chosen
+ * and those views loaded; until then, nothing.
+ */
+export function useStartup(): Screens | undefined {
+  const [screens, setScreens] = useState<Screens>();
   const signedIn = useSignedIn();
 
   useEffect(() => {
-    const stop = startAll(ALWAYS);
-    void Promise.all([checkSession(), chooseStartArea()]).then(() => setReady(true));
-    return stop;
+    let live = true;
+    // At once: the back end is asked before the page is drawn, the theme is the user's as soon as it can be, and a
+    // session can end while the rest loads.
+    const stopWatching = watchSessionExpiry();
+    const checking = checkSession();
+    const loadingSettings = hydrate();
+    let stop = () => {};
+    void afterFirstPaint().then(async () => {
+      if (!live) return;
+      const loading = import("./screens");
+      const { ALWAYS, startAll, chooseStartArea } = await import("./services");
+      if (!live) return;
+      stop = startAll(ALWAYS);
+      const [loaded] = await Promise.all([loading, checking, chooseStartArea(loadingSettings)]);
+      if (live) setScreens(loaded);
+    });
+    return () => {
+      live = false;
+      stopWatching();
+      stop();
+    };
   }, []);
 
+  const ready = screens !== undefined;
   useEffect(() => {
     if (!ready || !signedIn) return;
-    void reopenLastProject();
-    return startAll(WHILE_SIGNED_IN);
+    let live = true;
+    let stop = () => {};
+    void import("./services").then(({ WHILE_SIGNED_IN, reopenLastProject, startAll }) => {
+      if (!live) return;
+      void reopenLastProject();
+      stop = startAll(WHILE_SIGNED_IN);
+    });
+    return () => {
+      live = false;
+      stop();
+    };
   }, [ready, signedIn]);
 
-  return ready;
+  return screens;
 }

@@ -1,5 +1,4 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { reportCaughtError } from "@/lib/errors";
 import { ErrorState } from "./ErrorState";
 
 const UNEXPLAINED = "An unexpected error occurred in the application shell.";
@@ -18,7 +17,15 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, ErrorBound
 
   override componentDidCatch(error: unknown, { componentStack }: ErrorInfo): void {
     const location = componentStack?.trim().split("\n")[0] || undefined;
-    reportCaughtError(error, { type: "ReactErrorBoundary", subType: "render", location, source: "boundary" });
+    // The reporter loads only when it is needed: the boundary is part of the first frame.
+    void import("@/lib/errors").then(({ reportCaughtError }) =>
+      reportCaughtError(error, {
+        type: "ReactErrorBoundary",
+        subType: "render",
+        location,
+        source: "boundary",
+      }),
+    );
   }
 
   override render(): ReactNode {
