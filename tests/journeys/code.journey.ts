@@ -335,6 +335,13 @@ journey(
         verdict: whole(
           heads.find((head) => head.textContent?.includes("rm -r src"))?.querySelector("[data-verdict]"),
         ),
+        // An aside is shown whole or moved to the hidden line, never cut.
+        aside: [...document.querySelectorAll(".step-line > small.step-aside")].every((aside) => {
+          const words = document.createRange();
+          words.selectNodeContents(aside);
+          const [box, room] = [words.getBoundingClientRect(), aside.getBoundingClientRect()];
+          return box.top >= room.bottom - 0.5 || box.right <= room.right + 0.5;
+        }),
         figures: heads.every((head) =>
           [...head.querySelectorAll(".step-figures > *")].every((figure) => {
             const box = figure.getBoundingClientRect();
@@ -347,6 +354,12 @@ journey(
         ),
       };
     });
-    assert.deepEqual(shown, { widths: [340, 280, 280], name: true, verdict: true, figures: true });
+    assert.deepEqual(shown, {
+      widths: [340, 280, 280],
+      name: true,
+      verdict: true,
+      aside: true,
+      figures: true,
+    });
   },
 );
