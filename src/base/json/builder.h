@@ -67,7 +67,7 @@ class Builder {
     for (auto member = first; member != stack_.end(); member += 2) {
       Piece key = member[0].get_string();
       bool is_new = object.insert_or_assign(key, std::move(member[1])).second;
-      if (!is_new && depth_ <= 2) repeated_keys_.push_back({depth_, std::string(key)});
+      if (!is_new && depth_ <= 3) repeated_keys_.push_back({depth_, std::string(key)});
     }
     return ascend(first, std::move(object));
   }

@@ -24,8 +24,8 @@ struct RepeatedKey {
   std::string key;
 };
 
-// As parse(), and names each key that the outermost object, or an object directly inside the outermost
-// value, holds more than once.
+// As parse(), and names each key that an object down to depth 3 holds more than once: the outermost
+// object, an object directly inside the outermost value, or one inside a list or object of that value.
 Result<Value> parse(std::string_view text, std::vector<RepeatedKey>& repeated_keys);
 
 struct FirstValue {

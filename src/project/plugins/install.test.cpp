@@ -177,11 +177,18 @@ TEST_F(Install, UninstallPassesOverWhatCannotBeDeletedAndStillRemovesTheEntry) {
 }
 
 TEST_F(Install, NeverSavesOverADamagedRegistryNorObeysAHostileOne) {
-  home.file(registry_file, R"({"plugins":[{"slug":"old"}]})").file(".zuvo/rules/keep.md").file("precious");
-  auto before = snapshot();
-  EXPECT_THAT(installed(), IsEmpty());
-  EXPECT_THAT(install(kit), FailsWith(HasSubstr("installed.json could not be read")));
-  EXPECT_EQ(snapshot(), before);
+  std::string entry = R"({"marketplace":"m","slug":"old","name":"","version":"","scope":"user","skills":[],)"
+                      R"("rules":[])";
+  home.file(".zuvo/rules/keep.md").file("precious");
+  for (const auto& damaged :
+       {std::string(R"({"plugins":[{"slug":"old"}]})"), R"({"plugins":[)" + entry + R"(,"slug":"s"}]})",
+        R"({"plugins":[)" + entry + R"(}],"plugins":[]})"}) {
+    home.file(registry_file, damaged);
+    auto before = snapshot();
+    EXPECT_THAT(installed(), IsEmpty()) << damaged;
+    EXPECT_THAT(install(kit), FailsWith(HasSubstr("installed.json could not be read"))) << damaged;
+    EXPECT_EQ(snapshot(), before);
+  }
 
   home.file(registry_file, R"({"plugins":[{"marketplace":"m","slug":"s","name":"","version":"","scope":"user",
                                "skills":["../rules"],"rules":["../../precious"]}]})");
@@ -222,8 +229,10 @@ TEST_F(Install, TheOrganizationsSyncOwnsOnlyWhatItRequired) {
   EXPECT_THAT(home.files(), ElementsAre(registry_file, ".zuvo/skills/by-hand/SKILL.md"));
 
   protocol::OrgPluginsPayload payload{{offered("a", "1", true)}, "etag"};
+  app_data.file("cache/plugins.tmp", "left by a save that did not finish");
   must(org_plugins_cache_save(app_data / "cache", payload));
   EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), payload);
+  EXPECT_THAT(app_data.files(), ElementsAre("cache/plugins.json"));
   for (int time = 0; time < 2; ++time) must(org_plugins_cache_clear(app_data / "cache"));
   EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), protocol::OrgPluginsPayload());
 }

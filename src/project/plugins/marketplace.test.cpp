@@ -71,11 +71,11 @@ TEST(MarketplaceFolder, SkipsEntriesThatLeaveItOrOfferNothing) {
   EXPECT_THAT(marketplace_read_folder(folder.path()), FailsWith("marketplace.json is not valid JSON."));
 
   folder.file(marketplace_manifest_path, R"({"name":" Team ","plugins":[{"name":"a","source":"././p/a"},
-      {"name":"up","source":"../outside"},{"name":"link","source":"out"},{"name":"bare","source":"p"},7]})");
+      {"name":"up","source":"../outside"},{"name":"link","source":"out"},{"name":"bare","source":"p"},{"name":"rooted","source":".//p/a"},7]})");
   auto listing = must(marketplace_read_folder(folder.path()));
   EXPECT_EQ(listing.name, "Team");
   EXPECT_THAT(listing.plugins, SizeIs(1));
-  EXPECT_THAT(listing.skipped, ElementsAre("up", "link", "bare", "(unnamed)"));
+  EXPECT_THAT(listing.skipped, ElementsAre("up", "link", "bare", "rooted", "(unnamed)"));
 
   folder.file(Path("p/a") / plugin_manifest_path, R"({"displayName":"Just A"})");
   EXPECT_EQ(must(marketplace_read_folder(folder / "p/a")).name, "Just A");

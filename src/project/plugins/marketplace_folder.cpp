@@ -26,7 +26,13 @@ bool names_the_root(std::string_view source) {
 
 std::optional<protocol::PluginDetail> read_entry(const Path& root, json::View entry) {
   auto source = entry["source"].text_or();
-  auto relative = names_the_root(source) ? Path(".") : instructions::safe_relative_path(source);
+  std::optional<Path> relative = Path(".");
+  if (!names_the_root(source)) {
+    // Only leading "./" go: what follows them must itself be relative, so ".//p" is refused.
+    std::string_view rest = source;
+    while (auto shorter = text::strip_prefix(rest, "./")) rest = *shorter;
+    relative = instructions::safe_relative_path(rest);
+  }
   if (!relative) return std::nullopt;
   auto folder = os::canonical(root / *relative);
   if (!folder || !os::is_within(*folder, root)) return std::nullopt;

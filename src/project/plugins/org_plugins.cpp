@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "os/file.h"
 #include "os/folder.h"
 #include "project/plugins/registry.h"
 
@@ -15,6 +16,7 @@ using protocol::OrgPlugin;
 using protocol::OrgPluginsPayload;
 
 constexpr char cache_name[] = "plugins.json";
+constexpr char cache_temporary_name[] = "plugins.tmp";
 constexpr uint64_t max_cache_bytes = 16 << 20;
 
 std::vector<InstalledPlugin> managed_installations(const InstructionSources& sources) {
@@ -46,9 +48,21 @@ OrgPluginsPayload org_plugins_cache_load(const Path& folder) {
   return read_stored_list<OrgPluginsPayload>(folder / cache_name).value_or(OrgPluginsPayload());
 }
 
+// The new list goes to plugins.tmp first, so that a reader sees the old cache or the new one in full; a
+// plugins.tmp that a crashed save left behind is replaced.
 MarketplaceResult<> org_plugins_cache_save(const Path& folder, const OrgPluginsPayload& payload) {
   TRY(os::create_folders(folder));
-  TRY(os::replace_file(folder / cache_name, json::write(payload)));
+  auto temporary = folder / cache_temporary_name;
+  auto written = [&] -> Result<> {
+    auto file = TRY(os::File::create(temporary));
+    TRY(file.write(json::write(payload)));
+    TRY(file.sync());
+    return os::rename(temporary, folder / cache_name);
+  }();
+  if (!written) {
+    std::ignore = os::remove_file(temporary);
+    return fail(written.error());
+  }
   return {};
 }
 

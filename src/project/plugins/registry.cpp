@@ -25,7 +25,7 @@ MarketplaceResult<Path> installed_plugins_path(const InstructionSources& sources
 MarketplaceResult<std::vector<protocol::InstalledPlugin>> installed_plugins_load(
     const InstructionSources& sources) {
   auto path = TRY(installed_plugins_path(sources));
-  return read_stored_list<Registry>(path).value_or(Registry()).plugins;
+  return read_stored_list<Registry, protocol::InstalledPlugin>(path).value_or(Registry()).plugins;
 }
 
 RegistryChange::RegistryChange(Path path) : lock_(registry_mutex), path_(std::move(path)) {}
@@ -33,7 +33,8 @@ RegistryChange::RegistryChange(Path path) : lock_(registry_mutex), path_(std::mo
 MarketplaceResult<RegistryChange> RegistryChange::begin(const InstructionSources& sources) {
   RegistryChange change(TRY(installed_plugins_path(sources)));
   auto problem = fmt::format("{} could not be read: ", instructions::path_text(change.path_));
-  change.plugins = TRY(with_prefix(problem, read_stored_list<Registry>(change.path_))).plugins;
+  change.plugins =
+      TRY(with_prefix(problem, read_stored_list<Registry, protocol::InstalledPlugin>(change.path_))).plugins;
   return change;
 }
 

@@ -19,12 +19,21 @@ inline MarketplaceResult<Path> marketplace_dir(const InstructionSources& sources
 }
 
 // A missing or blank file is an empty list. Any other failure means that the file holds something that a
-// save would destroy.
-template <class List>
+// save would destroy. With an `Entry`, the record of each item in the list's member, a field that one of the
+// items gives twice is such a failure too.
+template <class List, class Entry = void>
 Result<List> read_stored_list(const Path& path) {
   auto content = os::read_text(path);
   if (content ? text::is_blank(*content) : content.error().os_code == ENOENT) return List();
-  return json::read<List>(TRY(std::move(content)));
+  if constexpr (std::is_void_v<Entry>) {
+    return json::read<List>(TRY(std::move(content)));
+  } else {
+    std::vector<json::RepeatedKey> repeated_keys;
+    auto value = TRY(json::parse(TRY(std::move(content)), repeated_keys));
+    TRY(json::table_of<List>().refuse_repeated(repeated_keys, 1));
+    TRY(json::table_of<Entry>().refuse_repeated(repeated_keys, 3));
+    return json::from_value<List>(value);
+  }
 }
 
 }  // namespace zuvo::plugins

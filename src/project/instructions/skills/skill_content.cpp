@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "os/file.h"
+#include "os/folder.h"
 #include "project/instructions/front_matter.h"
 #include "project/instructions/names.h"
 #include "project/instructions/skills/skill_folder.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr size_t max_read_bytes = 512 << 10;
 constexpr size_t max_content_chars = 60'000;
+constexpr size_t max_levels_below = 2;
 
 std::unexpected<SkillLoadError> invalid_request(std::string message) {
   return fail(SkillLoadError{SkillLoadError::Kind::InvalidRequest, std::move(message)});
@@ -55,13 +57,28 @@ Result<std::string, SkillLoadError> read_as_text(const Path& path) {
   return utf8::lossy(*bytes);
 }
 
+// The limit is looked at only on entering a folder, so one that is entered is listed whole and the cut
+// afterwards keeps the first paths in byte order, whatever order the walk met them in.
+void walk_files(const Path& folder, const std::string& prefix, size_t levels_below,
+                std::vector<std::string>& files) {
+  if (levels_below > max_levels_below || files.size() >= max_skill_files) return;
+  auto entries = os::list_folder(folder / prefix);
+  if (!entries) return;
+  for (const auto& [name, kind] : *entries) {
+    if (kind == os::FileKind::Link) continue;
+    if (kind == os::FileKind::Folder) {
+      walk_files(folder, prefix + name + '/', levels_below + 1, files);
+    } else if (!prefix.empty() || name != skill_file_name) {
+      files.push_back(utf8::lossy(prefix + name));
+    }
+  }
+}
+
 std::vector<std::string> other_files(const Path& folder) {
   std::vector<std::string> files;
-  std::ignore = visit_skill_files(folder, HiddenFiles::Include, [&](const std::string& relative) {
-    if (relative != skill_file_name) files.push_back(utf8::lossy(relative));
-    return files.size() < max_skill_files;
-  });
+  walk_files(folder, "", 0, files);
   std::ranges::sort(files);
+  if (files.size() > max_skill_files) files.resize(max_skill_files);
   return files;
 }
 

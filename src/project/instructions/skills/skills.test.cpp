@@ -82,6 +82,16 @@ TEST_F(Skills, ContentNeverComesFromOutsideTheFolder) {
   }
 }
 
+// A folder that is entered is listed whole; the first 100 paths in byte order are offered.
+TEST_F(Skills, OfferTheFirstHundredFilesInPathOrder) {
+  home.file(".zuvo/skills/lint/SKILL.md", "Run it").file(".zuvo/skills/lint/a.md");
+  for (int number = 0; number < 120; ++number) home.file(fmt::format(".zuvo/skills/lint/a/{:03}", number));
+  auto files = must(skill_load_content(skills_collect(sources), "lint")).files;
+  ASSERT_THAT(files, SizeIs(100));
+  EXPECT_EQ(files.front(), "a.md");
+  EXPECT_EQ(files.back(), "a/098");
+}
+
 TEST_F(Skills, ACreatedOneLoadsAndDeletingALinkedOneSparesItsTarget) {
   must(skill_file_create(sources, SkillScope::Project, " new ", "When:\n  asked"));
   EXPECT_EQ(skills_collect(sources).at(0).description, "When: asked");
