@@ -301,8 +301,26 @@ journey(
     await app.see("Done, and src stays.");
     await app.click(/^Edited a file/);
     await app.click("View diff");
+    await app.see(/@@/);
+    // The lines added and removed show together or not at all: one alone would misstate the change.
+    const countsTogether = () =>
+      app.evaluate(() =>
+        [...document.querySelectorAll(".step-figures")].every((figures) => {
+          const line = figures.getBoundingClientRect().bottom - 0.5;
+          const [plus, minus] = ["success", "danger"].map((tone) =>
+            figures.querySelector(`[data-tone="${tone}"]`),
+          );
+          return (
+            !plus ||
+            !minus ||
+            plus.getBoundingClientRect().top < line === minus.getBoundingClientRect().top < line
+          );
+        }),
+      );
+    assert.equal(await countsTogether(), true);
     await app.click("Source control");
     await app.see(/files? staged/);
+    assert.equal(await countsTogether(), true);
 
     const shown = await app.evaluate(() => {
       const widths = [...document.querySelectorAll<HTMLElement>(".code-row > *")]
@@ -317,8 +335,15 @@ journey(
         verdict: whole(
           heads.find((head) => head.textContent?.includes("rm -r src"))?.querySelector("[data-verdict]"),
         ),
+        // An aside is shown whole or moved to the hidden line, never cut.
+        aside: [...document.querySelectorAll(".step-line > small.step-aside")].every((aside) => {
+          const words = document.createRange();
+          words.selectNodeContents(aside);
+          const [box, room] = [words.getBoundingClientRect(), aside.getBoundingClientRect()];
+          return box.top >= room.bottom - 0.5 || box.right <= room.right + 0.5;
+        }),
         figures: heads.every((head) =>
-          [...head.querySelectorAll(".step-figures > small")].every((figure) => {
+          [...head.querySelectorAll(".step-figures > *")].every((figure) => {
             const box = figure.getBoundingClientRect();
             // A figure that did not fit sits on the hidden second line.
             const room = figure.parentElement!.getBoundingClientRect();
@@ -329,6 +354,12 @@ journey(
         ),
       };
     });
-    assert.deepEqual(shown, { widths: [340, 280, 280], name: true, verdict: true, figures: true });
+    assert.deepEqual(shown, {
+      widths: [340, 280, 280],
+      name: true,
+      verdict: true,
+      aside: true,
+      figures: true,
+    });
   },
 );

@@ -127,8 +127,12 @@ export function ToolCard({ activity }: { activity: Activity }) {
             </>
           )}
           <span className="step-figures">
-            {plus > 0 && <small data-tone="success">+{plus}</small>}
-            {minus > 0 && <small data-tone="danger">−{minus}</small>}
+            {(plus > 0 || minus > 0) && (
+              <span className="step-counts">
+                {plus > 0 && <small data-tone="success">+{plus}</small>}
+                {minus > 0 && <small data-tone="danger">−{minus}</small>}
+              </span>
+            )}
             {durationMs !== undefined && <small>{callDuration(durationMs)}</small>}
           </span>
           {trimmed && <Badge title={trimmed.hint}>{trimmed.label}</Badge>}
