@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
-import { journey } from "./harness/app.ts";
+import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { send, sendInManual, startInProject } from "./harness/user.ts";
-import { call, lastMessage, say } from "./harness/vendor.ts";
+import { call, lastMessage, type Reply, say } from "./harness/vendor.ts";
 
 const never = new Promise(() => {});
 
@@ -144,15 +144,22 @@ journey("a server that the agent starts shows its output and port, and can be st
   );
 });
 
-journey("a background agent's finish causes one follow-up", async (app) => {
+// Starts a background agent whose survey ends when `finish` is called, and whose news the model answers with
+// "So there are twelve."; `later` are the model's replies to the turns after the first.
+async function startSurvey(app: App, ...later: Reply[]) {
   const { vendor } = await startInProject(app, {});
   const { promise: until, resolve: finish } = Promise.withResolvers<void>();
   vendor.when(/Background agent finished/, say("So there are twelve."));
   vendor.when(/Count the trees/, { ...say("Twelve trees."), until });
   const task = { description: "Survey", prompt: "Count the trees", subagent_type: "explore" };
-  vendor.will(call("agent", { ...task, run_in_background: true }), say("It has begun."), say("Any time."));
+  vendor.will(call("agent", { ...task, run_in_background: true }), say("It has begun."), ...later);
   await send(app, "How many are there?");
   await app.see("It has begun.");
+  return { vendor, finish };
+}
+
+journey("a background agent's finish causes one follow-up", async (app) => {
+  const { vendor, finish } = await startSurvey(app, say("Any time."));
   await app.find("Send prompt");
 
   finish();
@@ -165,14 +172,7 @@ journey("a background agent's finish causes one follow-up", async (app) => {
 });
 
 journey("a background agent ending behind a closed window gives a desktop notification", async (app) => {
-  const { vendor } = await startInProject(app, {});
-  const { promise: until, resolve: finish } = Promise.withResolvers<void>();
-  vendor.when(/Background agent finished/, say("So there are twelve."));
-  vendor.when(/Count the trees/, { ...say("Twelve trees."), until });
-  const task = { description: "Survey", prompt: "Count the trees", subagent_type: "explore" };
-  vendor.will(call("agent", { ...task, run_in_background: true }), say("It has begun."));
-  await send(app, "How many are there?");
-  await app.see("It has begun.");
+  const { finish } = await startSurvey(app);
 
   await app.invoke("window_close");
   await eventually("the window to hide", async () => !(await app.desktop.windowTitled("^Zuvo AI$")));
