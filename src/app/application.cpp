@@ -10,8 +10,8 @@
 #include "commands/areas.h"
 #include "gateway/vendors.h"
 #include "host/host.h"
-#include "os/folder.h"
 #include "os/fatal_signals.h"
+#include "os/folder.h"
 #include "os/own_process.h"
 #include "protocol/manifest.h"
 

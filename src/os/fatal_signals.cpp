@@ -135,7 +135,8 @@ std::size_t format_fatal_signal(const FatalSignal& fault, std::span<char> buffer
   if (is_fault(fault) && fault.number != SIGILL && fault.number != SIGFPE)
     line.text(" at address ").hexadecimal(fault.address);
   if (fault.instruction != 0) line.text(", instruction ").hexadecimal(fault.instruction);
-  if (fault.code <= 0 && fault.sender != 0) line.text(", sent by process ").decimal(static_cast<unsigned>(fault.sender));
+  if (fault.code <= 0 && fault.sender != 0)
+    line.text(", sent by process ").decimal(static_cast<unsigned>(fault.sender));
   if (fault.code <= 0 && fault.sender == 0) line.text(", raised by the process itself");
   return line.end();
 }
@@ -145,7 +146,8 @@ void report_fatal_signals() {
   std::array<void*, 1> warm_up{};
   backtrace(warm_up.data(), 1);
 
-  // A stack of its own, so that a stack that ran over can still be reported; a sanitizer may have one already.
+  // A stack of its own, so that a stack that ran over can still be reported; a sanitizer may have one
+  // already.
   stack_t current{};
   if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
     static std::array<char, 64 * 1024> alternate_stack;

@@ -17,10 +17,10 @@ void report_fatal_signals();
 // What the line tells of one fault.
 struct FatalSignal {
   int number = 0;
-  int code = 0;                  // si_code: how it was raised
-  std::uintptr_t address = 0;    // si_addr, for the faults that have one
+  int code = 0;                    // si_code: how it was raised
+  std::uintptr_t address = 0;      // si_addr, for the faults that have one
   std::uintptr_t instruction = 0;  // where the thread was, or 0 if unknown
-  pid_t sender = 0;              // for a signal that another process sent; 0 if this one raised it
+  pid_t sender = 0;                // for a signal that another process sent; 0 if this one raised it
 };
 
 // Writes the line into `buffer`, without allocating, and gives its length: safe in a signal handler. The

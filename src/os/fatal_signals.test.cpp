@@ -21,7 +21,8 @@ TEST(FatalSignals, TheLineNamesTheSignalAndWhereItStruck) {
   };
   const Case cases[] = {
       {{SIGSEGV, SEGV_MAPERR, 0x800000007, 0x7f12a0b4c3d2, 0},
-       "zuvo: crashed with SIGSEGV (invalid memory access) at address 0x800000007, instruction 0x7f12a0b4c3d2\n"},
+       "zuvo: crashed with SIGSEGV (invalid memory access) at address 0x800000007, instruction "
+       "0x7f12a0b4c3d2\n"},
       {{SIGBUS, BUS_ADRERR, 0, 0x10, 0},
        "zuvo: crashed with SIGBUS (bus error) at address 0x0, instruction 0x10\n"},
       {{SIGILL, ILL_ILLOPN, 0x401000, 0x401000, 0},

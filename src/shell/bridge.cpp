@@ -48,8 +48,10 @@ void Bridge::install(WebKitWebView* view, std::string_view origin, std::string_v
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 
-  connect(view, "web-process-terminated",
-          [this](WebKitWebView*, WebKitWebProcessTerminationReason) { disconnect(); });
+  connect(view, "web-process-terminated", [this](WebKitWebView*, WebKitWebProcessTerminationReason) {
+    page_process_ended_ = true;
+    disconnect();
+  });
 }
 
 void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
@@ -67,7 +69,10 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     return deliver();
   }
 
-  reply_with(reply, jsc_value_new_undefined(replies_.get()));
+  // The page that opens learns whether it replaces one whose process died, so that it can say so.
+  reply_with(reply, kind == "open"
+                        ? jsc_value_new_boolean(replies_.get(), std::exchange(page_process_ended_, false))
+                        : jsc_value_new_undefined(replies_.get()));
   if (kind == "open") open_link();
   if (!link_) return;
   if (kind == "invoke") invoke(id_of(message), text_at(message, Command), text_at(message, Arguments));

@@ -39,7 +39,8 @@ class Bridge {
   void deliver();
 
   std::string secret_;
-  std::string page_;  // the name that the page loaded last gave itself
+  std::string page_;                 // the name that the page loaded last gave itself
+  bool page_process_ended_ = false;  // until the page that is loaded next has been told
   Dispatch dispatch_;
 
   // Replies are made in a context of our own: the one that a message arrives in belongs to WebKit, which may

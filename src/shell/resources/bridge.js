@@ -71,8 +71,8 @@ function install({ secret, origin, serviceUrl }) {
     invoke(event.detail === 2 ? "plugin:window|toggle_maximize" : "plugin:window|start_dragging");
   });
 
-  const bridge = Object.freeze({ serviceUrl, invoke, listen, openChannel, assetUrl });
+  const afterCrash = post("open").then((ended) => ended === true);
+  const bridge = Object.freeze({ serviceUrl, invoke, listen, openChannel, assetUrl, afterCrash });
   Object.defineProperty(window, "__ZUVO__", { value: bridge });
-  post("open");
   receive();
 }

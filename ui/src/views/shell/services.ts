@@ -8,6 +8,7 @@ import { startCodeMirror } from "@/lib/chats/code-mirror";
 import { localProjects } from "@/lib/conversations";
 import { initAgentErrorReporter } from "@/lib/errors";
 import { restorePendingDownloads } from "@/lib/local-models/downloads";
+import { loadedAfterCrash } from "@/lib/ipc";
 import { validateActiveModel } from "@/lib/model-availability";
 import { watchGit } from "@/lib/git/store";
 import { githubConnection } from "@/lib/github/connection";
@@ -24,6 +25,7 @@ import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
 import { watchTasksDock } from "@/lib/tasks/dock";
 import { watchProcesses } from "@/lib/tasks/process-watch";
 import { watchAgentTerminals } from "@/lib/terminal/docks";
+import { addToast } from "@/lib/toasts";
 import { startUpdateChecks } from "@/lib/update-state";
 import { askConfirm } from "@/views/ui";
 
@@ -49,6 +51,20 @@ function routeDeepLinks(): () => void {
   });
 }
 
+/** The shell loads the page again when its process dies; the person should know why the window blinked. */
+export function tellOfPageCrash(): () => void {
+  let listening = true;
+  void loadedAfterCrash().then((crashed) => {
+    if (crashed && listening)
+      addToast({
+        type: "warning",
+        title: "The window stopped unexpectedly and was loaded again",
+        description: "Your conversations, runs and terminals carried on.",
+      });
+  });
+  return () => void (listening = false);
+}
+
 function rememberArea(): () => void {
   return useNavigation.subscribe(({ area }, before) => {
     if (area !== before.area) settingsStore.updateApp({ lastArea: area });
@@ -72,6 +88,7 @@ export function keepModelValid(): () => void {
 
 export const ALWAYS: Service[] = [
   initAgentErrorReporter,
+  tellOfPageCrash,
   showOpenFailures,
   routeDeepLinks,
   startUpdateChecks,
