@@ -212,7 +212,8 @@ TEST_F(CodexTest, ACancelInterruptsTheTurn) {
 
 TEST_F(CodexTest, ARunClearsAwayTheFoldersOfRunsLongPast) {
   data.folder("runs/old").folder("runs/recent");
-  must(os::set_modified(data / "runs/old", std::chrono::system_clock::now() - std::chrono::days(8)));
+  must(os::set_modified(data / "runs/old", std::chrono::system_clock::now() - std::chrono::days(2)));
+  must(os::set_modified(data / "runs/recent", std::chrono::system_clock::now() - std::chrono::hours(1)));
   scripted_turn("");
   must(run());
   EXPECT_FALSE(data.has("runs/old"));
