@@ -32,7 +32,8 @@ TEST(UpdateRestart, AnswersOnlyOnceTheApplicationIsClosing) {
   testing::TempDir data;
   std::vector<std::string> steps;
   RestartingDesktop desktop(steps);
-  auto host = must(host::Host::open({.data_folder = data.path(), .service_url = "http://127.0.0.1:9"}, desktop));
+  auto host =
+      must(host::Host::open({.data_folder = data.path(), .service_url = "http://127.0.0.1:9"}, desktop));
   const Call call{{desktop, *host}, desktop.closes(), {}};
 
   auto reply = all_commands().rows().at("update_restart").run(call, {"update_restart", json::Value()});

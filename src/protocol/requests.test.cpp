@@ -123,10 +123,12 @@ TEST(CompactSessionRequest, AcceptsKeysWithUnderscores) {
 TEST(CompactSessionRequest, IsReadFromAnObjectOnlyAndSoIsItsLocalRuntime) {
   EXPECT_THAT(json::read<CompactSessionRequest>(fmt::format(R"(["{}", "p", "m"])", id)),
               FailsWith(HasSubstr("expected struct CompactSessionRequest")));
-  EXPECT_THAT(read_changed<CompactSessionRequest>(json::object({{"conversationId", id}}),
-                                                  R"({"provider":"p", "model":"m", "localRuntime":["b",1,2,3]})"),
+  EXPECT_THAT(
+      read_changed<CompactSessionRequest>(json::object({{"conversationId", id}}),
+                                          R"({"provider":"p", "model":"m", "localRuntime":["b",1,2,3]})"),
+      FailsWith(HasSubstr("expected struct LocalRuntime")));
+  EXPECT_THAT(run_request(R"({"localRuntime":["b",1,2,3]})"),
               FailsWith(HasSubstr("expected struct LocalRuntime")));
-  EXPECT_THAT(run_request(R"({"localRuntime":["b",1,2,3]})"), FailsWith(HasSubstr("expected struct LocalRuntime")));
 }
 
 TEST(AttachRequest, ReadsTheLargestSequenceNumberExactly) {

@@ -119,7 +119,8 @@ ContextEstimate::ContextEstimate(const protocol::RunRequest& request, std::strin
       window_(context_window_of(request)),
       window_estimated_(!window_is_known(request)),
       compaction_percent_(compaction_percent_of(request)) {
-  if (request.instructions) measure_instructions(*request.instructions, native, offers_tool(offered, "use_skill"));
+  if (request.instructions)
+    measure_instructions(*request.instructions, native, offers_tool(offered, "use_skill"));
   for (const auto& tool : offered)
     tools_.tokens += tools_.items.emplace_back(item_of(tool.name, json::write(tool))).tokens;
   auto whole_prompt = estimate_text_tokens(system_prompt);

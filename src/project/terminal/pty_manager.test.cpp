@@ -112,7 +112,8 @@ TEST(PtyManager, AViewerAttachingMidStreamGetsEachByteOnceAndThenTheEnd) {
 
 // From now on this process can start no thread, though it can still start programs.
 void forbid_new_threads() {
-  auto deadlines_run = Cancel().with_timeout(1h);  // starts the one thread that ends tokens at their deadlines
+  // Starts the one thread that ends tokens at their deadlines while it still can.
+  auto deadlines_run = Cancel().with_timeout(1h);
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 0, 1),
@@ -124,7 +125,8 @@ void forbid_new_threads() {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program{.len = std::size(filter), .filter = filter};
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
     std::_Exit(2);
 }
 

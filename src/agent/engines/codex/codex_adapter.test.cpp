@@ -136,7 +136,8 @@ TEST_F(CodexTest, TheContextPreviewCountsTheProjectsOwnRulesWhereCodexIsGivenThe
     std::vector<std::string> names;
     for (const auto& category : usage->categories)
       if (category.id == "memory_files")
-        for (const auto& item : category.items.value_or(std::vector<ContextItem>{})) names.push_back(item.name);
+        for (const auto& item : category.items.value_or(std::vector<ContextItem>{}))
+          names.push_back(item.name);
     return names;
   };
   EXPECT_THAT(rules_listed(), IsEmpty());
