@@ -31,7 +31,9 @@ journey("a click anywhere in the message box puts what is typed next in it", asy
     [900, 600],
   ]) {
     await app.desktop.resizeWindow(width, height);
+    await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= height);
     await app.click("New Agent Chat");
+    await app.find({ css: ".composer-input [contenteditable]" });
     await app.typeOnKeyboard("new");
     // The padding above the line, just below it, between it and the bar, and the bar's empty middle.
     const spots = [
@@ -51,4 +53,12 @@ journey("a click anywhere in the message box puts what is typed next in it", asy
     await app.press("Control+a");
     await app.press("Backspace");
   }
+});
+
+journey("publishing a branch of a repository without a remote says that none is set up", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  await app.click("Source control");
+  await app.clickOnScreen("Publish this branch to the remote");
+  await app.see("No remote is set up for this repository");
+  await app.seeNo("access rights");
 });

@@ -31,7 +31,8 @@ const RichInput = lazy(async () => ({ default: (await import("./RichInput")).Ric
 
 const NONE: never[] = [];
 /** What handles a press itself: the text and the controls around it. */
-const OWN_PRESS = "textarea, input, button, a, select, [contenteditable], [role=menu], [role=listbox], [role=option]";
+const OWN_PRESS =
+  "textarea, input, button, a, select, [contenteditable], [role=menu], [role=listbox], [role=option]";
 const START: Caret = { before: "", inFirstBlock: true, atEnd: true };
 
 export interface ComposerHandle {
