@@ -62,3 +62,25 @@ journey("publishing a branch of a repository without a remote says that none is 
   await app.see("No remote is set up for this repository");
   await app.seeNo("access rights");
 });
+
+journey("a search reopened with its shortcut takes what is typed next as a new query", async (app) => {
+  await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
+  await app.desktop.resizeWindow(1280, 800);
+  const query = () => app.evaluate(() => document.querySelector<HTMLInputElement>(".search-query input")?.value);
+  await app.pressOnKeyboard("ctrl+shift+f");
+  await app.find("Search");
+  await app.typeOnKeyboard("print");
+  await app.see("1 result in 1 file");
+  await app.clickOnScreen("Close search");
+  await app.pressOnKeyboard("ctrl+shift+f");
+  await app.typeOnKeyboard("add");
+  await app.see("2 results in 1 file");
+  assert.equal(await query(), "add");
+
+  // Left open for the composer, the shortcut brings the focus back rather than closing the search.
+  await app.clickOnScreen({ css: ".composer-input" });
+  await app.pressOnKeyboard("ctrl+shift+f");
+  await app.typeOnKeyboard("return");
+  await app.see("1 result in 1 file");
+  assert.equal(await query(), "return");
+});
