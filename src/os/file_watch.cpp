@@ -47,8 +47,10 @@ Result<> FileWatch::watch(const std::vector<Path>& files) {
       auto path = TRY(c_path(folder));
       return system_call([&] { return ::inotify_add_watch(inotify_.get(), path, folder_events); });
     }();
-    if (added) folders_[*added] = {folder, std::move(names)};
-    else if (outcome) outcome = fail(added.error());
+    if (added)
+      folders_[*added] = {folder, std::move(names)};
+    else if (outcome)
+      outcome = fail(added.error());
   }
   return outcome;
 }
@@ -83,7 +85,8 @@ void FileWatch::run(const Cancel& cancel) {
       return;
     }
     auto changed = changed_files({buffer.data(), static_cast<std::size_t>(*read)});
-    // A save often comes as a removal and a rename, or a write and a rename: one call for each file is enough.
+    // A save often comes as a removal and a rename, or a write and a rename: one call for each file is
+    // enough.
     std::ranges::sort(changed);
     auto [last, end] = std::ranges::unique(changed);
     changed.erase(last, end);

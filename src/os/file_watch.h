@@ -38,7 +38,8 @@ class FileWatch {
     std::set<Path> names;
   };
 
-  FileWatch(Descriptor inotify, Changed changed) : inotify_(std::move(inotify)), changed_(std::move(changed)) {}
+  FileWatch(Descriptor inotify, Changed changed)
+      : inotify_(std::move(inotify)), changed_(std::move(changed)) {}
 
   void run(const Cancel& cancel);
   std::vector<Path> changed_files(std::span<const char> events);

@@ -11,8 +11,10 @@ HostResult<> OpenFileWatch::watch(const std::vector<std::string>& paths) {
     auto guard = TRY(workspace_.guard());
     for (const auto& path : paths) {
       auto file = guard.resolve(path);
-      if (file) shown.emplace(*file, path);
-      else if (outcome) outcome = fail(IpcError::not_authorized(file.error().message));
+      if (file)
+        shown.emplace(*file, path);
+      else if (outcome)
+        outcome = fail(IpcError::not_authorized(file.error().message));
     }
   }
   std::vector<Path> files;

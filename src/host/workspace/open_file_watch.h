@@ -1,6 +1,6 @@
-// Tells the page when a file that it shows is changed on disk by anything: a shell, a terminal, the agent, git.
-// An editor without edits then follows the disk at once, and one with edits can warn. Safe to call from any
-// thread.
+// Tells the page when a file that it shows is changed on disk by anything: a shell, a terminal, the agent,
+// git. An editor without edits then follows the disk at once, and one with edits can warn. Safe to call from
+// any thread.
 #pragma once
 
 #include <map>
@@ -18,8 +18,8 @@ class OpenFileWatch {
   OpenFileWatch(const Workspace& workspace, Desktop& desktop) : workspace_(workspace), desktop_(desktop) {}
 
   // Watches these files of the open workspace, and no others; each change is the event
-  // "workspace://file-changed" with the path as it is given here. A path that cannot be watched fails the call,
-  // but the others are watched all the same.
+  // "workspace://file-changed" with the path as it is given here. A path that cannot be watched fails the
+  // call, but the others are watched all the same.
   HostResult<> watch(const std::vector<std::string>& paths);
 
  private:
