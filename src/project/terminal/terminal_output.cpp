@@ -50,7 +50,8 @@ void TerminalOutput::deliver(const Cancel& cancel) {
 
 void TerminalOutput::gather(const Cancel& interval) {
   std::unique_lock lock(mutex_);
-  interval.wait(changed_, lock, [&] { return ring_.end() - delivered_ >= pending_limit_ / 2 || last_frame_; });
+  interval.wait(changed_, lock,
+                [&] { return ring_.end() - delivered_ >= pending_limit_ / 2 || last_frame_; });
 }
 
 TerminalOutput::Batch TerminalOutput::take_batch() {
