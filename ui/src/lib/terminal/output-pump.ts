@@ -1,5 +1,7 @@
 /** The emulator yields to the page only between writes, so no write may take it long. */
 const SLICE_BYTES = 2048;
+/** Parsing beyond this in one frame would leave too little of it for drawing. */
+const FRAME_BUDGET_MS = 6;
 /**
  * Beyond this much output that the emulator has not yet parsed, the back end keeps the rest: a flood would only
  * delay what follows it, and there the oldest can be dropped and counted.
@@ -7,18 +9,13 @@ const SLICE_BYTES = 2048;
 const HOLD_BYTES = 256 * 1024;
 const RELEASE_BYTES = HOLD_BYTES / 4;
 
-function slices(bytes: Uint8Array): Uint8Array[] {
-  const length = Math.ceil(bytes.length / SLICE_BYTES);
-  return Array.from({ length }, (_, at) => bytes.subarray(at * SLICE_BYTES, (at + 1) * SLICE_BYTES));
-}
-
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
 }
 
 /**
- * Hands every byte of output to an emulator, once per displayed frame and never faster than it is parsed.
- * `hold` is told when the output comes faster than that, and when it may come again.
+ * Hands every byte of output to an emulator, in order: each displayed frame as much as it parses in a share of
+ * the frame. `hold` is told when the output comes faster than that, and when it may come again.
  */
 export class OutputPump {
   private pending: Uint8Array[] = [];
@@ -55,17 +52,27 @@ export class OutputPump {
   }
 
   private flush(): void {
-    const chunks = this.pending.flatMap(slices);
-    this.pending = [];
     this.rafId = 0;
-    this.parsing = chunks.length > 0;
-    chunks.forEach((chunk, at) =>
+    this.parsing = true;
+    let began: number | undefined;
+    const writeNext = () => {
+      const chunk = this.take();
+      if (!chunk) return void (this.parsing = false);
       this.screen.write(chunk, () => {
         this.count(-chunk.length);
-        if (at < chunks.length - 1) return;
+        began ??= performance.now();
+        if (performance.now() - began < FRAME_BUDGET_MS) return writeNext();
         this.parsing = false;
         this.schedule();
-      }),
-    );
+      });
+    };
+    writeNext();
+  }
+
+  private take(): Uint8Array | undefined {
+    const first = this.pending.shift();
+    if (!first || first.length <= SLICE_BYTES) return first;
+    this.pending.unshift(first.subarray(SLICE_BYTES));
+    return first.subarray(0, SLICE_BYTES);
   }
 }
