@@ -6,6 +6,7 @@
 #include "agent/engines/codex/tool_items.h"
 #include "base/text.h"
 #include "os/file.h"
+#include "os/run.h"
 #include "support/scoped_env.h"
 
 namespace zuvo::codex {
@@ -237,6 +238,24 @@ TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAns
       ElementsAre("decline", R"({"error":{"code":-32601,"message":"not supported by this client"},"id":"x"})",
                   R"({"id":1,"result":{"action":"decline","content":{}}})"));
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
+}
+
+TEST_F(CodexTest, ACancelWhileTheHooksRunStillAnswersWhatThePolicyDecides) {
+  testing::TempHome home;
+  auto hooked = data / "hooked";
+  must(os::run({.program = "mkfifo", .args = {hooked}}));
+  home.file(".zuvo/hooks.json",
+            fmt::format(R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
+                        hooked.string()));
+  services->hook_approvals = [](const Path&) { return std::nullopt; };
+  allow_everything();
+  scripted_turn(
+      R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}')");
+  start();
+  must(os::run({.program = "cat", .args = {hooked}}));
+  cancel.cancel();
+  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  EXPECT_THAT(decisions(), ElementsAre("accept"));
 }
 
 TEST(CodexCatalog, HoldsOnlyTheRunsModelWithItsWindow) {
