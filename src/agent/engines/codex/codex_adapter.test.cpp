@@ -312,6 +312,15 @@ TEST_F(CodexTest, SaysOnStandardErrorWhatTheToolBridgeOffers) {
   }
 }
 
+TEST_F(CodexTest, TheContextIsCountedWithTheBridgesOwnToolsAsInThePreview) {
+  request.proxy_base_url = model.url() + "/zuvo/proxy";
+  scripted_turn("");
+  must(run());
+  auto usage = sent<ContextUsage>();
+  ASSERT_THAT(usage, Not(IsEmpty()));
+  EXPECT_EQ(usage.front(), adapter.context_snapshot(request));
+}
+
 TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {
   auto started = [](std::string_view id) {
     return fmt::format(
