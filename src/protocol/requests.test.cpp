@@ -230,11 +230,12 @@ TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValueAndAnyOtherMemberTwiceRefuse
   EXPECT_EQ(
       json::write(reply.value()),
       R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
-  for (auto refused : {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
-                       R"({"flags": {}, "version": "7"} x)", R"({"flags": {}, "version": "7", "version": "8"})",
-                       R"({"flags": {"a": {"enabled": true}}, "flags": {}, "version": "7"})",
-                       R"({"flags": {"a": {"enabled": true, "enabled": false}}, "version": "7"})",
-                       R"({"flags": {"a": {"enabled": true, "killed": false, "killed": true}}, "version": "7"})"})
+  for (auto refused :
+       {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
+        R"({"flags": {}, "version": "7"} x)", R"({"flags": {}, "version": "7", "version": "8"})",
+        R"({"flags": {"a": {"enabled": true}}, "flags": {}, "version": "7"})",
+        R"({"flags": {"a": {"enabled": true, "enabled": false}}, "version": "7"})",
+        R"({"flags": {"a": {"enabled": true, "killed": false, "killed": true}}, "version": "7"})"})
     EXPECT_FALSE(remote_payload_read(refused)) << refused;
 }
 

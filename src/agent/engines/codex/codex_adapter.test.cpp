@@ -244,9 +244,11 @@ TEST_F(CodexTest, ACancelWhileTheHooksRunStillAnswersWhatThePolicyDecides) {
   testing::TempHome home;
   auto hooked = data / "hooked";
   must(os::run({.program = "mkfifo", .args = {hooked}}));
-  home.file(".zuvo/hooks.json",
-            fmt::format(R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
-                        hooked.string()));
+  home.file(
+      ".zuvo/hooks.json",
+      fmt::format(
+          R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
+          hooked.string()));
   services->hook_approvals = [](const Path&) { return std::nullopt; };
   allow_everything();
   scripted_turn(

@@ -72,7 +72,7 @@ Result<> ServerRequests::answer(CodexClient& client, const ServerMessage& reques
 }
 
 std::optional<ApprovalDecision> ServerRequests::decide(ToolClass tool_class, json::View params,
-                                        const NotificationMapper& items) const {
+                                                       const NotificationMapper& items) const {
   const auto id = params["itemId"].text_or();
   const auto call = items.find_item(id).value_or(unannounced_item(tool_class, params));
   if (run_.hooks &&
