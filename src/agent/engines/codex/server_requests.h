@@ -23,7 +23,7 @@ class ServerRequests {
  private:
   // Nothing when the run was cancelled while the user was asked.
   std::optional<pipeline::ApprovalDecision> decide(policy::ToolClass tool_class, json::View params,
-                                    const NotificationMapper& items) const;
+                                                   const NotificationMapper& items) const;
 
   const runs::RunContext& run_;
   pipeline::PendingApprovals& approvals_;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/uuid.h"
 #include "base/text.h"
+#include "base/uuid.h"
 #include "net/sse.h"
 
 namespace zuvo::codex {
