@@ -1,6 +1,6 @@
 import { onTestFinished, vi } from "vitest";
-import type { Bridge, BridgeChannel } from "@/lib/ipc/bridge";
-import type { JsonRecord } from "@/lib/json";
+import type { Bridge, BridgeChannel } from "@/lib/platform/ipc/bridge";
+import type { JsonRecord } from "@/lib/base/json";
 
 export const SERVICE_URL = "http://127.0.0.1:3001";
 export const TEST_TOKENS = { access_token: "access", refresh_token: "refresh" };
@@ -11,6 +11,7 @@ type CommandHandler = (args: JsonRecord) => unknown;
 /** A back end that holds a signed-in session and a settings record, and answers whatever else is scripted. */
 export class FakeBridge implements Bridge {
   serviceUrl = SERVICE_URL;
+  afterCrash = Promise.resolve(false);
   tokens: unknown = TEST_TOKENS;
   settings: unknown = { theme: "light", accent: "ember", density: "default" };
   readonly calls: { command: string; args: JsonRecord }[] = [];
