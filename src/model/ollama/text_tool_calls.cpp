@@ -5,7 +5,6 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
-#include "model/ollama/command_redirect.h"
 
 namespace zuvo::model {
 namespace {
@@ -15,6 +14,27 @@ using Calls = std::vector<TextToolCall>;
 constexpr auto nowhere = std::string_view::npos;
 constexpr std::string_view fence = "```";
 constexpr std::string_view marker = "[tool_call ";
+
+constexpr std::string_view file_endings[] = {".rs", ".ts", ".js", ".tsx", ".json", ".md", ".html", ".css"};
+constexpr std::string_view shell_marks[] = {"--", "|", ">", "&&"};
+constexpr std::string_view programs_with_arguments[] = {
+    "node ",   "npm ", "pnpm ", "yarn ", "npx ",   "pip ",   "ruby ", "go ",  "rustc ",  "cargo ",
+    "docker ", "git ", "find ", "echo ", "which ", "uname ", "java ", "mvn ", "gradle ",
+};
+constexpr std::string_view programs_that_run_alone[] = {"env", "printenv", "python", "python3"};
+
+std::optional<std::string_view> command_in(json::View arguments) {
+  if (auto command = arguments["command"].text()) return text::trim(*command);
+  auto path = text::trim((arguments.object() ? arguments["path"] : arguments).text().value_or(""));
+  return text_looks_like_command(path) ? std::optional(path) : std::nullopt;
+}
+
+// The run_command call that a read_file call of a command stands for; any other call as it is.
+TextToolCall text_tool_call_redirect(TextToolCall call) {
+  auto command = call.name == "read_file" ? command_in(call.arguments) : std::nullopt;
+  if (!command) return call;
+  return {"run_command", json::object({{"command", *command}})};
+}
 
 json::View first_present(json::View object, std::initializer_list<std::string_view> keys) {
   for (auto key : keys) {
@@ -183,6 +203,16 @@ class Extractor {
 
 std::vector<TextToolCall> text_tool_calls_extract(std::string_view answer, const ToolNames& offered) {
   return Extractor(answer, offered).run();
+}
+
+bool text_looks_like_command(std::string_view text) {
+  if (text.contains('/') && !text::contains_any(text, {" ", "--"})) return false;
+  if (std::ranges::any_of(file_endings, [&](auto ending) { return text.ends_with(ending); })) return false;
+  if (text::contains_any(text, shell_marks)) return true;
+  auto lower = text::ascii_lower(text);
+  auto words = text::split_whitespace(lower);
+  return text::starts_with_any(lower, programs_with_arguments) ||
+         (!words.empty() && text::is_one_of(words.front(), programs_that_run_alone));
 }
 
 }  // namespace zuvo::model
