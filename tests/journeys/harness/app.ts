@@ -9,7 +9,8 @@ import { connect } from "node:net";
 import { once } from "node:events";
 
 export const ROOT = path.resolve(import.meta.dirname, "../../..");
-export const PROGRAMS = path.join(ROOT, "build/release/bin");
+/** ZUVO_PROGRAMS picks another build of the programs, such as build/check/bin for the sanitizers. */
+export const PROGRAMS = path.resolve(ROOT, process.env.ZUVO_PROGRAMS ?? "build/release/bin");
 
 async function accepts(port: number): Promise<boolean> {
   const socket = connect(port, "127.0.0.1");
