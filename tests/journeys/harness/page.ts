@@ -7,6 +7,11 @@ import { locate, toPageQuery, type Target } from "./locate.ts";
 
 type ElementReference = Record<string, string>;
 
+export interface Point {
+  x: number;
+  y: number;
+}
+
 // A click goes to a point, and so misses a target that is sliding in or being pushed down by what loads.
 const STILL_MS = 50;
 
@@ -119,6 +124,24 @@ export class Page {
       await this.post(`${route}/click`, {});
       return true;
     });
+  }
+
+  /**
+   * The middle of a visible match in the page, scrolled into view: the last one, or the one at `index` counted
+   * round the matches. Undefined when nothing matches; it waits for nothing.
+   */
+  async placeOf(target: Target, index = -1): Promise<Point | undefined> {
+    const found = await this.matches(target);
+    const element = found.at(index % Math.max(found.length, 1));
+    if (!element) return undefined;
+    return this.evaluate(
+      (element) => {
+        element.scrollIntoView({ block: "nearest" });
+        const box = element.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+      },
+      element as unknown as Element,
+    );
   }
 
   hover(target: Target): Promise<void> {
