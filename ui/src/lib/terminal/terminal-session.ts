@@ -11,6 +11,8 @@ export { measureTerminalSize } from "./emulator";
 interface Session extends Emulator {
   output: OutputPump;
   detach?(): void;
+  /** Lets go of what the page holds for the session beyond its emulator, such as its listeners. */
+  release?(): void;
   /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
   lastCommand: Promise<unknown>;
 }
@@ -88,7 +90,9 @@ export async function createTerminalSession(cwd: string | undefined, { cols, row
   session.term.resize(cols, rows);
   session.detach = detach;
   // A reloaded page has no tabs, and the shell would go on counting against the limit.
-  addEventListener("pagehide", () => sessions.has(terminalId) && closeSession(terminalId).catch(() => {}));
+  const leaving = () => void closeSession(terminalId).catch(() => {});
+  addEventListener("pagehide", leaving);
+  session.release = () => removeEventListener("pagehide", leaving);
   onFrame = (frame) => applyFrame(terminalId, frame);
   early.forEach(onFrame);
   return terminalId;
@@ -132,6 +136,7 @@ export function disposeViewer(terminalId: string): void {
   sessions.delete(terminalId);
   useTerminalMeta.setState(({ [terminalId]: _, ...others }) => others, true);
   session.detach?.();
+  session.release?.();
   session.output.stop();
   session.term.dispose();
 }
