@@ -128,20 +128,19 @@ export class Page {
 
   /**
    * The middle of a visible match in the page, scrolled into view: the last one, or the one at `index` counted
-   * round the matches. Undefined when nothing matches; it waits for nothing.
+   * round the matches. Undefined when nothing matches; it waits for nothing. It hands out no reference to an
+   * element, which the driver would hold, and with it the element's tree, for as long as the session lasts.
    */
-  async placeOf(target: Target, index = -1): Promise<Point | undefined> {
-    const found = await this.matches(target);
-    const element = found.at(index % Math.max(found.length, 1));
-    if (!element) return undefined;
-    return this.evaluate(
-      (element) => {
+  placeOf(target: Target, index = -1): Promise<Point | undefined> {
+    return this.post("execute/sync", {
+      script: `const found = (${locate})(arguments[0]);
+        const element = found.at(arguments[1] % Math.max(found.length, 1));
+        if (!element) return undefined;
         element.scrollIntoView({ block: "nearest" });
         const box = element.getBoundingClientRect();
-        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-      },
-      element as unknown as Element,
-    );
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+      args: [toPageQuery(target), index],
+    });
   }
 
   hover(target: Target): Promise<void> {

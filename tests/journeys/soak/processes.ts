@@ -68,8 +68,12 @@ export class ProcessWatch {
     this.known.clear();
   }
 
-  residentMiB(): number {
-    const bytes = applicationProcesses(this.root()).reduce((sum, entry) => sum + entry.residentBytes, 0);
-    return Math.round(bytes / 2 ** 20);
+  /** The resident memory of the application's processes, in all and by the name of each. */
+  resident(): { totalMiB: number; byName: string } {
+    const entries = applicationProcesses(this.root());
+    const mib = (bytes: number) => Math.round(bytes / 2 ** 20);
+    const total = entries.reduce((sum, entry) => sum + entry.residentBytes, 0);
+    const byName = entries.map((entry) => `${entry.name} ${mib(entry.residentBytes)}`).join(", ");
+    return { totalMiB: mib(total), byName };
   }
 }

@@ -138,11 +138,14 @@ try {
         note(`the page threw, ${actions} actions in: ${error}`);
       }
     if (Date.now() >= nextMinute) {
-      lastMiB = watch.residentMiB();
+      const memory = watch.resident();
+      lastMiB = memory.totalMiB;
       firstMiB ||= lastMiB;
       const minute = Math.round((Date.now() - began) / 60_000);
       const nodes = await countNodes(app).catch(() => "?");
-      console.log(`soak: minute ${minute}, ${actions} actions, memory ${lastMiB} MiB, ${nodes} page nodes`);
+      console.log(
+        `soak: minute ${minute}, ${actions} actions, memory ${lastMiB} MiB (${memory.byName}), ${nodes} page nodes`,
+      );
       nextMinute += 60_000;
     }
   }
@@ -151,7 +154,7 @@ try {
     pageErrors++;
     note(`the page threw at the end: ${error}`);
   }
-  lastMiB = watch.residentMiB();
+  lastMiB = watch.resident().totalMiB;
   firstMiB ||= lastMiB;
 } catch (error) {
   note(`the soak could not go on: ${error instanceof Error ? error.stack : String(error)}`);
