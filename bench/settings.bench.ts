@@ -1,6 +1,6 @@
 // What a keystroke or a new sort order costs in the settings, before any drawing, against one frame.
-import { CATALOG_SORT_OPTIONS, sortModels } from "../ui/src/lib/local-models/browsing.ts";
-import { searchSettings } from "../ui/src/lib/settings-search/search.ts";
+import { CATALOG_SORT_OPTIONS, sortModels } from "../ui/src/lib/models/local-models/browsing.ts";
+import { searchSettings } from "../ui/src/lib/settings/search/search.ts";
 
 const FRAME_MS = 1000 / 60;
 const ROUNDS = 21;

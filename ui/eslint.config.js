@@ -1,6 +1,7 @@
 import js from "@eslint/js";
 import reactHooks from "eslint-plugin-react-hooks";
 import typescript from "typescript-eslint";
+import { layers } from "./layers.js";
 
 export default typescript.config(
   { ignores: ["dist"] },
@@ -24,5 +25,12 @@ export default typescript.config(
         { patterns: [{ group: ["@/views/*", "**/views/*"], message: "lib/ may not import from views/." }] },
       ],
     },
+  },
+  {
+    // Each layer imports only those below it. Tests and their helpers may reach any layer.
+    files: ["src/**/*.{ts,tsx}"],
+    ignores: ["src/**/*.test.{ts,tsx}", "src/testing/**"],
+    plugins: { layers },
+    rules: { "layers/downward": "error" },
   },
 );

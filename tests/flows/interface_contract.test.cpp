@@ -33,7 +33,7 @@ std::string back_end_sources() {
 }
 
 TEST(InterfaceContract, EveryCommandThatThePageCallsExistsAndReadsEachKeyThatItSends) {
-  auto source = must(os::read_text(repository / "ui/src/lib/ipc/command-table.ts"));
+  auto source = must(os::read_text(repository / "ui/src/lib/platform/ipc/command-table.ts"));
   auto calls = Regex(R"(^  (\w+): \[([^\]]*)\])", {.multi_line = true}).find_all(source);
   ASSERT_FALSE(calls.empty());
 
@@ -63,7 +63,7 @@ const Names unsent_commands = {
 const Names unheard_events = {"mcp://removed", "session://changed"};
 
 Names page_events() {
-  return event_names(must(os::read_text(repository / "ui/src/lib/ipc/events.ts")));
+  return event_names(must(os::read_text(repository / "ui/src/lib/platform/ipc/events.ts")));
 }
 
 // The page's own address has the form of an event name too.
@@ -74,7 +74,7 @@ Names sent_events() {
 }
 
 Names page_commands() {
-  auto source = must(os::read_text(repository / "ui/src/lib/ipc/command-table.ts"));
+  auto source = must(os::read_text(repository / "ui/src/lib/platform/ipc/command-table.ts"));
   return first_groups(Regex(R"(^  (\w+): \[)", {.multi_line = true}), source);
 }
 

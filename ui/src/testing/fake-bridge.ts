@@ -1,6 +1,6 @@
 import { onTestFinished, vi } from "vitest";
-import type { Bridge, BridgeChannel } from "@/lib/ipc/bridge";
-import type { JsonRecord } from "@/lib/json";
+import type { Bridge, BridgeChannel } from "@/lib/platform/ipc/bridge";
+import type { JsonRecord } from "@/lib/base/json";
 
 export const SERVICE_URL = "http://127.0.0.1:3001";
 export const TEST_TOKENS = { access_token: "access", refresh_token: "refresh" };

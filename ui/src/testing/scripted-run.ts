@@ -1,4 +1,4 @@
-import type { RunEventLine } from "@/lib/ipc";
+import type { RunEventLine } from "@/lib/platform/ipc";
 import { sessionStore } from "@/lib/session";
 
 /** Writes the numbered event lines of one run, and hands each to `deliver`. */

@@ -1,5 +1,5 @@
 import { onTestFinished, vi } from "vitest";
-import { parseJson } from "@/lib/json";
+import { parseJson } from "@/lib/base/json";
 
 export interface ServiceRequest {
   method: string;

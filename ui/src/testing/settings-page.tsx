@@ -1,8 +1,8 @@
 import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { navigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
-import { useToasts } from "@/lib/toasts";
+import { navigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
+import { useToasts } from "@/lib/base/toasts";
 import { SettingsModal } from "@/views/settings/SettingsModal";
 import { installFakeBridge } from "./fake-bridge";
 import { installScriptedService } from "./scripted-service";

@@ -1,6 +1,6 @@
 // Runs in a real browser: a voice call whose other end is a second peer in the same page.
-import { VoiceCall } from "@/lib/voice/call";
-import type { VoiceTurn } from "@/lib/voice/protocol";
+import { VoiceCall } from "@/lib/chat/voice/call";
+import type { VoiceTurn } from "@/lib/chat/voice/protocol";
 
 async function answerOffer(sdp: string, onEvent: (event: { type: string }, channel: RTCDataChannel) => void) {
   const peer = new RTCPeerConnection();

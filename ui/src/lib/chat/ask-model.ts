@@ -1,4 +1,4 @@
-import { streamChatReply } from "@/lib/inference/chat-stream";
+import { streamChatReply } from "@/lib/models/inference/chat-stream";
 import { activeModelRequest } from "./history";
 
 interface Question {

@@ -1,4 +1,4 @@
-import { type Attachment, dataUrlOf, kindOf } from "@/lib/attachments/kinds";
+import { type Attachment, dataUrlOf, kindOf } from "@/lib/composer/attachments/kinds";
 import {
   AUDIO_TOOL,
   attachmentText,
@@ -6,11 +6,11 @@ import {
   compressPicture,
   PICTURE_TOOL,
   preparePicture,
-} from "@/lib/attachments/prepare";
-import { bytesToBase64 } from "@/lib/base64";
-import type { ChatAttachment as AttachmentChip } from "@/lib/cloud";
-import { fetchImage, type MessageImage } from "@/lib/images";
-import type { ChatAttachment } from "@/lib/inference/request";
+} from "@/lib/composer/attachments/prepare";
+import { bytesToBase64 } from "@/lib/base/base64";
+import type { ChatAttachment as AttachmentChip } from "@/lib/platform/cloud";
+import { fetchImage, type MessageImage } from "@/lib/base/images";
+import type { ChatAttachment } from "@/lib/models/inference/request";
 
 const MOST_REATTACHED_IMAGES = 2;
 

@@ -1,4 +1,4 @@
-import type { Avatar } from "@/lib/chats";
+import type { Avatar } from "@/lib/chat/store";
 
 export interface AvatarCategory {
   name: string;

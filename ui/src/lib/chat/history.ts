@@ -1,5 +1,5 @@
-import type { ChatMessage } from "@/lib/cloud";
-import type { ContextMessage, ModelRequest } from "@/lib/inference/request";
+import type { ChatMessage } from "@/lib/platform/cloud";
+import type { ContextMessage, ModelRequest } from "@/lib/models/inference/request";
 import { settingsStore } from "@/lib/settings";
 
 const IMAGE_ONLY_REPLY = "A generated image from this reply is attached.";

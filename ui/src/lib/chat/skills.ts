@@ -1,7 +1,7 @@
-import { ipcClient } from "@/lib/ipc";
+import { ipcClient } from "@/lib/platform/ipc";
 import { settingsStore } from "@/lib/settings";
-import { skillDraftPrompt } from "@/lib/slash/skill-prompts";
-import { loadSlashSources } from "@/lib/slash/sources";
+import { skillDraftPrompt } from "@/lib/composer/slash/skill-prompts";
+import { loadSlashSources } from "@/lib/composer/slash/sources";
 import { TurnRefusal } from "./turn-refusal";
 
 const COMMAND = /^\/([a-z\d_-]+)(?:\s+([\s\S]*))?$/;

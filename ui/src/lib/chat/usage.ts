@@ -1,5 +1,5 @@
-import type { ChatUsage } from "@/lib/cloud";
-import { tokenBreakdown, wholeCount } from "@/lib/token-breakdown";
+import type { ChatUsage } from "@/lib/platform/cloud";
+import { tokenBreakdown, wholeCount } from "@/lib/base/token-breakdown";
 
 /** How much of a reply's prompt was saved. A first reply has no cache to read, so only compression counts there. */
 export function optimizedUsage(usage: ChatUsage, isFirstReply: boolean) {

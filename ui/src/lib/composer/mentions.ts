@@ -1,5 +1,5 @@
 // File mentions. The box shows "@app.ts(3-9)"; the model is sent "@src/app.ts#L3-9".
-import type { TreeEntry } from "@/lib/ipc";
+import type { TreeEntry } from "@/lib/platform/ipc";
 import { fuzzyMatches, type MenuEntry } from "./triggers";
 
 const MAX_RESULTS = 20;

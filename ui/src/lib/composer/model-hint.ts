@@ -1,7 +1,7 @@
 // Asks a model what the user will want to say next.
-import { serviceJson } from "@/lib/cloud";
-import { streamChatReply } from "@/lib/inference";
-import { asNumber, asRecord, parseJson, trimmedText } from "@/lib/json";
+import { serviceJson } from "@/lib/platform/cloud";
+import { streamChatReply } from "@/lib/models/inference";
+import { asNumber, asRecord, parseJson, trimmedText } from "@/lib/base/json";
 import { currentBackend, settingsStore } from "@/lib/settings";
 import { type Exchange, isUsableHint, languageOf } from "./next-step";
 

@@ -1,7 +1,7 @@
 // Guesses what the user will want to say next, from the reply alone.
-import type { HistoryMessage } from "@/lib/ipc";
+import type { HistoryMessage } from "@/lib/platform/ipc";
 import type { LivePlanStep } from "@/lib/session";
-import { comparableText, ellipsize } from "@/lib/wording";
+import { comparableText, ellipsize } from "@/lib/base/wording";
 
 const MAX_HINT = 120;
 const CLOSING_WORDS = new Set(

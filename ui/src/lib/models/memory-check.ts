@@ -1,5 +1,5 @@
-import { listTags, normalizeTag, tagId } from "@/lib/inference/ollama";
-import { ipcClient, type SystemSnapshot } from "@/lib/ipc";
+import { listTags, normalizeTag, tagId } from "@/lib/models/inference/ollama";
+import { ipcClient, type SystemSnapshot } from "@/lib/platform/ipc";
 import { currentBackend, settingsStore } from "@/lib/settings";
 import { memoryFinding } from "./memory-fit";
 

@@ -1,5 +1,5 @@
 // Whether a local model fits into this computer's memory.
-import type { SystemSnapshot } from "@/lib/ipc";
+import type { SystemSnapshot } from "@/lib/platform/ipc";
 
 const GIB = 1024 ** 3;
 const RUNNING_OVERHEAD = 1.2;

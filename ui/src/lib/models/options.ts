@@ -1,16 +1,16 @@
 // Which reasoning effort and speed a model allows on an engine.
-import { serviceJson } from "@/lib/cloud";
-import { effortModelFor } from "@/lib/inference";
+import { serviceJson } from "@/lib/platform/cloud";
+import { effortModelFor } from "@/lib/models/inference";
 import {
   type CapabilitiesByEngine,
   type EngineCapabilities,
   type EngineId,
   ipcClient,
   type ReasoningEffort,
-} from "@/lib/ipc";
-import { asList, asNumber, asRecord, type JsonRecord } from "@/lib/json";
+} from "@/lib/platform/ipc";
+import { asList, asNumber, asRecord, type JsonRecord } from "@/lib/base/json";
 import { EFFORT_LEVELS, type ModelChoice, NO_EFFORT } from "@/lib/settings";
-import { rounded } from "@/lib/wording";
+import { rounded } from "@/lib/base/wording";
 
 const PRICING_LIFE_MS = 5 * 60_000;
 const PRICING_TIMEOUT_MS = 8000;

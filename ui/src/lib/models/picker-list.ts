@@ -1,6 +1,6 @@
 // How the model picker lists a catalogue.
-import type { CatalogueModel } from "@/lib/inference";
-import { capabilityLabel } from "@/lib/inference/ollama";
+import type { CatalogueModel } from "@/lib/models/inference";
+import { capabilityLabel } from "@/lib/models/inference/ollama";
 
 export const FEATURED = "Featured";
 

@@ -1,7 +1,7 @@
 // The tool calls of runs, from their first event to their result, and the approvals that they wait for.
-import { capOutput, stripAnsi } from "@/lib/tools/output";
-import { firstText, partialJsonStringField, type Payload } from "@/lib/tools/payload";
-import { activityTarget } from "@/lib/tools/target";
+import { capOutput, stripAnsi } from "@/lib/session/tools/output";
+import { firstText, partialJsonStringField, type Payload } from "@/lib/session/tool-payload";
+import { activityTarget } from "@/lib/session/tools/target";
 import { recordSessionGrant } from "./grants";
 import { takeHooksWaitingFor } from "./side-blocks";
 import {

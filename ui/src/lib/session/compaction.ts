@@ -1,5 +1,5 @@
 // Compactions that the interface applies: old turns stay visible, but leave the model's history.
-import type { ContextSnapshot } from "@/lib/ipc";
+import type { ContextSnapshot } from "@/lib/platform/ipc";
 import { batch, getState, setEntry } from "./state";
 import type { CompactBlock, SessionState, Turn } from "./types";
 

@@ -1,8 +1,8 @@
 // What each kind of run event does to the store.
-import { handleUnauthorized } from "@/lib/cloud";
-import { chatErrorText, reportRunError } from "@/lib/errors";
-import type { RunEvent, RunEventOf } from "@/lib/ipc";
-import { parsePayload } from "@/lib/tools/payload";
+import { handleUnauthorized } from "@/lib/platform/cloud";
+import { chatErrorText, reportRunError } from "@/lib/platform/errors";
+import type { RunEvent, RunEventOf } from "@/lib/platform/ipc";
+import { parsePayload } from "@/lib/session/tool-payload";
 import {
   activityKey,
   appendInput,

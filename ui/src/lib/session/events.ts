@@ -6,7 +6,7 @@ import {
   type RunEvent,
   type RunEventLine,
   runEventOrigin,
-} from "@/lib/ipc";
+} from "@/lib/platform/ipc";
 import { applyEffect } from "./event-effects";
 import { completeRun, foregroundRun, settleStaleRuns } from "./runs";
 import { batch, findRun, getState, patchRun } from "./state";

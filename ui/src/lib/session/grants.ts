@@ -1,6 +1,6 @@
 // What the user has allowed "for this session", by conversation. Never stored.
-import { isWriteTool } from "@/lib/tools/names";
-import { firstText } from "@/lib/tools/payload";
+import { isWriteTool } from "@/lib/session/tools/names";
+import { firstText } from "@/lib/session/tool-payload";
 import type { Activity } from "./types";
 
 export interface SessionGrants {

@@ -1,6 +1,6 @@
 // The helper agents of a run, as their events describe them.
-import type { RunEventOf } from "@/lib/ipc";
-import { withoutAbsent } from "@/lib/json";
+import type { RunEventOf } from "@/lib/platform/ipc";
+import { withoutAbsent } from "@/lib/base/json";
 import type { Helper, HelperStep, Run } from "./types";
 
 const MAX_STEPS = 60;

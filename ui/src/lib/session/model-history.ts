@@ -1,6 +1,6 @@
 // The conversation as the model is told it.
-import { turnText } from "@/lib/reply/reply-text";
-import type { Payload } from "@/lib/tools/payload";
+import { turnText } from "@/lib/session/reply/reply-text";
+import type { Payload } from "@/lib/session/tool-payload";
 import { conversationCompaction, isCompactedTurn } from "./compaction";
 import type { Activity, SessionState, Turn } from "./types";
 

@@ -1,6 +1,6 @@
 // The progress notes that runs keep for a conversation. Old notes are folded into one to bound their size.
-import { isRecord } from "@/lib/json";
-import { collapseSpaces, comparableText, ellipsize } from "@/lib/wording";
+import { isRecord } from "@/lib/base/json";
+import { collapseSpaces, comparableText, ellipsize } from "@/lib/base/wording";
 import type { NoteKind, ProgressNote, RuleProposal } from "./types";
 
 const NOTE_KINDS: readonly NoteKind[] = ["goal", "decision", "learned", "todo"];

@@ -1,6 +1,6 @@
 // The long-running processes that runs start.
-import type { TerminalInfo } from "@/lib/ipc";
-import { withoutAbsent } from "@/lib/json";
+import type { TerminalInfo } from "@/lib/platform/ipc";
+import { withoutAbsent } from "@/lib/base/json";
 import { appendBlocks, batch, findRun, getState, patchRun, setEntry } from "./state";
 import type { PendingNotice, ProcessRow, ProcessStatus, Run } from "./types";
 

@@ -1,5 +1,5 @@
 // The life of a run: recorded as running, then settled exactly once.
-import { collapseSpaces } from "@/lib/wording";
+import { collapseSpaces } from "@/lib/base/wording";
 import { flushDeferredBlocks } from "./side-blocks";
 import {
   batch,

@@ -1,7 +1,7 @@
-import type { ContextSnapshot } from "@/lib/ipc";
-import { isWriteTool } from "@/lib/tools/names";
-import { isRecord } from "@/lib/json";
-import { fileName } from "@/lib/wording";
+import type { ContextSnapshot } from "@/lib/platform/ipc";
+import { isWriteTool } from "@/lib/session/tools/names";
+import { isRecord } from "@/lib/base/json";
+import { fileName } from "@/lib/base/wording";
 import type {
   Activity,
   Approval,

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { rawText } from "@/lib/reply/reply-text";
-import { historyMessage } from "@/lib/run/prompt";
+import { rawText } from "@/lib/session/reply/reply-text";
+import { historyMessage } from "@/lib/code/run/prompt";
 import { deferred, installFakeBridge } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
 import {

@@ -1,4 +1,4 @@
-import type { ContextSnapshot } from "@/lib/ipc";
+import type { ContextSnapshot } from "@/lib/platform/ipc";
 import {
   forgetStreamingArguments,
   markApprovalExpired,

@@ -1,9 +1,9 @@
 // Turns the free-form result of a tool call into the fields of its activity.
-import { countDiffLines } from "@/lib/diff/parse";
-import { isRecord } from "@/lib/json";
-import { isProcessTool } from "@/lib/tools/names";
-import { capOutput, stripAnsi, toolErrorText } from "@/lib/tools/output";
-import { firstNumber, firstText, isTextList, parsePayload, type Payload } from "@/lib/tools/payload";
+import { countDiffLines } from "@/lib/base/diff/parse";
+import { isRecord } from "@/lib/base/json";
+import { isProcessTool } from "@/lib/session/tools/names";
+import { capOutput, stripAnsi, toolErrorText } from "@/lib/session/tools/output";
+import { firstNumber, firstText, isTextList, parsePayload, type Payload } from "@/lib/session/tool-payload";
 import type { Activity, AskResult } from "./types";
 
 const MAX_DETAILS = 20_000;

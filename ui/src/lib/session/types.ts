@@ -1,6 +1,6 @@
 // The records of the code area's conversations. All are immutable: a change replaces the record.
-import type { AskUserAnswer, AskUserQuestion, ContextSnapshot } from "@/lib/ipc";
-import type { Payload } from "@/lib/tools/payload";
+import type { AskUserAnswer, AskUserQuestion, ContextSnapshot } from "@/lib/platform/ipc";
+import type { Payload } from "@/lib/session/tool-payload";
 
 export type ComposerMode = "Auto" | "Manual" | "Plan" | "Ask" | "Chat";
 export type RunStatus = "running" | "completed" | "failed" | "cancelled";

@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 import { create } from "zustand";
-import { apiBase } from "@/lib/cloud";
-import { type FlagsResult, ipcClient } from "@/lib/ipc";
+import { apiBase } from "@/lib/platform/cloud";
+import { type FlagsResult, ipcClient } from "@/lib/platform/ipc";
 
 const REFRESH_MS = 300_000;
 

@@ -1,6 +1,6 @@
 export * from "./feature-flags";
-export * from "./labels";
-export { clampTerminalCap } from "./normalize";
-export * from "./record";
-export { useSettings } from "./state";
+export * from "../platform/settings/labels";
+export { clampTerminalCap } from "../platform/settings/normalize";
+export * from "../platform/settings/record";
+export { useSettings } from "../platform/settings/state";
 export * from "./store";

@@ -1,9 +1,9 @@
-import { type EngineId, ipcClient } from "@/lib/ipc";
-import { trimmedText } from "@/lib/json";
+import { type EngineId, ipcClient } from "@/lib/platform/ipc";
+import { trimmedText } from "@/lib/base/json";
 import { clearComposerModelOverrides } from "@/lib/session/composers";
-import { applyAccountSettings, applyCloudSettings, mirrorToAccount, patchAccount } from "./account";
-import { effectiveBackend, initialOf } from "./labels";
-import { normalizeGroup } from "./normalize";
+import { applyAccountSettings, applyCloudSettings, mirrorToAccount, patchAccount } from "./account-settings";
+import { effectiveBackend, initialOf } from "../platform/settings/labels";
+import { normalizeGroup } from "../platform/settings/normalize";
 import type {
   Appearance,
   AppPreferences,
@@ -11,8 +11,8 @@ import type {
   InferenceBackend,
   ModelChoice,
   SettingsGroups,
-} from "./record";
-import { hydrate, set, useSettings } from "./state";
+} from "../platform/settings/record";
+import { hydrate, set, useSettings } from "../platform/settings/state";
 
 const AGENT_TERMINAL_CAP = 10;
 const NO_MODEL: ModelChoice = { provider: "", modelId: "", label: "" };

@@ -1,6 +1,6 @@
 // What the agent did to the open project's files, as the workspace views need it.
-import { projectRelativePath } from "@/lib/project/paths";
-import { useProject } from "@/lib/project/store";
+import { projectRelativePath } from "@/lib/platform/project/paths";
+import { useProject } from "@/lib/platform/project/store";
 import { type ChangedFile, selectChangedFiles, useSessionSelector } from "@/lib/session";
 
 const sameChanges = (a: ChangedFile[], b: ChangedFile[]) =>

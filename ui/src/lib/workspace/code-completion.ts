@@ -1,5 +1,5 @@
-import { serviceJson } from "@/lib/cloud";
-import { asRecord, asText } from "@/lib/json";
+import { serviceJson } from "@/lib/platform/cloud";
+import { asRecord, asText } from "@/lib/base/json";
 
 const MAX_PREFIX = 6000;
 const MAX_SUFFIX = 2500;

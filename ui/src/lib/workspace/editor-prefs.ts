@@ -1,7 +1,7 @@
 // How the editor and the diff views show code.
 import { create } from "zustand";
-import { asRecord, oneOf } from "@/lib/json";
-import { readStored, readStoredJson, writeStored, writeStoredJson } from "@/lib/storage";
+import { asRecord, oneOf } from "@/lib/base/json";
+import { readStored, readStoredJson, writeStored, writeStoredJson } from "@/lib/base/storage";
 
 const STORAGE_KEY = "zuvo.editorPrefs";
 

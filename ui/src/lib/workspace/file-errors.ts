@@ -1,5 +1,5 @@
 // What the user reads when something could not be done to a file.
-import { describeThrown } from "@/lib/errors";
+import { describeThrown } from "@/lib/platform/errors";
 
 const OUTSIDE = "This file is outside the project.";
 

@@ -1,6 +1,6 @@
 // Paths inside the project, which are relative and use "/" alone, and what a file's name says about it.
-import { matchTitle } from "@/lib/conversations/search";
-import { fileName } from "@/lib/wording";
+import { matchTitle } from "@/lib/session/conversations/search";
+import { fileName } from "@/lib/base/wording";
 
 export type PreviewKind = "image" | "audio" | "video" | "markdown" | "text";
 

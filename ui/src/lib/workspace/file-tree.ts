@@ -1,9 +1,9 @@
 // The explorer's tree, which loads one folder at a time, and the operations on its entries.
 import { create } from "zustand";
-import { ipcClient, type TreeEntry } from "@/lib/ipc";
-import { navigation, useNavigation } from "@/lib/navigation";
-import { onProjectChange } from "@/lib/project/store";
-import { fileName } from "@/lib/wording";
+import { ipcClient, type TreeEntry } from "@/lib/platform/ipc";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { onProjectChange } from "@/lib/platform/project/store";
+import { fileName } from "@/lib/base/wording";
 import { operationFailure } from "./file-errors";
 import { childPath, freeName, isWithin, nameProblem, parentOf } from "./file-names";
 import { moveDrafts } from "./kept-drafts";

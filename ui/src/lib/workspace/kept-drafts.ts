@@ -1,7 +1,7 @@
 // Edits that are not on disk yet. They are stored, so that neither a failed save nor a restart loses them.
-import { asRecord, asText } from "@/lib/json";
-import { currentProject } from "@/lib/project/store";
-import { readStoredJson, writeStoredJson } from "@/lib/storage";
+import { asRecord, asText } from "@/lib/base/json";
+import { currentProject } from "@/lib/platform/project/store";
+import { readStoredJson, writeStoredJson } from "@/lib/base/storage";
 import { isWithin } from "./file-names";
 
 const STORAGE_KEY = "zuvo.unsavedDrafts";

@@ -1,8 +1,8 @@
 import { createStore } from "zustand";
-import { ipcClient, isMissingFileError } from "@/lib/ipc";
-import { currentProject } from "@/lib/project/store";
-import { addToast } from "@/lib/toasts";
-import { fileName } from "@/lib/wording";
+import { ipcClient, isMissingFileError } from "@/lib/platform/ipc";
+import { currentProject } from "@/lib/platform/project/store";
+import { addToast } from "@/lib/base/toasts";
+import { fileName } from "@/lib/base/wording";
 import { type DiskChange, diskChangeReason, loadFailure, saveFailure } from "./file-errors";
 import { keepDraft, keptDraft } from "./kept-drafts";
 

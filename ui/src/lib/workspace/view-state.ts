@@ -1,7 +1,7 @@
 // What views remember while they are closed: filters, drafts, folds. It lasts as long as the project is open.
 import { useCallback, useState } from "react";
 import { create } from "zustand";
-import { onProjectChange } from "@/lib/project/store";
+import { onProjectChange } from "@/lib/platform/project/store";
 
 const useCache = create<Record<string, unknown>>(() => ({}));
 

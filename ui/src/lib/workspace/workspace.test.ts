@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { navigation, PLAIN_VIEW, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
-import { useToasts } from "@/lib/toasts";
+import { navigation, PLAIN_VIEW, useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
+import { useToasts } from "@/lib/base/toasts";
 import { deferred, type FakeBridge, installFakeBridge, installScriptedService } from "@/testing";
 import { serveFiles } from "@/testing/fake-files";
 import { suggestCompletion } from "./code-completion";

@@ -1,4 +1,4 @@
-import { clamp } from "@/lib/numbers";
+import { clamp } from "@/lib/base/numbers";
 
 export interface Zoom {
   scale: number;

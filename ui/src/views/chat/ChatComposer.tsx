@@ -1,9 +1,9 @@
 import { useMemo } from "react";
-import type { ReasoningEffort } from "@/lib/ipc";
-import { navigation } from "@/lib/navigation";
+import type { ReasoningEffort } from "@/lib/platform/ipc";
+import { navigation } from "@/lib/platform/navigation";
 import { settingsStore, useSettings } from "@/lib/settings";
-import { chatCommands } from "@/lib/slash/commands";
-import { useSlashSources } from "@/lib/slash/sources";
+import { chatCommands } from "@/lib/composer/slash/commands";
+import { useSlashSources } from "@/lib/composer/slash/sources";
 import { Composer, type ComposerProps, ModelPicker, useAttachmentPolicy } from "@/views/composer";
 import "./chat.css";
 

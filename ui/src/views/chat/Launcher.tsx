@@ -1,13 +1,13 @@
 import { useState } from "react";
-import { startChat } from "@/lib/chats";
-import { contextReport, DEFAULT_WINDOW } from "@/lib/context/report";
-import { catalogueModelOf, contextWindowOf, useKnownModels } from "@/lib/inference";
-import { useNavigation } from "@/lib/navigation";
+import { startChat } from "@/lib/chat/store";
+import { contextReport, DEFAULT_WINDOW } from "@/lib/code/run/context-report";
+import { catalogueModelOf, contextWindowOf, useKnownModels } from "@/lib/models/inference";
+import { useNavigation } from "@/lib/platform/navigation";
 import { useSettings } from "@/lib/settings";
 import { ContextRing } from "@/views/code/context/ContextRing";
 import { Logo } from "@/views/ui";
 import { ChatComposer } from "./ChatComposer";
-import { ModelAvailabilityNotice } from "./ModelAvailabilityNotice";
+import { ModelAvailabilityNotice } from "../composer/ModelAvailabilityNotice";
 
 /** The context that a draft would fill, at four characters to a token. */
 function useDraftReport(draft: string) {

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
-import { getChatShare, setChatShare, type ShareRecord, webUrl } from "@/lib/cloud";
-import { describeThrown } from "@/lib/errors";
-import { openExternalUrl } from "@/lib/ipc";
+import { getChatShare, setChatShare, type ShareRecord, webUrl } from "@/lib/platform/cloud";
+import { describeThrown } from "@/lib/platform/errors";
+import { openExternalUrl } from "@/lib/platform/ipc";
 import { Badge, Button, Dialog, Icon, Input, Notice, Switch, useCopy } from "@/views/ui";
 import "./ShareChatDialog.css";
 

@@ -1,5 +1,5 @@
-import { findChat, setConversationShared } from "@/lib/chats";
-import { navigation, useNavigation } from "@/lib/navigation";
+import { findChat, setConversationShared } from "@/lib/chat/store";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { ShareChatDialog } from "./ShareChatDialog";
 
 export function ShownShareDialog() {

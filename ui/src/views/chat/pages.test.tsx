@@ -1,8 +1,8 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
-import { type ChatProject, useAvatars } from "@/lib/chats";
-import { useNavigation } from "@/lib/navigation";
+import { type ChatProject, useAvatars } from "@/lib/chat/store";
+import { useNavigation } from "@/lib/platform/navigation";
 import { NewChatProjectDialog } from "@/views/shell/NewChatProjectDialog";
 import { installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
 import { AvatarsView } from "./avatars/AvatarsView";

@@ -1,6 +1,6 @@
-import { openProject } from "@/lib/navigation";
-import { type Project, setProjectTrust } from "@/lib/project/store";
-import { setSendError, useSendErrors } from "@/lib/run/send";
+import { openProject } from "@/lib/shell/projects";
+import { type Project, setProjectTrust } from "@/lib/platform/project/store";
+import { setSendError, useSendErrors } from "@/lib/code/run/send";
 import { Button, Notice } from "@/views/ui";
 import { RunError } from "./transcript/RunError";
 

@@ -1,10 +1,10 @@
 import { useMemo, useRef } from "react";
-import { codeConversations } from "@/lib/conversations";
-import { navigation } from "@/lib/navigation";
-import { projectRelativePath } from "@/lib/project/paths";
-import { useProject } from "@/lib/project/store";
-import { editAndResend, optimizeAndResend, planPanelTarget, retry, runPlan } from "@/lib/run/controls";
-import { togglePlan } from "@/lib/run/view-requests";
+import { codeConversations } from "@/lib/session/conversations";
+import { navigation } from "@/lib/platform/navigation";
+import { projectRelativePath } from "@/lib/platform/project/paths";
+import { useProject } from "@/lib/platform/project/store";
+import { editAndResend, optimizeAndResend, planPanelTarget, retry, runPlan } from "@/lib/code/run/controls";
+import { togglePlan } from "@/lib/code/run/view-requests";
 import { useSettings } from "@/lib/settings";
 import { MessageActionsContext } from "@/views/message";
 import { Logo } from "@/views/ui";

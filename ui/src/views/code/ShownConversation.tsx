@@ -1,8 +1,9 @@
-import { useNavigation } from "@/lib/navigation";
+import { useNavigation } from "@/lib/platform/navigation";
 import { ConversationView } from "./ConversationView";
 
 // The terminal emulator is heavy, and loads when the first command is run.
-const runCommand = async (command: string) => (await import("@/lib/terminal/docks")).runInTerminal(command);
+const runCommand = async (command: string) =>
+  (await import("@/lib/workspace/terminal/docks")).runInTerminal(command);
 
 const focusChange = (focusedChangePath: string) => useNavigation.setState({ focusedChangePath });
 

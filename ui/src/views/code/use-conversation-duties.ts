@@ -1,11 +1,11 @@
 import { useEffect, useEffectEvent, useState } from "react";
-import { isOffline } from "@/lib/errors";
-import { useNavigation } from "@/lib/navigation";
-import { latestCompletePlan, planOf } from "@/lib/reply/plan";
-import { stopRun } from "@/lib/run/controls";
-import { persistPlan } from "@/lib/run/plans";
-import { sendMessage } from "@/lib/run/send";
-import { showPlan } from "@/lib/run/view-requests";
+import { isOffline } from "@/lib/platform/errors";
+import { useNavigation } from "@/lib/platform/navigation";
+import { latestCompletePlan, planOf } from "@/lib/session/reply/plan";
+import { stopRun } from "@/lib/code/run/controls";
+import { persistPlan } from "@/lib/code/run/plans";
+import { sendMessage } from "@/lib/code/run/send";
+import { showPlan } from "@/lib/code/run/view-requests";
 import {
   selectActiveRun,
   selectRun,
@@ -15,9 +15,9 @@ import {
   useSessionParts,
 } from "@/lib/session";
 import { currentBackend } from "@/lib/settings";
-import { restoreAgentTranscript } from "@/lib/tasks/agent-conversations";
-import { registerFollowUpSender } from "@/lib/tasks/agent-results";
-import { useBackgroundAgents } from "@/lib/tasks/agents";
+import { restoreAgentTranscript } from "@/lib/code/tasks/agent-conversations";
+import { registerFollowUpSender } from "@/lib/code/tasks/agent-results";
+import { useBackgroundAgents } from "@/lib/code/tasks/agents";
 
 const FILE_TOOLS = ["read_file", "edit_file", "write_file"];
 

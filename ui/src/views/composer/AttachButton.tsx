@@ -1,5 +1,5 @@
 import { useRef } from "react";
-import { acceptList, type AttachmentPolicy, attachTitle } from "@/lib/attachments/kinds";
+import { acceptList, type AttachmentPolicy, attachTitle } from "@/lib/composer/attachments/kinds";
 import { IconButton } from "@/views/ui";
 
 export function AttachButton({

@@ -1,4 +1,4 @@
-import type { Attachment } from "@/lib/attachments/kinds";
+import type { Attachment } from "@/lib/composer/attachments/kinds";
 import { useImageViewer } from "@/views/message/images/use-image-viewer";
 import { Icon, IconButton, Spinner } from "@/views/ui";
 

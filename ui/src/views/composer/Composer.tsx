@@ -10,8 +10,8 @@ import {
   useRef,
   useState,
 } from "react";
-import type { Attachment, AttachmentPolicy } from "@/lib/attachments/kinds";
-import { readDroppedFile } from "@/lib/ipc";
+import type { Attachment, AttachmentPolicy } from "@/lib/composer/attachments/kinds";
+import { readDroppedFile } from "@/lib/platform/ipc";
 import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
 import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";

@@ -1,5 +1,5 @@
-import { useModelAvailability } from "@/lib/model-availability";
-import { RuntimeProblemNotice } from "@/views/chat/RuntimeProblemNotice";
+import { useModelAvailability } from "@/lib/models/availability";
+import { RuntimeProblemNotice } from "@/views/composer/RuntimeProblemNotice";
 import type { ModelAudience, ModelList } from "./use-model-list";
 
 const NONE_SUITS = {

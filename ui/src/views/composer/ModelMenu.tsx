@@ -1,7 +1,7 @@
 import { type KeyboardEvent, type ReactNode, useRef, useState } from "react";
-import { webUrl } from "@/lib/cloud";
-import { type CatalogueModel, contextWindowOf } from "@/lib/inference";
-import { openExternalUrl, type ReasoningEffort } from "@/lib/ipc";
+import { webUrl } from "@/lib/platform/cloud";
+import { type CatalogueModel, contextWindowOf } from "@/lib/models/inference";
+import { openExternalUrl, type ReasoningEffort } from "@/lib/platform/ipc";
 import {
   FEATURED,
   groupModels,
@@ -10,7 +10,7 @@ import {
   sidePanelPlace,
   windowLabel,
 } from "@/lib/models/picker-list";
-import { navigation } from "@/lib/navigation";
+import { navigation } from "@/lib/platform/navigation";
 import { EFFORT_TEXTS } from "@/lib/settings";
 import { Badge, Icon, Input, Popover } from "@/views/ui";
 import { ModelListProblem } from "./ModelListProblem";

@@ -1,7 +1,7 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, vi } from "vitest";
-import type { ReasoningEffort } from "@/lib/ipc";
+import type { ReasoningEffort } from "@/lib/platform/ipc";
 import { type ModelChoice, settingsStore } from "@/lib/settings";
 import { installFakeBridge, installScriptedService } from "@/testing";
 import { ModelPicker } from "./ModelPicker";

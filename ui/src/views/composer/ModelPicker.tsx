@@ -1,11 +1,7 @@
 import { useEffect, useEffectEvent, useState } from "react";
-import {
-  MODEL_SWITCH_COPY,
-  needsSwitchConfirm,
-  writeModelSwitchSkip,
-} from "@/lib/chat-context/model-switch-confirm";
-import type { CatalogueModel } from "@/lib/inference";
-import { choiceOf } from "@/lib/model-availability";
+import { MODEL_SWITCH_COPY, needsSwitchConfirm, writeModelSwitchSkip } from "@/lib/chat/model-switch-confirm";
+import type { CatalogueModel } from "@/lib/models/inference";
+import { choiceOf } from "@/lib/models/availability";
 import { clampEffort } from "@/lib/models/options";
 import { allowedEfforts, effortLabel, type ModelChoice, NO_EFFORT, useSettings } from "@/lib/settings";
 import { ConfirmDialog, Icon, Popover } from "@/views/ui";

@@ -1,5 +1,5 @@
 import { useEffect, useEffectEvent, useState } from "react";
-import { type Recording, startRecording } from "@/lib/attachments/recorder";
+import { type Recording, startRecording } from "@/lib/composer/attachments/recorder";
 import { IconButton } from "@/views/ui";
 
 const CLOCK_MS = 200;

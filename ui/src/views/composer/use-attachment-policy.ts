@@ -1,6 +1,6 @@
-import type { AttachmentPolicy } from "@/lib/attachments/kinds";
-import { useKnownModels } from "@/lib/inference";
-import { hasAudio, hasVision } from "@/lib/inference/ollama";
+import type { AttachmentPolicy } from "@/lib/composer/attachments/kinds";
+import { useKnownModels } from "@/lib/models/inference";
+import { hasAudio, hasVision } from "@/lib/models/inference/ollama";
 import { useSettings } from "@/lib/settings";
 
 export function useAttachmentPolicy(modelId: string): AttachmentPolicy {

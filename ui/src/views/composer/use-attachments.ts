@@ -1,5 +1,10 @@
 import { useState } from "react";
-import { isVideoFile, pendingAttachment, readAttachment, screenFiles } from "@/lib/attachments/intake";
+import {
+  isVideoFile,
+  pendingAttachment,
+  readAttachment,
+  screenFiles,
+} from "@/lib/composer/attachments/intake";
 import {
   acceptsKind,
   type Attachment,
@@ -7,7 +12,7 @@ import {
   INSPECTION_OFF,
   isPictureKind,
   kindOf,
-} from "@/lib/attachments/kinds";
+} from "@/lib/composer/attachments/kinds";
 
 /** The files of the message being written, and the latest problem with them. */
 export function useAttachments(policy: AttachmentPolicy | undefined) {

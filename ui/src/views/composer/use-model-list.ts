@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { describeThrown } from "@/lib/errors";
-import { loadModelCatalogue, useKnownModels } from "@/lib/inference";
-import { chatCapable, filterByCapability } from "@/lib/inference/ollama";
+import { describeThrown } from "@/lib/platform/errors";
+import { loadModelCatalogue, useKnownModels } from "@/lib/models/inference";
+import { chatCapable, filterByCapability } from "@/lib/models/inference/ollama";
 import { useSettings } from "@/lib/settings";
 
 const FRESH_MS = 5000;

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import type { MessageImage } from "@/lib/images";
+import type { MessageImage } from "@/lib/base/images";
 import { IconButton, Notice } from "@/views/ui";
 import { ImageGrid } from "./images/ImageGrid";
 import { ImagePlaceholder } from "./images/ImagePlaceholder";

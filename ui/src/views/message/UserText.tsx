@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, useState } from "react";
-import { hasMarkdownMarks, splitFileReferences } from "@/lib/markdown/user-text";
-import { fileName } from "@/lib/wording";
+import { hasMarkdownMarks, splitFileReferences } from "@/lib/base/markdown/user-text";
+import { fileName } from "@/lib/base/wording";
 import { Icon } from "@/views/ui";
 import { Markdown } from "./markdown/Markdown";
 

@@ -1,8 +1,8 @@
 import { act, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test, vi } from "vitest";
-import { useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import { useSettings } from "@/lib/settings";
 import { deferred } from "@/testing";
 import { click, PROJECT, settingsOn as open, toastsShown } from "@/testing/settings-page";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { navigation, useNavigation } from "@/lib/navigation";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { ErrorBoundary, Icon, IconButton, Input, Modal } from "@/views/ui";
 import { McpServersPage } from "./customize/servers/McpServersPanel";
 import { NAV_ITEMS } from "./pages";

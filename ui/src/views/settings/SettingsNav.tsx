@@ -1,4 +1,4 @@
-import { searchSettings } from "@/lib/settings-search/search";
+import { searchSettings } from "@/lib/settings/search/search";
 import { Icon } from "@/views/ui";
 import { NAV_ITEMS, NAV_SECTIONS } from "./pages";
 import { useAsync } from "./parts";

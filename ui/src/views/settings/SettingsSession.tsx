@@ -1,6 +1,10 @@
 import { createContext, type ReactNode, useContext, useState } from "react";
-import { type AboutYou, personalization, type UserPersonalization } from "@/lib/account/personalization";
-import { type InstallableEngine, ipcClient } from "@/lib/ipc";
+import {
+  type AboutYou,
+  personalization,
+  type UserPersonalization,
+} from "@/lib/settings/account/personalization";
+import { type InstallableEngine, ipcClient } from "@/lib/platform/ipc";
 import { type Async, useAsync } from "./parts";
 
 /** Texts typed and not yet saved. */

@@ -1,19 +1,19 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
-import { generateCodeChallenge } from "@/lib/account/device-sign-in";
-import { serviceJson, setAuthStatus, signOut } from "@/lib/cloud";
+import { generateCodeChallenge } from "@/lib/settings/account/device-sign-in";
+import { serviceJson, setAuthStatus, signOut } from "@/lib/platform/cloud";
 import {
   codeConversations,
   localProjects,
   useCodeConversations,
   useLocalProjects,
-} from "@/lib/conversations";
-import { navigation, useNavigation } from "@/lib/navigation";
-import { useDownloads } from "@/lib/local-models/downloads";
-import { closeProject } from "@/lib/project/store";
+} from "@/lib/session/conversations";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { useDownloads } from "@/lib/models/local-models/downloads";
+import { closeProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
-import { runUpdateCheck } from "@/lib/update-state";
+import { runUpdateCheck } from "@/lib/platform/update-state";
 import {
   deferred,
   type FakeBridge,
@@ -26,7 +26,7 @@ import { UpdateNotice } from "./UpdateNotice";
 
 // The shell is tested without the areas that it hosts, and without a socket to a service that is not there.
 vi.mock("./hosted-views", () => ({ HOSTED_VIEWS: {} }));
-vi.mock("@/lib/cloud/conversation-socket", () => ({ subscribeToConversations: () => () => {} }));
+vi.mock("@/lib/platform/cloud/conversation-socket", () => ({ subscribeToConversations: () => () => {} }));
 
 let bridge: FakeBridge;
 let service: ScriptedService;

@@ -1,7 +1,7 @@
 // Each from its own file, not an index: this file is part of the script that the first frame waits for.
-import { setAuthStatus, useSignedIn } from "@/lib/cloud/auth";
-import { useNavigation } from "@/lib/navigation/state";
-import { useSettings } from "@/lib/settings/state";
+import { setAuthStatus, useSignedIn } from "@/lib/platform/cloud/auth";
+import { useNavigation } from "@/lib/platform/navigation/state";
+import { useSettings } from "@/lib/platform/settings/state";
 import { classNames } from "@/views/ui/class-names";
 import { LaunchScreen } from "./LaunchScreen";
 import { SandboxBanner } from "./SandboxBanner";

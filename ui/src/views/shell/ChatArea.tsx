@@ -1,5 +1,5 @@
-import { showAvatars, showChatProject, useAvatars, useChatProjects, useChats } from "@/lib/chats";
-import { useNavigation } from "@/lib/navigation";
+import { showAvatars, showChatProject, useAvatars, useChatProjects, useChats } from "@/lib/chat/store";
+import { useNavigation } from "@/lib/platform/navigation";
 import { Button } from "@/views/ui";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";

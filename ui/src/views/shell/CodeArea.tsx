@@ -1,7 +1,7 @@
 import { useEffect, useRef } from "react";
-import { type Dock, isDockOpen, navigation, type Screen, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
-import { planOf } from "@/lib/reply/plan";
+import { type Dock, isDockOpen, navigation, type Screen, useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
+import { planOf } from "@/lib/session/reply/plan";
 import { selectTranscript, type SessionState, useSessionSelector } from "@/lib/session";
 import { useSettings } from "@/lib/settings";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { chatProjects, showChatProject } from "@/lib/chats";
-import { navigation } from "@/lib/navigation";
+import { chatProjects, showChatProject } from "@/lib/chat/store";
+import { navigation } from "@/lib/platform/navigation";
 import { Button, Dialog, Field, Input, Notice, TextArea, useAction } from "@/views/ui";
 
 const close = () => navigation.setNewChatProjectDialogOpen(false);

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { type AppInfo, capabilities } from "@/lib/ipc/areas/system";
+import { type AppInfo, capabilities } from "@/lib/platform/ipc/areas/system";
 import { Notice } from "@/views/ui/Notice";
 
 /** Kinds that promise no containment, so that there is none to miss. */

@@ -1,5 +1,5 @@
 import { type ReactNode, useRef } from "react";
-import { expandedPanels, navigation, type Panel, useNavigation } from "@/lib/navigation";
+import { expandedPanels, navigation, type Panel, useNavigation } from "@/lib/platform/navigation";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";

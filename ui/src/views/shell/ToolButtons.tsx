@@ -1,9 +1,9 @@
-import { type Dock, type Drawer, isDockOpen, navigation, useNavigation } from "@/lib/navigation";
-import { toggleProjectDrawer } from "@/lib/navigation/shortcuts";
-import { useProject } from "@/lib/project/store";
+import { type Dock, type Drawer, isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
+import { toggleProjectDrawer } from "@/lib/shell/shortcuts";
+import { useProject } from "@/lib/platform/project/store";
 import { useSessionSelector } from "@/lib/session";
-import { useBackgroundAgents } from "@/lib/tasks/agents";
-import { processesForConversation } from "@/lib/tasks/tasks";
+import { useBackgroundAgents } from "@/lib/code/tasks/agents";
+import { processesForConversation } from "@/lib/code/tasks/tasks";
 import { classNames, IconButton } from "@/views/ui";
 
 const MAX_COUNT_SHOWN = 9;

@@ -5,7 +5,7 @@ import {
   type UpdateState,
   useDismissedUpdate,
   useUpdateState,
-} from "@/lib/update-state";
+} from "@/lib/platform/update-state";
 import { Button, Icon, type IconName, ProgressBar } from "@/views/ui";
 import "./UpdateNotice.css";
 

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import { appWindow } from "@/lib/ipc/app-window";
-import { listen } from "@/lib/ipc/events";
+import { appWindow } from "@/lib/platform/ipc/app-window";
+import { listen } from "@/lib/platform/ipc/events";
 import { IconButton } from "@/views/ui/IconButton";
 
 export function WindowButtons() {

@@ -1,6 +1,6 @@
 import { lazy, Suspense } from "react";
-import { useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import { ChatArea } from "./ChatArea";
 import { CodeArea } from "./CodeArea";
 import { Hosted } from "./Hosted";

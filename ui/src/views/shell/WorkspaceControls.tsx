@@ -1,5 +1,6 @@
-import { navigation, openProject, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { openProject } from "@/lib/shell/projects";
+import { useProject } from "@/lib/platform/project/store";
 import {
   type AppSettings,
   BACKEND_LABEL,

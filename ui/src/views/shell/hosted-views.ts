@@ -1,5 +1,5 @@
 import { type ComponentType, lazy } from "react";
-import type { Drawer } from "@/lib/navigation";
+import type { Drawer } from "@/lib/platform/navigation";
 
 /** Every place in the window that another area fills. */
 export type Slot =

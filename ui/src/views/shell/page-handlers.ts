@@ -1,7 +1,7 @@
 /** Makes the page behave as a window rather than as a browser tab. */
-import { isOpenableUrl } from "@/lib/ipc/open";
-import { openLink } from "@/lib/links";
-import { chordOf } from "@/lib/navigation/chord";
+import { isOpenableUrl } from "@/lib/platform/ipc/open";
+import { openLink } from "@/lib/platform/links";
+import { chordOf } from "@/lib/platform/navigation/chord";
 
 const elementOf = ({ target }: Event) => (target instanceof Element ? target : undefined);
 

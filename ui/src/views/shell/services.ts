@@ -1,30 +1,31 @@
 /** What runs in the background of the window. It loads behind the launch screen. */
-import { startAccountSync } from "@/lib/account/account-sync";
-import { startOrganizationSync } from "@/lib/account/organization-sync";
-import { syncAllowedSites } from "@/lib/browser/allowed-sites";
-import { watchBrowser } from "@/lib/browser/tabs";
-import { startChats } from "@/lib/chats";
-import { startCodeMirror } from "@/lib/chats/code-mirror";
-import { localProjects } from "@/lib/conversations";
-import { initAgentErrorReporter } from "@/lib/errors";
-import { restorePendingDownloads } from "@/lib/local-models/downloads";
-import { validateActiveModel } from "@/lib/model-availability";
-import { watchGit } from "@/lib/git/store";
-import { githubConnection } from "@/lib/github/connection";
-import { watchProjectGitFacts } from "@/lib/github/project-facts";
-import { explainProjectOpenFailures, navigation, openProject, useNavigation } from "@/lib/navigation";
-import { setupDeepLinks } from "@/lib/navigation/deep-links";
-import { installShortcuts } from "@/lib/navigation/shortcuts";
-import { watchFinishedRuns } from "@/lib/navigation/unread";
-import { currentProject } from "@/lib/project/store";
+import { startAccountSync } from "@/lib/settings/account/account-sync";
+import { startOrganizationSync } from "@/lib/settings/account/organization-sync";
+import { syncAllowedSites } from "@/lib/workspace/browser/allowed-sites";
+import { watchBrowser } from "@/lib/workspace/browser/tabs";
+import { startChats } from "@/lib/chat/store";
+import { startCodeMirror } from "@/lib/chat/store/code-mirror";
+import { localProjects } from "@/lib/session/conversations";
+import { initAgentErrorReporter } from "@/lib/platform/errors";
+import { restorePendingDownloads } from "@/lib/models/local-models/downloads";
+import { validateActiveModel } from "@/lib/models/availability";
+import { watchGit } from "@/lib/workspace/git/store";
+import { githubConnection } from "@/lib/workspace/github/connection";
+import { watchProjectGitFacts } from "@/lib/workspace/github/project-facts";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { explainProjectOpenFailures, openProject } from "@/lib/shell/projects";
+import { setupDeepLinks } from "@/lib/platform/navigation/deep-links";
+import { installShortcuts } from "@/lib/shell/shortcuts";
+import { watchFinishedRuns } from "@/lib/shell/unread";
+import { currentProject } from "@/lib/platform/project/store";
 import { startSessionEventBridge } from "@/lib/session";
 import { type AppSettings, sendTerminalCaps, settingsStore } from "@/lib/settings";
-import { watchAgentCompletions } from "@/lib/tasks/agent-results";
-import { subscribeBackgroundAgents } from "@/lib/tasks/agents";
-import { watchTasksDock } from "@/lib/tasks/dock";
-import { watchProcesses } from "@/lib/tasks/process-watch";
-import { watchAgentTerminals } from "@/lib/terminal/docks";
-import { startUpdateChecks } from "@/lib/update-state";
+import { watchAgentCompletions } from "@/lib/code/tasks/agent-results";
+import { subscribeBackgroundAgents } from "@/lib/code/tasks/agents";
+import { watchTasksDock } from "@/lib/code/tasks/dock";
+import { watchProcesses } from "@/lib/code/tasks/process-watch";
+import { watchAgentTerminals } from "@/lib/workspace/terminal/docks";
+import { startUpdateChecks } from "@/lib/platform/update-state";
 import { askConfirm } from "@/views/ui";
 
 /** Starts something, and returns the function that stops it. */
@@ -118,4 +119,4 @@ export async function reopenLastProject(): Promise<void> {
 }
 
 // In the same chunk as the services, which the page starts only after it: see main.tsx.
-export { startHistory } from "@/lib/history";
+export { startHistory } from "@/lib/code/history";

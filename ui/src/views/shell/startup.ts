@@ -1,7 +1,7 @@
 /** The order in which the window starts: the launch screen first, then all that it waits for. */
 import { useEffect, useState } from "react";
-import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/cloud/auth";
-import { hydrate } from "@/lib/settings/state";
+import { checkSession, SESSION_EXPIRED_EVENT, setAuthStatus, useSignedIn } from "@/lib/platform/cloud/auth";
+import { hydrate } from "@/lib/platform/settings/state";
 import { afterFirstPaint } from "./first-paint";
 
 export type Screens = typeof import("./screens");

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { readStoredNumber, writeStored } from "@/lib/storage";
+import { readStoredNumber, writeStored } from "@/lib/base/storage";
 
 /** A size in pixels that the user chose, kept across restarts. Setting nothing forgets it. */
 export function useStoredSize(key: string): [number | undefined, (size?: number) => void] {

@@ -18,7 +18,7 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, ErrorBound
   override componentDidCatch(error: unknown, { componentStack }: ErrorInfo): void {
     const location = componentStack?.trim().split("\n")[0] || undefined;
     // The reporter loads only when it is needed: the boundary is part of the first frame.
-    void import("@/lib/errors").then(({ reportCaughtError }) =>
+    void import("@/lib/platform/errors").then(({ reportCaughtError }) =>
       reportCaughtError(error, {
         type: "ReactErrorBoundary",
         subType: "render",

@@ -1,5 +1,5 @@
 import { type KeyboardEvent, type PointerEvent, useRef } from "react";
-import { clamp } from "@/lib/numbers";
+import { clamp } from "@/lib/base/numbers";
 import "./ResizeHandle.css";
 
 const KEY_STEP = 24;

@@ -1,5 +1,5 @@
 import { createContext, type ReactNode, useContext } from "react";
-import { addToast, dismissToast, useToasts } from "@/lib/toasts";
+import { addToast, dismissToast, useToasts } from "@/lib/base/toasts";
 import { Icon } from "./Icon";
 import { IconButton } from "./IconButton";
 import { TONE_ICONS } from "./Notice";

@@ -1,4 +1,4 @@
-import { clamp } from "@/lib/numbers";
+import { clamp } from "@/lib/base/numbers";
 import type { TooltipSide } from "./Tooltip";
 
 const CONTROL_DELAY_MS = 250;

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { describeThrown } from "@/lib/errors";
+import { describeThrown } from "@/lib/platform/errors";
 
 /** Runs what a button starts, and holds whether it is under way and why it last failed. */
 export function useAction(failureText?: string) {

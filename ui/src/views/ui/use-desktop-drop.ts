@@ -1,5 +1,5 @@
 import { type RefObject, useEffect, useEffectEvent } from "react";
-import { type FileDrag, listen } from "@/lib/ipc";
+import { type FileDrag, listen } from "@/lib/platform/ipc";
 
 /**
  * Hands over the paths of the files that are dropped from the desktop onto `target`. The window reports the

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
-import { navigation } from "@/lib/navigation";
-import { PanelHeader } from "@/views/shell/PanelHeader";
+import { navigation } from "@/lib/platform/navigation";
+import { PanelHeader } from "@/views/ui/PanelHeader";
 import { Icon, type IconName, isTextField, useEscape } from "@/views/ui";
 import "./workspace.css";
 

@@ -1,5 +1,5 @@
 import { fileIconName, folderIconName, type IconManifest } from "@/lib/workspace/file-icons";
-import { fileName } from "@/lib/wording";
+import { fileName } from "@/lib/base/wording";
 import { lazyModule } from "@/views/message/markdown/lazy-module";
 
 const useManifest = lazyModule(async () => {

@@ -1,5 +1,5 @@
 import { parentOf } from "@/lib/workspace/file-names";
-import { fileName } from "@/lib/wording";
+import { fileName } from "@/lib/base/wording";
 import { FileIcon } from "./FileIcon";
 
 interface FileLabelProps {

@@ -1,5 +1,5 @@
 import { type CSSProperties, type KeyboardEvent, type ReactNode, useRef, useState } from "react";
-import { dropdownSide } from "@/lib/placement";
+import { dropdownSide } from "@/lib/base/placement";
 import { Badge, classNames, Icon, type IconName, Input, Popover, useFollowWindow } from "@/views/ui";
 import "./workspace.css";
 import "./Picker.css";

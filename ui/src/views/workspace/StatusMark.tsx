@@ -1,4 +1,4 @@
-import type { StatusLetter } from "@/lib/git/store";
+import type { StatusLetter } from "@/lib/workspace/git/store";
 
 const MEANINGS = { A: "Added", D: "Deleted", M: "Modified", U: "Untracked" };
 

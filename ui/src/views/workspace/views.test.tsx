@@ -1,12 +1,12 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
-import { useGit } from "@/lib/git/store";
-import { useGithubConnection } from "@/lib/github/connection";
-import { useProjectGitFacts } from "@/lib/github/project-facts";
-import { isDockOpen, navigation, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
-import { showPlan } from "@/lib/run/view-requests";
+import { useGit } from "@/lib/workspace/git/store";
+import { useGithubConnection } from "@/lib/workspace/github/connection";
+import { useProjectGitFacts } from "@/lib/workspace/github/project-facts";
+import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
+import { showPlan } from "@/lib/code/run/view-requests";
 import { sessionStore } from "@/lib/session";
 import {
   deferred,

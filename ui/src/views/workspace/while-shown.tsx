@@ -1,6 +1,6 @@
 import type { ComponentType } from "react";
-import { type NavigationState, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { type NavigationState, useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 
 /**
  * The shell keeps a closed panel's view mounted. This gives `View` a life that starts when it comes into

@@ -1,4 +1,4 @@
-import type { ToolKind } from "../tool-calls";
+import type { ToolKind } from "../../models/tool-calls";
 
 export interface ChatStep {
   id: string;

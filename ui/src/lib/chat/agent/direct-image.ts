@@ -1,6 +1,6 @@
-import { describeThrown } from "@/lib/errors";
-import type { MessageImage } from "@/lib/images";
-import { asRecord, parseJson, trimmedText } from "@/lib/json";
+import { describeThrown } from "@/lib/platform/errors";
+import type { MessageImage } from "@/lib/base/images";
+import { asRecord, parseJson, trimmedText } from "@/lib/base/json";
 import { generateImage, readGeneratedImage } from "../tools/image";
 import { Chips, KIND_LABELS } from "./chips";
 import type { ChatTurnRequest, ChatTurnResult } from "./turn";

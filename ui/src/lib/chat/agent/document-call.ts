@@ -5,9 +5,9 @@ import {
   unwrapDocument,
   type DocumentMarker,
   type DocumentReply,
-} from "@/lib/documents/reply";
-import { trimmedText } from "@/lib/json";
-import { findToolCall, stripToolMarkup, type FoundCall, type ToolCall } from "../tool-calls";
+} from "@/lib/chat/documents/reply";
+import { trimmedText } from "@/lib/base/json";
+import { findToolCall, stripToolMarkup, type FoundCall, type ToolCall } from "../../models/tool-calls";
 import type { DocumentPlan } from "./document-plan";
 
 /** A shorter text beside the call is a remark, not the document. */

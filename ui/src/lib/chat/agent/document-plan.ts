@@ -1,5 +1,5 @@
 // Whether a message asks for a document, and in which form. Read in English and in Bengali.
-import type { ContextMessage } from "@/lib/inference/request";
+import type { ContextMessage } from "@/lib/models/inference/request";
 
 export interface DocumentPlan {
   documentIntent: boolean;

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, test, vi } from "vitest";
-import { readDocumentReply } from "@/lib/documents/reply";
-import type { ChatAttachment } from "@/lib/inference";
+import { readDocumentReply } from "@/lib/chat/documents/reply";
+import type { ChatAttachment } from "@/lib/models/inference";
 import {
   CHAT_STREAM,
   installFakeBridge,

@@ -1,22 +1,22 @@
 // The chat area's agent: it streams a reply, runs the tools that the reply calls, and streams again.
-import { wrapDocument } from "@/lib/documents/reply";
-import { streamChatReply } from "@/lib/inference/chat-stream";
-import { deviceBudget } from "@/lib/inference/ollama/budget";
+import { wrapDocument } from "@/lib/chat/documents/reply";
+import { streamChatReply } from "@/lib/models/inference/chat-stream";
+import { deviceBudget } from "@/lib/models/inference/ollama/budget";
 import {
   ensureLocalModelsLoaded,
   hasImage,
   imageRefusalText,
   isImageOnlyModel,
-} from "@/lib/inference/ollama/models";
-import type { ChatUsage, ContextMessage, ToolResult } from "@/lib/inference/request";
-import { clamp } from "@/lib/numbers";
+} from "@/lib/models/inference/ollama/models";
+import type { ChatUsage, ContextMessage, ToolResult } from "@/lib/models/inference/request";
+import { clamp } from "@/lib/base/numbers";
 import { effectiveBackend, settingsStore } from "@/lib/settings";
 import { interpreterApi } from "../code-runner/api";
 import { type CodeRunner, codeRunnerFor } from "../code-runner/runner";
 import codeRunnerInstructions from "../prompts/code-runner.md?raw";
 import documentInstructions from "../prompts/documents.md?raw";
 import replyFormat from "../prompts/reply-format.md?raw";
-import { parseToolCalls, stripToolMarkup } from "../tool-calls";
+import { parseToolCalls, stripToolMarkup } from "../../models/tool-calls";
 import { Chips } from "./chips";
 import { runDirectImageTurn } from "./direct-image";
 import { type DocumentPlan, planDocument } from "./document-plan";

@@ -1,4 +1,4 @@
-import { unwrapDocument, wrapDocument } from "@/lib/documents/reply";
+import { unwrapDocument, wrapDocument } from "@/lib/chat/documents/reply";
 import {
   detectToolKind,
   findToolCall,
@@ -8,7 +8,7 @@ import {
   type FoundCall,
   type RunCodeCall,
   type ToolKind,
-} from "../tool-calls";
+} from "../../models/tool-calls";
 import { documentAfterCall } from "./document-call";
 import type { DocumentPlan } from "./document-plan";
 

@@ -1,9 +1,9 @@
 // Runs the tool calls of a turn. A failure never ends the turn: the model is told of it instead.
-import { describeThrown, reportCaughtError } from "@/lib/errors";
-import type { DocumentReply } from "@/lib/documents/reply";
-import type { MessageImage } from "@/lib/images";
-import type { ToolResult } from "@/lib/inference/request";
-import type { ToolCall, WebToolName } from "../tool-calls";
+import { describeThrown, reportCaughtError } from "@/lib/platform/errors";
+import type { DocumentReply } from "@/lib/chat/documents/reply";
+import type { MessageImage } from "@/lib/base/images";
+import type { ToolResult } from "@/lib/models/inference/request";
+import type { ToolCall, WebToolName } from "../../models/tool-calls";
 import { generateImage, imagePromptRefusal, readGeneratedImage } from "../tools/image";
 import { lacksQuery, runWebTool, webToolLabel } from "../tools/web";
 import { type Chips, KIND_LABELS } from "./chips";

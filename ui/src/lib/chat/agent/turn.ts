@@ -1,6 +1,6 @@
-import type { DocumentMarker } from "@/lib/documents/reply";
-import type { MessageImage } from "@/lib/images";
-import type { ChatAttachment, ChatUsage, ContextMessage, ModelRequest } from "@/lib/inference/request";
+import type { DocumentMarker } from "@/lib/chat/documents/reply";
+import type { MessageImage } from "@/lib/base/images";
+import type { ChatAttachment, ChatUsage, ContextMessage, ModelRequest } from "@/lib/models/inference/request";
 import type { InterpreterApi, OutputFile } from "../code-runner/api";
 import type { CodeRunView, StoredRun } from "../code-runner/run";
 import type { ChatStep } from "./chips";

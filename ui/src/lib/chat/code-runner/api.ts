@@ -1,8 +1,8 @@
 // The service's sandbox for Python.
-import { serviceFetch, servicePath } from "@/lib/cloud";
-import { readLines } from "@/lib/inference/lines";
-import { withRunId } from "@/lib/inference/run-id";
-import { asNumber, asRecord, isRecord, parseJson, trimmedText } from "@/lib/json";
+import { serviceFetch, servicePath } from "@/lib/platform/cloud";
+import { readLines } from "@/lib/models/inference/lines";
+import { withRunId } from "@/lib/models/inference/run-id";
+import { asNumber, asRecord, isRecord, parseJson, trimmedText } from "@/lib/base/json";
 
 export interface Limits {
   enabled: boolean;

@@ -1,6 +1,6 @@
 // The attachments of a message as input files of the sandbox.
-import { dataUrlToBlob } from "@/lib/base64";
-import type { ChatAttachment } from "@/lib/inference/request";
+import { dataUrlToBlob } from "@/lib/base/base64";
+import type { ChatAttachment } from "@/lib/models/inference/request";
 
 export interface InputFile {
   name: string;

@@ -1,7 +1,7 @@
 // The kinds of file that a run can make.
-import { summarizeOfficeFile } from "@/lib/documents/office/office-summary";
-import type { OutlineSummary } from "@/lib/documents/summary";
-import { oneOf } from "@/lib/json";
+import { summarizeOfficeFile } from "@/lib/chat/documents/office/office-summary";
+import type { OutlineSummary } from "@/lib/chat/documents/summary";
+import { oneOf } from "@/lib/base/json";
 import { downloadRunFile, type OutputFile } from "./api";
 
 export const FILE_KIND_LABELS = {

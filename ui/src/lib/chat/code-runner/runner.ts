@@ -1,8 +1,8 @@
 // Handles the run_code calls of one chat turn.
-import { bytesToBase64 } from "@/lib/base64";
-import { describeThrown } from "@/lib/errors";
-import type { ChatAttachment } from "@/lib/inference/request";
-import { parseRunCodeCall, stripToolMarkup, toolResultBlock } from "../tool-calls";
+import { bytesToBase64 } from "@/lib/base/base64";
+import { describeThrown } from "@/lib/platform/errors";
+import type { ChatAttachment } from "@/lib/models/inference/request";
+import { parseRunCodeCall, stripToolMarkup, toolResultBlock } from "../../models/tool-calls";
 import { type InterpreterApi, isUnavailable, type Program } from "./api";
 import { attachmentNote, collectInputs, type InputFile } from "./inputs";
 import { type CodeRunView, executeRun, resultForModel, runningView, storedRun } from "./run";

@@ -1,9 +1,9 @@
 // From the open chat and a new message to the request that the agent answers.
-import { avatarIdOfChat } from "@/lib/chats";
-import type { ChatMessage, ChatSummary } from "@/lib/cloud";
-import { ERROR_TEXTS, isOffline } from "@/lib/errors";
-import type { ChatAttachment } from "@/lib/inference/request";
-import { useModelAvailability } from "@/lib/model-availability";
+import { avatarIdOfChat } from "@/lib/chat/store";
+import type { ChatMessage, ChatSummary } from "@/lib/platform/cloud";
+import { ERROR_TEXTS, isOffline } from "@/lib/platform/errors";
+import type { ChatAttachment } from "@/lib/models/inference/request";
+import { useModelAvailability } from "@/lib/models/availability";
 import { memoryProblem } from "@/lib/models/memory-check";
 import { currentBackend } from "@/lib/settings";
 import type { ChatTurnRequest } from "../agent/turn";

@@ -1,6 +1,6 @@
 // A stored reply reads "interrupted" from its start until its end, so it may still be written elsewhere.
-import { INTERRUPTED_REPLY, isOpenChat, reloadMessages } from "@/lib/chats";
-import { type ChatMessage, fetchMessages } from "@/lib/cloud";
+import { INTERRUPTED_REPLY, isOpenChat, reloadMessages } from "@/lib/chat/store";
+import { type ChatMessage, fetchMessages } from "@/lib/platform/cloud";
 import { readLiveText } from "./live-turn";
 import { isBusy, usePane } from "./state";
 

@@ -1,6 +1,6 @@
 // The heartbeat of a reply that is being written, by which other windows and devices can follow it.
-import { serviceFetch, servicePath } from "@/lib/cloud";
-import { asRecord, asText, isRecord, type JsonRecord } from "@/lib/json";
+import { serviceFetch, servicePath } from "@/lib/platform/cloud";
+import { asRecord, asText, isRecord, type JsonRecord } from "@/lib/base/json";
 
 const BEAT_MS = 2500;
 const MAX_LIVE_TEXT = 20_000;

@@ -1,5 +1,5 @@
 // Sending, resending and stopping the turns of the open chat.
-import type { Attachment } from "@/lib/attachments/kinds";
+import type { Attachment } from "@/lib/composer/attachments/kinds";
 import {
   beginTurn,
   completeTurn,
@@ -11,13 +11,13 @@ import {
   truncateFrom,
   updateLastUserAttachments,
   useChats,
-} from "@/lib/chats";
-import type { ChatMessage, ChatSummary } from "@/lib/cloud";
-import { chatErrorText, describeThrown, isAbort, normaliseErrorText } from "@/lib/errors";
-import type { ChatAttachment } from "@/lib/inference/request";
-import { messageQueue } from "@/lib/run/queue";
+} from "@/lib/chat/store";
+import type { ChatMessage, ChatSummary } from "@/lib/platform/cloud";
+import { chatErrorText, describeThrown, isAbort, normaliseErrorText } from "@/lib/platform/errors";
+import type { ChatAttachment } from "@/lib/models/inference/request";
+import { messageQueue } from "@/lib/code/run/queue";
 import { settingsStore } from "@/lib/settings";
-import { addToast } from "@/lib/toasts";
+import { addToast } from "@/lib/base/toasts";
 import { runChatTurn } from "../agent/run-chat-turn";
 import type { ChatTurnResult } from "../agent/turn";
 import { chipOf, prepareChatAttachments, storedPictures } from "../attachments";

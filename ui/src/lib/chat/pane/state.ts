@@ -1,7 +1,7 @@
 // What the open chat is busy with. It outlives the view, so a reply goes on while the code area shows.
 import { create } from "zustand";
-import { useChats } from "@/lib/chats";
-import type { MessageImage } from "@/lib/images";
+import { useChats } from "@/lib/chat/store";
+import type { MessageImage } from "@/lib/base/images";
 import type { ChatStep } from "../agent/chips";
 import type { CodeRunView } from "../code-runner/run";
 

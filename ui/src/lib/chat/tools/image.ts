@@ -1,7 +1,7 @@
-import type { MessageImage } from "@/lib/images";
-import { generateLocalImage } from "@/lib/inference/ollama/images";
-import { hasImage, imageRefusalText } from "@/lib/inference/ollama/models";
-import { asRecord, type JsonRecord, parseJson, trimmedText, withoutAbsent } from "@/lib/json";
+import type { MessageImage } from "@/lib/base/images";
+import { generateLocalImage } from "@/lib/models/inference/ollama/images";
+import { hasImage, imageRefusalText } from "@/lib/models/inference/ollama/models";
+import { asRecord, type JsonRecord, parseJson, trimmedText, withoutAbsent } from "@/lib/base/json";
 import { currentBackend, settingsStore } from "@/lib/settings";
 import { callHostedTool } from "./web";
 

@@ -1,8 +1,8 @@
-import { serviceJson } from "@/lib/cloud";
-import { runIdHeaders } from "@/lib/inference/run-id";
-import { type JsonRecord, trimmedText } from "@/lib/json";
-import { collapseSpaces, ellipsize } from "@/lib/wording";
-import type { WebToolName } from "../tool-calls";
+import { serviceJson } from "@/lib/platform/cloud";
+import { runIdHeaders } from "@/lib/models/inference/run-id";
+import { type JsonRecord, trimmedText } from "@/lib/base/json";
+import { collapseSpaces, ellipsize } from "@/lib/base/wording";
+import type { WebToolName } from "../../models/tool-calls";
 
 const MAX_QUERY_LENGTH = 500;
 const NEED_A_QUERY: WebToolName[] = ["web_search", "tavily_search", "tavily_research"];

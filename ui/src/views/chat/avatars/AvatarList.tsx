@@ -1,5 +1,5 @@
 import { groupByCategory, matchesSearch } from "@/lib/chat/avatar-groups";
-import { refreshAvatars, useAvatars } from "@/lib/chats";
+import { refreshAvatars, useAvatars } from "@/lib/chat/store";
 import { Button, EmptyState, ErrorState, Input, LoadingState } from "@/views/ui";
 import { AvatarSection } from "./AvatarSection";
 import { CategoryChips } from "./CategoryChips";

@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
-import type { Attachment } from "@/lib/attachments/kinds";
-import { type Avatar, openChat, showAvatars, startChat } from "@/lib/chats";
-import { type ChatSummary, listAvatarChats } from "@/lib/cloud";
-import { relativeTime } from "@/lib/conversations";
+import type { Attachment } from "@/lib/composer/attachments/kinds";
+import { type Avatar, openChat, showAvatars, startChat } from "@/lib/chat/store";
+import { type ChatSummary, listAvatarChats } from "@/lib/platform/cloud";
+import { relativeTime } from "@/lib/session/conversations";
 import { Button } from "@/views/ui";
 import { ChatComposer } from "../ChatComposer";
 import { AvatarPicture } from "./AvatarPicture";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { Avatar } from "@/lib/chats";
+import type { Avatar } from "@/lib/chat/store";
 import { initialOf } from "@/lib/settings";
 
 export function AvatarPicture({

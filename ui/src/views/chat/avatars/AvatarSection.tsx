@@ -1,6 +1,6 @@
 import type { CSSProperties } from "react";
 import { categoryOf } from "@/lib/chat/avatar-groups";
-import { type Avatar, showAvatars } from "@/lib/chats";
+import { type Avatar, showAvatars } from "@/lib/chat/store";
 import { Button } from "@/views/ui";
 import { AvatarPicture } from "./AvatarPicture";
 

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { useAvatars } from "@/lib/chats";
-import { useNavigation } from "@/lib/navigation";
+import { useAvatars } from "@/lib/chat/store";
+import { useNavigation } from "@/lib/platform/navigation";
 import { type AvatarFilter, AvatarList } from "./AvatarList";
 import { AvatarPage } from "./AvatarPage";
 import "./avatars.css";

@@ -1,8 +1,8 @@
 import { useMemo } from "react";
-import { canvasSegments } from "@/lib/documents/canvas";
-import { chartSvg } from "@/lib/documents/figures/chart";
-import { svgAddress } from "@/lib/documents/figures/raster";
-import { MOST_PICTURES } from "@/lib/documents/figures/render";
+import { canvasSegments } from "@/lib/chat/documents/canvas";
+import { chartSvg } from "@/lib/chat/documents/figures/chart";
+import { svgAddress } from "@/lib/chat/documents/figures/raster";
+import { MOST_PICTURES } from "@/lib/chat/documents/figures/render";
 import { Markdown } from "@/views/message";
 import { CanvasDiagram } from "./CanvasDiagram";
 import { CanvasPicture } from "./CanvasPicture";

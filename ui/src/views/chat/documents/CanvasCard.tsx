@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { stripFrontMatter } from "@/lib/documents/front-matter";
-import { wordCount } from "@/lib/documents/model";
+import { stripFrontMatter } from "@/lib/chat/documents/front-matter";
+import { wordCount } from "@/lib/chat/documents/model";
 import { Button, Dialog, Icon, useCopy } from "@/views/ui";
 import { useStickToEnd } from "../use-stick-to-end";
 import { Canvas } from "./Canvas";

@@ -1,4 +1,4 @@
-import { diagramPng } from "@/lib/documents/figures/diagram";
+import { diagramPng } from "@/lib/chat/documents/figures/diagram";
 import { CodeBlock } from "@/views/message";
 import { useFigure } from "./use-figure";
 

@@ -1,5 +1,5 @@
-import { resolvePicture } from "@/lib/documents/figures/pictures";
-import { type BlockOf, plainText } from "@/lib/documents/model";
+import { resolvePicture } from "@/lib/chat/documents/figures/pictures";
+import { type BlockOf, plainText } from "@/lib/chat/documents/model";
 import { useFigure } from "./use-figure";
 
 /** While `waiting`, the document is still being written and nothing is looked up. */

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from "react";
-import { summarizeDocument } from "@/lib/documents/summary";
+import { summarizeDocument } from "@/lib/chat/documents/summary";
 import { SummaryCard } from "./SummaryCard";
 import { useBuiltFile } from "./use-built-file";
 import { type DocumentCardProps, useDocument } from "./use-document";

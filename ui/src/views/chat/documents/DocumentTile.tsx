@@ -1,5 +1,5 @@
-import { type BuildCache, builtFileDetail, documentFileName } from "@/lib/documents/files";
-import type { DocumentFormat } from "@/lib/documents/reply";
+import { type BuildCache, builtFileDetail, documentFileName } from "@/lib/chat/documents/files";
+import type { DocumentFormat } from "@/lib/chat/documents/reply";
 import { FileTile } from "./FileTile";
 import { useBuiltFile } from "./use-built-file";
 

@@ -6,9 +6,9 @@ import {
   summarizeOutputFile,
   titleFromFileName,
 } from "@/lib/chat/code-runner/output-files";
-import { fileSizeText } from "@/lib/documents/files";
-import type { OutlineSummary } from "@/lib/documents/summary";
-import { saveBlob } from "@/lib/save-file";
+import { fileSizeText } from "@/lib/chat/documents/files";
+import type { OutlineSummary } from "@/lib/chat/documents/summary";
+import { saveBlob } from "@/lib/platform/save-file";
 import { type FileActions, useFileActions } from "./file-actions";
 import { FileTile } from "./FileTile";
 import { SummaryCard } from "./SummaryCard";

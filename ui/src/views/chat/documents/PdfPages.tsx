@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { openPdf } from "@/lib/pdf";
+import { openPdf } from "@/lib/base/pdf";
 import { ErrorState, LoadingState } from "@/views/ui";
 
 /** Only pages near the view hold a bitmap: fifty of them at once would take hundreds of megabytes. */

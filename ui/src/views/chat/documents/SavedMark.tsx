@@ -1,4 +1,4 @@
-import { revealInFolder } from "@/lib/ipc";
+import { revealInFolder } from "@/lib/platform/ipc";
 
 export function SavedMark({ path }: { path?: string }) {
   return (

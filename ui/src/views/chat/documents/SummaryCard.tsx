@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { FILE_KIND_LABELS, type FileKind } from "@/lib/chat/code-runner/output-files";
-import { featureLabels, type OutlineSummary, shownSections } from "@/lib/documents/summary";
+import { featureLabels, type OutlineSummary, shownSections } from "@/lib/chat/documents/summary";
 import { FILE_TEXTS, type FileActions } from "./file-actions";
 import { FileBadge } from "./FileBadge";
 import { PreviewDialog } from "./PreviewDialog";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { SaveOutcome } from "@/lib/save-file";
+import type { SaveOutcome } from "@/lib/platform/save-file";
 
 export interface Preview {
   title: string;

@@ -1,8 +1,8 @@
 import { useStore } from "zustand";
-import { base64ToBytes } from "@/lib/base64";
-import type { BuildCache, BuiltFile } from "@/lib/documents/files";
-import type { DocumentFormat } from "@/lib/documents/reply";
-import { saveFile } from "@/lib/save-file";
+import { base64ToBytes } from "@/lib/base/base64";
+import type { BuildCache, BuiltFile } from "@/lib/chat/documents/files";
+import type { DocumentFormat } from "@/lib/chat/documents/reply";
+import { saveFile } from "@/lib/platform/save-file";
 import { type FileActions, useFileActions } from "./file-actions";
 
 const BUILD_STATUS = { preparing: "working", error: "error", idle: undefined, ready: undefined } as const;

@@ -1,8 +1,8 @@
 import { useDeferredValue, useMemo } from "react";
-import { BuildCache } from "@/lib/documents/files";
-import { documentTitle } from "@/lib/documents/model";
-import { parseDocument } from "@/lib/documents/parse";
-import type { DocumentFormat } from "@/lib/documents/reply";
+import { BuildCache } from "@/lib/chat/documents/files";
+import { documentTitle } from "@/lib/chat/documents/model";
+import { parseDocument } from "@/lib/chat/documents/parse";
+import type { DocumentFormat } from "@/lib/chat/documents/reply";
 
 export interface DocumentCardProps {
   markdown: string;

@@ -1,5 +1,5 @@
 import { useEffect, useEffectEvent, useState } from "react";
-import type { FigureImage } from "@/lib/documents/model";
+import type { FigureImage } from "@/lib/chat/documents/model";
 
 type ShownFigure = FigureImage & { address: string };
 

@@ -2,12 +2,12 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
 import { sendMessage } from "@/lib/chat/pane/send";
-import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chats";
-import { type ChatSummary, setAuthStatus } from "@/lib/cloud";
-import { wrapDocument } from "@/lib/documents/reply";
-import { resetOllamaHealth } from "@/lib/inference/ollama";
+import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chat/store";
+import { type ChatSummary, setAuthStatus } from "@/lib/platform/cloud";
+import { wrapDocument } from "@/lib/chat/documents/reply";
+import { resetOllamaHealth } from "@/lib/models/inference/ollama";
 import { settingsStore } from "@/lib/settings";
-import { useToasts } from "@/lib/toasts";
+import { useToasts } from "@/lib/base/toasts";
 import {
   type FakeBridge,
   HANGS,

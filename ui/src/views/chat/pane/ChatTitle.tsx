@@ -1,9 +1,9 @@
 import { useState } from "react";
-import { deleteConversation, renameConversation, setConversationPinned } from "@/lib/chats";
-import type { ChatSummary } from "@/lib/cloud";
-import { navigation } from "@/lib/navigation";
-import { confirmDeleteConversation } from "@/views/shell/sidebar/ConversationRow";
-import { RenameField } from "@/views/shell/sidebar/RenameField";
+import { deleteConversation, renameConversation, setConversationPinned } from "@/lib/chat/store";
+import type { ChatSummary } from "@/lib/platform/cloud";
+import { navigation } from "@/lib/platform/navigation";
+import { confirmDeleteConversation } from "@/views/ui/ConversationRow";
+import { RenameField } from "@/views/ui/RenameField";
 import { Icon, Menu, MenuItem, MenuSeparator } from "@/views/ui";
 
 export function ChatTitle({ chat: { id, title, isPinned } }: { chat: ChatSummary }) {

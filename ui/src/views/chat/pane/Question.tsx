@@ -1,6 +1,6 @@
 import { memo, useState } from "react";
 import { editMessage } from "@/lib/chat/pane/send";
-import type { ChatMessage } from "@/lib/cloud";
+import type { ChatMessage } from "@/lib/platform/cloud";
 import { UserMessage } from "@/views/message";
 
 export const Question = memo(function Question({ message, busy }: { message: ChatMessage; busy: boolean }) {

@@ -1,4 +1,4 @@
-import { useChats } from "@/lib/chats";
+import { useChats } from "@/lib/chat/store";
 import { ChatPane } from "./ChatPane";
 
 export function ShownChat() {

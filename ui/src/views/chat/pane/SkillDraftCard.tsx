@@ -1,7 +1,7 @@
 import { useState } from "react";
-import { describeThrown } from "@/lib/errors";
-import { ipcClient } from "@/lib/ipc";
-import { addToast } from "@/lib/toasts";
+import { describeThrown } from "@/lib/platform/errors";
+import { ipcClient } from "@/lib/platform/ipc";
+import { addToast } from "@/lib/base/toasts";
 import { Badge, Button } from "@/views/ui";
 
 const BUTTON_LABELS = { draft: "Save skill", saving: "Saving…", saved: "Saved" };

@@ -1,6 +1,6 @@
 import type { RunningTurn } from "@/lib/chat/pane/state";
-import { isOffline } from "@/lib/errors";
-import { formatElapsed, STALL_MS } from "@/lib/run/status";
+import { isOffline } from "@/lib/platform/errors";
+import { formatElapsed, STALL_MS } from "@/lib/code/run/status";
 import { useNow } from "@/views/message";
 
 export function TurnStatus({ turn, label }: { turn: RunningTurn; label?: string }) {

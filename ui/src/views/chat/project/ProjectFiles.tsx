@@ -1,5 +1,5 @@
 import { useRef } from "react";
-import type { ChatProjectFile } from "@/lib/chats";
+import type { ChatProjectFile } from "@/lib/chat/store";
 import { formatFileSize } from "@/lib/workspace/file-names";
 import { Badge, Button, EmptyState, IconButton, LoadingState, Notice } from "@/views/ui";
 import { useAttempt } from "./use-attempt";

@@ -1,7 +1,7 @@
 import { type FormEvent, useState } from "react";
-import { type ChatProject, chatProjects, showLauncher } from "@/lib/chats";
-import { relativeTime } from "@/lib/conversations";
-import { counted } from "@/lib/wording";
+import { type ChatProject, chatProjects, showLauncher } from "@/lib/chat/store";
+import { relativeTime } from "@/lib/session/conversations";
+import { counted } from "@/lib/base/wording";
 import { Button, ConfirmDialog, Icon, IconButton, Input, Notice, TextArea } from "@/views/ui";
 import { useAttempt } from "./use-attempt";
 

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { type ChatProject, chatProjects } from "@/lib/chats";
+import { type ChatProject, chatProjects } from "@/lib/chat/store";
 import { Button, Notice, TextArea } from "@/views/ui";
 import { useAttempt } from "./use-attempt";
 

@@ -1,6 +1,6 @@
-import { type ChatProject, openChat, startChat, useProjectPage } from "@/lib/chats";
-import { relativeTime } from "@/lib/conversations";
-import { ConversationRow } from "@/views/shell/sidebar/ConversationRow";
+import { type ChatProject, openChat, startChat, useProjectPage } from "@/lib/chat/store";
+import { relativeTime } from "@/lib/session/conversations";
+import { ConversationRow } from "@/views/ui/ConversationRow";
 import { Badge, Button, EmptyState, LoadingState, Notice } from "@/views/ui";
 import { ChatComposer } from "../ChatComposer";
 import { ProjectFiles } from "./ProjectFiles";

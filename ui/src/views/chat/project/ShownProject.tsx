@@ -1,5 +1,5 @@
-import { useChatProjects } from "@/lib/chats";
-import { useNavigation } from "@/lib/navigation";
+import { useChatProjects } from "@/lib/chat/store";
+import { useNavigation } from "@/lib/platform/navigation";
 import { ProjectView } from "./ProjectView";
 
 export function ShownProject() {

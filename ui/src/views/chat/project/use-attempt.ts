@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { describeThrown } from "@/lib/errors";
+import { describeThrown } from "@/lib/platform/errors";
 
 /** The progress and the failure of an operation. `attempt` answers whether it worked. */
 export function useAttempt() {

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
-import { navigation, useNavigation } from "@/lib/navigation";
-import { ChatVoiceHost } from "@/lib/voice/chat-host";
-import { useChats } from "@/lib/chats";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { ChatVoiceHost } from "@/lib/chat/voice/chat-host";
+import { useChats } from "@/lib/chat/store";
 import { VoiceModeOverlay } from "./VoiceModeOverlay";
 
 const close = () => navigation.setVoiceOpen(false);

@@ -1,6 +1,6 @@
 import { type FormEvent, useEffect, useState } from "react";
 import { useStore } from "zustand";
-import { VoiceCall, type VoiceHost, type VoiceState } from "@/lib/voice/call";
+import { VoiceCall, type VoiceHost, type VoiceState } from "@/lib/chat/voice/call";
 import { Button, IconButton, useEscape } from "@/views/ui";
 import { useRevealedText } from "./use-revealed-text";
 import { VoiceOptionsPanel } from "./VoiceOptionsPanel";

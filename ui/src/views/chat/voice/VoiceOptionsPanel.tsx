@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import { describeThrown } from "@/lib/errors";
-import { type VoiceOptions, type VoicePreferences, voiceService } from "@/lib/voice/service";
+import { describeThrown } from "@/lib/platform/errors";
+import { type VoiceOptions, type VoicePreferences, voiceService } from "@/lib/chat/voice/service";
 import { Field, Select } from "@/views/ui";
 
 export function VoiceOptionsPanel({ onChanged }: { onChanged(): void }) {

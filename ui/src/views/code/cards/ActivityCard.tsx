@@ -6,9 +6,9 @@ import {
   selectRuleProposals,
   useSessionSelector,
 } from "@/lib/session";
-import { isBackgroundHelper } from "@/lib/tasks/tasks";
-import { isProcessTool } from "@/lib/tools/names";
-import { firstLine } from "@/lib/wording";
+import { isBackgroundHelper } from "@/lib/code/tasks/tasks";
+import { isProcessTool } from "@/lib/session/tools/names";
+import { firstLine } from "@/lib/base/wording";
 import { AgentCallLine } from "./AgentCallLine";
 import { HelperCard } from "./HelperCard";
 import { ProcessCard } from "./ProcessCard";

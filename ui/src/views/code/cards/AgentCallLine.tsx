@@ -1,9 +1,9 @@
-import { isBackgroundCall } from "@/lib/reply/turn-items";
+import { isBackgroundCall } from "@/lib/session/reply/turn-items";
 import type { Activity, Helper } from "@/lib/session";
-import { isActiveAgent, useBackgroundAgents } from "@/lib/tasks/agents";
-import { backgroundTaskFocus } from "@/lib/tasks/focus";
-import { firstText } from "@/lib/tools/payload";
-import { collapseSpaces, ellipsize } from "@/lib/wording";
+import { isActiveAgent, useBackgroundAgents } from "@/lib/code/tasks/agents";
+import { backgroundTaskFocus } from "@/lib/code/tasks/focus";
+import { firstText } from "@/lib/session/tool-payload";
+import { collapseSpaces, ellipsize } from "@/lib/base/wording";
 import { Icon } from "@/views/ui";
 
 const VERBS = { running: "Running", failed: "Could not run", ran: "Ran" };

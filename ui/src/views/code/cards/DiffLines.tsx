@@ -1,4 +1,4 @@
-import type { MarkedLine } from "@/lib/diff/layout";
+import type { MarkedLine } from "@/lib/base/diff/layout";
 import "./DiffLines.css";
 
 const SIGNS = { add: "+", remove: "−", context: " " };

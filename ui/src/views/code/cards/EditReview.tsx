@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { setReview, useEditReview } from "@/lib/edits/review";
-import { type Edit, undoEdit } from "@/lib/edits/rewind";
+import { setReview, useEditReview } from "@/lib/code/edits/review";
+import { type Edit, undoEdit } from "@/lib/code/edits/rewind";
 import { Badge, Button } from "@/views/ui";
 import { OpenInMenu } from "./OpenInMenu";
 

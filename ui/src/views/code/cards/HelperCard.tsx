@@ -1,8 +1,8 @@
 import { useState } from "react";
-import { ipcClient } from "@/lib/ipc";
+import { ipcClient } from "@/lib/platform/ipc";
 import type { Helper } from "@/lib/session";
-import { capitalize } from "@/lib/tools/names";
-import { counted, formatDuration } from "@/lib/wording";
+import { capitalize } from "@/lib/session/tools/names";
+import { counted, formatDuration } from "@/lib/base/wording";
 import { useNow } from "@/views/message";
 import { Badge, Button, Icon } from "@/views/ui";
 import { HelperAnswer } from "./HelperAnswer";

@@ -1,6 +1,6 @@
 import type { Helper, HelperStep } from "@/lib/session";
-import { callDuration } from "@/lib/tools/summary";
-import { counted, formatDuration } from "@/lib/wording";
+import { callDuration } from "@/lib/session/tools/summary";
+import { counted, formatDuration } from "@/lib/base/wording";
 import { Icon, Spinner } from "@/views/ui";
 import { CopyButton } from "./CopyButton";
 import { Disclosure } from "./Disclosure";

@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
-import { compactLines } from "@/lib/diff/layout";
-import { parseDiff } from "@/lib/diff/parse";
-import { counted } from "@/lib/wording";
+import { compactLines } from "@/lib/base/diff/layout";
+import { parseDiff } from "@/lib/base/diff/parse";
+import { counted } from "@/lib/base/wording";
 import { DiffLines } from "./DiffLines";
 
 const FIRST_LINES = 16;

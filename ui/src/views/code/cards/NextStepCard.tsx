@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import type { NextCard } from "@/lib/reply/display-text";
+import type { NextCard } from "@/lib/session/reply/display-text";
 import { Button, IconButton } from "@/views/ui";
 import "./prompts.css";
 

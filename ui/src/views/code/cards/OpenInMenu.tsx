@@ -1,7 +1,7 @@
 import { use } from "react";
-import { OPEN_IN_TARGETS, openInTarget } from "@/lib/project/paths";
-import { currentProject } from "@/lib/project/store";
-import { addToast } from "@/lib/toasts";
+import { OPEN_IN_TARGETS, openInTarget } from "@/lib/platform/project/paths";
+import { currentProject } from "@/lib/platform/project/store";
+import { addToast } from "@/lib/base/toasts";
 import { Button, Menu, MenuItem } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";
 

@@ -1,10 +1,10 @@
-import { openInBrowserPane } from "@/lib/links";
+import { openInBrowserPane } from "@/lib/platform/links";
 import type { Activity, ProcessRow } from "@/lib/session";
-import { backgroundTaskFocus } from "@/lib/tasks/focus";
-import { usePanelTerminals } from "@/lib/tasks/process-watch";
-import { firstText } from "@/lib/tools/payload";
-import { processEnding, processTitle } from "@/lib/tools/summary";
-import { firstLine, formatDuration } from "@/lib/wording";
+import { backgroundTaskFocus } from "@/lib/code/tasks/focus";
+import { usePanelTerminals } from "@/lib/code/tasks/process-watch";
+import { firstText } from "@/lib/session/tool-payload";
+import { processEnding, processTitle } from "@/lib/session/tools/summary";
+import { firstLine, formatDuration } from "@/lib/base/wording";
 import { useNow } from "@/views/message";
 import { Badge, Button, Icon } from "@/views/ui";
 import { CopyButton } from "./CopyButton";

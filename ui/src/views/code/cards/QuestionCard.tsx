@@ -1,8 +1,8 @@
 import { type KeyboardEvent, useEffect, useRef, useState } from "react";
-import { ASK_USER_LIMITS, askUser, type AskUserReply, type AskUserState } from "@/lib/ipc";
-import { sendAnswer, useAnswer } from "@/lib/run/decisions";
+import { ASK_USER_LIMITS, askUser, type AskUserReply, type AskUserState } from "@/lib/platform/ipc";
+import { sendAnswer, useAnswer } from "@/lib/code/run/decisions";
 import type { PendingQuestion } from "@/lib/session";
-import { addToast } from "@/lib/toasts";
+import { addToast } from "@/lib/base/toasts";
 import { isComposing } from "@/views/message";
 import { Badge, Button, IconButton, Input, Kbd } from "@/views/ui";
 import { isTyping } from "./is-typing";

@@ -1,6 +1,6 @@
-import { asList } from "@/lib/json";
+import { asList } from "@/lib/base/json";
 import type { Activity } from "@/lib/session";
-import { counted } from "@/lib/wording";
+import { counted } from "@/lib/base/wording";
 import { Icon } from "@/views/ui";
 import { Disclosure } from "./Disclosure";
 

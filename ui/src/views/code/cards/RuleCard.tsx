@@ -1,13 +1,13 @@
 import { use, useRef, useState } from "react";
-import { currentProject } from "@/lib/project/store";
+import { currentProject } from "@/lib/platform/project/store";
 import {
   LEARNED_RULES_PATH,
   MAX_RULE_LENGTH,
   saveLearnedRule,
   type SaveRuleOutcome,
-} from "@/lib/rules/learned-rules";
+} from "@/lib/settings/rules/learned-rules";
 import { type RuleProposal, sessionStore } from "@/lib/session";
-import { collapseSpaces } from "@/lib/wording";
+import { collapseSpaces } from "@/lib/base/wording";
 import { Badge, Button, Icon, TextArea } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";
 

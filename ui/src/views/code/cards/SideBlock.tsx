@@ -1,8 +1,8 @@
-import { formatTokens } from "@/lib/context/report";
+import { formatTokens } from "@/lib/code/run/context-report";
 import type { AgentNoticeBlock, Block, CompactBlock, HookBlock, ProcessNoticeBlock } from "@/lib/session";
-import { backgroundTaskFocus } from "@/lib/tasks/focus";
-import { processTitle } from "@/lib/tools/summary";
-import { firstLine, formatDuration } from "@/lib/wording";
+import { backgroundTaskFocus } from "@/lib/code/tasks/focus";
+import { processTitle } from "@/lib/session/tools/summary";
+import { firstLine, formatDuration } from "@/lib/base/wording";
 import { Markdown } from "@/views/message";
 import { Badge, Button, Icon } from "@/views/ui";
 import { Disclosure } from "./Disclosure";

@@ -1,7 +1,7 @@
 import { type CSSProperties, use, useMemo, useState } from "react";
-import { editOf } from "@/lib/edits/rewind";
+import { editOf } from "@/lib/code/edits/rewind";
 import type { Activity } from "@/lib/session";
-import { isWriteTool, toolTitle } from "@/lib/tools/names";
+import { isWriteTool, toolTitle } from "@/lib/session/tools/names";
 import {
   callDuration,
   errorText,
@@ -9,9 +9,9 @@ import {
   foundNoTests,
   NOT_ALLOWED,
   trimNote,
-} from "@/lib/tools/summary";
-import { activityTarget } from "@/lib/tools/target";
-import { fileName } from "@/lib/wording";
+} from "@/lib/session/tools/summary";
+import { activityTarget } from "@/lib/session/tools/target";
+import { fileName } from "@/lib/base/wording";
 import { Badge, Button, Icon, type IconName, Spinner } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";
 import { DiffLines, wholeText } from "./DiffLines";

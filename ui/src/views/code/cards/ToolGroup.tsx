@@ -1,6 +1,6 @@
 import { useState } from "react";
 import type { Activity } from "@/lib/session";
-import { groupSummary, withoutRetried } from "@/lib/tools/summary";
+import { groupSummary, withoutRetried } from "@/lib/session/tools/summary";
 import { Badge, Icon } from "@/views/ui";
 import { ActivityCard, type RunWork } from "./ActivityCard";
 import { Disclosure } from "./Disclosure";

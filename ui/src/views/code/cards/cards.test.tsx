@@ -1,7 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, vi } from "vitest";
-import { useProject } from "@/lib/project/store";
+import { useProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
 import { installFakeBridge, installScriptedService } from "@/testing";

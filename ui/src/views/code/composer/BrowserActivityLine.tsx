@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { type BrowserActivity, listen } from "@/lib/ipc";
+import { type BrowserActivity, listen } from "@/lib/platform/ipc";
 import { selectPendingApprovalsForRun, useSessionSelector } from "@/lib/session";
 
 /** What the conversation is doing in the user's own Chrome. */

@@ -1,14 +1,14 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import type { Attachment } from "@/lib/attachments/kinds";
-import { hasWarmCache } from "@/lib/chat-context/model-switch-confirm";
-import { useNavigation } from "@/lib/navigation";
-import type { Project } from "@/lib/project/store";
-import { choicesOf, chooseEffort, chooseModel, RUN_MODES } from "@/lib/run/choices";
-import { chooseMode, runBuiltInCommand, stopRun, stopRunAndQueue } from "@/lib/run/controls";
-import { messageQueue } from "@/lib/run/queue";
-import { modelTarget } from "@/lib/run/request";
-import { sendMessage, useSendErrors } from "@/lib/run/send";
-import { useBrowserMode, useMentionRequest } from "@/lib/run/view-requests";
+import type { Attachment } from "@/lib/composer/attachments/kinds";
+import { hasWarmCache } from "@/lib/chat/model-switch-confirm";
+import { useNavigation } from "@/lib/platform/navigation";
+import type { Project } from "@/lib/platform/project/store";
+import { choicesOf, chooseEffort, chooseModel, RUN_MODES } from "@/lib/code/run/choices";
+import { chooseMode, runBuiltInCommand, stopRun, stopRunAndQueue } from "@/lib/code/run/controls";
+import { messageQueue } from "@/lib/code/run/queue";
+import { modelTarget } from "@/lib/code/run/request";
+import { sendMessage, useSendErrors } from "@/lib/code/run/send";
+import { useBrowserMode, useMentionRequest } from "@/lib/code/run/view-requests";
 import {
   type ComposerMode,
   selectLatestRun,
@@ -19,10 +19,10 @@ import {
   useSessionParts,
 } from "@/lib/session";
 import { useSettings } from "@/lib/settings";
-import { writeStored } from "@/lib/storage";
-import { codeCommands } from "@/lib/slash/commands";
-import { useSlashSources } from "@/lib/slash/sources";
-import { ModelAvailabilityNotice } from "@/views/chat/ModelAvailabilityNotice";
+import { writeStored } from "@/lib/base/storage";
+import { codeCommands } from "@/lib/composer/slash/commands";
+import { useSlashSources } from "@/lib/composer/slash/sources";
+import { ModelAvailabilityNotice } from "@/views/composer/ModelAvailabilityNotice";
 import { Composer, type ComposerHandle, ModelPicker, useAttachmentPolicy } from "@/views/composer";
 import { FastToggle } from "@/views/composer/FastToggle";
 import { ModePicker } from "@/views/composer/ModePicker";

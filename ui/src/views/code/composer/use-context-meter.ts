@@ -1,9 +1,9 @@
 import { useEffect, useMemo } from "react";
-import { KEPT_MESSAGES, requestCompaction, useCompactions } from "@/lib/context/compact";
-import { previewContext } from "@/lib/context/preview";
-import type { ContextSnapshot } from "@/lib/ipc";
-import { COMPACT_FROM_PERCENT, contextReport } from "@/lib/context/report";
-import type { RunChoices } from "@/lib/run/choices";
+import { KEPT_MESSAGES, requestCompaction, useCompactions } from "@/lib/code/run/compact";
+import { previewContext } from "@/lib/code/run/context-preview";
+import type { ContextSnapshot } from "@/lib/platform/ipc";
+import { COMPACT_FROM_PERCENT, contextReport } from "@/lib/code/run/context-report";
+import type { RunChoices } from "@/lib/code/run/choices";
 import {
   selectContextForMeter,
   selectProgressNotes,

@@ -2,8 +2,8 @@ import { useEffect } from "react";
 import { create, type StoreApi } from "zustand";
 import { modelHint } from "@/lib/composer/model-hint";
 import { type Exchange, invitesHint, localHint, withLatest } from "@/lib/composer/next-step";
-import { nextCardOf } from "@/lib/reply/display-text";
-import { replyText, turnText } from "@/lib/reply/reply-text";
+import { nextCardOf } from "@/lib/session/reply/display-text";
+import { replyText, turnText } from "@/lib/session/reply/reply-text";
 import {
   selectLatestRun,
   selectLivePlan,

@@ -1,7 +1,7 @@
 import { useEffect, useMemo } from "react";
 import { searchMentions } from "@/lib/composer/mentions";
-import { ipcClient, type TreeEntry } from "@/lib/ipc";
-import { navigation } from "@/lib/navigation";
+import { ipcClient, type TreeEntry } from "@/lib/platform/ipc";
+import { navigation } from "@/lib/platform/navigation";
 import type { MentionSource } from "@/views/composer";
 
 const DEPTH = 6;

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { create } from "zustand";
-import { type ContextLevel, type ContextReport, formatTokens } from "@/lib/context/report";
+import { type ContextLevel, type ContextReport, formatTokens } from "@/lib/code/run/context-report";
 import { Button } from "@/views/ui";
 import type { CompactControl } from "./ContextCard";
 import "./context.css";

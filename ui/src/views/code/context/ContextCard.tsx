@@ -6,8 +6,8 @@ import {
   type ContextRow,
   formatPercent,
   formatTokens,
-} from "@/lib/context/report";
-import { rounded } from "@/lib/wording";
+} from "@/lib/code/run/context-report";
+import { rounded } from "@/lib/base/wording";
 import { Badge, Button } from "@/views/ui";
 
 export interface CompactControl {

@@ -1,5 +1,5 @@
-import { approximately, type ContextReport } from "@/lib/context/report";
-import { clamp } from "@/lib/numbers";
+import { approximately, type ContextReport } from "@/lib/code/run/context-report";
+import { clamp } from "@/lib/base/numbers";
 import { Popover, Tooltip } from "@/views/ui";
 import { useState } from "react";
 import { type CompactControl, ContextCard } from "./ContextCard";

@@ -1,10 +1,10 @@
 import { act, render, renderHook, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, it, onTestFinished, vi } from "vitest";
-import { contextReport } from "@/lib/context/report";
-import { loadModelCatalogue } from "@/lib/inference";
-import type { RunRequest } from "@/lib/ipc";
-import type { RunChoices } from "@/lib/run/choices";
+import { contextReport } from "@/lib/code/run/context-report";
+import { loadModelCatalogue } from "@/lib/models/inference";
+import type { RunRequest } from "@/lib/platform/ipc";
+import type { RunChoices } from "@/lib/code/run/choices";
 import { type ComposerMode, sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
 import { installFakeBridge, installScriptedService } from "@/testing";

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { failureText } from "@/lib/github/api";
-import { navigation } from "@/lib/navigation";
+import { failureText } from "@/lib/workspace/github/api";
+import { navigation } from "@/lib/platform/navigation";
 import { Button, Dialog, Icon, Notice, Tabs } from "@/views/ui";
 import type { Busy, DialogWork } from "./project-source";
 import { useFolderSource } from "./use-folder-source";

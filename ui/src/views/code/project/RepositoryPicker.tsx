@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { GithubRepo } from "@/lib/github/api";
+import type { GithubRepo } from "@/lib/workspace/github/api";
 import { Badge } from "@/views/ui";
 import { Picker } from "@/views/workspace/Picker";
 

@@ -1,4 +1,4 @@
-import { closeTrustDialog, setProjectTrust, useProject } from "@/lib/project/store";
+import { closeTrustDialog, setProjectTrust, useProject } from "@/lib/platform/project/store";
 import { Button, Dialog, Icon } from "@/views/ui";
 import "./project.css";
 

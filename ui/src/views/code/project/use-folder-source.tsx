@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { ipcClient } from "@/lib/ipc";
-import { openProject } from "@/lib/navigation";
+import { ipcClient } from "@/lib/platform/ipc";
+import { openProject } from "@/lib/shell/projects";
 import { Button, Field, Input } from "@/views/ui";
 import type { DialogWork, ProjectSource } from "./project-source";
 

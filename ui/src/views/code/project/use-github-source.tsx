@@ -1,8 +1,9 @@
 import { useEffect, useState } from "react";
-import { github, type GithubRepo } from "@/lib/github/api";
-import { githubConnection, useGithubConnection } from "@/lib/github/connection";
-import { ipcClient } from "@/lib/ipc";
-import { navigation, openProject } from "@/lib/navigation";
+import { github, type GithubRepo } from "@/lib/workspace/github/api";
+import { githubConnection, useGithubConnection } from "@/lib/workspace/github/connection";
+import { ipcClient } from "@/lib/platform/ipc";
+import { navigation } from "@/lib/platform/navigation";
+import { openProject } from "@/lib/shell/projects";
 import { Button, EmptyState, LoadingState, Notice } from "@/views/ui";
 import type { DialogWork, ProjectSource } from "./project-source";
 import { RepositoryPicker } from "./RepositoryPicker";

@@ -5,8 +5,8 @@ import {
   type GithubRepo,
   isValidRepoName,
   needsGithubAuthorization,
-} from "@/lib/github/api";
-import { githubConnection, useGithubConnection } from "@/lib/github/connection";
+} from "@/lib/workspace/github/api";
+import { githubConnection, useGithubConnection } from "@/lib/workspace/github/connection";
 import { Button, Field, Input, Select } from "@/views/ui";
 import type { DialogWork, ProjectSource } from "./project-source";
 

@@ -1,8 +1,8 @@
 import { useSessionSelector } from "@/lib/session";
-import { agentNeedsUser } from "@/lib/tasks/agents";
-import { stopTask } from "@/lib/tasks/dock";
-import { AGENT_STATUSES, type AgentView, type Task, taskDetail } from "@/lib/tasks/tasks";
-import { capitalize } from "@/lib/tools/names";
+import { agentNeedsUser } from "@/lib/code/tasks/agents";
+import { stopTask } from "@/lib/code/tasks/dock";
+import { AGENT_STATUSES, type AgentView, type Task, taskDetail } from "@/lib/code/tasks/tasks";
+import { capitalize } from "@/lib/session/tools/names";
 import { Badge, Button, Notice } from "@/views/ui";
 import { CopyButton } from "../cards/CopyButton";
 import { Disclosure } from "../cards/Disclosure";

@@ -1,6 +1,6 @@
 import { useEffect, useMemo } from "react";
-import type { BgAgentRecord } from "@/lib/ipc";
-import { displayText } from "@/lib/reply/display-text";
+import type { BgAgentRecord } from "@/lib/platform/ipc";
+import { displayText } from "@/lib/session/reply/display-text";
 import {
   sameItems,
   selectPendingQuestion,
@@ -10,8 +10,8 @@ import {
   type Turn,
   useSessionSelector,
 } from "@/lib/session";
-import { restoreAgentTranscript, useTranscriptRestores } from "@/lib/tasks/agent-conversations";
-import { isActiveAgent } from "@/lib/tasks/agents";
+import { restoreAgentTranscript, useTranscriptRestores } from "@/lib/code/tasks/agent-conversations";
+import { isActiveAgent } from "@/lib/code/tasks/agents";
 import { Markdown } from "@/views/message";
 import { Notice } from "@/views/ui";
 import { ApprovalCard } from "../cards/ApprovalCard";

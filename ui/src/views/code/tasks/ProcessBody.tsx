@@ -1,9 +1,9 @@
 import { lazy, type ReactNode, Suspense, useEffect, useState } from "react";
-import { ipcClient, type TerminalInfo } from "@/lib/ipc";
-import { openInBrowserPane } from "@/lib/links";
-import { localAddresses, startedLabel, type Task, taskTime, taskTitle } from "@/lib/tasks/tasks";
-import { stripAnsi } from "@/lib/tools/output";
-import { processEnding } from "@/lib/tools/summary";
+import { ipcClient, type TerminalInfo } from "@/lib/platform/ipc";
+import { openInBrowserPane } from "@/lib/platform/links";
+import { localAddresses, startedLabel, type Task, taskTime, taskTitle } from "@/lib/code/tasks/tasks";
+import { stripAnsi } from "@/lib/session/tools/output";
+import { processEnding } from "@/lib/session/tools/summary";
 import { Button, useCopy } from "@/views/ui";
 import { CopyButton } from "../cards/CopyButton";
 

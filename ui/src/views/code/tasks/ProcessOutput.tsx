@@ -1,8 +1,8 @@
 import type { IBuffer } from "@xterm/xterm";
 import { useEffect, useEffectEvent } from "react";
-import { ipcClient } from "@/lib/ipc";
-import type { Task } from "@/lib/tasks/tasks";
-import { getEmulator, viewTerminalSession } from "@/lib/terminal/terminal-session";
+import { ipcClient } from "@/lib/platform/ipc";
+import type { Task } from "@/lib/code/tasks/tasks";
+import { getEmulator, viewTerminalSession } from "@/lib/workspace/terminal/terminal-session";
 import { TerminalScreen } from "@/views/workspace/terminal/TerminalScreen";
 
 const FALLBACK_AFTER_MS = 700;

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { stopTask } from "@/lib/tasks/dock";
+import { stopTask } from "@/lib/code/tasks/dock";
 import {
   AGENT_STATUSES,
   type AgentStatus,
@@ -7,7 +7,7 @@ import {
   type Task,
   taskTime,
   taskTitle,
-} from "@/lib/tasks/tasks";
+} from "@/lib/code/tasks/tasks";
 import { Badge, Button, Icon, IconButton } from "@/views/ui";
 import { useStop } from "../cards/use-stop";
 import { ProcessBody } from "./ProcessBody";

@@ -1,8 +1,8 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it } from "vitest";
-import { expandedPanels, navigation, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { expandedPanels, navigation, useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
 import { installFakeBridge } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";

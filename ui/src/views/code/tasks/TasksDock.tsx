@@ -1,8 +1,8 @@
-import { useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import { useSessionData } from "@/lib/session";
-import { useBackgroundAgents } from "@/lib/tasks/agents";
-import { processesForConversation } from "@/lib/tasks/tasks";
+import { useBackgroundAgents } from "@/lib/code/tasks/agents";
+import { processesForConversation } from "@/lib/code/tasks/tasks";
 import { BackgroundTasksPane } from "./BackgroundTasksPane";
 
 /**

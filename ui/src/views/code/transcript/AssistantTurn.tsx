@@ -1,9 +1,9 @@
 import { memo, use, useMemo, useState } from "react";
-import { displayText, growingDisplayText } from "@/lib/reply/display-text";
-import { planOf } from "@/lib/reply/plan";
-import { rawText } from "@/lib/reply/reply-text";
-import { type TurnItem, turnItems } from "@/lib/reply/turn-items";
-import { isWaitingForUser, usageFigures } from "@/lib/run/status";
+import { displayText, growingDisplayText } from "@/lib/session/reply/display-text";
+import { planOf } from "@/lib/session/reply/plan";
+import { rawText } from "@/lib/session/reply/reply-text";
+import { type TurnItem, turnItems } from "@/lib/session/reply/turn-items";
+import { isWaitingForUser, usageFigures } from "@/lib/code/run/status";
 import {
   type ArchivePage,
   helpersOf,

@@ -1,7 +1,7 @@
 import { use } from "react";
-import { latestCompletePlan, type Plan } from "@/lib/reply/plan";
-import { planSubtitle } from "@/lib/reply/plan-progress";
-import { selectPlanStanding } from "@/lib/run/plans";
+import { latestCompletePlan, type Plan } from "@/lib/session/reply/plan";
+import { planSubtitle } from "@/lib/session/reply/plan-progress";
+import { selectPlanStanding } from "@/lib/code/run/plans";
 import { selectTranscript, useSessionData, useSessionSelector } from "@/lib/session";
 import { Button, Icon } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";

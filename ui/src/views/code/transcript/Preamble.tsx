@@ -1,4 +1,4 @@
-import { preamblePhrases } from "@/lib/run/status";
+import { preamblePhrases } from "@/lib/code/run/status";
 import type { Run } from "@/lib/session";
 import { useNow } from "@/views/message";
 

@@ -1,9 +1,9 @@
 import { useState } from "react";
-import { useEditReview } from "@/lib/edits/review";
-import { countEditedFiles, editOf, rewindEdits, type RewindOutcome } from "@/lib/edits/rewind";
+import { useEditReview } from "@/lib/code/edits/review";
+import { countEditedFiles, editOf, rewindEdits, type RewindOutcome } from "@/lib/code/edits/rewind";
 import type { Activity } from "@/lib/session";
-import { addToast, type ToastOptions } from "@/lib/toasts";
-import { counted } from "@/lib/wording";
+import { addToast, type ToastOptions } from "@/lib/base/toasts";
+import { counted } from "@/lib/base/wording";
 import { Button, IconButton, Popover } from "@/views/ui";
 
 function outcomeToast({ restored, problem }: RewindOutcome): ToastOptions {

@@ -1,7 +1,7 @@
-import { formatElapsed, runStatus } from "@/lib/run/status";
+import { formatElapsed, runStatus } from "@/lib/code/run/status";
 import type { Activity, Run } from "@/lib/session";
-import { toolVerb } from "@/lib/tools/names";
-import { activityTarget } from "@/lib/tools/target";
+import { toolVerb } from "@/lib/session/tools/names";
+import { activityTarget } from "@/lib/session/tools/target";
 import { useNow } from "@/views/message";
 import { Badge } from "@/views/ui";
 

@@ -1,4 +1,4 @@
-import { thinkingTime } from "@/lib/run/status";
+import { thinkingTime } from "@/lib/code/run/status";
 import { Icon } from "@/views/ui";
 import { Disclosure } from "../cards/Disclosure";
 import { Output } from "../cards/Output";

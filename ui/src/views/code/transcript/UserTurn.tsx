@@ -1,5 +1,5 @@
 import { memo, use, useState } from "react";
-import { rawText } from "@/lib/reply/reply-text";
+import { rawText } from "@/lib/session/reply/reply-text";
 import type { Turn } from "@/lib/session";
 import { UserMessage } from "@/views/message";
 import { ConversationActionsContext } from "../actions";

@@ -1,9 +1,9 @@
 import { type CSSProperties, useEffect, useState } from "react";
-import { copyImage, fetchImage, imageFileName, type MessageImage } from "@/lib/images";
-import { isDesktop } from "@/lib/ipc";
-import { saveBlob } from "@/lib/save-file";
-import { addToast } from "@/lib/toasts";
-import { fileName } from "@/lib/wording";
+import { copyImage, fetchImage, imageFileName, type MessageImage } from "@/lib/base/images";
+import { isDesktop } from "@/lib/platform/ipc";
+import { saveBlob } from "@/lib/platform/save-file";
+import { addToast } from "@/lib/base/toasts";
+import { fileName } from "@/lib/base/wording";
 import { IconButton, Spinner } from "@/views/ui";
 
 const RESULT_MS = 1700;

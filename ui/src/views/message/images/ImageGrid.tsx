@@ -1,4 +1,4 @@
-import { imageAddress, type MessageImage } from "@/lib/images";
+import { imageAddress, type MessageImage } from "@/lib/base/images";
 import { ImageActions } from "./ImageActions";
 import { useImageViewer } from "./use-image-viewer";
 

@@ -1,8 +1,8 @@
 import { Dialog } from "radix-ui";
 import { type KeyboardEvent, useState } from "react";
-import { imageAddress, type MessageImage } from "@/lib/images";
+import { imageAddress, type MessageImage } from "@/lib/base/images";
 import { IconButton } from "@/views/ui";
-import { Link } from "../markdown/Link";
+import { Link } from "../Link";
 import { ImageActions } from "./ImageActions";
 import "./images.css";
 

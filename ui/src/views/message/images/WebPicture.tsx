@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { imageAddress, type MessageImage } from "@/lib/images";
+import { imageAddress, type MessageImage } from "@/lib/base/images";
 import { useImageViewer } from "./use-image-viewer";
 
 interface WebPictureProps {

@@ -1,4 +1,4 @@
-import type { MessageImage } from "@/lib/images";
+import type { MessageImage } from "@/lib/base/images";
 import { WebPicture } from "./WebPicture";
 
 const SHOWN = 3;

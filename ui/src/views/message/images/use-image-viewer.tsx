@@ -1,5 +1,5 @@
 import { type MouseEvent, useState } from "react";
-import type { MessageImage } from "@/lib/images";
+import type { MessageImage } from "@/lib/base/images";
 import { ImageViewer } from "./ImageViewer";
 
 /** `show(index)` is the click handler of a thumbnail; `viewer` belongs anywhere in the tree. */

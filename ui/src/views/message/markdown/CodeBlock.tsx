@@ -1,7 +1,7 @@
 import { use, useEffect, useMemo, useState } from "react";
-import { codeFileName, isShellLanguage, runnableCommands } from "@/lib/markdown/code";
-import { saveBlob } from "@/lib/save-file";
-import { addToast } from "@/lib/toasts";
+import { codeFileName, isShellLanguage, runnableCommands } from "@/lib/base/markdown/code";
+import { saveBlob } from "@/lib/platform/save-file";
+import { addToast } from "@/lib/base/toasts";
 import { Button, useCopy } from "@/views/ui";
 import { MessageActionsContext } from "./actions";
 import { lazyModule } from "./lazy-module";
@@ -9,7 +9,7 @@ import "./CodeBlock.css";
 
 const SETTLE_MS = 120;
 
-const useHighlighter = lazyModule(() => import("@/lib/markdown/highlight"));
+const useHighlighter = lazyModule(() => import("@/lib/base/markdown/highlight"));
 
 /** Nothing while the code keeps changing. */
 function useHighlighted(code: string, language: string): string | undefined {

@@ -1,9 +1,9 @@
 import { lazy, memo, Suspense } from "react";
-import { looksLikeFlow } from "@/lib/rich-blocks/lines";
+import { looksLikeFlow } from "@/lib/base/rich-blocks/lines";
 import { CodeBlock } from "./CodeBlock";
 import { Formula } from "./Formula";
 
-const RichBlock = lazy(async () => ({ default: (await import("../rich/RichBlock")).RichBlock }));
+const RichBlock = lazy(async () => ({ default: (await import("./rich/RichBlock")).RichBlock }));
 
 const RICH_LANGUAGES = new Set(["flow", "rank", "status", "chart", "ui", "hero", "source", "card", "cards"]);
 const PLAIN_LANGUAGES = new Set(["", "text", "plaintext", "txt"]);

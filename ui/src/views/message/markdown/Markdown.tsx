@@ -1,5 +1,5 @@
 import { memo, useMemo, useRef } from "react";
-import { extendSections, NO_SECTIONS } from "@/lib/markdown/sections";
+import { extendSections, NO_SECTIONS } from "@/lib/base/markdown/sections";
 import { classNames } from "@/views/ui";
 import { MarkdownSection } from "./MarkdownSection";
 import { useReveal } from "./use-reveal";

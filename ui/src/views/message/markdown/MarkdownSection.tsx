@@ -3,11 +3,11 @@ import { toJsxRuntime } from "hast-util-to-jsx-runtime";
 import { memo } from "react";
 import { Fragment, jsx, jsxs } from "react/jsx-runtime";
 import { type Components, defaultUrlTransform } from "react-markdown";
-import { liveWords } from "@/lib/markdown/live-words";
-import { parseSection } from "@/lib/markdown/parse";
+import { liveWords } from "@/lib/base/markdown/live-words";
+import { parseSection } from "@/lib/base/markdown/parse";
 import { Fence } from "./Fence";
 import { Formula } from "./Formula";
-import { Link } from "./Link";
+import { Link } from "../Link";
 
 const wrapLiveWords = liveWords();
 

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { advanceReveal, startReveal } from "@/lib/markdown/reveal";
+import { advanceReveal, startReveal } from "@/lib/base/markdown/reveal";
 
 const FIRST_FRAME_MS = 16;
 /** A view that opens on more text than this has joined a reply midway, and does not replay it. */

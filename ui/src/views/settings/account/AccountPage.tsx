@@ -1,7 +1,7 @@
 import { useState } from "react";
-import { type AccountDevice, devices } from "@/lib/account/personalization";
-import { logOut, signOut } from "@/lib/cloud";
-import { navigation } from "@/lib/navigation";
+import { type AccountDevice, devices } from "@/lib/settings/account/personalization";
+import { logOut, signOut } from "@/lib/platform/cloud";
+import { navigation } from "@/lib/platform/navigation";
 import { askConfirm, Badge, Button, LoadingState, LOGOUT_CONFIRM, useAction } from "@/views/ui";
 import { confirmDanger, Mark, Problem, Row, Section, useAsync } from "../parts";
 

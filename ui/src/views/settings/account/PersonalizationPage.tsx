@@ -5,8 +5,8 @@ import {
   saveAboutYou,
   type UserMemory,
   type UserPersonalization,
-} from "@/lib/account/personalization";
-import { titleCase } from "@/lib/wording";
+} from "@/lib/settings/account/personalization";
+import { titleCase } from "@/lib/base/wording";
 import { Badge, Button, useAction } from "@/views/ui";
 import { Choices, Loaded, Row, Section, TextField, ToggleRow, useAsync, useFlash } from "../parts";
 import { useDraft, usePersonalizationRecord } from "../SettingsSession";

@@ -1,5 +1,5 @@
 import { ACCENTS, initialOf, settingsStore, useSettings } from "@/lib/settings";
-import { titleCase } from "@/lib/wording";
+import { titleCase } from "@/lib/base/wording";
 import { Badge, Button, SegmentedControl, useAction } from "@/views/ui";
 import { Choices, Row, Section, TextField, useFlash } from "../parts";
 import { useDraft } from "../SettingsSession";

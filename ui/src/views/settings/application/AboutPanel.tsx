@@ -1,4 +1,4 @@
-import { APP_VERSION, BUILD_SHA } from "@/lib/build-info";
+import { APP_VERSION, BUILD_SHA } from "@/lib/base/build-info";
 import {
   installAvailableUpdate,
   isUpdating,
@@ -6,7 +6,7 @@ import {
   runUpdateCheck,
   type UpdateState,
   useUpdateState,
-} from "@/lib/update-state";
+} from "@/lib/platform/update-state";
 import { Button, Logo, Notice, ProgressBar } from "@/views/ui";
 import { Section } from "../parts";
 

@@ -1,4 +1,4 @@
-import { serviceJson } from "@/lib/cloud";
+import { serviceJson } from "@/lib/platform/cloud";
 import { settingsStore, useSettings } from "@/lib/settings";
 import { Badge, Button, Notice, SegmentedControl } from "@/views/ui";
 import { Problem, Row, Section, ToggleRow, useAsync } from "../parts";

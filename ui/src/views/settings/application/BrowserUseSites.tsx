@@ -1,5 +1,5 @@
 import { type FormEvent, useState } from "react";
-import { siteEntry } from "@/lib/browser/allowed-sites";
+import { siteEntry } from "@/lib/workspace/browser/allowed-sites";
 import { settingsStore, useSettings } from "@/lib/settings";
 import { Button, Input } from "@/views/ui";
 import { Problem, Row } from "../parts";

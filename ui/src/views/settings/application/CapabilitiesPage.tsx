@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { asNumber } from "@/lib/json";
-import { clamp } from "@/lib/numbers";
+import { asNumber } from "@/lib/base/json";
+import { clamp } from "@/lib/base/numbers";
 import { DEFAULT_GROUPS, settingsStore, useSettings } from "@/lib/settings";
 import { Input } from "@/views/ui";
 import { Row, Section, ToggleRow } from "../parts";

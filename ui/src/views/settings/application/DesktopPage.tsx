@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { asNumber } from "@/lib/json";
+import { asNumber } from "@/lib/base/json";
 import { clampTerminalCap, settingsStore, useSettings } from "@/lib/settings";
 import { Input, SegmentedControl, Select } from "@/views/ui";
 import { Row, Section } from "../parts";

@@ -1,6 +1,6 @@
 import { screen } from "@testing-library/react";
 import { beforeEach, expect, test } from "vitest";
-import { useGithubConnection } from "@/lib/github/connection";
+import { useGithubConnection } from "@/lib/workspace/github/connection";
 import { click, settingsOn } from "@/testing/settings-page";
 
 const STATUS = "GET /webagent/status";

@@ -1,6 +1,6 @@
 import { useEffect } from "react";
-import type { GithubInstallation } from "@/lib/github/api";
-import { githubConnection, useGithubConnection } from "@/lib/github/connection";
+import type { GithubInstallation } from "@/lib/workspace/github/api";
+import { githubConnection, useGithubConnection } from "@/lib/workspace/github/connection";
 import { Badge, Button, EmptyState, Icon, LoadingState, Notice } from "@/views/ui";
 import { confirmDanger, Mark, Problem, Row, Section } from "../parts";
 

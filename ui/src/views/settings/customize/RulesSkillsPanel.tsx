@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { GROUP_LABEL, groupOf, isInUse } from "@/lib/customize/instructions";
-import type { InstructionScope } from "@/lib/ipc";
+import { GROUP_LABEL, groupOf, isInUse } from "@/lib/settings/customize/instructions";
+import type { InstructionScope } from "@/lib/platform/ipc";
 import { Button, IconButton, Input, Select, Tabs } from "@/views/ui";
 import { Loaded } from "../parts";
 import { HooksPanel } from "./hooks/HooksPanel";

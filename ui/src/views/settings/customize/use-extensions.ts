@@ -1,10 +1,10 @@
 // The lists behind the Customize page, each kept in step with the back end.
 import { useEffect } from "react";
-import { describeThrown } from "@/lib/errors";
-import { ipcClient } from "@/lib/ipc";
-import { useProject } from "@/lib/project/store";
+import { describeThrown } from "@/lib/platform/errors";
+import { ipcClient } from "@/lib/platform/ipc";
+import { useProject } from "@/lib/platform/project/store";
 import { useSettings } from "@/lib/settings";
-import { useFocusCount } from "@/views/workspace/use-loaded";
+import { useFocusCount } from "@/views/ui/use-loaded";
 import { type Async, useAsync } from "../parts";
 
 export const useProjectRoot = () => useProject(({ project }) => project?.path);

@@ -1,8 +1,8 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test } from "vitest";
-import { useRemoteLibrary } from "@/lib/local-models/catalogue";
-import { useDownloads } from "@/lib/local-models/downloads";
+import { useRemoteLibrary } from "@/lib/models/local-models/catalogue";
+import { useDownloads } from "@/lib/models/local-models/downloads";
 import { deferred, jsonResponse } from "@/testing";
 import { settingsOn } from "@/testing/settings-page";
 

@@ -1,22 +1,22 @@
 import { type ReactNode, useEffect, useMemo, useState } from "react";
-import { matchesQuery } from "@/lib/customize/instructions";
-import { openExternalUrl } from "@/lib/ipc";
+import { matchesQuery } from "@/lib/settings/customize/instructions";
+import { openExternalUrl } from "@/lib/platform/ipc";
 import {
   CATALOG_SORT_OPTIONS,
   type CatalogSort,
   CURATED_FILTERS,
   liveFilters,
   sortModels,
-} from "@/lib/local-models/browsing";
+} from "@/lib/models/local-models/browsing";
 import {
   refreshRemoteLibrary,
   type RemoteLibrary,
   searchLibrary,
   useRemoteLibrary,
-} from "@/lib/local-models/catalogue";
-import { OLLAMA_LIBRARY } from "@/lib/local-models/curated";
-import { startDownload } from "@/lib/local-models/downloads";
-import { counted } from "@/lib/wording";
+} from "@/lib/models/local-models/catalogue";
+import { OLLAMA_LIBRARY } from "@/lib/models/local-models/curated";
+import { startDownload } from "@/lib/models/local-models/downloads";
+import { counted } from "@/lib/base/wording";
 import { Button, EmptyState, IconButton, Input, Select, Tabs } from "@/views/ui";
 import { FormDialog, Section, TextField, useAsync } from "../parts";
 import { CuratedCard } from "./CuratedCard";

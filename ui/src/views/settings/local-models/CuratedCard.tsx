@@ -1,6 +1,6 @@
-import type { LibraryModel } from "@/lib/local-models/curated";
-import { isUnderWay } from "@/lib/local-models/downloads";
-import { formatBytes, statusLabel } from "@/lib/local-models/wording";
+import type { LibraryModel } from "@/lib/models/local-models/curated";
+import { isUnderWay } from "@/lib/models/local-models/downloads";
+import { formatBytes, statusLabel } from "@/lib/models/local-models/wording";
 import { Badge, Button } from "@/views/ui";
 import { DownloadBar } from "./InstalledModels";
 import { useMachine, useModelStanding } from "./machine";

@@ -5,7 +5,7 @@ import {
   refreshLocalModels,
   tagId,
   useLocalModels,
-} from "@/lib/inference/ollama";
+} from "@/lib/models/inference/ollama";
 import {
   cancelDownload,
   deleteLocalModel,
@@ -15,8 +15,8 @@ import {
   pauseDownload,
   resumeDownload,
   useDownloads,
-} from "@/lib/local-models/downloads";
-import { downloadDetail, formatBytes, percentOf, statusLabel } from "@/lib/local-models/wording";
+} from "@/lib/models/local-models/downloads";
+import { downloadDetail, formatBytes, percentOf, statusLabel } from "@/lib/models/local-models/wording";
 import { Badge, Button, EmptyState, IconButton, ProgressBar, useAction } from "@/views/ui";
 import { confirmDanger, Problem, Row, Section } from "../parts";
 import { useModelStanding } from "./machine";

@@ -1,11 +1,11 @@
 import { useState } from "react";
-import { openExternalUrl } from "@/lib/ipc";
-import { cardTags } from "@/lib/local-models/browsing";
-import type { RemoteLibraryModel, TagSize } from "@/lib/local-models/catalogue";
-import { isUnderWay } from "@/lib/local-models/downloads";
-import { useModelTagSizes } from "@/lib/local-models/tag-sizes";
-import { statusLabel } from "@/lib/local-models/wording";
-import { counted } from "@/lib/wording";
+import { openExternalUrl } from "@/lib/platform/ipc";
+import { cardTags } from "@/lib/models/local-models/browsing";
+import type { RemoteLibraryModel, TagSize } from "@/lib/models/local-models/catalogue";
+import { isUnderWay } from "@/lib/models/local-models/downloads";
+import { useModelTagSizes } from "@/lib/models/local-models/tag-sizes";
+import { statusLabel } from "@/lib/models/local-models/wording";
+import { counted } from "@/lib/base/wording";
 import { Badge, Button, Dialog, type IconName, IconButton } from "@/views/ui";
 import { useMachine, useModelStanding } from "./machine";
 import { CapabilityChips, FitChip, ModelPlatformNotes } from "./ModelChips";

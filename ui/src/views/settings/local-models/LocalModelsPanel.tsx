@@ -1,10 +1,10 @@
-import { getVersion, refreshLocalModels, useLocalModels } from "@/lib/inference/ollama";
-import { ipcClient } from "@/lib/ipc";
-import { useDownloads } from "@/lib/local-models/downloads";
-import { formatBytes, formatMemory } from "@/lib/local-models/wording";
-import { RuntimeProblemNotice } from "@/views/chat/RuntimeProblemNotice";
+import { getVersion, refreshLocalModels, useLocalModels } from "@/lib/models/inference/ollama";
+import { ipcClient } from "@/lib/platform/ipc";
+import { useDownloads } from "@/lib/models/local-models/downloads";
+import { formatBytes, formatMemory } from "@/lib/models/local-models/wording";
+import { RuntimeProblemNotice } from "@/views/composer/RuntimeProblemNotice";
 import { Badge } from "@/views/ui";
-import { useFocusCount } from "@/views/workspace/use-loaded";
+import { useFocusCount } from "@/views/ui/use-loaded";
 import { Figures, useAsync } from "../parts";
 import { Catalogue } from "./Catalogue";
 import { InstalledModels } from "./InstalledModels";

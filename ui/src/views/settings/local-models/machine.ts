@@ -1,13 +1,13 @@
 import { createContext, useContext } from "react";
-import { OLLAMA_PROVIDER_LABEL } from "@/lib/errors";
-import { displayLabel, tagId, useLocalModels } from "@/lib/inference/ollama";
+import { OLLAMA_PROVIDER_LABEL } from "@/lib/platform/errors";
+import { displayLabel, tagId, useLocalModels } from "@/lib/models/inference/ollama";
 import {
   isSameModel,
   isUnderWay,
   pauseDownload,
   startDownload,
   useDownloads,
-} from "@/lib/local-models/downloads";
+} from "@/lib/models/local-models/downloads";
 import { effectiveBackend, settingsStore, useSettings } from "@/lib/settings";
 import { attempt } from "../parts";
 

@@ -1,7 +1,15 @@
 import { useState } from "react";
-import { describeThrown } from "@/lib/errors";
-import { formatSize, itemPath, loadTeams, ORG, read, send, type TeamName } from "@/lib/organization/service";
-import { counted } from "@/lib/wording";
+import { describeThrown } from "@/lib/platform/errors";
+import {
+  formatSize,
+  itemPath,
+  loadTeams,
+  ORG,
+  read,
+  send,
+  type TeamName,
+} from "@/lib/settings/organization/service";
+import { counted } from "@/lib/base/wording";
 import { Badge, Button, Checkbox, EmptyState, Field, IconButton, Select } from "@/views/ui";
 import {
   confirmDanger,

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { matchesQuery } from "@/lib/customize/instructions";
-import type { Invitation, Member, TeamName } from "@/lib/organization/service";
+import { matchesQuery } from "@/lib/settings/customize/instructions";
+import type { Invitation, Member, TeamName } from "@/lib/settings/organization/service";
 import { Checkbox, EmptyState, Field, Input, Select, Tabs } from "@/views/ui";
 import { FormDialog, Section, TextField } from "../parts";
 import { PersonRow } from "./PersonRow";

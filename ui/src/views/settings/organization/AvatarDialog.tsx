@@ -8,9 +8,9 @@ import {
   formOf,
   isColor,
   type OrgAvatar,
-} from "@/lib/organization/avatars";
-import { exchange, itemPath, send } from "@/lib/organization/service";
-import { addToast } from "@/lib/toasts";
+} from "@/lib/settings/organization/avatars";
+import { exchange, itemPath, send } from "@/lib/settings/organization/service";
+import { addToast } from "@/lib/base/toasts";
 import { Badge, Button, Dialog, Field, Input, Notice, Tabs, useAction } from "@/views/ui";
 import { Problem, Row, Section, TextField, ToggleRow, useFlash } from "../parts";
 import { AvatarPicture } from "./AvatarPicture";

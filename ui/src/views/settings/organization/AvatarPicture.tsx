@@ -1,4 +1,4 @@
-import { type AvatarForm, isColor } from "@/lib/organization/avatars";
+import { type AvatarForm, isColor } from "@/lib/settings/organization/avatars";
 
 export function AvatarPicture({ avatar: { icon, color, imageUrl } }: { avatar: AvatarForm }) {
   const tint = (percent: number) =>

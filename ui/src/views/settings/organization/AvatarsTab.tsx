@@ -1,8 +1,8 @@
 import { useState } from "react";
-import { describeThrown } from "@/lib/errors";
-import { AVATARS, type OrgAvatar } from "@/lib/organization/avatars";
-import { itemPath, read, send } from "@/lib/organization/service";
-import { addToast } from "@/lib/toasts";
+import { describeThrown } from "@/lib/platform/errors";
+import { AVATARS, type OrgAvatar } from "@/lib/settings/organization/avatars";
+import { itemPath, read, send } from "@/lib/settings/organization/service";
+import { addToast } from "@/lib/base/toasts";
 import { Badge, Button, EmptyState, IconButton, ProgressBar } from "@/views/ui";
 import { confirmDanger, Loaded, Row, Section, useAsync } from "../parts";
 import { AvatarDialog } from "./AvatarDialog";

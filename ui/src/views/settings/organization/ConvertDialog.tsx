@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { AVATARS, type AvatarForm, type SourceStats, statFigures } from "@/lib/organization/avatars";
-import { exchange, itemPath, loadProjects, read } from "@/lib/organization/service";
+import { AVATARS, type AvatarForm, type SourceStats, statFigures } from "@/lib/settings/organization/avatars";
+import { exchange, itemPath, loadProjects, read } from "@/lib/settings/organization/service";
 import { Badge, Button, Dialog, Field, LoadingState, Notice, Select, useAction } from "@/views/ui";
 import { Figures, Problem, Row, Section, useAsync } from "../parts";
 import { AvatarPicture } from "./AvatarPicture";

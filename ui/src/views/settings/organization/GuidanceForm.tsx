@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { send } from "@/lib/organization/service";
-import { addToast } from "@/lib/toasts";
+import { send } from "@/lib/settings/organization/service";
+import { addToast } from "@/lib/base/toasts";
 import { Button, useAction } from "@/views/ui";
 import { attempt, Section, TextField } from "../parts";
 

@@ -5,9 +5,9 @@ import {
   type OrgAvatar,
   type SourceStats,
   statFigures,
-} from "@/lib/organization/avatars";
-import { itemPath, read, send } from "@/lib/organization/service";
-import { addToast } from "@/lib/toasts";
+} from "@/lib/settings/organization/avatars";
+import { itemPath, read, send } from "@/lib/settings/organization/service";
+import { addToast } from "@/lib/base/toasts";
 import { askConfirm, Badge, Button, Dialog, EmptyState, useAction } from "@/views/ui";
 import { Loaded, Problem, Row, Section, useAsync } from "../parts";
 import { AvatarPicture } from "./AvatarPicture";

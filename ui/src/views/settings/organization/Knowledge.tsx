@@ -1,6 +1,6 @@
 import { type ReactNode, useEffect } from "react";
-import { openExternalUrl } from "@/lib/ipc";
-import { formatSize, itemPath, type KnowledgeFile, read, send } from "@/lib/organization/service";
+import { openExternalUrl } from "@/lib/platform/ipc";
+import { formatSize, itemPath, type KnowledgeFile, read, send } from "@/lib/settings/organization/service";
 import { Badge, EmptyState, IconButton, useAction } from "@/views/ui";
 import { attempt, confirmDanger, Loaded, Mark, Problem, Row, Section, useAsync } from "../parts";
 import { UploadTarget } from "./UploadTarget";

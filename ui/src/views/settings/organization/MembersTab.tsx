@@ -1,7 +1,15 @@
 import { useState } from "react";
-import { invite, itemPath, loadMembers, loadTeams, type Member, ORG, send } from "@/lib/organization/service";
-import { describeThrown } from "@/lib/errors";
-import { titleCase } from "@/lib/wording";
+import {
+  invite,
+  itemPath,
+  loadMembers,
+  loadTeams,
+  type Member,
+  ORG,
+  send,
+} from "@/lib/settings/organization/service";
+import { describeThrown } from "@/lib/platform/errors";
+import { titleCase } from "@/lib/base/wording";
 import { Badge, Button, EmptyState, IconButton, useAction } from "@/views/ui";
 import { attempt, confirmDanger, Figures, Loaded, Problem, Section, useAsync } from "../parts";
 import { AssignDialog } from "./AssignDialog";

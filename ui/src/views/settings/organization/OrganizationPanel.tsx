@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { loadSummary, ORG, type OrgSummary } from "@/lib/organization/service";
-import { titleCase } from "@/lib/wording";
+import { loadSummary, ORG, type OrgSummary } from "@/lib/settings/organization/service";
+import { titleCase } from "@/lib/base/wording";
 import { Badge, Tabs } from "@/views/ui";
 import { Loaded, Mark, Row, Section, useAsync } from "../parts";
 import { AgentTab } from "./AgentTab";

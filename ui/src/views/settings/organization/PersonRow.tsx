@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import type { Person } from "@/lib/organization/service";
+import type { Person } from "@/lib/settings/organization/service";
 import { Badge } from "@/views/ui";
 import { Mark, Row } from "../parts";
 

@@ -9,9 +9,9 @@ import {
   type OrgProject,
   type ProjectAccess,
   read,
-} from "@/lib/organization/service";
-import { describeThrown } from "@/lib/errors";
-import { titleCase } from "@/lib/wording";
+} from "@/lib/settings/organization/service";
+import { describeThrown } from "@/lib/platform/errors";
+import { titleCase } from "@/lib/base/wording";
 import { Badge, Button, EmptyState, IconButton, LoadingState, Notice, useAction } from "@/views/ui";
 import { Loaded, Problem, Section, useAsync } from "../parts";
 import { AssignDialog } from "./AssignDialog";

@@ -10,8 +10,8 @@ import {
   read,
   send,
   type Team,
-} from "@/lib/organization/service";
-import { counted } from "@/lib/wording";
+} from "@/lib/settings/organization/service";
+import { counted } from "@/lib/base/wording";
 import { Button, EmptyState, IconButton, Tabs } from "@/views/ui";
 import { attempt, confirmDanger, Loaded, Section, useAsync } from "../parts";
 import { AssignDialog } from "./AssignDialog";

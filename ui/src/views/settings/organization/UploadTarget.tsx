@@ -1,5 +1,5 @@
 import { useRef } from "react";
-import { isDesktop, readDroppedFile } from "@/lib/ipc";
+import { isDesktop, readDroppedFile } from "@/lib/platform/ipc";
 import { useDesktopDrop } from "@/views/ui";
 import { attempt } from "../parts";
 

@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef, useState } from "react";
-import { hintPosition } from "@/lib/placement";
+import { hintPosition } from "@/lib/base/placement";
 import { BUBBLE_CLASS, classNames, IconButton, useFollowWindow } from "@/views/ui";
 
 /** Long enough to cross from the button to its tip. */

@@ -1,5 +1,5 @@
-import { describeThrown } from "@/lib/errors";
-import { addToast } from "@/lib/toasts";
+import { describeThrown } from "@/lib/platform/errors";
+import { addToast } from "@/lib/base/toasts";
 import { askConfirm } from "@/views/ui";
 
 export const reportFailure = (failureTitle: string, thrown: unknown) =>

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useEffectEvent, useState } from "react";
-import { describeThrown } from "@/lib/errors";
+import { describeThrown } from "@/lib/platform/errors";
 
 export interface Async<Data> {
   /** Stays through later loads and their failures. */

@@ -1,5 +1,5 @@
 // Loaded with the first search. Reading the pages' own sources means that no list of texts can go stale.
-import { textsOfSource } from "@/lib/settings-search/texts";
+import { textsOfSource } from "@/lib/settings/search/texts";
 import { NAV_ITEMS } from "../pages";
 
 const SOURCES = import.meta.glob<string>(["../*/**/*.tsx", "!../**/*.test.tsx", "!../**/*Dialog.tsx"], {

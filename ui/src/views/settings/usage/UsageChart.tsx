@@ -1,5 +1,10 @@
 import { useEffect, useRef, useState } from "react";
-import { featureLabel, formatTokens, type UsageChartSeries, type UsageDay } from "@/lib/account/usage";
+import {
+  featureLabel,
+  formatTokens,
+  type UsageChartSeries,
+  type UsageDay,
+} from "@/lib/settings/account/usage";
 import "./UsageChart.css";
 
 const [WIDTH, HEIGHT, TOP, RIGHT, BOTTOM, LEFT] = [800, 220, 32, 776, 188, 56];

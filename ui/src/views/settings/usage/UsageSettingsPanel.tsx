@@ -8,7 +8,7 @@ import {
   tokenBreakdown,
   type UsageChartSeries,
   type UsageEvent,
-} from "@/lib/account/usage";
+} from "@/lib/settings/account/usage";
 import { useSettings } from "@/lib/settings";
 import { EmptyState, IconButton, LoadingState, Popover, SegmentedControl, Select } from "@/views/ui";
 import { Loaded, Section, useAsync } from "../parts";

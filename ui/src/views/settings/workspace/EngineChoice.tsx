@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { EngineId, InstallableEngine } from "@/lib/ipc";
+import type { EngineId, InstallableEngine } from "@/lib/platform/ipc";
 import { CODING_ENGINE_LABEL, settingsStore, useSettings } from "@/lib/settings";
 import { Icon } from "@/views/ui";
 import { Choices, Row } from "../parts";

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { describeThrown } from "@/lib/errors";
-import { type EngineInstallProgress, type InstallableEngine, ipcClient } from "@/lib/ipc";
+import { describeThrown } from "@/lib/platform/errors";
+import { type EngineInstallProgress, type InstallableEngine, ipcClient } from "@/lib/platform/ipc";
 import { CODING_ENGINE_LABEL } from "@/lib/settings";
 import { Button, Dialog, Notice, ProgressBar } from "@/views/ui";
 

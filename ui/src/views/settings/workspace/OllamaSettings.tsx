@@ -1,10 +1,10 @@
 import { useState } from "react";
-import { type OllamaHealth, probeOllama } from "@/lib/inference/ollama";
-import { recheckActiveModel, useModelAvailability } from "@/lib/model-availability";
-import { navigation } from "@/lib/navigation";
+import { type OllamaHealth, probeOllama } from "@/lib/models/inference/ollama";
+import { recheckActiveModel, useModelAvailability } from "@/lib/models/availability";
+import { navigation } from "@/lib/platform/navigation";
 import { DEFAULT_OLLAMA_URL, settingsStore, useSettings } from "@/lib/settings";
-import { counted } from "@/lib/wording";
-import { ModelAvailabilityNotice } from "@/views/chat/ModelAvailabilityNotice";
+import { counted } from "@/lib/base/wording";
+import { ModelAvailabilityNotice } from "@/views/composer/ModelAvailabilityNotice";
 import { Badge, Button, Input } from "@/views/ui";
 import { NumberSelect, Row, Section, ToggleRow, useAsync } from "../parts";
 

@@ -1,9 +1,10 @@
 import { type KeyboardEvent, useId, useState } from "react";
 import { create } from "zustand";
-import { openChat, useChats } from "@/lib/chats";
-import { useCodeConversations, useLocalProjects } from "@/lib/conversations";
-import { searchConversations, type SearchItem, type SearchType } from "@/lib/conversations/search";
-import { navigation, selectCodeConversation } from "@/lib/navigation";
+import { openChat, useChats } from "@/lib/chat/store";
+import { useCodeConversations, useLocalProjects } from "@/lib/session/conversations";
+import { searchConversations, type SearchItem, type SearchType } from "@/lib/session/conversations/search";
+import { navigation } from "@/lib/platform/navigation";
+import { selectCodeConversation } from "@/lib/shell/projects";
 import { EmptyState, Icon, IconButton, Kbd, Modal, SegmentedControl } from "@/views/ui";
 import { takeEarlyKeys } from "./early-keys";
 import { SearchResult } from "./SearchResult";

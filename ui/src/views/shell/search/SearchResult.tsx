@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
-import { relativeTime } from "@/lib/conversations";
-import type { SearchItem } from "@/lib/conversations/search";
+import { relativeTime } from "@/lib/session/conversations";
+import type { SearchItem } from "@/lib/session/conversations/search";
 import { Icon } from "@/views/ui";
 
 interface SearchResultProps {

@@ -1,7 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test } from "vitest";
-import { navigation } from "@/lib/navigation";
+import { navigation } from "@/lib/platform/navigation";
 import { SearchLoading } from "./early-keys";
 import { GlobalSearch } from "./GlobalSearch";
 

@@ -1,5 +1,5 @@
 import { useLayoutEffect } from "react";
-import { useNavigation } from "@/lib/navigation";
+import { useNavigation } from "@/lib/platform/navigation";
 
 let typed = "";
 let stop: (() => void) | undefined;

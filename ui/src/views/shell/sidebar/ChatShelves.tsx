@@ -1,7 +1,7 @@
 import { type ReactNode, useEffect, useState } from "react";
-import { showAvatars, showChatProject, useAvatars, useChatProjects } from "@/lib/chats";
-import { navigation, useNavigation } from "@/lib/navigation";
-import { readStored, writeStored } from "@/lib/storage";
+import { showAvatars, showChatProject, useAvatars, useChatProjects } from "@/lib/chat/store";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { readStored, writeStored } from "@/lib/base/storage";
 import { Icon, IconButton } from "@/views/ui";
 import { Count, SidebarRow } from "./SidebarRow";
 import "./ChatShelves.css";

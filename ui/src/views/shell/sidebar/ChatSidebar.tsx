@@ -8,15 +8,15 @@ import {
   setConversationPinned,
   showLauncher,
   useChats,
-} from "@/lib/chats";
-import type { ChatSummary } from "@/lib/cloud";
-import { useUnreadChats } from "@/lib/conversations";
-import { chatStatus } from "@/lib/conversations/status";
-import { navigation } from "@/lib/navigation";
+} from "@/lib/chat/store";
+import type { ChatSummary } from "@/lib/platform/cloud";
+import { useUnreadChats } from "@/lib/session/conversations";
+import { chatStatus } from "@/lib/session/conversations/status";
+import { navigation } from "@/lib/platform/navigation";
 import { useSessionSelector } from "@/lib/session";
 import { Icon } from "@/views/ui";
 import { ChatShelves } from "./ChatShelves";
-import { ConversationRow } from "./ConversationRow";
+import { ConversationRow } from "../../ui/ConversationRow";
 import { SidebarRow } from "./SidebarRow";
 
 const LOAD_AHEAD = "120px";

@@ -1,5 +1,6 @@
-import { useLocalProjects } from "@/lib/conversations";
-import { navigation, newCodeConversation } from "@/lib/navigation";
+import { useLocalProjects } from "@/lib/session/conversations";
+import { navigation } from "@/lib/platform/navigation";
+import { newCodeConversation } from "@/lib/shell/projects";
 import { Icon, IconButton, Kbd } from "@/views/ui";
 import { ProjectGroup } from "./ProjectGroup";
 import { SidebarRow } from "./SidebarRow";

@@ -5,8 +5,9 @@ import {
   listed,
   type LocalProject,
   useCodeConversations,
-} from "@/lib/conversations";
-import { conversationStatus } from "@/lib/conversations/status";
+} from "@/lib/session/conversations";
+import { conversationStatus } from "@/lib/session/conversations/status";
+import { useNavigation } from "@/lib/platform/navigation";
 import {
   archiveCodeConversation,
   deleteCodeConversation,
@@ -14,14 +15,13 @@ import {
   newCodeConversation,
   openProject,
   selectCodeConversation,
-  useNavigation,
-} from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+} from "@/lib/shell/projects";
+import { useProject } from "@/lib/platform/project/store";
 import { useSessionParts, useSessionSelector } from "@/lib/session";
-import { projectAgentCounts, useBackgroundAgents } from "@/lib/tasks/agents";
-import { counted } from "@/lib/wording";
+import { projectAgentCounts, useBackgroundAgents } from "@/lib/code/tasks/agents";
+import { counted } from "@/lib/base/wording";
 import { Badge, Icon, IconButton } from "@/views/ui";
-import { ConversationRow } from "./ConversationRow";
+import { ConversationRow } from "../../ui/ConversationRow";
 import { Count, SidebarRow } from "./SidebarRow";
 import "./ProjectGroup.css";
 

@@ -1,5 +1,5 @@
 import type { ComponentProps, ReactNode } from "react";
-import "./sidebar.css";
+import "../../ui/sidebar.css";
 
 interface SidebarRowProps extends Omit<ComponentProps<"button">, "children"> {
   label: string;

@@ -1,6 +1,6 @@
 import { lazy, Suspense, useState } from "react";
-import { logOut } from "@/lib/cloud";
-import { navigation } from "@/lib/navigation";
+import { logOut } from "@/lib/platform/cloud";
+import { navigation } from "@/lib/platform/navigation";
 import { avatarLetter, displayName, settingsStore, useSettings } from "@/lib/settings";
 import { askConfirm, Icon, LOGOUT_CONFIRM, Menu, MenuItem, MenuSeparator } from "@/views/ui";
 import "./UserMenu.css";

@@ -1,5 +1,5 @@
 import { Fragment, useState } from "react";
-import type { SignInAttempt } from "@/lib/account/device-sign-in";
+import type { SignInAttempt } from "@/lib/settings/account/device-sign-in";
 import { Button, Notice, Spinner, useCopy } from "@/views/ui";
 
 interface AwaitingApprovalProps {

@@ -1,5 +1,5 @@
 import { useEffect, useEffectEvent } from "react";
-import { APP_VERSION, BUILD_SHA } from "@/lib/build-info";
+import { APP_VERSION, BUILD_SHA } from "@/lib/base/build-info";
 import { Badge, Button, Icon, Logo, Notice, Spinner } from "@/views/ui";
 import { AwaitingApproval } from "./AwaitingApproval";
 import { useSignIn } from "./use-sign-in";

@@ -1,7 +1,12 @@
 import { useEffect, useState } from "react";
-import { POLL_INTERVAL_MS, pollSignIn, type SignInAttempt, startSignIn } from "@/lib/account/device-sign-in";
-import { signInErrorText } from "@/lib/errors";
-import { openExternalUrl } from "@/lib/ipc";
+import {
+  POLL_INTERVAL_MS,
+  pollSignIn,
+  type SignInAttempt,
+  startSignIn,
+} from "@/lib/settings/account/device-sign-in";
+import { signInErrorText } from "@/lib/platform/errors";
+import { openExternalUrl } from "@/lib/platform/ipc";
 
 type SignInStep =
   | { phase: "start"; canRetry?: boolean }

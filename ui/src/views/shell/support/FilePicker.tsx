@@ -1,5 +1,5 @@
 import { type ChangeEvent, useRef, useState } from "react";
-import { MAX_TICKET_FILE_BYTES, MAX_TICKET_FILES } from "@/lib/account/support";
+import { MAX_TICKET_FILE_BYTES, MAX_TICKET_FILES } from "@/lib/settings/account/support";
 import { Button, Notice } from "@/views/ui";
 
 const ACCEPTED = "image/png,image/jpeg,image/gif,image/webp,application/pdf,text/plain,.log";

@@ -5,7 +5,7 @@ import {
   type Ticket,
   TICKET_AREAS,
   TICKET_PRIORITIES,
-} from "@/lib/account/support";
+} from "@/lib/settings/account/support";
 import { Button, Field, Input, Notice, Select, TextArea, useAction } from "@/views/ui";
 import { FilePicker } from "./FilePicker";
 

@@ -1,5 +1,5 @@
 import { type FormEvent, useState } from "react";
-import { MAX_TICKET_TEXT, support } from "@/lib/account/support";
+import { MAX_TICKET_TEXT, support } from "@/lib/settings/account/support";
 import { Button, Notice, TextArea, useAction } from "@/views/ui";
 import { FilePicker } from "./FilePicker";
 

@@ -1,4 +1,4 @@
-import { type Ticket, TICKET_STATUSES } from "@/lib/account/support";
+import { type Ticket, TICKET_STATUSES } from "@/lib/settings/account/support";
 import { Badge, type Tone } from "@/views/ui";
 
 const TONES: Record<Ticket["status"], Tone> = {

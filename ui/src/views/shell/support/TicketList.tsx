@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import { support, type Ticket, TICKET_AREAS, ticketTime } from "@/lib/account/support";
-import { describeThrown } from "@/lib/errors";
+import { support, type Ticket, TICKET_AREAS, ticketTime } from "@/lib/settings/account/support";
+import { describeThrown } from "@/lib/platform/errors";
 import { EmptyState, ErrorState, LoadingState } from "@/views/ui";
 import { StatusChip } from "./StatusChip";
 

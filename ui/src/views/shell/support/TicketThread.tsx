@@ -1,7 +1,13 @@
 import { useCallback, useEffect, useState } from "react";
-import { support, type Ticket, TICKET_AREAS, TICKET_PRIORITIES, ticketTime } from "@/lib/account/support";
-import { describeThrown } from "@/lib/errors";
-import { repeat } from "@/lib/repeat";
+import {
+  support,
+  type Ticket,
+  TICKET_AREAS,
+  TICKET_PRIORITIES,
+  ticketTime,
+} from "@/lib/settings/account/support";
+import { describeThrown } from "@/lib/platform/errors";
+import { repeat } from "@/lib/base/repeat";
 import { askConfirm, Button, ErrorState, LoadingState, Notice, useAction } from "@/views/ui";
 import { ReplyForm } from "./ReplyForm";
 import { StatusChip } from "./StatusChip";

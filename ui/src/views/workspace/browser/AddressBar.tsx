@@ -1,5 +1,5 @@
 import { type FormEvent, useState } from "react";
-import type { BrowserStep, BrowserTab } from "@/lib/ipc";
+import type { BrowserStep, BrowserTab } from "@/lib/platform/ipc";
 import { IconButton, type IconName, Input } from "@/views/ui";
 
 const STEPS: [BrowserStep, IconName, string][] = [

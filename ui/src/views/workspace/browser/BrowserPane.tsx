@@ -1,8 +1,15 @@
 import { useEffect, useRef, useState } from "react";
-import { navigateTab, openTab, scopedTabs, shownTab, tabTitle, useBrowser } from "@/lib/browser/tabs";
-import { ipcClient } from "@/lib/ipc";
-import { isDockOpen, navigation, type NavigationState, useNavigation } from "@/lib/navigation";
-import { PanelHeader } from "@/views/shell/PanelHeader";
+import {
+  navigateTab,
+  openTab,
+  scopedTabs,
+  shownTab,
+  tabTitle,
+  useBrowser,
+} from "@/lib/workspace/browser/tabs";
+import { ipcClient } from "@/lib/platform/ipc";
+import { isDockOpen, navigation, type NavigationState, useNavigation } from "@/lib/platform/navigation";
+import { PanelHeader } from "@/views/ui/PanelHeader";
 import { EmptyState, Icon, IconButton, Notice } from "@/views/ui";
 import { TabStrip } from "../TabStrip";
 import { whileShown } from "../while-shown";

@@ -1,6 +1,6 @@
 import { type RefObject, useEffect, useRef } from "react";
-import { hasMoved, type Placement, placeView } from "@/lib/browser/placement";
-import { ipcClient } from "@/lib/ipc";
+import { hasMoved, type Placement, placeView } from "@/lib/workspace/browser/placement";
+import { ipcClient } from "@/lib/platform/ipc";
 
 /** How long the layout is followed, frame by frame, after something may have set it moving. */
 const FOLLOW_MS = 260;

@@ -1,8 +1,13 @@
 import { useEffect, useMemo, useRef } from "react";
-import { diffRows } from "@/lib/diff/rows";
-import { navigation } from "@/lib/navigation";
-import { OPEN_IN_TARGETS, openInTarget, OUTSIDE_PROJECT, projectRelativePath } from "@/lib/project/paths";
-import { currentProject } from "@/lib/project/store";
+import { diffRows } from "@/lib/base/diff/rows";
+import { navigation } from "@/lib/platform/navigation";
+import {
+  OPEN_IN_TARGETS,
+  openInTarget,
+  OUTSIDE_PROJECT,
+  projectRelativePath,
+} from "@/lib/platform/project/paths";
+import { currentProject } from "@/lib/platform/project/store";
 import type { ChangedFile } from "@/lib/session";
 import { useDiffPrefs } from "@/lib/workspace/editor-prefs";
 import { Icon, IconButton, Menu, MenuItem, MenuSeparator, useCopy } from "@/views/ui";

@@ -1,9 +1,9 @@
 import { useEffect, useState } from "react";
-import { useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import { sumLines, useAgentChanges } from "@/lib/workspace/agent-changes";
 import { setDiffMode, setDiffWrap, useDiffPrefs } from "@/lib/workspace/editor-prefs";
-import { counted } from "@/lib/wording";
+import { counted } from "@/lib/base/wording";
 import { Button, EmptyState, SegmentedControl } from "@/views/ui";
 import { LineCounts } from "../LineCounts";
 import { PreviewHeader } from "../PreviewHeader";

@@ -1,5 +1,5 @@
 import { type CSSProperties, useEffect, useMemo, useRef } from "react";
-import { type DiffRow, diffRows, linesOf } from "@/lib/diff/rows";
+import { type DiffRow, diffRows, linesOf } from "@/lib/base/diff/rows";
 import { lineHeightFor, useDiffPrefs, useEditorPrefs } from "@/lib/workspace/editor-prefs";
 import { EmptyState } from "@/views/ui";
 import { VirtualRows, type VirtualRowsHandle } from "../VirtualRows";

@@ -1,6 +1,6 @@
 import { memo } from "react";
-import type { MarkedLine } from "@/lib/diff/layout";
-import type { DiffRow } from "@/lib/diff/rows";
+import type { MarkedLine } from "@/lib/base/diff/layout";
+import type { DiffRow } from "@/lib/base/diff/rows";
 import type { Highlighter } from "./use-highlighter";
 
 const SIGNS = { add: "+", remove: "−", context: "" };

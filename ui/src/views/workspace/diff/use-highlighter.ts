@@ -7,7 +7,7 @@ const MAX_HIGHLIGHTED = 120_000;
 /** Answers a line as escaped HTML, or nothing for a line that is to be shown plain. */
 export type Highlighter = (text: string) => string | undefined;
 
-const useHighlightModule = lazyModule(() => import("@/lib/markdown/highlight"));
+const useHighlightModule = lazyModule(() => import("@/lib/base/markdown/highlight"));
 
 export function useHighlighter(path: string): Highlighter {
   const language = languageOf(path);

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { navigation, useNavigation } from "@/lib/navigation";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { parentOf } from "@/lib/workspace/file-names";
 import { listFolder } from "@/lib/workspace/file-tree";
 import { Button, EmptyState } from "@/views/ui";

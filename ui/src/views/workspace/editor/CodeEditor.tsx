@@ -1,5 +1,5 @@
 import { useEffect, useEffectEvent, useRef, useState } from "react";
-import type { SearchHit } from "@/lib/navigation";
+import type { SearchHit } from "@/lib/platform/navigation";
 import { useEditorPrefs } from "@/lib/workspace/editor-prefs";
 import { languageOf } from "@/lib/workspace/file-names";
 import { editorColumns } from "@/lib/workspace/text-ranges";

@@ -1,5 +1,5 @@
 import { type ReactNode, useEffect, useLayoutEffect, useRef, useState } from "react";
-import { useProject } from "@/lib/project/store";
+import { useProject } from "@/lib/platform/project/store";
 
 /** The path of what is shown, cut from the left until it fits, and the details and controls beside it. */
 export function FileBar({ path, children }: { path: string; children?: ReactNode }) {

@@ -1,7 +1,7 @@
-import { navigation, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import { parentOf, previewKind } from "@/lib/workspace/file-names";
-import { fileName } from "@/lib/wording";
+import { fileName } from "@/lib/base/wording";
 import { FileIcon } from "../FileIcon";
 import { PreviewHeader } from "../PreviewHeader";
 import { TabStrip } from "../TabStrip";

@@ -1,9 +1,9 @@
-import { navigation } from "@/lib/navigation";
+import { navigation } from "@/lib/platform/navigation";
 import { parentOf } from "@/lib/workspace/file-names";
 import { listFolder } from "@/lib/workspace/file-tree";
 import { Icon } from "@/views/ui";
 import { FileIcon } from "../FileIcon";
-import { useLoaded } from "../use-loaded";
+import { useLoaded } from "../../ui/use-loaded";
 import { VirtualRows } from "../VirtualRows";
 import { FileBar } from "./FileBar";
 

@@ -1,9 +1,9 @@
-import { ipcClient } from "@/lib/ipc";
+import { ipcClient } from "@/lib/platform/ipc";
 import { useDiskRevision } from "@/lib/workspace/agent-changes";
 import { loadFailure } from "@/lib/workspace/file-errors";
 import { formatFileSize } from "@/lib/workspace/file-names";
 import { LoadingState } from "@/views/ui";
-import { useLoaded } from "../use-loaded";
+import { useLoaded } from "../../ui/use-loaded";
 import { CannotPreview } from "./CannotPreview";
 import { FileBar } from "./FileBar";
 import { ZoomableImage } from "./ZoomableImage";

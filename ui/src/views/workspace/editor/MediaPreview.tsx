@@ -1,10 +1,10 @@
 import { useEffect, useState } from "react";
-import { ipcClient } from "@/lib/ipc";
+import { ipcClient } from "@/lib/platform/ipc";
 import { loadFailure } from "@/lib/workspace/file-errors";
-import { fileName } from "@/lib/wording";
+import { fileName } from "@/lib/base/wording";
 import { LoadingState } from "@/views/ui";
 import { FileIcon } from "../FileIcon";
-import { useLoaded } from "../use-loaded";
+import { useLoaded } from "../../ui/use-loaded";
 import { CannotPreview } from "./CannotPreview";
 import { FileBar } from "./FileBar";
 

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import { clamp } from "@/lib/numbers";
-import { mentionInComposer } from "@/lib/run/view-requests";
+import { clamp } from "@/lib/base/numbers";
+import { mentionInComposer } from "@/lib/code/run/view-requests";
 import { selectionReference } from "@/lib/workspace/text-ranges";
 import { Button } from "@/views/ui";
 import { type Editor, monaco } from "./monaco";

@@ -1,7 +1,7 @@
 import { lazy, Suspense, useEffect, useState } from "react";
 import { useStore } from "zustand";
-import { useGit } from "@/lib/git/store";
-import { useNavigation } from "@/lib/navigation";
+import { useGit } from "@/lib/workspace/git/store";
+import { useNavigation } from "@/lib/platform/navigation";
 import { useDiskRevision } from "@/lib/workspace/agent-changes";
 import { DEFAULT_EDITOR_PREFS, updateEditorPrefs } from "@/lib/workspace/editor-prefs";
 import { languageOf, previewKind } from "@/lib/workspace/file-names";
@@ -9,7 +9,7 @@ import { TextFile } from "@/lib/workspace/text-file";
 import { Markdown } from "@/views/message";
 import { Badge, Button, LoadingState, MenuItem, MenuSeparator, Notice, SegmentedControl } from "@/views/ui";
 import { PrefsMenu } from "../PrefsMenu";
-import { useFocusCount } from "../use-loaded";
+import { useFocusCount } from "../../ui/use-loaded";
 import { CannotPreview } from "./CannotPreview";
 import { FileBar } from "./FileBar";
 

@@ -5,7 +5,7 @@ import CssWorker from "monaco-editor/languages/features/css/css.worker.js?worker
 import HtmlWorker from "monaco-editor/languages/features/html/html.worker.js?worker";
 import JsonWorker from "monaco-editor/languages/features/json/json.worker.js?worker";
 import TypeScriptWorker from "monaco-editor/languages/features/typescript/ts.worker.js?worker";
-import { onThemeChange, themeToken } from "@/lib/settings/theme";
+import { onThemeChange, themeToken } from "@/lib/platform/settings/theme";
 import { suggestCompletion } from "@/lib/workspace/code-completion";
 import { type EditorPrefs, lineHeightFor, useEditorPrefs } from "@/lib/workspace/editor-prefs";
 

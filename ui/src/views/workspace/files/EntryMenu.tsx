@@ -1,6 +1,6 @@
-import type { TreeEntry } from "@/lib/ipc";
-import { navigation } from "@/lib/navigation";
-import { mentionInComposer } from "@/lib/run/view-requests";
+import type { TreeEntry } from "@/lib/platform/ipc";
+import { navigation } from "@/lib/platform/navigation";
+import { mentionInComposer } from "@/lib/code/run/view-requests";
 import { parentOf } from "@/lib/workspace/file-names";
 import { fileTree, useFileTree } from "@/lib/workspace/file-tree";
 import { askConfirm, MenuItem, MenuSeparator, useCopy } from "@/views/ui";

@@ -1,6 +1,6 @@
 import { type KeyboardEvent, useEffect, useId, useMemo, useRef, useState } from "react";
-import type { TreeEntry } from "@/lib/ipc";
-import { useNavigation } from "@/lib/navigation";
+import type { TreeEntry } from "@/lib/platform/ipc";
+import { useNavigation } from "@/lib/platform/navigation";
 import { parentOf } from "@/lib/workspace/file-names";
 import { fileTree, type TreeRow, treeRows, useFileTree } from "@/lib/workspace/file-tree";
 import { readViewState, writeViewState } from "@/lib/workspace/view-state";

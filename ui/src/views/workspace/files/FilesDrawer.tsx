@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { useProject } from "@/lib/project/store";
+import { useProject } from "@/lib/platform/project/store";
 import { useDiskRevision } from "@/lib/workspace/agent-changes";
 import { fileTree, useFileTree } from "@/lib/workspace/file-tree";
 import { useViewState } from "@/lib/workspace/view-state";

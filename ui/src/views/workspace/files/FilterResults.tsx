@@ -1,7 +1,7 @@
 import { useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
-import { ipcClient, type TreeEntry } from "@/lib/ipc";
-import { navigation, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { ipcClient, type TreeEntry } from "@/lib/platform/ipc";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import { rankByPath } from "@/lib/workspace/file-names";
 import { FileLabel } from "../FileLabel";
 

@@ -1,5 +1,5 @@
 import { type KeyboardEvent, useLayoutEffect, useRef } from "react";
-import type { TreeEntry } from "@/lib/ipc";
+import type { TreeEntry } from "@/lib/platform/ipc";
 import { splitName } from "@/lib/workspace/file-names";
 import { Input } from "@/views/ui";
 

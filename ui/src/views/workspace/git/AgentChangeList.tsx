@@ -1,4 +1,4 @@
-import { navigation, useNavigation } from "@/lib/navigation";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
 import type { ChangedFile } from "@/lib/session";
 import { changeLetter } from "@/lib/workspace/agent-changes";
 import { rankByPath } from "@/lib/workspace/file-names";

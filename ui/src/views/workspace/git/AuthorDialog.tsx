@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { isValidAuthor } from "@/lib/git/author";
-import type { CommitAuthor } from "@/lib/ipc";
+import { isValidAuthor } from "@/lib/workspace/git/author";
+import type { CommitAuthor } from "@/lib/platform/ipc";
 import { Button, Dialog, Field, Input } from "@/views/ui";
 
 export interface AuthorQuestion {

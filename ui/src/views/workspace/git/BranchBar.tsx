@@ -1,8 +1,8 @@
 import { type ReactNode, useState } from "react";
-import { pullIfBehind, syncBranch } from "@/lib/git/branches";
-import { gitStore, type RepoState, selectRepo, useGit } from "@/lib/git/store";
-import { ipcClient } from "@/lib/ipc";
-import { counted } from "@/lib/wording";
+import { pullIfBehind, syncBranch } from "@/lib/workspace/git/branches";
+import { gitStore, type RepoState, selectRepo, useGit } from "@/lib/workspace/git/store";
+import { ipcClient } from "@/lib/platform/ipc";
+import { counted } from "@/lib/base/wording";
 import { Button, classNames, IconButton, Menu, MenuItem } from "@/views/ui";
 import type { PickerOption } from "../Picker";
 import { BranchPicker } from "./BranchPicker";

@@ -1,5 +1,5 @@
-import { hasChanges, useGit } from "@/lib/git/store";
-import { useLinkedRepo, useProjectGitFacts } from "@/lib/github/project-facts";
+import { hasChanges, useGit } from "@/lib/workspace/git/store";
+import { useLinkedRepo, useProjectGitFacts } from "@/lib/workspace/github/project-facts";
 import { Icon } from "@/views/ui";
 import "./BranchChip.css";
 

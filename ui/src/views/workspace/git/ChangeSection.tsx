@@ -1,9 +1,9 @@
-import { type ChangeRow, listRows, treeRows } from "@/lib/git/change-rows";
-import { type GitChange, gitStore } from "@/lib/git/store";
-import { navigation, useNavigation } from "@/lib/navigation";
+import { type ChangeRow, listRows, treeRows } from "@/lib/workspace/git/change-rows";
+import { type GitChange, gitStore } from "@/lib/workspace/git/store";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { childPath } from "@/lib/workspace/file-names";
 import { useViewState } from "@/lib/workspace/view-state";
-import { counted } from "@/lib/wording";
+import { counted } from "@/lib/base/wording";
 import { askConfirm, Icon, IconButton } from "@/views/ui";
 import { FileIcon } from "../FileIcon";
 import { FileLabel } from "../FileLabel";

@@ -1,7 +1,7 @@
-import { gitStore, selectRepo, useGit } from "@/lib/git/store";
-import { failureText } from "@/lib/github/api";
+import { gitStore, selectRepo, useGit } from "@/lib/workspace/git/store";
+import { failureText } from "@/lib/workspace/github/api";
 import { useViewState } from "@/lib/workspace/view-state";
-import { counted } from "@/lib/wording";
+import { counted } from "@/lib/base/wording";
 import { Button } from "@/views/ui";
 import { MessageField } from "./MessageField";
 import { COMMIT_HINT, nothingStagedReason, useCommitter } from "./use-committer";

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef } from "react";
-import { NO_MESSAGE, writeCommitMessage } from "@/lib/git/commit-message";
-import { selectRepo, useGit } from "@/lib/git/store";
+import { NO_MESSAGE, writeCommitMessage } from "@/lib/workspace/git/commit-message";
+import { selectRepo, useGit } from "@/lib/workspace/git/store";
 import { classNames, IconButton, TextArea } from "@/views/ui";
 import type { RepoActions } from "./use-repo-actions";
 

@@ -1,5 +1,5 @@
 import { type FormEvent, useState } from "react";
-import { branchCreationFailure, cleanBranchName } from "@/lib/git/branches";
+import { branchCreationFailure, cleanBranchName } from "@/lib/workspace/git/branches";
 import { Button, Input } from "@/views/ui";
 
 interface NewBranchFormProps {

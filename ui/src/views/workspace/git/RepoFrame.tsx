@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
-import { hasChanges, selectRepo, useGit } from "@/lib/git/store";
-import type { GitRepo } from "@/lib/ipc";
+import { hasChanges, selectRepo, useGit } from "@/lib/workspace/git/store";
+import type { GitRepo } from "@/lib/platform/ipc";
 import { useViewState } from "@/lib/workspace/view-state";
 import { Icon, Notice } from "@/views/ui";
 import { ChangeSection } from "./ChangeSection";

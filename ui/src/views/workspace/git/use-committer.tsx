@@ -1,8 +1,8 @@
 import { useState } from "react";
-import { findAuthor, saveAuthor } from "@/lib/git/author";
-import { gitStore, type RepoState } from "@/lib/git/store";
-import type { CommitAuthor } from "@/lib/ipc";
-import { useLoaded } from "../use-loaded";
+import { findAuthor, saveAuthor } from "@/lib/workspace/git/author";
+import { gitStore, type RepoState } from "@/lib/workspace/git/store";
+import type { CommitAuthor } from "@/lib/platform/ipc";
+import { useLoaded } from "../../ui/use-loaded";
 import { AuthorDialog, type AuthorQuestion } from "./AuthorDialog";
 
 export const COMMIT_HINT = "Commit what is staged, here only";

@@ -1,5 +1,5 @@
 import { useRef, useState } from "react";
-import { failureText } from "@/lib/github/api";
+import { failureText } from "@/lib/workspace/github/api";
 
 export interface RepoActions {
   /** The name of the action that is under way. */

@@ -1,5 +1,5 @@
-import type { Plan } from "@/lib/reply/plan";
-import type { StepProgress } from "@/lib/reply/plan-progress";
+import type { Plan } from "@/lib/session/reply/plan";
+import type { StepProgress } from "@/lib/session/reply/plan-progress";
 import { splitPlan } from "@/lib/workspace/plan-text";
 import { Markdown } from "@/views/message";
 import { Icon } from "@/views/ui";

@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import { comparePlans } from "@/lib/workspace/plan-text";
-import { counted } from "@/lib/wording";
+import { counted } from "@/lib/base/wording";
 
 const SIGNS = { added: "+", removed: "−", same: "" };
 

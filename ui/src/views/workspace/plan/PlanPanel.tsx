@@ -1,9 +1,9 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import { isDockOpen, navigation, useNavigation } from "@/lib/navigation";
-import { plansOf, type TurnPlan } from "@/lib/reply/plan";
-import { runPlan } from "@/lib/run/controls";
-import { selectPlanStanding } from "@/lib/run/plans";
-import { showPlan, useShownPlans } from "@/lib/run/view-requests";
+import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
+import { plansOf, type TurnPlan } from "@/lib/session/reply/plan";
+import { runPlan } from "@/lib/code/run/controls";
+import { selectPlanStanding } from "@/lib/code/run/plans";
+import { showPlan, useShownPlans } from "@/lib/code/run/view-requests";
 import {
   selectActiveRun,
   selectTranscript,
@@ -11,7 +11,7 @@ import {
   useSessionData,
   useSessionSelector,
 } from "@/lib/session";
-import { PanelHeader } from "@/views/shell/PanelHeader";
+import { PanelHeader } from "@/views/ui/PanelHeader";
 import { Badge, Button, Icon, IconButton, LoadingState, Notice, useCopy } from "@/views/ui";
 import { whileShown } from "../while-shown";
 import { Notes } from "./Notes";

@@ -1,7 +1,7 @@
-import { textWithoutPlan, type TurnPlan } from "@/lib/reply/plan";
-import type { PlanStanding } from "@/lib/reply/plan-progress";
-import { replyText } from "@/lib/reply/reply-text";
-import { collapseSpaces, counted } from "@/lib/wording";
+import { textWithoutPlan, type TurnPlan } from "@/lib/session/reply/plan";
+import type { PlanStanding } from "@/lib/session/reply/plan-progress";
+import { replyText } from "@/lib/session/reply/reply-text";
+import { collapseSpaces, counted } from "@/lib/base/wording";
 import { Badge, Button, Icon, Menu, MenuItem } from "@/views/ui";
 
 const MAX_REMARK = 110;

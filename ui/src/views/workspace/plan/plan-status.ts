@@ -1,6 +1,6 @@
-import type { Plan } from "@/lib/reply/plan";
-import type { PlanStanding } from "@/lib/reply/plan-progress";
-import { counted } from "@/lib/wording";
+import type { Plan } from "@/lib/session/reply/plan";
+import type { PlanStanding } from "@/lib/session/reply/plan-progress";
+import { counted } from "@/lib/base/wording";
 
 /** The header's chip and the footer's hint. `busy` says that a run of the conversation is under way. */
 export function planStatus(

@@ -1,6 +1,6 @@
 import { type KeyboardEvent, useRef } from "react";
-import type { WorkspaceSearchResult } from "@/lib/ipc";
-import { useNavigation } from "@/lib/navigation";
+import type { WorkspaceSearchResult } from "@/lib/platform/ipc";
+import { useNavigation } from "@/lib/platform/navigation";
 import { useViewState } from "@/lib/workspace/view-state";
 import { Field, IconButton, Input } from "@/views/ui";
 import { DrawerFrame } from "../DrawerFrame";

@@ -1,6 +1,6 @@
 import { useMemo } from "react";
-import type { SearchFileMatches, SearchMatch } from "@/lib/ipc";
-import { navigation, useNavigation } from "@/lib/navigation";
+import type { SearchFileMatches, SearchMatch } from "@/lib/platform/ipc";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { splitAtCodePoints } from "@/lib/workspace/text-ranges";
 import { Icon } from "@/views/ui";
 import { FileLabel } from "../FileLabel";

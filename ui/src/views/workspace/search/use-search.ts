@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from "react";
-import { describeThrown } from "@/lib/errors";
-import { ipcClient, type SearchOptions, type WorkspaceSearchResult } from "@/lib/ipc";
+import { describeThrown } from "@/lib/platform/errors";
+import { ipcClient, type SearchOptions, type WorkspaceSearchResult } from "@/lib/platform/ipc";
 import { useViewState, writeViewState } from "@/lib/workspace/view-state";
 
 const TYPING_PAUSE_MS = 250;

@@ -1,10 +1,16 @@
 import { useEffect, useRef } from "react";
-import { isDockOpen, navigation, useNavigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import { useSettings } from "@/lib/settings";
-import { closeTerminal, openTerminal, selectDock, showTab, useTerminalDocks } from "@/lib/terminal/docks";
-import { type TerminalMeta, useTerminalMeta } from "@/lib/terminal/meta";
-import { PanelHeader } from "@/views/shell/PanelHeader";
+import {
+  closeTerminal,
+  openTerminal,
+  selectDock,
+  showTab,
+  useTerminalDocks,
+} from "@/lib/workspace/terminal/docks";
+import { type TerminalMeta, useTerminalMeta } from "@/lib/workspace/terminal/meta";
+import { PanelHeader } from "@/views/ui/PanelHeader";
 import { EmptyState, Icon, IconButton, LoadingState, Notice } from "@/views/ui";
 import { TabStrip } from "../TabStrip";
 import { TerminalScreen } from "./TerminalScreen";

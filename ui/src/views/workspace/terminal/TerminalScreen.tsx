@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
-import { useTerminalMeta } from "@/lib/terminal/meta";
-import { getEmulator, resizeSession } from "@/lib/terminal/terminal-session";
+import { useTerminalMeta } from "@/lib/workspace/terminal/meta";
+import { getEmulator, resizeSession } from "@/lib/workspace/terminal/terminal-session";
 import { useGpuRenderer } from "./use-gpu-renderer";
 import "@xterm/xterm/css/xterm.css";
 import "./terminal.css";

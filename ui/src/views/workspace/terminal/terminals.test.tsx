@@ -1,17 +1,17 @@
 import { waitFor } from "@testing-library/react";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
-import { navigation } from "@/lib/navigation";
-import { useProject } from "@/lib/project/store";
+import { navigation } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
 import {
   closeTerminal,
   openTerminal,
   runInTerminal,
   useTerminalDocks,
   watchAgentTerminals,
-} from "@/lib/terminal/docks";
-import { linksAtRow } from "@/lib/terminal/links";
-import { getMeta } from "@/lib/terminal/meta";
-import { getEmulator, writeSession } from "@/lib/terminal/terminal-session";
+} from "@/lib/workspace/terminal/docks";
+import { linksAtRow } from "@/lib/workspace/terminal/links";
+import { getMeta } from "@/lib/workspace/terminal/meta";
+import { getEmulator, writeSession } from "@/lib/workspace/terminal/terminal-session";
 import { deferred, type FakeBridge, installFakeBridge } from "@/testing";
 
 let bridge: FakeBridge;

@@ -1,5 +1,5 @@
-import { shortPath } from "@/lib/customize/instructions";
-import { type HookSource, ipcClient } from "@/lib/ipc";
+import { shortPath } from "@/lib/settings/customize/instructions";
+import { type HookSource, ipcClient } from "@/lib/platform/ipc";
 import { Button, Dialog } from "@/views/ui";
 import { Loaded, useAsync } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

@@ -1,5 +1,5 @@
-import type { HookEntry } from "@/lib/ipc";
-import { revealHidden } from "@/lib/wording";
+import type { HookEntry } from "@/lib/platform/ipc";
+import { revealHidden } from "@/lib/base/wording";
 import { Badge, IconButton, type Tone } from "@/views/ui";
 import { Problem, Row } from "../../parts";
 import { copyWithToast } from "./copy";

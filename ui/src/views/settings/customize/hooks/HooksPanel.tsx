@@ -1,7 +1,7 @@
 import { useState } from "react";
-import { shortPath } from "@/lib/customize/instructions";
-import { type HookEntry, type HookSource, ipcClient } from "@/lib/ipc";
-import { addToast } from "@/lib/toasts";
+import { shortPath } from "@/lib/settings/customize/instructions";
+import { type HookEntry, type HookSource, ipcClient } from "@/lib/platform/ipc";
+import { addToast } from "@/lib/base/toasts";
 import { Button, Notice, useAction } from "@/views/ui";
 import { type Async, attempt, FormDialog, Loaded, Problem, Section } from "../../parts";
 import { useProjectRoot, useProjectTitle } from "../use-extensions";

@@ -1,4 +1,4 @@
-import { addToast } from "@/lib/toasts";
+import { addToast } from "@/lib/base/toasts";
 
 export async function copyWithToast(text: string): Promise<void> {
   try {

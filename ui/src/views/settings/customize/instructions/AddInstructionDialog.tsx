@@ -1,7 +1,7 @@
 import { type DragEvent, useRef, useState } from "react";
-import { isPlainName, NAME_RULE_TEXT, shortPath } from "@/lib/customize/instructions";
-import { type InstructionScope, ipcClient } from "@/lib/ipc";
-import { addToast } from "@/lib/toasts";
+import { isPlainName, NAME_RULE_TEXT, shortPath } from "@/lib/settings/customize/instructions";
+import { type InstructionScope, ipcClient } from "@/lib/platform/ipc";
+import { addToast } from "@/lib/base/toasts";
 import { Button, Dialog, useAction, useDesktopDrop } from "@/views/ui";
 import { attempt, Choices, Section, TextField } from "../../parts";
 import { useProjectRoot, useProjectUsable } from "../use-extensions";

@@ -1,7 +1,7 @@
 import { useState } from "react";
-import { GROUP_LABEL, groupOf, shortPath, STATUSES, tokenSize } from "@/lib/customize/instructions";
-import { type CommandItem, ipcClient } from "@/lib/ipc";
-import { counted } from "@/lib/wording";
+import { GROUP_LABEL, groupOf, shortPath, STATUSES, tokenSize } from "@/lib/settings/customize/instructions";
+import { type CommandItem, ipcClient } from "@/lib/platform/ipc";
+import { counted } from "@/lib/base/wording";
 import { Badge, Button } from "@/views/ui";
 import { Loaded, Mark, Row, useAsync } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

@@ -1,8 +1,8 @@
 import { type KeyboardEvent, useState } from "react";
-import { shortPath } from "@/lib/customize/instructions";
-import { ipcClient } from "@/lib/ipc";
+import { shortPath } from "@/lib/settings/customize/instructions";
+import { ipcClient } from "@/lib/platform/ipc";
 import { useSettings } from "@/lib/settings";
-import { addToast } from "@/lib/toasts";
+import { addToast } from "@/lib/base/toasts";
 import { Button, Dialog, TextArea, useAction } from "@/views/ui";
 import { attempt, confirmDanger, Loaded, useAsync } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

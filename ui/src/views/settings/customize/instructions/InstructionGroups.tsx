@@ -5,8 +5,8 @@ import {
   type Instruction,
   matchesQuery,
   searchedFields,
-} from "@/lib/customize/instructions";
-import { type InstructionScope, ipcClient } from "@/lib/ipc";
+} from "@/lib/settings/customize/instructions";
+import { type InstructionScope, ipcClient } from "@/lib/platform/ipc";
 import { Button, EmptyState } from "@/views/ui";
 import { Section, ShowMore, useAsync } from "../../parts";
 import { useProjectTitle, useProjectUsable } from "../use-extensions";

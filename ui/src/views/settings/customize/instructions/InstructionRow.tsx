@@ -1,8 +1,15 @@
-import { GROUP_LABEL, groupOf, isInUse, shortPath, STATUSES, tokenSize } from "@/lib/customize/instructions";
-import { ipcClient, type RuleItem, type SkillItem } from "@/lib/ipc";
+import {
+  GROUP_LABEL,
+  groupOf,
+  isInUse,
+  shortPath,
+  STATUSES,
+  tokenSize,
+} from "@/lib/settings/customize/instructions";
+import { ipcClient, type RuleItem, type SkillItem } from "@/lib/platform/ipc";
 import { settingsStore } from "@/lib/settings";
-import { addToast } from "@/lib/toasts";
-import { counted } from "@/lib/wording";
+import { addToast } from "@/lib/base/toasts";
+import { counted } from "@/lib/base/wording";
 import { Badge, IconButton, Menu, MenuItem, Switch } from "@/views/ui";
 import { attempt, confirmDanger, Mark, Row } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

@@ -1,5 +1,5 @@
-import { isInUse, tokenSize } from "@/lib/customize/instructions";
-import type { CommandItem, InstructionScope, RuleItem, SkillItem } from "@/lib/ipc";
+import { isInUse, tokenSize } from "@/lib/settings/customize/instructions";
+import type { CommandItem, InstructionScope, RuleItem, SkillItem } from "@/lib/platform/ipc";
 import { settingsStore, useSettings } from "@/lib/settings";
 import { Button, EmptyState } from "@/views/ui";
 import { Figures, Section, ToggleRow } from "../../parts";

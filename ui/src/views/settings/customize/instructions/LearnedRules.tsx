@@ -1,6 +1,11 @@
-import { ipcClient, type RuleItem } from "@/lib/ipc";
-import { LEARNED_RULES_PATH, readRuleLines, removeRuleLine, type RuleLine } from "@/lib/rules/learned-rules";
-import { addToast } from "@/lib/toasts";
+import { ipcClient, type RuleItem } from "@/lib/platform/ipc";
+import {
+  LEARNED_RULES_PATH,
+  readRuleLines,
+  removeRuleLine,
+  type RuleLine,
+} from "@/lib/settings/rules/learned-rules";
+import { addToast } from "@/lib/base/toasts";
 import { Badge, IconButton } from "@/views/ui";
 import { attempt, confirmDanger, Row, Section, useAsync } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

@@ -1,7 +1,7 @@
 import { useState } from "react";
-import { isPlainName, NAME_RULE_TEXT } from "@/lib/customize/instructions";
-import { ipcClient, type MarketplaceSource } from "@/lib/ipc";
-import { addToast } from "@/lib/toasts";
+import { isPlainName, NAME_RULE_TEXT } from "@/lib/settings/customize/instructions";
+import { ipcClient, type MarketplaceSource } from "@/lib/platform/ipc";
+import { addToast } from "@/lib/base/toasts";
 import { Button, Menu, MenuItem } from "@/views/ui";
 import { attempt, FormDialog, TextField } from "../../parts";
 

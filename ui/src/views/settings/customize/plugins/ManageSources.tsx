@@ -1,8 +1,8 @@
 import { useState } from "react";
-import { installedSummary, pluginKey } from "@/lib/customize/plugins";
-import { type InstalledPlugin, ipcClient, type MarketplaceSourceView } from "@/lib/ipc";
-import { addToast } from "@/lib/toasts";
-import { counted } from "@/lib/wording";
+import { installedSummary, pluginKey } from "@/lib/settings/customize/plugins";
+import { type InstalledPlugin, ipcClient, type MarketplaceSourceView } from "@/lib/platform/ipc";
+import { addToast } from "@/lib/base/toasts";
+import { counted } from "@/lib/base/wording";
 import { Badge, Button, IconButton } from "@/views/ui";
 import { attempt, confirmDanger, Mark, Row, Section } from "../../parts";
 import { removePlugin } from "./remove-plugin";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { matchesQuery } from "@/lib/customize/instructions";
+import { matchesQuery } from "@/lib/settings/customize/instructions";
 import {
   type BrowsePlugin,
   groupByCategory,
@@ -8,7 +8,7 @@ import {
   orgBrowsePlugin,
   pluginKey,
   sourceName,
-} from "@/lib/customize/plugins";
+} from "@/lib/settings/customize/plugins";
 import { Button, EmptyState, Icon, Input, LoadingState, Notice } from "@/views/ui";
 import { Choices, Section, ShowMore, useAsync } from "../../parts";
 import type { Plugins } from "../use-extensions";

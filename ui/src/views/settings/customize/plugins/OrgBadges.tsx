@@ -1,4 +1,4 @@
-import type { OrgPluginView } from "@/lib/ipc";
+import type { OrgPluginView } from "@/lib/platform/ipc";
 import { Badge } from "@/views/ui";
 
 export function OrgBadges({ org }: { org: OrgPluginView | undefined }) {

@@ -1,5 +1,5 @@
-import { addableCount, type BrowsePlugin } from "@/lib/customize/plugins";
-import { counted } from "@/lib/wording";
+import { addableCount, type BrowsePlugin } from "@/lib/settings/customize/plugins";
+import { counted } from "@/lib/base/wording";
 import { Badge, Button } from "@/views/ui";
 import { Mark } from "../../parts";
 import { OrgBadges } from "./OrgBadges";

@@ -1,7 +1,7 @@
 import { type ReactNode, useState } from "react";
-import { addableCount, type BrowsePlugin } from "@/lib/customize/plugins";
-import type { InstalledPlugin, InstructionScope, PluginItem } from "@/lib/ipc";
-import { counted } from "@/lib/wording";
+import { addableCount, type BrowsePlugin } from "@/lib/settings/customize/plugins";
+import type { InstalledPlugin, InstructionScope, PluginItem } from "@/lib/platform/ipc";
+import { counted } from "@/lib/base/wording";
 import { Badge, Button, Notice, Select } from "@/views/ui";
 import { Mark, Row, Section } from "../../parts";
 import { useProjectRoot, useProjectUsable } from "../use-extensions";

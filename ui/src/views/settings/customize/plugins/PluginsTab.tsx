@@ -1,5 +1,5 @@
-import { matchesQuery } from "@/lib/customize/instructions";
-import { installedSummary, pluginKey, sourceName } from "@/lib/customize/plugins";
+import { matchesQuery } from "@/lib/settings/customize/instructions";
+import { installedSummary, pluginKey, sourceName } from "@/lib/settings/customize/plugins";
 import { Badge, Button, EmptyState, IconButton } from "@/views/ui";
 import { Mark, Row, Section, ShowMore } from "../../parts";
 import { type Plugins, useProjectTitle } from "../use-extensions";

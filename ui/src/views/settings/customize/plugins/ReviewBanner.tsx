@@ -1,5 +1,5 @@
-import type { OrgPluginView } from "@/lib/ipc";
-import { counted } from "@/lib/wording";
+import type { OrgPluginView } from "@/lib/platform/ipc";
+import { counted } from "@/lib/base/wording";
 import { Button, Notice } from "@/views/ui";
 
 export type OnReview = (tab: "hooks" | "mcp") => void;

@@ -1,6 +1,6 @@
-import { type InstalledPlugin, ipcClient } from "@/lib/ipc";
-import { currentProject } from "@/lib/project/store";
-import { addToast } from "@/lib/toasts";
+import { type InstalledPlugin, ipcClient } from "@/lib/platform/ipc";
+import { currentProject } from "@/lib/platform/project/store";
+import { addToast } from "@/lib/base/toasts";
 import { attempt, confirmDanger } from "../../parts";
 
 export async function removePlugin(

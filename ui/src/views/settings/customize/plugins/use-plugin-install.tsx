@@ -7,9 +7,9 @@ import {
   pluginKey,
   type ReviewItem,
   serversToReview,
-} from "@/lib/customize/plugins";
-import { type InstructionScope, ipcClient, type PluginDetail } from "@/lib/ipc";
-import { addToast } from "@/lib/toasts";
+} from "@/lib/settings/customize/plugins";
+import { type InstructionScope, ipcClient, type PluginDetail } from "@/lib/platform/ipc";
+import { addToast } from "@/lib/base/toasts";
 import { Notice } from "@/views/ui";
 import { attempt, FormDialog, Row, Section } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

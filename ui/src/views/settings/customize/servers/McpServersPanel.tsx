@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { needsTrust } from "@/lib/customize/server-form";
-import type { McpServerView } from "@/lib/ipc";
+import { needsTrust } from "@/lib/settings/customize/server-form";
+import type { McpServerView } from "@/lib/platform/ipc";
 import { Button, EmptyState } from "@/views/ui";
 import { type Async, Loaded, Problem, Section } from "../../parts";
 import { useMcpServers } from "../use-extensions";

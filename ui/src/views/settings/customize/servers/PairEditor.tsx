@@ -1,4 +1,4 @@
-import type { PairRow } from "@/lib/customize/server-form";
+import type { PairRow } from "@/lib/settings/customize/server-form";
 import { Button, Checkbox, IconButton, Input } from "@/views/ui";
 
 interface PairEditorProps {

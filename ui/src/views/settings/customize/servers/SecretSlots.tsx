@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { ipcClient, type McpServerView } from "@/lib/ipc";
-import { addToast } from "@/lib/toasts";
+import { ipcClient, type McpServerView } from "@/lib/platform/ipc";
+import { addToast } from "@/lib/base/toasts";
 import { Badge, Button, Input, useAction } from "@/views/ui";
 import { attempt } from "../../parts";
 

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { configOf, formOf, isComplete, type ServerForm } from "@/lib/customize/server-form";
-import { ipcClient, type McpServerView } from "@/lib/ipc";
+import { configOf, formOf, isComplete, type ServerForm } from "@/lib/settings/customize/server-form";
+import { ipcClient, type McpServerView } from "@/lib/platform/ipc";
 import { Field, Select } from "@/views/ui";
 import { FormDialog, TextField } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

@@ -1,8 +1,8 @@
 import { useState } from "react";
-import { needsTrust, targetOf, testResultText } from "@/lib/customize/server-form";
-import { describeThrown } from "@/lib/errors";
-import { ipcClient, type McpServerView } from "@/lib/ipc";
-import { counted, titleCase } from "@/lib/wording";
+import { needsTrust, targetOf, testResultText } from "@/lib/settings/customize/server-form";
+import { describeThrown } from "@/lib/platform/errors";
+import { ipcClient, type McpServerView } from "@/lib/platform/ipc";
+import { counted, titleCase } from "@/lib/base/wording";
 import { Badge, Button, IconButton, useAction } from "@/views/ui";
 import { attempt, Problem, Row } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { targetOf } from "@/lib/customize/server-form";
-import { ipcClient, type McpServerView, type McpToolOverride } from "@/lib/ipc";
+import { targetOf } from "@/lib/settings/customize/server-form";
+import { ipcClient, type McpServerView, type McpToolOverride } from "@/lib/platform/ipc";
 import { Notice, Select } from "@/views/ui";
 import { Choices, FormDialog, Row, Section } from "../../parts";
 import { useProjectRoot } from "../use-extensions";

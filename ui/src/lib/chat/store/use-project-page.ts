@@ -1,0 +1,89 @@
+import { useCallback, useEffect, useState } from "react";
+import {
+  type ChatSummary,
+  deleteChat,
+  listProjectChats,
+  renameChat,
+  serviceJson,
+  servicePath,
+} from "@/lib/platform/cloud";
+import { describeThrown } from "@/lib/platform/errors";
+import { chatProjects } from "./projects";
+
+const FILE_REFRESH_MS = 2500;
+
+export interface ChatProjectFile {
+  id: string;
+  name: string;
+  size: number;
+  /** "ready", "failed" or "processing". */
+  status: string;
+  extractionError?: string | null;
+}
+
+const filesPath = (projectId: string) => servicePath`/projects/${projectId}/files`;
+
+/** One project's chats and files. Give the view that uses this the project's id as its key. */
+export function useProjectPage(projectId: string) {
+  const [chats, setChats] = useState<ChatSummary[]>([]);
+  const [files, setFiles] = useState<ChatProjectFile[]>([]);
+  const [status, setStatus] = useState<{ loading: boolean; error?: string }>({ loading: true });
+
+  const refresh = useCallback(async () => {
+    setStatus({ loading: true });
+    try {
+      const [page, listed] = await Promise.all([
+        listProjectChats(projectId),
+        serviceJson<ChatProjectFile[]>(filesPath(projectId)),
+      ]);
+      setChats(page.items);
+      setFiles(listed);
+      setStatus({ loading: false });
+    } catch (error) {
+      setStatus({ loading: false, error: describeThrown(error, "Failed to load this project") });
+    }
+  }, [projectId]);
+
+  useEffect(() => void refresh(), [refresh]);
+
+  const isProcessing = files.some((file) => file.status === "processing");
+  useEffect(() => {
+    if (!isProcessing) return;
+    const timer = setInterval(
+      () => serviceJson<ChatProjectFile[]>(filesPath(projectId)).then(setFiles, () => {}),
+      FILE_REFRESH_MS,
+    );
+    return () => clearInterval(timer);
+  }, [isProcessing, projectId]);
+
+  return {
+    ...status,
+    chats,
+    files,
+    refresh,
+
+    async upload(file: File): Promise<void> {
+      const body = new FormData();
+      body.append("file", file);
+      const stored = await serviceJson<ChatProjectFile>(filesPath(projectId), { method: "POST", body });
+      setFiles((current) => [stored, ...current.filter((other) => other.id !== stored.id)]);
+      chatProjects.adjustCounts(projectId, { files: 1 });
+    },
+
+    async removeFile(fileId: string): Promise<void> {
+      await serviceJson(servicePath`/projects/${projectId}/files/${fileId}`, { method: "DELETE" });
+      setFiles((current) => current.filter((file) => file.id !== fileId));
+      chatProjects.adjustCounts(projectId, { files: -1 });
+    },
+
+    async renameChat(id: string, title: string): Promise<void> {
+      setChats((current) => current.map((chat) => (chat.id === id ? { ...chat, title } : chat)));
+      await renameChat(id, title).catch(refresh);
+    },
+
+    async deleteChat(id: string): Promise<void> {
+      setChats((current) => current.filter((chat) => chat.id !== id));
+      await deleteChat(id).then(() => chatProjects.adjustCounts(projectId, { chats: -1 }), refresh);
+    },
+  };
+}

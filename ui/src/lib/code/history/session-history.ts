@@ -1,0 +1,324 @@
+import { isDesktop } from "@/lib/platform/ipc";
+import {
+  type ArchivePage,
+  EMPTY_STATE,
+  type HistoryStorage,
+  type SessionState,
+  reattachRuns,
+  restoreRuleProposals,
+  sameItems,
+  selectActiveRun,
+  sessionStore,
+  settleStaleRuns,
+} from "@/lib/session";
+import { type ConversationRecord, HistoryDatabase } from "./database";
+import { readSnapshot, removeSnapshot, writeSnapshot } from "./local-snapshot";
+import { foldBack, pageOut } from "./paging";
+import { SaveScheduler } from "./save-scheduler";
+import {
+  completedWork,
+  conversationIds,
+  type ConversationSlice,
+  missingRunIds,
+  signatureOf,
+  sliceOf,
+  withoutConversation,
+  withoutPreviewImages,
+  withSlice,
+} from "./slices";
+
+const RESTORED_AT_START = 5;
+const MAX_TRANSCRIPTS = 10;
+
+const { getState, setState } = sessionStore;
+
+export interface HistoryOptions {
+  /** Whether the user wants conversations kept at all. */
+  isEnabled(): boolean;
+  /** A conversation on screen never leaves memory. */
+  isShown(conversationId: string): boolean;
+}
+
+/** Keeps the session store's conversations across restarts, and only a few of them in memory. */
+export class SessionHistory implements HistoryStorage {
+  readonly saves = new SaveScheduler(() => this.save());
+  private readonly options: HistoryOptions;
+  private readonly database = new HistoryDatabase();
+
+  /** Conversations of which memory holds all that is stored, least recently used first. No other is written. */
+  private readonly loaded = new Set<string>();
+  private readonly reads = new Map<string, Promise<void>>();
+  private readonly savedSignatures = new Map<string, unknown[]>();
+  private readonly holds: string[] = [];
+  private readonly forgotten = new Set<string>();
+  private unwrittenPages: ArchivePage[] = [];
+  private pagingFailed = false;
+  private mustClear = false;
+  private hasSnapshot = false;
+
+  constructor(options: HistoryOptions) {
+    this.options = options;
+  }
+
+  /** Brings back the local snapshot at once, and then the conversations that were saved last. */
+  async restore(): Promise<void> {
+    const snapshot = readSnapshot();
+    if (snapshot) {
+      this.hasSnapshot = true;
+      setState(snapshot);
+      // It is only written when the database could not be, or a page left before it was, so it is the newer.
+      for (const id of Object.keys(snapshot.transcripts)) this.loaded.add(id);
+      this.resumeRuns();
+      this.saves.schedule();
+    }
+    const recent = await this.database.recentIds(RESTORED_AT_START).catch(() => []);
+    await Promise.all(recent.map((id) => this.loadConversation(id)));
+  }
+
+  isPaging(): boolean {
+    return this.database.available && !this.pagingFailed && this.options.isEnabled();
+  }
+
+  async loadConversation(id: string): Promise<void> {
+    await this.read(id).catch(() => {});
+    if (this.loaded.delete(id)) this.loaded.add(id);
+    this.evict(id);
+  }
+
+  async readPage(conversationId: string, index: number): Promise<ArchivePage | undefined> {
+    const unwritten = this.unwrittenPages.findLast(
+      (page) => page.conversationId === conversationId && page.index === index,
+    );
+    return unwritten ?? this.database.getPage(conversationId, index).catch(() => undefined);
+  }
+
+  async restoreArchive(id: string, turnId?: string): Promise<boolean> {
+    const archive = getState().archives[id];
+    const first = archive?.pages.findIndex((page) => !turnId || page.turnIds.includes(turnId)) ?? -1;
+    if (!archive || first < 0) return true;
+    const read = await Promise.all(
+      archive.pages.slice(first).map((_, offset) => this.readPage(id, first + offset)),
+    );
+    if (getState().archives[id] !== archive) return this.restoreArchive(id, turnId);
+    const pages = read.filter((page) => page !== undefined);
+    if (pages.length < read.length) return false;
+    this.unwrittenPages = this.unwrittenPages.filter((page) => !pages.includes(page));
+    setState(foldBack(getState(), id, pages));
+    return true;
+  }
+
+  holdArchive(id: string): () => void {
+    let held = true;
+    this.holds.push(id);
+    return () => {
+      if (held) this.holds.splice(this.holds.indexOf(id), 1);
+      held = false;
+      this.saves.schedule();
+    };
+  }
+
+  forget(id: string): void {
+    this.forgotten.add(id);
+    this.loaded.add(id);
+    this.savedSignatures.delete(id);
+    this.unwrittenPages = this.unwrittenPages.filter((page) => page.conversationId !== id);
+    void this.saves.flush();
+  }
+
+  /**
+   * For a page that is going away: a write to the database may not finish before it does, so what the database
+   * lacks goes to local storage at once, and comes back from there at the next start.
+   */
+  keepUnsavedLocally(): void {
+    if (!this.database.available || !this.options.isEnabled() || this.mustClear) return;
+    const state = getState();
+    const unsaved = conversationIds(state).filter((id) => this.loaded.has(id) && !this.isSaved(id));
+    if (unsaved.length === 0) return;
+    // A snapshot that is there already is still to be restored; it keeps what this page does not replace.
+    const replace = (kept: SessionState, id: string) =>
+      withSlice(withoutConversation(kept, id), id, sliceOf(state, id));
+    this.hasSnapshot = true;
+    writeSnapshot(unsaved.reduce(replace, readSnapshot() ?? EMPTY_STATE));
+  }
+
+  clear(): void {
+    this.mustClear = true;
+    this.unwrittenPages = [];
+    void this.saves.flush();
+  }
+
+  private lacksRuns(id: string): boolean {
+    return missingRunIds(getState().transcripts[id] ?? [], getState()).size > 0;
+  }
+
+  /** One read for a conversation at a time. Rejects when the database does. */
+  private read(id: string): Promise<void> {
+    if (this.loaded.has(id) && !this.lacksRuns(id)) return Promise.resolve();
+    const reading =
+      this.reads.get(id) ??
+      this.database
+        .get(id)
+        .then((record) => this.merge(id, record))
+        .finally(() => this.reads.delete(id));
+    this.reads.set(id, reading);
+    return reading;
+  }
+
+  private merge(id: string, record: ConversationRecord | undefined): void {
+    const state = getState();
+    if (this.loaded.has(id)) return setState(completedWork(state.transcripts[id] ?? [], state, record?.data));
+    this.loaded.add(id);
+    if (!record) return;
+    const { ruleProposals } = record.data;
+    const stored = { ...record.data, ruleProposals: ruleProposals && restoreRuleProposals(ruleProposals) };
+    this.savedSignatures.set(id, signatureOf(stored));
+    setState(withSlice(state, id, stored));
+    if (selectActiveRun(getState(), id)) this.resumeRuns();
+  }
+
+  /** Catches up with the runs that were going when they were stored, or ends them. */
+  private resumeRuns(): void {
+    if (isDesktop()) void reattachRuns();
+    else settleStaleRuns();
+  }
+
+  private isSaved(id: string): boolean {
+    const saved = this.savedSignatures.get(id);
+    return saved !== undefined && sameItems(saved, signatureOf(sliceOf(getState(), id)));
+  }
+
+  private evict(spared?: string): void {
+    const excess = Object.keys(getState().transcripts).length - MAX_TRANSCRIPTS;
+    if (excess <= 0) return;
+    const isInUse = (id: string) =>
+      id === spared || this.options.isShown(id) || this.holds.includes(id) || selectActiveRun(getState(), id);
+    const leaving = [...this.loaded]
+      .filter((id) => getState().transcripts[id] && !isInUse(id) && this.isSaved(id))
+      .slice(0, excess);
+    if (leaving.length === 0) return;
+    for (const id of leaving) {
+      this.loaded.delete(id);
+      this.savedSignatures.delete(id);
+    }
+    setState(leaving.reduce(withoutConversation, getState()));
+  }
+
+  private async save(): Promise<void> {
+    try {
+      if (!this.options.isEnabled()) return await this.keepNothing();
+      if (!this.database.available) return this.saveLocally();
+      await this.removeUnwanted();
+      await this.writeChanges();
+      if (this.hasSnapshot) removeSnapshot();
+      this.hasSnapshot = false;
+      this.evict();
+    } catch {
+      this.recoverFromFailedWrite();
+    }
+  }
+
+  /**
+   * Pages come back into memory first, so that an open conversation stays whole for as long as the page lives.
+   * While one of them cannot be read, nothing is removed; the next save tries again.
+   */
+  private async keepNothing(): Promise<void> {
+    const restored = await Promise.all(Object.keys(getState().archives).map((id) => this.restoreArchive(id)));
+    if (!restored.every(Boolean)) return;
+    this.mustClear = true;
+    await this.removeUnwanted();
+  }
+
+  private async removeUnwanted(): Promise<void> {
+    if (this.mustClear) {
+      removeSnapshot();
+      this.savedSignatures.clear();
+      await this.database.clear();
+      this.mustClear = false;
+    }
+    const ids = [...this.forgotten];
+    if (ids.length > 0) await this.database.remove(ids);
+    for (const id of ids) this.forgotten.delete(id);
+  }
+
+  private async writeChanges(): Promise<void> {
+    const changed = () => conversationIds(getState()).filter((id) => !this.isSaved(id));
+    // Writing a conversation that was changed before it was read would replace its past with that change.
+    await Promise.all(
+      changed()
+        .filter((id) => !this.loaded.has(id))
+        .map((id) => this.read(id)),
+    );
+    if (this.isPaging()) this.pageOutLongTranscripts();
+
+    const slices = changed()
+      .filter((id) => this.loaded.has(id))
+      .map((id) => ({ id, slice: sliceOf(getState(), id) }));
+    if (slices.length === 0) return;
+    const pages = [...this.unwrittenPages];
+    const written = await Promise.all(
+      slices.map(({ id, slice }) =>
+        this.toStored(
+          id,
+          slice,
+          pages.filter((page) => page.conversationId === id),
+        ),
+      ),
+    );
+    await this.database.put(
+      written.map(({ record }) => record),
+      written.flatMap((entry) => entry.pages),
+    );
+    for (const { id, slice } of slices) this.savedSignatures.set(id, signatureOf(slice));
+    this.unwrittenPages = this.unwrittenPages.filter((page) => !pages.includes(page));
+  }
+
+  private pageOutLongTranscripts(): void {
+    for (const id of [...this.loaded].filter((loaded) => !this.holds.includes(loaded))) {
+      const { state, pages } = pageOut(getState(), id);
+      this.unwrittenPages.push(...pages);
+      if (pages.length > 0) setState(state);
+    }
+  }
+
+  /** The cap on runs frees memory only: runs that it has dropped are carried over from the stored record. */
+  private async toStored(id: string, slice: ConversationSlice, pages: ArchivePage[]) {
+    const turns = slice.transcript ?? [];
+    const lacksRuns = [{ ...slice, turns }, ...pages].some(
+      (part) => missingRunIds(part.turns, part).size > 0,
+    );
+    const stored = lacksRuns ? (await this.database.get(id))?.data : undefined;
+    const work = completedWork(turns, slice, stored);
+    return {
+      record: {
+        id,
+        savedAt: Date.now(),
+        data: { ...slice, ...work, activities: withoutPreviewImages(work.activities) },
+      },
+      pages: pages.map((page) => ({ ...page, ...completedWork(page.turns, page, stored) })),
+    };
+  }
+
+  private saveLocally(): void {
+    this.hasSnapshot = true;
+    const state = getState();
+    this.saves.blocking(() =>
+      writeSnapshot(this.options.isEnabled() ? state : { ...EMPTY_STATE, composers: state.composers }),
+    );
+  }
+
+  private recoverFromFailedWrite(): void {
+    const pages = this.unwrittenPages;
+    this.unwrittenPages = [];
+    for (const id of new Set(pages.map((page) => page.conversationId))) {
+      this.pagingFailed = true;
+      setState(
+        foldBack(
+          getState(),
+          id,
+          pages.filter((page) => page.conversationId === id),
+        ),
+      );
+    }
+    this.saveLocally();
+  }
+}

@@ -1,0 +1,224 @@
+// Turns a message of the code area into a run.
+import { create } from "zustand";
+import type { Attachment } from "@/lib/composer/attachments/kinds";
+import { prepareRunAttachments } from "@/lib/composer/attachments/prepare";
+import { handleUnauthorized } from "@/lib/platform/cloud";
+import { autoCompactBeforeSend } from "@/lib/code/run/compact";
+import { codeConversations } from "@/lib/session/conversations";
+import { chatErrorText, isOffline } from "@/lib/platform/errors";
+import { ipcClient, type PlanContext } from "@/lib/platform/ipc";
+import { useModelAvailability } from "@/lib/models/availability";
+import { memoryProblem } from "@/lib/models/memory-check";
+import { currentProject, type Project } from "@/lib/platform/project/store";
+import { type ComposerMode, selectActiveRun, selectRun, sessionStore } from "@/lib/session";
+import { currentBackend, initialOf, settingsStore } from "@/lib/settings";
+import { recogniseSlashPrompt, type SlashPrompt } from "@/lib/composer/slash/commands";
+import { loadSlashSources } from "@/lib/composer/slash/sources";
+import { addToast } from "@/lib/base/toasts";
+import { currentChoices, type RunChoices } from "./choices";
+import { backgroundDigest, BROWSER_MODE_PREFIX } from "./prompt";
+import { buildRunRequest, runHistory, startManagedRun } from "./request";
+import { useBrowserMode } from "./view-requests";
+
+export interface Message {
+  text: string;
+  attachments?: Attachment[];
+  /** This turn and all later ones make way for the message. */
+  truncateTurnId?: string;
+  /** The model reads it, the user does not see it. */
+  hidden?: boolean;
+  planContext?: PlanContext;
+}
+
+/** Why the last message of each conversation was not sent. */
+export interface SendError {
+  title?: string;
+  message: string;
+}
+
+export const useSendErrors = create<Record<string, SendError | undefined>>(() => ({}));
+
+const sending = new Set<string>();
+/** Attachments make a message large, so only the conversations that were sent to last keep theirs. */
+const KEPT_LAST_SENDS = 10;
+const lastSends = new Map<string, Message>();
+
+function keepLastSend(conversationId: string, message: Message): void {
+  lastSends.delete(conversationId);
+  lastSends.set(conversationId, message);
+  const [oldest] = lastSends.keys();
+  if (lastSends.size > KEPT_LAST_SENDS) lastSends.delete(oldest);
+}
+
+export const setSendError = (conversationId: string, error?: string | SendError) =>
+  useSendErrors.setState({ [conversationId]: typeof error === "string" ? { message: error } : error });
+
+/** The user's latest message, ready to take its own place if it is sent again. */
+export const lastSend = (conversationId: string) => lastSends.get(conversationId);
+
+export const isBusy = (conversationId: string) =>
+  sending.has(conversationId) || selectActiveRun(sessionStore.getState(), conversationId) !== undefined;
+
+function canReachModel(): boolean {
+  if (currentBackend() === "agent") {
+    if (isOffline())
+      addToast({
+        type: "warning",
+        title: "You're offline",
+        description: "You're offline. Check your internet connection and try again.",
+      });
+    return !isOffline();
+  }
+  if (!useModelAvailability.getState().status.endsWith("unavailable")) return true;
+  addToast({
+    type: "warning",
+    title: "Select a model first",
+    description: "Download or start a local model, or switch to a cloud backend, then try again.",
+  });
+  return false;
+}
+
+/** Gets the project and the transcript ready. Answers what stands in the way, if anything. */
+async function clearTheWay(
+  conversationId: string,
+  { truncateTurnId }: Message,
+  project: Project | undefined,
+): Promise<string | undefined> {
+  if (project && !project.trusted)
+    return "This project is not trusted yet — Zuvo can only read files until you click Trust project.";
+  try {
+    if (project) await ipcClient.workspace.open(project.path);
+  } catch (error) {
+    console.error("Failed to open workspace:", error);
+    return "Couldn't open this project folder.";
+  }
+  await sessionStore.loadConversation(conversationId);
+  if (!truncateTurnId) return undefined;
+  if (!(await sessionStore.restoreArchive(conversationId, truncateTurnId)))
+    return "The older messages could not be read, so nothing was changed.";
+  sessionStore.truncateFrom(conversationId, truncateTurnId);
+  return undefined;
+}
+
+async function promptFor(
+  { text, hidden, planContext }: Message,
+  project: Project | undefined,
+): Promise<SlashPrompt> {
+  if (useBrowserMode.getState().armed && !hidden) {
+    useBrowserMode.setState({ armed: false });
+    return { prompt: BROWSER_MODE_PREFIX + (text || "Inspect the page open in the browser.") };
+  }
+  if (project && !planContext && text.startsWith("/"))
+    return recogniseSlashPrompt(text, await loadSlashSources(project.path));
+  return { prompt: text || "Describe the attached image(s)." };
+}
+
+function recordUserTurn(
+  conversationId: string,
+  message: Message,
+  mode: ComposerMode,
+  project: Project | undefined,
+): void {
+  const { text, attachments = [] } = message;
+  if (message.hidden) return void sessionStore.appendHiddenTurn(conversationId, text);
+  const { preferredName, avatar } = settingsStore.get().profile;
+  const turn = sessionStore.appendUserTurn({
+    conversationId,
+    text,
+    who: preferredName || "You",
+    avatar: avatar || initialOf(preferredName) || "U",
+    modeBadge: mode,
+    attachments: attachments.map(({ name, contentType, previewUrl }) => ({
+      name,
+      type: contentType,
+      dataUrl: previewUrl,
+    })),
+  });
+  keepLastSend(conversationId, { ...message, truncateTurnId: turn.id });
+  if (project) codeConversations.forMessage(project.path, conversationId, text);
+}
+
+function reportStartFailure(conversationId: string, runId: string, error: unknown): void {
+  if (selectRun(sessionStore.getState(), runId)?.status === "cancelled") return;
+  const { name, message } = error as Error;
+  if (name === "NotAuthorized" || /ZUVO_AUTH_UNAUTHORIZED|no active session/i.test(message)) {
+    sessionStore.cancelActiveRun(conversationId);
+    return void handleUnauthorized();
+  }
+  console.error("Failed to start managed run:", error);
+  if (!sessionStore.failRun(runId, chatErrorText(error))) setSendError(conversationId, chatErrorText(error));
+}
+
+async function launch(
+  conversationId: string,
+  message: Message,
+  choices: RunChoices,
+  project: Project | undefined,
+): Promise<string> {
+  const { app } = settingsStore.get();
+  const { hidden, planContext } = message;
+  const { prompt, ...invocation } = await promptFor(message, project);
+  const history = runHistory(conversationId, choices.model);
+  const notices = sessionStore.takePendingNotices(conversationId);
+  const run = { runId: crypto.randomUUID(), conversationId, workspaceRoot: project?.path };
+  recordUserTurn(conversationId, message, choices.mode, project);
+  sessionStore.startRun({
+    ...run,
+    workspaceName: project?.name,
+    prompt: hidden ? "Background agent results" : message.text,
+    mode: choices.mode,
+    modelLabel: choices.model.label,
+    planId: planContext?.planId,
+  });
+
+  try {
+    const attachments = await prepareRunAttachments(message.attachments ?? [], {
+      local: currentBackend() === "ollama",
+      directRouting: app.directRouting,
+    });
+    const request = await buildRunRequest({
+      ...run,
+      ...invocation,
+      prompt: backgroundDigest(notices) + prompt,
+      history,
+      attachments,
+      planContext,
+      choices,
+    });
+    if (choices.fast && !request.speed) {
+      sessionStore.updateComposer(conversationId, { speed: "standard" });
+      addToast({ type: "danger", title: "Fast isn't available for this model" });
+    }
+    const browser = !hidden && {
+      browserDeviceId: app.chromeBrowserId,
+      browserPriority: app.browserPriority === "chrome" ? app.browserPriority : undefined,
+    };
+    await startManagedRun({ ...request, ...browser });
+  } catch (error) {
+    sessionStore.requeuePendingNotices(conversationId, notices);
+    reportStartFailure(conversationId, run.runId, error);
+  }
+  return run.runId;
+}
+
+/** Answers the id of the run that was recorded for the message, or nothing when the message was refused. */
+export async function sendMessage(conversationId: string, given: Message): Promise<string | undefined> {
+  const message = { ...given, text: given.text.trim() };
+  if ((!message.text && !message.attachments?.length) || isBusy(conversationId)) return undefined;
+  if (!message.hidden) keepLastSend(conversationId, message);
+  if (!canReachModel()) return undefined;
+
+  const project = currentProject();
+  const choices = currentChoices(conversationId);
+  sending.add(conversationId);
+  try {
+    const problem =
+      (await memoryProblem(choices.model.modelId)) ?? (await clearTheWay(conversationId, message, project));
+    setSendError(conversationId, problem);
+    if (problem) return undefined;
+    await autoCompactBeforeSend(conversationId, choices.model.label);
+    return await launch(conversationId, message, choices, project);
+  } finally {
+    sending.delete(conversationId);
+  }
+}

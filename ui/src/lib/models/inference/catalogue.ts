@@ -1,0 +1,70 @@
+import { create } from "zustand";
+import { serviceJson } from "@/lib/platform/cloud";
+import {
+  currentBackend,
+  effectiveBackend,
+  type InferenceBackend,
+  providerDisplayName,
+  useSettings,
+} from "@/lib/settings";
+import type { CatalogueModel, EffortClass } from "./catalogue-model";
+import { loadLocalModels } from "./ollama/models";
+
+type CatalogueRecord = Partial<CatalogueModel> & Pick<CatalogueModel, "id">;
+
+/** The model whose effort rules each class follows. */
+const EFFORT_MODELS: Record<EffortClass, string> = {
+  choosable: "gpt-6",
+  fixed: "gpt-5",
+  "claude-none": "claude-haiku-4-5",
+  "claude-capped": "claude-opus-4-5",
+};
+
+const useCatalogues = create<Record<InferenceBackend, CatalogueModel[]>>(() => ({ agent: [], ollama: [] }));
+
+function entryOf({ provider = "", contextWindow, ...record }: CatalogueRecord): CatalogueModel {
+  const contextWindowConfigured = record.contextWindowConfigured === true;
+  return {
+    ...record,
+    provider,
+    apiProvider: providerDisplayName(record.apiProvider || provider),
+    version: record.version || record.id,
+    featured: record.featured === true,
+    allowed: record.allowed !== false,
+    contextWindow: contextWindowConfigured ? contextWindow : undefined,
+    rawContextWindow: contextWindow,
+    contextWindowConfigured,
+  };
+}
+
+async function loadHostedModels(): Promise<CatalogueModel[]> {
+  const { models = [] } = await serviceJson<{ models?: CatalogueRecord[] }>("/agent/v1/models");
+  return models.map(entryOf);
+}
+
+export interface ModelCatalogue {
+  models: CatalogueModel[];
+  /** Retired model ids with the ids that stand in for them. Always empty: the service retires no ids. */
+  legacyReplacements: Readonly<Record<string, string>>;
+}
+
+/** Loads the models of the current backend afresh. */
+export async function loadModelCatalogue(): Promise<ModelCatalogue> {
+  const backend = currentBackend();
+  const models = await (backend === "ollama" ? loadLocalModels() : loadHostedModels());
+  useCatalogues.setState({ [backend]: models });
+  return { models, legacyReplacements: {} };
+}
+
+export const knownModels = () => useCatalogues.getState()[currentBackend()];
+
+/** The current backend's models as they were last loaded. */
+export function useKnownModels(): CatalogueModel[] {
+  const backend = useSettings(({ app }) => effectiveBackend(app));
+  return useCatalogues((catalogues) => catalogues[backend]);
+}
+
+export function effortModelFor(id: string): string {
+  const effortClass = useCatalogues.getState().agent.find((model) => model.id === id)?.effortClass;
+  return (effortClass && EFFORT_MODELS[effortClass]) || id;
+}

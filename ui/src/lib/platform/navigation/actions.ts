@@ -1,0 +1,186 @@
+import { writeStored } from "@/lib/base/storage";
+import {
+  type Area,
+  type ConversationView,
+  type Dock,
+  isDock,
+  type Drawer,
+  isDockOpen,
+  isPreview,
+  type NavigationState,
+  type Panel,
+  PLAIN_VIEW,
+  type Screen,
+  type SearchHit,
+  SIDEBAR_KEY,
+  useNavigation,
+} from "./state";
+
+const { getState: get, setState: set } = useNavigation;
+
+const AREA_HOMES = {
+  chat: { screen: "launcher", mode: "Chat" },
+  code: { screen: "run", mode: "Auto" },
+} as const;
+
+/** The screens that each drawer leads to. They leave when it does. */
+const DRAWER_SCREENS: Record<Drawer, Screen[]> = {
+  files: ["files"],
+  search: ["files"],
+  sourceControl: ["changes", "diff"],
+};
+
+const rememberedViews = new Map<string, ConversationView>();
+
+function withMember<T>(members: T[], member: T, on: boolean): T[] {
+  const others = members.filter((other) => other !== member);
+  return on ? [...others, member] : others;
+}
+
+function screenBeside(drawer: Drawer, { screen, diffPath, filesTarget, searchHit }: NavigationState): Screen {
+  if (drawer === "sourceControl" && diffPath) return "diff";
+  if (filesTarget && (drawer === "files" || (drawer === "search" && searchHit))) return "files";
+  return isPreview(screen) && !DRAWER_SCREENS[drawer].includes(screen) ? "run" : screen;
+}
+
+function enterCodeArea(): void {
+  if (get().area !== "code") navigation.switchArea("code");
+}
+
+export const navigation = {
+  switchArea: (area: Area) => set({ area, ...AREA_HOMES[area] }),
+
+  /** Shows a screen of the code area. */
+  show(
+    screen: Screen,
+    details: Partial<Pick<NavigationState, "mode" | "diffPath" | "focusedChangePath">> = {},
+  ): void {
+    enterCodeArea();
+    set({ screen, ...details });
+  },
+
+  /** Shows a code conversation, with the drawer, tabs and preview that it had when it was last shown. */
+  showConversation(codeConversationId: string): void {
+    const { screen, drawer, filesTarget, openTabs, diffPath, focusedChangePath, searchHit, ...left } = get();
+    const view = {
+      screen: isPreview(screen) ? screen : "run",
+      drawer,
+      filesTarget,
+      openTabs,
+      diffPath,
+      focusedChangePath,
+      searchHit,
+    } as const;
+    rememberedViews.set(left.codeConversationId, view);
+    set({
+      ...(rememberedViews.get(codeConversationId) ?? PLAIN_VIEW),
+      codeConversationId,
+      area: "code",
+      mode: "Auto",
+    });
+  },
+
+  openFile(path: string, searchHit?: SearchHit): void {
+    enterCodeArea();
+    const { openTabs } = get();
+    set({
+      screen: "files",
+      filesTarget: path,
+      searchHit,
+      openTabs: openTabs.includes(path) ? openTabs : [...openTabs, path],
+    });
+  },
+
+  /** Shows a folder's listing. A folder is never a tab, which is how the file view tells it from a file. */
+  openFolder(path: string): void {
+    set(({ openTabs }) => ({
+      screen: "files",
+      filesTarget: path,
+      searchHit: undefined,
+      openTabs: withMember(openTabs, path, false),
+    }));
+  },
+
+  renameTab(from: string, to: string): void {
+    set(({ openTabs, filesTarget }) => ({
+      openTabs: [...new Set(openTabs.map((tab) => (tab === from ? to : tab)))],
+      filesTarget: filesTarget === from ? to : filesTarget,
+    }));
+  },
+
+  /** Closing the shown tab moves to its neighbour; closing the last one leaves the file view. */
+  closeTab(path: string): void {
+    const { openTabs: before, filesTarget, screen } = get();
+    const openTabs = before.filter((tab) => tab !== path);
+    if (path !== filesTarget) return set({ openTabs });
+    const neighbour = openTabs[before.indexOf(path)] ?? openTabs.at(-1);
+    set({
+      openTabs,
+      filesTarget: neighbour,
+      searchHit: undefined,
+      screen: !neighbour && screen === "files" ? "run" : screen,
+    });
+  },
+
+  closeCurrentTab(): void {
+    const { screen, filesTarget } = get();
+    if (screen === "files" && filesTarget) navigation.closeTab(filesTarget);
+  },
+
+  openDrawer(drawer: Drawer): void {
+    enterCodeArea();
+    set({ drawer, screen: screenBeside(drawer, get()) });
+  },
+
+  closeDrawer(): void {
+    const { drawer, screen } = get();
+    const dependsOnDrawer =
+      (drawer === "files" && screen === "files") || (drawer === "sourceControl" && screen === "changes");
+    set({ drawer: undefined, screen: dependsOnDrawer ? "run" : screen });
+    navigation.setExpanded("drawer", false);
+  },
+
+  toggleDrawer(drawer: Drawer): void {
+    if (get().area === "code" && get().drawer === drawer) navigation.closeDrawer();
+    else navigation.openDrawer(drawer);
+  },
+
+  setDockOpen(dock: Dock, open: boolean, conversationId = get().codeConversationId): void {
+    set(({ docks, expandedDocks }) => ({
+      docks: { ...docks, [conversationId]: withMember(docks[conversationId] ?? [], dock, open) },
+      expandedDocks: open
+        ? expandedDocks
+        : {
+            ...expandedDocks,
+            [conversationId]: withMember(expandedDocks[conversationId] ?? [], dock, false),
+          },
+    }));
+  },
+
+  toggleDock(dock: Dock): void {
+    const wasInSight = get().area === "code" && isDockOpen(get(), dock);
+    enterCodeArea();
+    navigation.setDockOpen(dock, !wasInSight);
+  },
+
+  setExpanded: (panel: Panel, on: boolean) =>
+    set(({ expanded, expandedDocks, codeConversationId: id }) =>
+      isDock(panel)
+        ? { expandedDocks: { ...expandedDocks, [id]: withMember(expandedDocks[id] ?? [], panel, on) } }
+        : { expanded: withMember(expanded, panel, on) },
+    ),
+
+  toggleSidebar(): void {
+    const sidebarVisible = !get().sidebarVisible;
+    set({ sidebarVisible });
+    writeStored(SIDEBAR_KEY, sidebarVisible ? "1" : "0");
+  },
+
+  openSettings: (settingsTab?: string) => set({ settingsOpen: true, settingsTab }),
+  closeSettings: () => set({ settingsOpen: false }),
+  setSearchDialogOpen: (searchDialogOpen: boolean) => set({ searchDialogOpen }),
+  setNewProjectDialogOpen: (newProjectDialogOpen: boolean) => set({ newProjectDialogOpen }),
+  setNewChatProjectDialogOpen: (newChatProjectDialogOpen: boolean) => set({ newChatProjectDialogOpen }),
+  setVoiceOpen: (voiceOpen: boolean) => set({ voiceOpen }),
+  shareChat: (shareChatId: string | undefined) => set({ shareChatId }),
+};

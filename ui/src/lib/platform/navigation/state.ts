@@ -1,0 +1,109 @@
+/** What the window shows. The open project is `lib/project`'s, and the open chat `lib/chats`'. */
+import { create } from "zustand";
+import { readStored } from "@/lib/base/storage";
+
+export const SIDEBAR_KEY = "zuvo.sidebar.visible";
+
+export type Area = "chat" | "code";
+export type Screen = "launcher" | "run" | "files" | "changes" | "diff" | "plan";
+export type NavigationMode = "Auto" | "Chat" | "Plan";
+
+/** At most one drawer is open at a time. */
+export type Drawer = "files" | "search" | "sourceControl";
+
+/** Docks are open or closed for each conversation separately. */
+export type Dock = "terminal" | "tasks" | "browser" | "plan";
+
+/** The six places beside the conversation, by what they hold. */
+export type Panel = Dock | "preview" | "drawer";
+
+export interface SearchHit {
+  path: string;
+  line: number;
+  column: number;
+  length: number;
+}
+
+/** What comes back when a conversation is shown again. */
+export interface ConversationView {
+  screen: Screen;
+  drawer: Drawer | undefined;
+  filesTarget: string | undefined;
+  openTabs: string[];
+  diffPath: string | undefined;
+  focusedChangePath: string | undefined;
+  searchHit: SearchHit | undefined;
+}
+
+export interface NavigationState extends ConversationView {
+  area: Area;
+  mode: NavigationMode;
+  codeConversationId: string;
+  /** The open docks, by conversation. */
+  docks: Record<string, Dock[]>;
+  /** The panels other than docks that fill their column. */
+  expanded: Panel[];
+  /** The docks that fill their column, by conversation. */
+  expandedDocks: Record<string, Dock[]>;
+  sidebarVisible: boolean;
+  settingsOpen: boolean;
+  settingsTab: string | undefined;
+  searchDialogOpen: boolean;
+  newProjectDialogOpen: boolean;
+  newChatProjectDialogOpen: boolean;
+  voiceOpen: boolean;
+  shareChatId: string | undefined;
+  chatProjectId: string | undefined;
+  /** The avatars view is selected: its list when there is no `id`, else that avatar's page. */
+  avatarSelection: { id?: string } | undefined;
+}
+
+export const PLAIN_VIEW: ConversationView = {
+  screen: "run",
+  drawer: undefined,
+  filesTarget: undefined,
+  openTabs: [],
+  diffPath: undefined,
+  focusedChangePath: undefined,
+  searchHit: undefined,
+};
+
+export const useNavigation = create<NavigationState>(() => ({
+  ...PLAIN_VIEW,
+  area: "code",
+  mode: "Auto",
+  codeConversationId: crypto.randomUUID(),
+  docks: {},
+  expanded: [],
+  expandedDocks: {},
+  sidebarVisible: readStored(SIDEBAR_KEY) !== "0",
+  settingsOpen: false,
+  settingsTab: undefined,
+  searchDialogOpen: false,
+  newProjectDialogOpen: false,
+  newChatProjectDialogOpen: false,
+  voiceOpen: false,
+  shareChatId: undefined,
+  chatProjectId: undefined,
+  avatarSelection: undefined,
+}));
+
+export function isDockOpen(
+  state: NavigationState,
+  dock: Dock,
+  conversationId = state.codeConversationId,
+): boolean {
+  return state.docks[conversationId]?.includes(dock) ?? false;
+}
+
+const DOCKS: readonly Panel[] = ["terminal", "tasks", "browser", "plan"] satisfies Dock[];
+export const isDock = (panel: Panel): panel is Dock => DOCKS.includes(panel);
+
+/** The panels that fill their column in the shown conversation, the latest last. */
+export const expandedPanels = (state: NavigationState): Panel[] => [
+  ...state.expanded,
+  ...(state.expandedDocks[state.codeConversationId] ?? []),
+];
+
+/** Whether a file, the changes or a diff show beside the conversation. */
+export const isPreview = (screen: Screen) => screen === "files" || screen === "changes" || screen === "diff";

@@ -1,0 +1,108 @@
+import { beforeEach, expect, test, vi } from "vitest";
+import {
+  deferred,
+  type FakeBridge,
+  installFakeBridge,
+  installMemoryStorage,
+  installScriptedService,
+  type ScriptedService,
+} from "@/testing";
+import { normalizeSettings } from "./normalize";
+import { DEFAULT_APPEARANCE } from "./theme";
+
+let bridge: FakeBridge;
+let service: ScriptedService;
+let storage: Map<string, string>;
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  service = installScriptedService();
+  storage = installMemoryStorage();
+});
+
+async function loadPage() {
+  vi.resetModules();
+  return { ...(await import("../../settings/store")), ...(await import("../../settings/account-settings")) };
+}
+
+test.each([
+  ["capabilities", "maxHelpers", [20, "7", "many"], [12, 7, 6]],
+  ["app", "maxOutputTokens", [1249, 1250, 50_000, null], [1200, 1300, 20_000, 3500]],
+  ["app", "startupScreen", ["Home", "Elsewhere"], ["Chat", "Last used"]],
+  ["app", "codingEngine", ["default", "codex"], ["brisel", "codex"]],
+  ["app", "saveHistory", [false, "false"], [false, true]],
+  ["memory", "maxContextTokens", [999, 1000.4], [200_000, 1000]],
+] as const)("a stored %s.%s is made to fit", (group, field, stored, loaded) => {
+  const read = (value: unknown) =>
+    Reflect.get(normalizeSettings({ [group]: { [field]: value } }, DEFAULT_APPEARANCE)[group], field);
+  expect(stored.map(read)).toEqual(loaded);
+});
+
+test("unknown fields survive a load and obsolete ones do not", () => {
+  const loaded = normalizeSettings({ future: { a: 1 }, mcpServers: [], accent: "ember" }, DEFAULT_APPEARANCE);
+  expect(loaded).toMatchObject({ future: { a: 1 }, accent: "zuvo" });
+  expect(loaded).not.toHaveProperty("mcpServers");
+});
+
+test("a change after a failed load is applied to the stored record, not saved over it", async () => {
+  const { settingsStore } = await loadPage();
+  bridge.fail("settings_get", "The store is busy.");
+  await settingsStore.hydrate();
+  settingsStore.updateApp({ panelLayout: "mirrored" });
+  await settingsStore.hydrate();
+  expect(bridge.callsOf("settings_set")).toEqual([]);
+
+  bridge.answer("settings_get", { theme: "dark", app: { codingEngine: "codex" } });
+  settingsStore.updateTime({ soundAlerts: true });
+  await settingsStore.hydrate();
+  expect(bridge.settings).toMatchObject({
+    theme: "dark",
+    app: { codingEngine: "codex", panelLayout: "mirrored" },
+    time: { soundAlerts: true },
+  });
+});
+
+test("the legacy copy wins, and goes only once the back end has it", async () => {
+  storage.set("zuvo_app_settings_v1", '{"theme":"dark"}');
+  bridge.fail("settings_set", "Disk full.");
+  const { settingsStore } = await loadPage();
+  expect((await settingsStore.hydrate()).theme).toBe("dark");
+  expect(storage.size).toBe(1);
+  bridge.answer("settings_set");
+  await settingsStore.hydrate();
+  expect(storage.size).toBe(0);
+});
+
+test("neither a slow write nor a slow read of the account flips the theme back", async () => {
+  const [write, read] = [deferred(), deferred()];
+  service.on("PATCH /user-settings", () => write.promise).on("GET /user-settings", () => read.promise);
+  const { settingsStore, readAccount } = await loadPage();
+  await settingsStore.hydrate();
+
+  const reading = readAccount();
+  settingsStore.setAppearance({ theme: "dark" });
+  settingsStore.applyAccountSettings({ theme: "light" });
+  expect(settingsStore.get().theme).toBe("dark");
+
+  write.resolve({});
+  await vi.waitUntil(() => {
+    settingsStore.applyAccountSettings({ accent: "rose" });
+    return settingsStore.get().accent === "rose";
+  }, 20_000);
+  read.resolve({ theme: "light" });
+  expect(await reading).toBeUndefined();
+});
+
+test("each backend keeps its model, and a local one is never told to the account", async () => {
+  const { settingsStore } = await loadPage();
+  await settingsStore.hydrate();
+  settingsStore.setInferenceBackend("ollama");
+  settingsStore.setActiveModel({ provider: "ollama", modelId: "qwen", label: "Qwen" });
+  settingsStore.updateApp({ defaultModelId: "qwen", panelLayout: "mirrored" });
+  settingsStore.setInferenceBackend("agent");
+  settingsStore.setActiveModel({ provider: "openai", modelId: "hosted", label: "Hosted" });
+  settingsStore.setInferenceBackend("ollama");
+
+  expect(settingsStore.get().model.activeModelId).toBe("qwen");
+  await expect.poll(() => service.requests.map(({ body }) => body)).toEqual([{ defaultModelId: "hosted" }]);
+});

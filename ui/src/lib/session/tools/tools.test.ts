@@ -1,0 +1,45 @@
+import { expect, it } from "vitest";
+import { toolErrorText } from "./output";
+import { commandText } from "../tool-payload";
+import { groupSummary } from "./summary";
+
+it.each([
+  [{ command: ["/usr/bin/bash", "-lc", "npm test && echo 'ok'"] }, "npm test && echo 'ok'"],
+  [{ cmd: ["zsh", "-ic", "ls"] }, "ls"],
+  [{ command: ["bash", "-x", "-c", "ls"] }, "bash -x -c ls"],
+  [{ command: ["bashful", "-c", "ls"] }, "bashful -c ls"],
+  [{ command: ["git", "commit", "-m", 'say "hi" now'] }, 'git commit -m "say \\"hi\\" now"'],
+  [{ command: ["grep", "-r", "x=1,y:2@host/%+.", "café", "a$b"] }, 'grep -r x=1,y:2@host/%+. café "a$b"'],
+  [{ command: "", script: "make" }, "make"],
+  [{ command: [] }, undefined],
+])("the command line of %j is %j", (payload, line) => expect(commandText(payload)).toBe(line));
+
+const AMBIGUOUS = "Execution failed: ZUVO_TOOL_EDIT_AMBIGUOUS:";
+
+it.each([
+  [
+    `${AMBIGUOUS} oldString is not unique (3 matches)`,
+    "Edit failed: the text to replace appears more than once. Add more surrounding lines so only one match exists. (oldString is not unique (3 matches))",
+  ],
+  [
+    { error: `  ${AMBIGUOUS} oldString not found in a.ts ` },
+    "Edit failed: that text was not found in the file. (oldString not found in a.ts)",
+  ],
+  [`${AMBIGUOUS} the file changed`, "Edit failed: the file changed"],
+  [{ error: { message: "ZUVO_PATH_ESCAPES: ../x is outside the project" } }, "../x is outside the project"],
+  [{ error: "", stderr: "ZUVO_TIMEOUT:" }, "ZUVO_TIMEOUT:"],
+  [{ exit_code: 1 }, undefined],
+])("the failure %j reads %j", (result, text) => expect(toolErrorText(result)).toBe(text));
+
+it.each([
+  [["read_file", "grep", "run_command:denied", "edit_file"], "Read 2 files, edited a file"],
+  [["run_command:denied", "run_command"], "Ran a command"],
+  [["run_command:denied", "edit_file:denied"], "Not allowed"],
+  [[], "No tool calls"],
+])("a group of %j reads %j", (calls, summary) => {
+  const activities = calls.map((call) => {
+    const [name = "", status = "succeeded"] = call.split(":");
+    return { name, status: status as "succeeded" | "denied" };
+  });
+  expect(groupSummary(activities)).toBe(summary);
+});

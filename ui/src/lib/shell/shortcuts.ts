@@ -1,0 +1,42 @@
+import { appWindow } from "@/lib/platform/ipc";
+import { currentProject } from "@/lib/platform/project/store";
+import { navigation } from "../platform/navigation/actions";
+import { chordOf } from "../platform/navigation/chord";
+import { openProject } from "./projects";
+import { type Drawer, useNavigation } from "../platform/navigation/state";
+
+/** Files and search have nothing to show without a project, so they ask for one, from the code area. */
+export function toggleProjectDrawer(drawer: Drawer): void {
+  if (drawer === "sourceControl" || currentProject()) return navigation.toggleDrawer(drawer);
+  if (useNavigation.getState().area !== "code") navigation.switchArea("code");
+  void openProject();
+}
+
+/** By the keys as they are written for the user. */
+const SHORTCUTS: Record<string, (() => unknown) | undefined> = {
+  "Ctrl+W": navigation.closeCurrentTab,
+  "Ctrl+Shift+W": appWindow.close,
+  "Ctrl+K": () => navigation.setSearchDialogOpen(!useNavigation.getState().searchDialogOpen),
+  "Ctrl+B": navigation.toggleSidebar,
+  "Ctrl+,": () => navigation.openSettings(),
+  "Ctrl+Shift+F": () => toggleProjectDrawer("search"),
+  "Ctrl+Shift+G": () => toggleProjectDrawer("sourceControl"),
+  "Ctrl+`": () => navigation.toggleDock("terminal"),
+};
+
+/** A key that the terminal or an editor has used is theirs. */
+function runShortcut(event: KeyboardEvent): void {
+  const action = SHORTCUTS[chordOf(event)];
+  if (!action || event.defaultPrevented) return;
+  event.preventDefault();
+  action();
+}
+
+export function installShortcuts(): () => void {
+  window.addEventListener("keydown", runShortcut);
+  window.addEventListener("zuvo:close-tab", navigation.closeCurrentTab);
+  return () => {
+    window.removeEventListener("keydown", runShortcut);
+    window.removeEventListener("zuvo:close-tab", navigation.closeCurrentTab);
+  };
+}

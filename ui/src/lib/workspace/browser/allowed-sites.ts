@@ -1,0 +1,30 @@
+// The sites on which the agent may act without asking.
+import { ipcClient } from "@/lib/platform/ipc";
+import { settingsStore } from "@/lib/settings";
+
+/** The host, and the port if there is one, that a typed text names. */
+export function siteEntry(typed: string): string | undefined {
+  const text = typed.trim().toLowerCase();
+  const address = text.includes("://") ? text : `http://${text}`;
+  if (/\s/.test(text) || !URL.canParse(address)) return undefined;
+  const { protocol, username, password, hostname, host } = new URL(address);
+  const isSite = hostname.includes(".") || hostname === "localhost" || hostname.startsWith("[");
+  return /^https?:$/.test(protocol) && !username && !password && isSite ? host : undefined;
+}
+
+/** Keeps the back end's list in step with the setting, until the returned function is called. */
+export function syncAllowedSites(): () => void {
+  let lastSent: string | undefined;
+  // Commands run side by side, and a list that still allows a removed site must not land last.
+  let lastSend: Promise<unknown> = Promise.resolve();
+  function send(): void {
+    const sites = settingsStore.get().app.allowedBrowserSites;
+    if (JSON.stringify(sites) === lastSent) return;
+    lastSent = JSON.stringify(sites);
+    lastSend = lastSend
+      .then(() => ipcClient.browserUse.setAllowedSites(sites))
+      .catch(() => (lastSent = undefined));
+  }
+  send();
+  return settingsStore.subscribe(send);
+}

@@ -1,0 +1,96 @@
+import { expect, it, vi } from "vitest";
+import { githubOrigin } from "@/lib/workspace/github/project-facts";
+import { fingerprint, pendingChanges, recordSent } from "@/lib/workspace/github/ledger";
+import { useProject } from "@/lib/platform/project/store";
+import { deferred, installFakeBridge } from "@/testing";
+import { branchCreationFailure, cleanBranchName } from "./branches";
+import { treeRows } from "./change-rows";
+import { commitMessageRequest } from "./commit-message";
+import { gitStore, locateInRepo, useGit } from "./store";
+
+it("runs git once for refreshes that overlap, and once more after an action", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  const poll = deferred();
+  const bridge = installFakeBridge()
+    .answer("git_repos", [{ path: "", name: "project" }])
+    .answer("git_stage");
+  bridge.on("git_status", () => poll.promise);
+  void gitStore.refresh();
+  void gitStore.refresh();
+  await vi.waitFor(() => expect(bridge.callsOf("git_status")).toHaveLength(1));
+
+  const staging = gitStore.stage(["a"], "");
+  const entries = [
+    { path: "a", index: "A", worktree: "M" },
+    { path: "b", index: "?", worktree: "?" },
+  ];
+  bridge.answer("git_status", { entries });
+  poll.resolve({ entries: [] });
+  await staging;
+  expect(bridge.callsOf("git_status")).toHaveLength(2);
+  expect(useGit.getState().byRepo[""]).toEqual({
+    staged: [{ path: "a", status: "A" }],
+    changes: [
+      { path: "a", status: "M" },
+      { path: "b", status: "U" },
+    ],
+  });
+});
+
+it("finds a file's innermost repository", () => {
+  const repos = ["", "libs/x"].map((path) => ({ path, name: path }));
+  expect(locateInRepo(repos, "libs/x/a.c")).toEqual({ repo: "libs/x", path: "a.c" });
+  expect(locateInRepo(repos, "libs/xy/a.c")).toEqual({ repo: "", path: "libs/xy/a.c" });
+  expect(locateInRepo(repos.slice(1), "a.c")).toBeUndefined();
+});
+
+it("joins folders that hold only one folder in the tree of changes", () => {
+  const changes = ["z", "a/b/c/1", "a/b/2", "nested/"].map((path) => ({ path, status: "M" as const }));
+  const rows = treeRows(changes, ["a/b/c"]).map(
+    (row) => `${row.level} ${"change" in row ? row.change.path : row.label}`,
+  );
+  expect(rows).toEqual(["0 a/b", "1 c", "1 a/b/2", "0 nested/", "0 z"]);
+});
+
+it("cleans a branch's name, and knows git's words for one that exists", () => {
+  expect([" my new feature! ", "-/a//b..c/."].map(cleanBranchName)).toEqual(["my-new-feature", "a/b.c"]);
+  expect(branchCreationFailure("fatal: a branch named 'x' already exists")).toBe(
+    "That branch already exists.",
+  );
+});
+
+it("shares the patch among the files that are no noise", () => {
+  const staged = [..."0123456789", "Cargo.lock", "web/dist/a.js"].map((path) => ({
+    path,
+    plus: 1,
+    minus: 0,
+    diff: "x".repeat(9000),
+  }));
+  const { files, patch } = commitMessageRequest(staged);
+  expect(files).toHaveLength(12);
+  expect(patch).toBe(
+    Array(10)
+      .fill(`${"x".repeat(4720)}\n… (0 more lines in this file)`)
+      .join("\n"),
+  );
+});
+
+it.each([
+  ['[remote "origin"]\n\turl = git@github.com:ada/pear.git', "ada/pear"],
+  [
+    '[remote "up"]\nurl = git@github.com:a/b\n[remote "origin"]\nurl = https://me@GitHub.com:443/ada/pear/',
+    "ada/pear",
+  ],
+  ['[remote "origin"]\nurl = https://github.com.example.test/ada/pear', undefined],
+  ["url = git@github.com:ada/pear.git", undefined],
+])("reads the origin in %j", (config, origin) => expect(githubOrigin(config)).toBe(origin));
+
+it("sends again only what changed since it went to the same branch", () => {
+  const sent = { additions: [{ path: "a", contents: "one" }], deletions: ["b"] };
+  const edited = { additions: [{ path: "a", contents: "two" }], deletions: [] };
+  const ledger = recordSent(undefined, "ada/pear", sent, { branchName: "first", prUrl: "url" });
+  expect(pendingChanges(sent, ledger)).toEqual({ additions: [], deletions: [] });
+  expect(pendingChanges(edited, ledger)).toEqual(edited);
+  const restarted = recordSent(ledger, "ada/pear", edited, { branchName: "second" });
+  expect([restarted.files, restarted.prUrl]).toEqual([{ a: fingerprint("two") }, undefined]);
+});

@@ -1,0 +1,139 @@
+// The state of every git repository in the open project, and the actions that change it.
+import { create } from "zustand";
+import { describeThrown } from "@/lib/platform/errors";
+import { type CommitAuthor, type GitRepo, type GitStatus, ipcClient } from "@/lib/platform/ipc";
+import { currentProject, onProjectChange } from "@/lib/platform/project/store";
+
+const POLL_MS = 10_000;
+
+export type StatusLetter = "A" | "D" | "M" | "U";
+
+export interface GitChange {
+  path: string;
+  status: StatusLetter;
+}
+
+export interface RepoState extends Omit<GitStatus, "entries"> {
+  staged: GitChange[];
+  changes: GitChange[];
+  error?: string;
+}
+
+export interface GitState {
+  repos: GitRepo[];
+  /** By the repository's folder. The project's own is "". */
+  byRepo: Record<string, RepoState>;
+  discovered: boolean;
+}
+
+const EMPTY_REPO: RepoState = { branch: null, upstream: null, ahead: 0, behind: 0, staged: [], changes: [] };
+const UNDISCOVERED: GitState = { repos: [], byRepo: {}, discovered: false };
+const LETTERS: Record<string, StatusLetter> = { A: "A", D: "D", "?": "U" };
+
+export const useGit = create(() => UNDISCOVERED);
+
+export const selectRepo = (state: GitState, repo: string) => state.byRepo[repo] ?? EMPTY_REPO;
+export const hasChanges = ({ staged, changes }: RepoState) => staged.length + changes.length > 0;
+
+/** The paths of all changed files, relative to the project. */
+export function changedPaths({ byRepo }: GitState): Set<string> {
+  return new Set(
+    Object.entries(byRepo).flatMap(([repo, { staged, changes }]) =>
+      [...staged, ...changes].map(({ path }) => (repo ? `${repo}/${path}` : path)),
+    ),
+  );
+}
+
+/** The innermost repository that holds a file of the project, and the file's path inside it. */
+export function locateInRepo(
+  repos: readonly GitRepo[],
+  file: string,
+): { repo: string; path: string } | undefined {
+  const repo = repos
+    .map(({ path }) => path)
+    .filter((path) => path === "" || file.startsWith(`${path}/`))
+    .sort((a, b) => b.length - a.length)[0];
+  return repo === undefined ? undefined : { repo, path: repo ? file.slice(repo.length + 1) : file };
+}
+
+function repoState({ entries, ...position }: GitStatus): RepoState {
+  const change = (path: string, code: string): GitChange[] =>
+    code.trim() ? [{ path, status: LETTERS[code] ?? "M" }] : [];
+  return {
+    ...position,
+    staged: entries.flatMap(({ path, index }) => (index === "?" ? [] : change(path, index))),
+    changes: entries.flatMap(({ path, worktree }) => change(path, worktree)),
+  };
+}
+
+/** Views redraw by identity, so what has not changed stays the same object. */
+const reuse = <T>(old: T | undefined, fresh: T): T =>
+  old !== undefined && JSON.stringify(old) === JSON.stringify(fresh) ? old : fresh;
+
+async function read(rediscover: boolean): Promise<void> {
+  const root = currentProject()?.path;
+  if (!root) return;
+  const old = useGit.getState();
+  const repos = rediscover || !old.discovered ? await ipcClient.git.repos().catch(() => []) : old.repos;
+  const states = await Promise.all(
+    repos.map(async ({ path }) => {
+      const state = await ipcClient.git.status(path).then(repoState, (error: unknown) => ({
+        ...EMPTY_REPO,
+        error: describeThrown(error, "Could not read git."),
+      }));
+      return [path, reuse(old.byRepo[path], state)] as const;
+    }),
+  );
+  if (currentProject()?.path !== root) return;
+  const fresh = { repos: reuse(old.repos, repos), byRepo: Object.fromEntries(states), discovered: true };
+  useGit.setState(reuse(useGit.getState(), fresh), true);
+}
+
+let running: Promise<void> | undefined;
+
+/** Joins the refresh that is under way, if there is one. */
+function refresh(rediscover = true): Promise<void> {
+  return (running ??= read(rediscover).finally(() => (running = undefined)));
+}
+
+/** A refresh that is under way may have read the state from before the change, so one more follows it. */
+async function refreshAfterChange(): Promise<void> {
+  await running;
+  await refresh(false);
+}
+
+const act = (action: Promise<unknown>) => action.finally(refreshAfterChange);
+
+export const gitStore = {
+  refresh,
+  refreshAfterChange,
+  stage: (paths: string[], repo: string) => act(ipcClient.git.stage(paths, repo)),
+  unstage: (paths: string[], repo: string) => act(ipcClient.git.unstage(paths, repo)),
+  discard: (paths: string[], repo: string) => act(ipcClient.git.discard(paths, repo)),
+  commit: (message: string, repo: string, author?: CommitAuthor) =>
+    act(ipcClient.git.commit(message, repo, author)),
+  switchBranch: (branch: string, repo: string) => act(ipcClient.git.checkout(branch, false, undefined, repo)),
+  createBranch: (branch: string, from: string | undefined, repo: string) =>
+    act(ipcClient.git.checkout(branch, true, from, repo)),
+  fetch: (repo: string) => act(ipcClient.git.fetch(repo)),
+  pull: (repo: string) => act(ipcClient.git.pull(repo)),
+  push: (repo: string) => act(ipcClient.git.push(repo)),
+};
+
+/** Keeps the store true to the open project, until the returned function is called. */
+export function watchGit(): () => void {
+  const rediscover = () => void refresh();
+  const poll = setInterval(() => document.visibilityState === "visible" && refresh(false), POLL_MS);
+  const stopFollowing = onProjectChange(() => {
+    useGit.setState(UNDISCOVERED, true);
+    void refreshAfterChange();
+  });
+  window.addEventListener("focus", rediscover);
+  rediscover();
+  return () => {
+    clearInterval(poll);
+    stopFollowing();
+    window.removeEventListener("focus", rediscover);
+    useGit.setState(UNDISCOVERED, true);
+  };
+}

@@ -1,0 +1,150 @@
+// Joins the back end's terminals to emulators. A session outlives the views that show it.
+import type { ITerminalOptions } from "@xterm/xterm";
+import { IpcError, ipcClient, type TerminalFrame } from "@/lib/platform/ipc";
+import { onThemeChange } from "@/lib/platform/settings/theme";
+import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
+import { getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
+import { OutputPump } from "./output-pump";
+
+export { measureTerminalSize } from "./emulator";
+
+interface Session extends Emulator {
+  output: OutputPump;
+  detach?(): void;
+  /** Lets go of what the page holds for the session beyond its emulator, such as its listeners. */
+  release?(): void;
+  /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
+  lastCommand: Promise<unknown>;
+}
+
+const sessions = new Map<string, Session>();
+
+onThemeChange(() => sessions.forEach(({ term }) => (term.options.theme = pageTheme())));
+
+export const getEmulator = (terminalId: string): Emulator | undefined => sessions.get(terminalId);
+
+const withCarriageReturns = (text: string) => text.replace(/\r?\n/g, "\r\n");
+
+function updateMeta(terminalId: string, change: Partial<TerminalMeta>): void {
+  const meta = getMeta(terminalId);
+  if (meta) useTerminalMeta.setState({ [terminalId]: { ...meta, ...change } });
+}
+
+function applyFrame(terminalId: string, frame: TerminalFrame): void {
+  switch (frame.type) {
+    case "data": {
+      const overflow = sessions.get(terminalId)?.output.push(new Uint8Array(frame.payload.bytes)) ?? 0;
+      const dropped = (frame.payload.dropped_before ?? 0) + overflow;
+      if (dropped > 0)
+        updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + dropped });
+      return;
+    }
+    case "exited":
+      return updateMeta(terminalId, { status: "exited", exitCode: frame.payload.code ?? undefined });
+    case "killed":
+      return updateMeta(terminalId, { status: "killed" });
+    case "degraded":
+      return updateMeta(terminalId, { degraded: frame.payload.detail });
+  }
+}
+
+function inOrder(terminalId: string, command: () => Promise<void>): Promise<void> {
+  const session = sessions.get(terminalId);
+  if (!session) return Promise.resolve();
+  const sent = session.lastCommand.then(command);
+  session.lastCommand = sent.catch(() => {});
+  return sent;
+}
+
+export const writeSession = (terminalId: string, data: string) =>
+  inOrder(terminalId, () => ipcClient.terminal.write(terminalId, data));
+
+export function resizeSession(terminalId: string, cols: number, rows: number): void {
+  if (cols && rows)
+    inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
+}
+
+function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: ITerminalOptions): Session {
+  const { terminalId } = meta;
+  const emulator = createEmulator(options);
+  const session = { ...emulator, output: new OutputPump(emulator.term), lastCommand: Promise.resolve() };
+  if (!options.disableStdin) emulator.term.onData((data) => writeSession(terminalId, data).catch(() => {}));
+  sessions.set(terminalId, session);
+  useTerminalMeta.setState({ [terminalId]: { ...meta, status: "running", droppedBytes: 0 } });
+  return session;
+}
+
+export async function createTerminalSession(cwd: string | undefined, { cols, rows }: TerminalSize) {
+  // Frames can arrive before the answer that names their terminal.
+  const early: TerminalFrame[] = [];
+  let onFrame = (frame: TerminalFrame): void => void early.push(frame);
+  const { terminalId, degraded, detach } = await ipcClient.terminal.create(
+    cwd,
+    undefined,
+    cols,
+    rows,
+    (frame) => onFrame(frame),
+  );
+  const meta = { terminalId, title: "Terminal", cwd: cwd ?? "", degraded: degraded ?? undefined };
+  const session = register(meta, USER_TERMINAL);
+  session.term.resize(cols, rows);
+  session.detach = detach;
+  // A reloaded page has no tabs, and the shell would go on counting against the limit.
+  const leaving = () => void closeSession(terminalId).catch(() => {});
+  addEventListener("pagehide", leaving);
+  session.release = () => removeEventListener("pagehide", leaving);
+  onFrame = (frame) => applyFrame(terminalId, frame);
+  early.forEach(onFrame);
+  return terminalId;
+}
+
+export interface TerminalView {
+  terminalId: string;
+  title: string;
+  cwd?: string;
+  interactive: boolean;
+  /** Shown when the back end no longer has the terminal. */
+  fallbackText?: string;
+}
+
+/** Shows a terminal that the agent started. The session is registered before this first waits. */
+export async function viewTerminalSession(view: TerminalView): Promise<string> {
+  const { terminalId, title, cwd = "", interactive, fallbackText = "" } = view;
+  if (sessions.has(terminalId)) return terminalId;
+  const options = { fontSize: 12, disableStdin: !interactive, cursorBlink: interactive };
+  const session = register({ terminalId, title, cwd }, options);
+  const isCurrent = () => sessions.get(terminalId) === session;
+
+  const attached = await ipcClient.terminal
+    .attach(terminalId, (frame) => isCurrent() && applyFrame(terminalId, frame))
+    .catch(() => undefined);
+  if (!isCurrent()) {
+    attached?.detach();
+    return terminalId;
+  }
+  session.detach = attached?.detach;
+  const status = attached?.info.status.state ?? "exited";
+  if (status !== "running") updateMeta(terminalId, { status });
+  if (!attached) session.term.write(withCarriageReturns(fallbackText));
+  return terminalId;
+}
+
+/** Forgets the session here, and leaves it running in the back end. */
+export function disposeViewer(terminalId: string): void {
+  const session = sessions.get(terminalId);
+  if (!session) return;
+  sessions.delete(terminalId);
+  useTerminalMeta.setState(({ [terminalId]: _, ...others }) => others, true);
+  session.detach?.();
+  session.release?.();
+  session.output.stop();
+  session.term.dispose();
+}
+
+export async function closeSession(terminalId: string): Promise<void> {
+  disposeViewer(terminalId);
+  await ipcClient.terminal.close(terminalId).catch((error: unknown) => {
+    // The back end prunes sessions that have ended.
+    if (!(error instanceof IpcError && error.name === "NotFound")) throw error;
+  });
+}

@@ -1,0 +1,41 @@
+import type { ReactNode } from "react";
+import { expandedPanels, navigation, type Panel, useNavigation } from "@/lib/platform/navigation";
+import { IconButton } from "@/views/ui";
+import "./PanelHeader.css";
+
+const FULL_SCREEN = { expand: "Full screen", collapse: "Exit full screen" };
+
+interface PanelHeaderProps {
+  panel: Panel;
+  /** A heading, or something in its place, such as a row of tabs. */
+  title: ReactNode;
+  expandLabels?: typeof FULL_SCREEN;
+  closeLabel?: string;
+  onClose(): void;
+  /** The panel's own buttons. */
+  children?: ReactNode;
+}
+
+/** The top row of a panel in a side column. */
+export function PanelHeader({
+  panel,
+  title,
+  expandLabels = FULL_SCREEN,
+  closeLabel = "Close",
+  onClose,
+  children,
+}: PanelHeaderProps) {
+  const expanded = useNavigation((state) => expandedPanels(state).includes(panel));
+  return (
+    <header className="panel-header">
+      {typeof title === "string" ? <h2 className="truncate">{title}</h2> : title}
+      {children}
+      <IconButton
+        icon={expanded ? "minimize" : "maximize"}
+        label={expanded ? expandLabels.collapse : expandLabels.expand}
+        onClick={() => navigation.setExpanded(panel, !expanded)}
+      />
+      <IconButton icon="x" label={closeLabel} onClick={onClose} />
+    </header>
+  );
+}
