@@ -47,7 +47,7 @@ function keepLastSend(conversationId: string, message: Message): void {
   lastSends.delete(conversationId);
   lastSends.set(conversationId, message);
   const [oldest] = lastSends.keys();
-  if (lastSends.size > KEPT_LAST_SENDS) lastSends.delete(oldest);
+  if (oldest !== undefined && lastSends.size > KEPT_LAST_SENDS) lastSends.delete(oldest);
 }
 
 export const setSendError = (conversationId: string, error?: string | SendError) =>
