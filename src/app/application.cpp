@@ -10,6 +10,7 @@
 #include "commands/areas.h"
 #include "gateway/vendors.h"
 #include "host/host.h"
+#include "os/fatal_signals.h"
 #include "os/folder.h"
 #include "os/own_process.h"
 #include "protocol/manifest.h"
@@ -34,6 +35,7 @@ Result<> serve_gateway(gateway::Gateway& gateway, const Path& data_folder) {
 
 Result<Startup> Startup::prepare() {
   std::signal(SIGPIPE, SIG_IGN);
+  os::report_fatal_signals();
   os::raise_open_file_limit();
   os::close_to_other_processes();
   auto names = load_env_file();

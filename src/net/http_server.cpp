@@ -135,7 +135,7 @@ class HttpServer::Acceptor {
     watch(EPOLL_CTL_MOD, connection->socket.descriptor(), hang_up_only, key);
     lock.unlock();
 
-    bool started = tasks_.try_spawn([this, key, gone, connection = *std::move(connection)]() mutable {
+    auto started = tasks_.try_spawn([this, key, gone, connection = *std::move(connection)]() mutable {
       serve(key, gone, std::move(connection));
     });
     if (!started) {

@@ -113,10 +113,22 @@ TEST(RunRequest, OneBadValueRefusesTheWhole) {
 TEST(CompactSessionRequest, AcceptsKeysWithUnderscores) {
   EXPECT_THAT(read_changed<CompactSessionRequest>(json::object({{"conversation_id", id}}), R"({
       "provider":"p", "model":"m", "context_window":1, "proxy_base_url":"u", "compression_ratio":1,
-      "local_runtime":["b",1,2,3], "live_plan":[], "progress_notes":["n"]})")
+      "local_runtime":{"baseUrl":"b", "numCtx":1, "maxOutputTokens":2, "maxTurns":3}, "live_plan":[],
+      "progress_notes":["n"]})")
                   .value(),
               HasJson(R"({"contextWindow":1, "proxyBaseUrl":"u", "compressionRatio":1.0,
                           "localRuntime":{"maxTurns":3}, "livePlan":[], "progressNotes":["n"]})"));
+}
+
+TEST(CompactSessionRequest, IsReadFromAnObjectOnlyAndSoIsItsLocalRuntime) {
+  EXPECT_THAT(json::read<CompactSessionRequest>(fmt::format(R"(["{}", "p", "m"])", id)),
+              FailsWith(HasSubstr("expected struct CompactSessionRequest")));
+  EXPECT_THAT(
+      read_changed<CompactSessionRequest>(json::object({{"conversationId", id}}),
+                                          R"({"provider":"p", "model":"m", "localRuntime":["b",1,2,3]})"),
+      FailsWith(HasSubstr("expected struct LocalRuntime")));
+  EXPECT_THAT(run_request(R"({"localRuntime":["b",1,2,3]})"),
+              FailsWith(HasSubstr("expected struct LocalRuntime")));
 }
 
 TEST(AttachRequest, ReadsTheLargestSequenceNumberExactly) {

@@ -29,6 +29,7 @@ void reply_with(WebKitScriptMessageReply* reply, JSCValue* value) {
 void Bridge::install(WebKitWebView* view, std::string_view origin, std::string_view service_url,
                      Dispatch dispatch) {
   secret_ = random_hex(32);
+  replies_.reset(jsc_context_new());
   dispatch_ = std::move(dispatch);
 
   auto* content = webkit_web_view_get_user_content_manager(view);
@@ -47,8 +48,10 @@ void Bridge::install(WebKitWebView* view, std::string_view origin, std::string_v
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 
-  connect(view, "web-process-terminated",
-          [this](WebKitWebView*, WebKitWebProcessTerminationReason) { disconnect(); });
+  connect(view, "web-process-terminated", [this](WebKitWebView*, WebKitWebProcessTerminationReason) {
+    page_process_ended_ = true;
+    disconnect();
+  });
 }
 
 void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
@@ -56,19 +59,20 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     return webkit_script_message_reply_return_error_message(reply,
                                                             "This frame may not call the application.");
 
-  auto* context = jsc_value_get_context(message);
   auto kind = text_at(message, Kind);
   if (kind == "open") page_ = text_at(message, Page);
   // An answer that reaches a page during its reload makes it ask again, after its successor has opened.
   if (text_at(message, Page) != page_)
     return webkit_script_message_reply_return_error_message(reply, "This page has been replaced.");
   if (kind == "receive") {
-    receiver_context_.reset(g_object_ref(context));
     receiver_.reset(webkit_script_message_reply_ref(reply));
     return deliver();
   }
 
-  reply_with(reply, jsc_value_new_undefined(context));
+  // The page that opens learns whether it replaces one whose process died, so that it can say so.
+  reply_with(reply, kind == "open"
+                        ? jsc_value_new_boolean(replies_.get(), std::exchange(page_process_ended_, false))
+                        : jsc_value_new_undefined(replies_.get()));
   if (kind == "open") open_link();
   if (!link_) return;
   if (kind == "invoke") invoke(id_of(message), text_at(message, Command), text_at(message, Arguments));
@@ -101,7 +105,7 @@ void Bridge::deliver() {
   if (!link_ || !receiver_) return;
   auto batch = link_->take_batch();
   if (batch.empty()) return;
-  reply_with(receiver_.get(), jsc_value_new_string(receiver_context_.get(), batch.c_str()));
+  reply_with(receiver_.get(), jsc_value_new_string(replies_.get(), batch.c_str()));
   receiver_.reset();
 }
 

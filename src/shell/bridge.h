@@ -39,11 +39,14 @@ class Bridge {
   void deliver();
 
   std::string secret_;
-  std::string page_;  // the name that the page loaded last gave itself
+  std::string page_;                 // the name that the page loaded last gave itself
+  bool page_process_ended_ = false;  // until the page that is loaded next has been told
   Dispatch dispatch_;
 
+  // Replies are made in a context of our own: the one that a message arrives in belongs to WebKit, which may
+  // collect it once the message has been handled, while a request for the next batch waits much longer.
+  Owned<JSCContext> replies_;
   // The page's open request for its next batch.
-  Owned<JSCContext> receiver_context_;
   std::unique_ptr<WebKitScriptMessageReply, decltype(&webkit_script_message_reply_unref)> receiver_{
       nullptr, webkit_script_message_reply_unref};
 

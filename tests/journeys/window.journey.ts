@@ -187,3 +187,12 @@ journey("the fonts that documents embed are served with their readme and licence
   const licence = await app.evaluate(() => fetch("/fonts/OFL.txt").then((response) => response.text()));
   assert.match(licence, /SIL OPEN FONT LICENSE Version 1\.1/);
 });
+
+journey("a fault in the application's process is named on standard error", async (app) => {
+  await app.start();
+  app.process.process.kill("SIGSEGV");
+  assert.equal(await app.process.exited, null);
+  const line =
+    /zuvo: crashed with SIGSEGV \(invalid memory access\), instruction 0x[0-9a-f]+, sent by process \d+\n/;
+  await eventually("the line on standard error", () => line.test(app.process.errors));
+});

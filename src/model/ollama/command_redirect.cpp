@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/regex.h"
 #include "base/text.h"
 
 namespace zuvo::model {
@@ -13,7 +14,9 @@ constexpr std::string_view programs_with_arguments[] = {
     "node ",   "npm ", "pnpm ", "yarn ", "npx ",   "pip ",   "ruby ", "go ",  "rustc ",  "cargo ",
     "docker ", "git ", "find ", "echo ", "which ", "uname ", "java ", "mvn ", "gradle ",
 };
-constexpr std::string_view programs_that_run_alone[] = {"env", "printenv", "python", "python3"};
+// A first word that names one of these programs, with or without arguments after it. It must be the whole
+// name, versions included, so that a file such as environment.txt is never run.
+constexpr std::string_view programs_that_run_alone = R"(^(python[0-9.]*w?(\.exe)?|env|envsubst|printenv)$)";
 
 std::optional<std::string_view> command_in(json::View arguments) {
   if (auto command = arguments["command"].text()) return text::trim(*command);
@@ -33,10 +36,11 @@ bool text_looks_like_command(std::string_view text) {
   if (text.contains('/') && !text::contains_any(text, {" ", "--"})) return false;
   if (std::ranges::any_of(file_endings, [&](auto ending) { return text.ends_with(ending); })) return false;
   if (text::contains_any(text, shell_marks)) return true;
+  static const Regex program_alone(programs_that_run_alone);
   auto lower = text::ascii_lower(text);
   auto words = text::split_whitespace(lower);
   return text::starts_with_any(lower, programs_with_arguments) ||
-         (!words.empty() && text::is_one_of(words.front(), programs_that_run_alone));
+         (!words.empty() && program_alone.matches(words.front()));
 }
 
 }  // namespace zuvo::model

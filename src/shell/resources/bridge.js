@@ -1,4 +1,4 @@
-// Runs in the top frame before the page's own scripts, and gives it the object that ui/src/lib/ipc/bridge.ts
+// Runs in the top frame before the page's own scripts, and gives it the object that ui/src/lib/platform/ipc/bridge.ts
 // describes. Any frame can reach the message handler, so each message carries a secret kept in this closure.
 function install({ secret, origin, serviceUrl }) {
   if (window !== window.top || `${location.protocol}//${location.host}` !== origin) return;
@@ -71,8 +71,8 @@ function install({ secret, origin, serviceUrl }) {
     invoke(event.detail === 2 ? "plugin:window|toggle_maximize" : "plugin:window|start_dragging");
   });
 
-  const bridge = Object.freeze({ serviceUrl, invoke, listen, openChannel, assetUrl });
+  const afterCrash = post("open").then((ended) => ended === true);
+  const bridge = Object.freeze({ serviceUrl, invoke, listen, openChannel, assetUrl, afterCrash });
   Object.defineProperty(window, "__ZUVO__", { value: bridge });
-  post("open");
   receive();
 }

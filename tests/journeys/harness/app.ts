@@ -9,7 +9,8 @@ import { connect } from "node:net";
 import { once } from "node:events";
 
 export const ROOT = path.resolve(import.meta.dirname, "../../..");
-export const PROGRAMS = path.join(ROOT, "build/release/bin");
+/** ZUVO_PROGRAMS picks another build of the programs, such as build/check/bin for the sanitizers. */
+export const PROGRAMS = path.resolve(ROOT, process.env.ZUVO_PROGRAMS ?? "build/release/bin");
 
 async function accepts(port: number): Promise<boolean> {
   const socket = connect(port, "127.0.0.1");
@@ -23,8 +24,6 @@ export class App extends Page {
   readonly desktop: Desktop;
   /** Added to the application's environment at its next start. */
   readonly env: Environment = {};
-  /** The folder of the programs to start, such as those built under AddressSanitizer. */
-  programs = PROGRAMS;
   process!: Child;
   private driver?: Child;
   private inspector = 0;
@@ -37,7 +36,7 @@ export class App extends Page {
 
   async start(...args: string[]): Promise<void> {
     this.inspector = await freePort();
-    this.process = this.desktop.spawn(path.join(this.programs, "zuvo-automated"), args, {
+    this.process = this.desktop.spawn(path.join(PROGRAMS, "zuvo-automated"), args, {
       ...this.env,
       WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${this.inspector}`,
     });

@@ -6,9 +6,8 @@
 //
 // The same seed makes the same choices, so a failing soak can be run again. It exits with 1 when the line
 // breaks what a soak must hold.
-import path from "node:path";
 import { parseArgs } from "node:util";
-import { App, ROOT } from "../harness/app.ts";
+import { App } from "../harness/app.ts";
 import { Desktop } from "../harness/desktop.ts";
 import { startInProject } from "../harness/user.ts";
 import { chooseAction, scriptModel, type User } from "./actions.ts";
@@ -62,7 +61,6 @@ const countNodes = (app: App) => app.evaluate(() => document.getElementsByTagNam
 
 const app = new App(await Desktop.start());
 if (values.asan) {
-  app.programs = path.join(ROOT, "build/check/bin");
   Object.assign(app.env, {
     G_SLICE: "always-malloc",
     G_DEBUG: "gc-friendly",

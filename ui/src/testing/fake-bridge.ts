@@ -11,6 +11,7 @@ type CommandHandler = (args: JsonRecord) => unknown;
 /** A back end that holds a signed-in session and a settings record, and answers whatever else is scripted. */
 export class FakeBridge implements Bridge {
   serviceUrl = SERVICE_URL;
+  afterCrash = Promise.resolve(false);
   tokens: unknown = TEST_TOKENS;
   settings: unknown = { theme: "light", accent: "ember", density: "default" };
   readonly calls: { command: string; args: JsonRecord }[] = [];

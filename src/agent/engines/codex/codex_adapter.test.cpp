@@ -127,6 +127,24 @@ TEST_F(CodexTest, TheRealProgramStartsNoToolServerThatTheProjectNames) {
   EXPECT_TRUE(model.request(0).mentions("Indent with tabs."));
 }
 
+TEST_F(CodexTest, TheContextPreviewCountsTheProjectsOwnRulesWhereCodexIsGivenThem) {
+  request.instructions.emplace().rules.push_back(
+      {.label = "AGENTS.md", .text = "Indent with tabs.", .codex_native = true});
+  auto rules_listed = [&] {
+    auto usage = adapter.context_snapshot(request);
+    if (!usage) return std::vector<std::string>{"no preview"};
+    std::vector<std::string> names;
+    for (const auto& category : usage->categories)
+      if (category.id == "memory_files")
+        for (const auto& item : category.items.value_or(std::vector<ContextItem>{}))
+          names.push_back(item.name);
+    return names;
+  };
+  EXPECT_THAT(rules_listed(), IsEmpty());
+  project.file(".codex/config.toml", "");
+  EXPECT_THAT(rules_listed(), ElementsAre("AGENTS.md"));
+}
+
 TEST_F(CodexTest, TheRealProgramsCommandIsShownAsTheModelWroteIt) {
   model
       .then(call("exec_command",
@@ -195,7 +213,8 @@ TEST_F(CodexTest, ACancelInterruptsTheTurn) {
 
 TEST_F(CodexTest, ARunClearsAwayTheFoldersOfRunsLongPast) {
   data.folder("runs/old").folder("runs/recent");
-  must(os::set_modified(data / "runs/old", std::chrono::system_clock::now() - std::chrono::days(8)));
+  must(os::set_modified(data / "runs/old", std::chrono::system_clock::now() - std::chrono::days(2)));
+  must(os::set_modified(data / "runs/recent", std::chrono::system_clock::now() - std::chrono::hours(1)));
   scripted_turn("");
   must(run());
   EXPECT_FALSE(data.has("runs/old"));

@@ -8,6 +8,8 @@ import { startCodeMirror } from "@/lib/chat/store/code-mirror";
 import { localProjects } from "@/lib/session/conversations";
 import { initAgentErrorReporter } from "@/lib/platform/errors";
 import { restorePendingDownloads } from "@/lib/models/local-models/downloads";
+import { loadedAfterCrash } from "@/lib/platform/ipc";
+import { addToast } from "@/lib/base/toasts";
 import { validateActiveModel } from "@/lib/models/availability";
 import { watchGit } from "@/lib/workspace/git/store";
 import { githubConnection } from "@/lib/workspace/github/connection";
@@ -50,6 +52,20 @@ function routeDeepLinks(): () => void {
   });
 }
 
+/** The shell loads the page again when its process dies; the person should know why the window blinked. */
+export function tellOfPageCrash(): () => void {
+  let listening = true;
+  void loadedAfterCrash().then((crashed) => {
+    if (crashed && listening)
+      addToast({
+        type: "warning",
+        title: "The window stopped unexpectedly and was loaded again",
+        description: "Your conversations, runs and terminals carried on.",
+      });
+  });
+  return () => void (listening = false);
+}
+
 function rememberArea(): () => void {
   return useNavigation.subscribe(({ area }, before) => {
     if (area !== before.area) settingsStore.updateApp({ lastArea: area });
@@ -73,6 +89,7 @@ export function keepModelValid(): () => void {
 
 export const ALWAYS: Service[] = [
   initAgentErrorReporter,
+  tellOfPageCrash,
   showOpenFailures,
   routeDeepLinks,
   startUpdateChecks,

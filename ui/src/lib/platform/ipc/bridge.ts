@@ -23,6 +23,8 @@ export interface Bridge {
   openChannel(onFrame: (frame: unknown) => void): BridgeChannel;
   /** The address of a file that the back end has made loadable. */
   assetUrl(path: string): string;
+  /** True when this load replaces a page whose process died; the back end carried on meanwhile. */
+  readonly afterCrash: Promise<boolean>;
 }
 
 /** Passed to `invoke` as the value of an argument. */

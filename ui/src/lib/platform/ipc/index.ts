@@ -31,3 +31,5 @@ export type * from "./run-request";
 
 /** False when the page runs in a plain browser. */
 export const isDesktop = transport.available;
+/** True when this load of the page replaces one whose process died. */
+export const loadedAfterCrash = transport.afterCrash;
