@@ -28,7 +28,7 @@ function read(pid: number): Entry | undefined {
   }
 }
 
-/** The program with this id and those of its descendants whose name begins with "WebKit". */
+/** The program with this id and those of its descendants that are the program again or WebKit's. */
 export function applicationProcesses(root: number): Entry[] {
   const all = fs
     .readdirSync("/proc")
@@ -40,13 +40,15 @@ export function applicationProcesses(root: number): Entry[] {
     size = below.size;
     for (const entry of all) if (below.has(entry.parent)) below.add(entry.pid);
   }
-  return all.filter(
-    (entry) => entry.pid === root || (below.has(entry.pid) && entry.name.startsWith("WebKit")),
-  );
+  const program = all.find((entry) => entry.pid === root)?.name;
+  const ours = (entry: Entry) => entry.name.startsWith("WebKit") || entry.name === program;
+  return all.filter((entry) => entry.pid === root || (below.has(entry.pid) && ours(entry)));
 }
 
 /** Sees processes of the application come and go, and says which ended. */
 export class ProcessWatch {
+  /** The processes seen at the last look, and those of them seen at the look before too. */
+  private last = new Map<number, string>();
   private known = new Map<number, string>();
   private readonly root: () => number;
 
@@ -55,16 +57,23 @@ export class ProcessWatch {
     this.root = root;
   }
 
-  /** The processes that were there at the last look and are gone now, by name. */
+  /**
+   * The processes that had been there for two looks and are gone now, by name. A child that the program starts
+   * bears the program's name for a moment, until it runs what it was started for, and so is passed over.
+   */
   ended(): string[] {
     const now = new Map(applicationProcesses(this.root()).map((entry) => [entry.pid, entry.name]));
-    const gone = [...this.known].filter(([pid]) => !now.has(pid)).map(([pid, name]) => `${name} ${pid}`);
-    this.known = now;
+    const gone = [...this.known]
+      .filter(([pid]) => !now.has(pid) && !fs.existsSync(`/proc/${pid}`))
+      .map(([pid, name]) => `${name} ${pid}`);
+    this.known = new Map([...now].filter(([pid]) => this.last.has(pid)));
+    this.last = now;
     return gone;
   }
 
   /** Forgets what it has seen, as when the application is started again on purpose. */
   forget(): void {
+    this.last.clear();
     this.known.clear();
   }
 
