@@ -16,6 +16,8 @@ import { ProcessWatch } from "./processes.ts";
 const MAX_GROWTH = 1.25;
 const ACTIONS_PER_MINUTE = 100;
 const PROBLEMS_SHOWN = 10;
+/** Enough of a crash's standard error to show the frames of its stack. */
+const LINES_SHOWN = 40;
 
 const { values, positionals } = parseArgs({
   allowPositionals: true,
@@ -76,7 +78,8 @@ const watch = new ProcessWatch(() => app.process.process.pid!);
 const problems: string[] = [];
 const note = (problem: string) => {
   problems.push(problem);
-  if (problems.length <= PROBLEMS_SHOWN) console.log(`soak: ${problem.split("\n").slice(0, 6).join("\n  ")}`);
+  if (problems.length <= PROBLEMS_SHOWN)
+    console.log(`soak: ${problem.split("\n").slice(0, LINES_SHOWN).join("\n  ")}`);
 };
 let [actions, crashes, pageErrors] = [0, 0, 0];
 let [firstMiB, lastMiB] = [0, 0];
@@ -98,7 +101,7 @@ try {
     crashes += ended.length;
     for (const name of ended) note(`${name} ended, ${actions} actions in, after ${recent.join(", ")}`);
     if (app.process.process.exitCode !== null || app.process.process.signalCode !== null) {
-      note(`the program's standard error ends: ${app.process.errors.slice(-2000)}`);
+      note(`the program's standard error ends: ${app.process.errors.slice(-6000)}`);
       await app.start();
       await findWindow();
     } else {
