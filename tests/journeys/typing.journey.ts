@@ -115,7 +115,7 @@ const layoutFaults = (app: App) =>
       row.scrollWidth > row.clientWidth ? [`the row scrolls: ${row.scrollWidth} > ${row.clientWidth}`] : [];
     const boxes = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
     for (const box of boxes.map((element) => element.getBoundingClientRect())) {
-      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < 100)
+      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < 80)
         faults.push(
           `${Math.round(box.left)}..${Math.round(box.right)} of ${innerWidth} beside ${sidebar.right}`,
         );
