@@ -58,7 +58,7 @@ export function BackgroundTasksPane({
       key={task.id}
       task={task}
       now={now}
-      focused={task === focused}
+      focus={task === focused ? focus?.nonce : undefined}
       onOpenAgent={() => setDetailId(task.id)}
     />
   );
