@@ -4,7 +4,7 @@
 
 #include "agent/engines/codex/client.h"
 #include "agent/engines/codex/notification_mapper.h"
-#include "agent/pipeline/permissions/run_policy.h"
+#include "agent/pipeline/run_policy.h"
 
 namespace zuvo::codex {
 
