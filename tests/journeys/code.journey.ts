@@ -133,8 +133,14 @@ journey("a server that the agent starts shows its output and port, and can be st
   await app.see("It is running.");
   await app.see(/:4173/);
 
+  // The card opens the server's row in the dock, and does so again when the row was folded a moment before.
+  const row = { css: ".task button[aria-expanded=true]", name: /^(site|sh serve)/ };
+  await app.click(/View in Background tasks/);
+  await app.click(row);
+  await app.click(/View in Background tasks/);
+  await app.see("Open localhost:4173");
+
   const pid = app.desktop.read("orchard/pid").trim();
-  await app.click(/^Background tasks/);
   await app.click(/^Stop (site|sh serve)/);
   await eventually("the server to end", () =>
     app.desktop.run("ps", "-p", pid).then(
