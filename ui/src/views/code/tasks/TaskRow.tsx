@@ -48,6 +48,7 @@ export function TaskRow({ task, now, focus, onOpenAgent }: TaskRowProps) {
   }, [focus, isProcess]);
 
   const title = taskTitle(task);
+  const time = taskTime(task, now);
   const running = task.status === "running";
   const press = view
     ? { "aria-label": `Open ${title}`, title: view.title, onClick: onOpenAgent }
@@ -62,9 +63,13 @@ export function TaskRow({ task, now, focus, onOpenAgent }: TaskRowProps) {
           {view && CHIPPED.includes(view.status) && (
             <Badge tone={AGENT_STATUSES[view.status].tone}>{AGENT_STATUSES[view.status].label}</Badge>
           )}
-          <small className="step-end step-aside">
-            {[isProcess && processMeta(task), taskTime(task, now)].filter(Boolean).join(" · ")}
-          </small>
+          {/* The meta gives way on a short line; the time, a number, stays whole. */}
+          {isProcess && (
+            <small className="step-end step-aside">
+              {time ? `${processMeta(task)} ·` : processMeta(task)}
+            </small>
+          )}
+          {time && <small className={isProcess ? undefined : "step-end"}>{time}</small>}
         </button>
         {running && (
           <IconButton
