@@ -186,6 +186,18 @@ async function startSurvey(app: App, ...later: Reply[]) {
 journey("a background agent's finish causes one follow-up", async (app) => {
   const { vendor, finish } = await startSurvey(app, say("Any time."));
   await app.find("Send prompt");
+  // Its detail in the dock leads with the back button, and the agent's title follows it.
+  await app.click(/^Background tasks/);
+  await app.click(/^Open Survey/);
+  await eventually("the title beside the back button", () =>
+    app.evaluate(() => {
+      const back = document.querySelector(".tasks [aria-label='Back to background tasks']");
+      const title = document.querySelector(".tasks h2");
+      if (!back || !title) return false;
+      const [button, heading] = [back, title].map((element) => element.getBoundingClientRect());
+      return button.width < 40 && heading.left >= button.right && heading.left - button.right < 12;
+    }),
+  );
 
   finish();
   await app.see("So there are twelve.");

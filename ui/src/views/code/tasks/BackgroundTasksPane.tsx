@@ -63,10 +63,10 @@ export function BackgroundTasksPane({
     />
   );
   const detailTitle = detail?.view && (
-    <>
+    <div className="tasks-heading">
       <IconButton icon="arrow-left" label="Back to background tasks" onClick={() => setDetailId(undefined)} />
       <h2 className="truncate">{detail.view.title}</h2>
-    </>
+    </div>
   );
 
   // One list for both sections, so that a row keeps its output when its process ends.
