@@ -27,6 +27,8 @@ export interface ProcessRow {
   endedAt?: number;
   exitCode?: number;
   tail?: string;
+  /** Cleared from the task list. Its card in the transcript keeps its status and time. */
+  cleared?: boolean;
 }
 
 export interface HelperStep {

@@ -1,6 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, vi } from "vitest";
+import { processesForConversation } from "@/lib/code/tasks/tasks";
 import { useProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
@@ -139,4 +140,20 @@ it("gives as the reason for an approval what the agent wrote, not the question t
   });
   const reasons = screen.getAllByText("Reason").map((term) => term.nextElementSibling?.textContent);
   expect(reasons).toEqual(["To see the build pass"]);
+});
+
+it("keeps an ended server's status and time on its card once the task list is cleared, with no link to it", async () => {
+  await show((run) =>
+    run
+      .start("1", "process_start", { command: "npm run dev" })
+      .emit("process_started", { process_id: "p", command: "npm run dev", started_at: 1_000 })
+      .end("1", { ok: true, process_id: "p", status: "running" })
+      .emit("process_exited", { process_id: "p", exit_code: 0, ended_at: 66_000 }),
+  );
+  expect(sessionStore.clearFinishedProcesses(id)).toEqual(["p"]);
+  expect(await screen.findByText("Completed · exit 0")).toBeInTheDocument();
+  expect(screen.getByText("1m 5s")).toBeInTheDocument();
+  expect(screen.queryByText("View in Background tasks")).not.toBeInTheDocument();
+  expect(sessionStore.clearFinishedProcesses(id)).toEqual([]);
+  expect(processesForConversation(sessionStore.getState().runs, id)).toEqual([]);
 });
