@@ -15,9 +15,10 @@ vi.mock("@/views/composer/RichInput", async () => ({
 }));
 
 let id: string;
+let bridge: ReturnType<typeof installFakeBridge>;
 
 beforeEach(() => {
-  const bridge = installFakeBridge();
+  bridge = installFakeBridge();
   for (const command of ["run_cancel", "run_approve", "workspace_info"]) bridge.answer(command);
   installScriptedService().answer("GET /agent/v1/models", { models: [] });
   settingsStore.updateModel({ activeModelId: "m", activeModelLabel: "Model", activeProvider: "OpenAI" });
@@ -156,4 +157,23 @@ it("keeps an ended server's status and time on its card once the task list is cl
   expect(screen.queryByText("View in Background tasks")).not.toBeInTheDocument();
   expect(sessionStore.clearFinishedProcesses(id)).toEqual([]);
   expect(processesForConversation(sessionStore.getState().runs, id)).toEqual([]);
+});
+
+it("opens a full rules file in the editor dialog, where it can be condensed", async () => {
+  const learned = "/project/.zuvo/rules/learned.md";
+  const rule = { id: "l", scope: "project", label: "learned", path: learned, status: "loaded", globs: [] };
+  bridge.answer("rules_list", [rule]).answer("instructions_file_read", `- ${"Keep it short. ".repeat(300)}`);
+  await show((run) =>
+    run
+      .start("1", "remember", { rule: "Use tabs" })
+      .emit("rule_proposal", { proposal_id: "p", text: "Use tabs", scope: "project", target: "learned.md" })
+      .end("1", { ok: true, proposal_id: "p" }),
+  );
+  await userEvent.click(await screen.findByRole("button", { name: "Save rule" }));
+  await userEvent.click(await screen.findByRole("button", { name: "Open the file" }));
+  expect(await screen.findByRole("dialog", { name: "rules/learned.md" })).toBeInTheDocument();
+  expect(await screen.findByRole("textbox", { name: "File contents" })).toHaveValue(
+    `- ${"Keep it short. ".repeat(300)}`,
+  );
+  expect(bridge.callsOf("instructions_file_write")).toEqual([]);
 });
