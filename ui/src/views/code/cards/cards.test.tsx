@@ -177,3 +177,18 @@ it("opens a full rules file in the editor dialog, where it can be condensed", as
   );
   expect(bridge.callsOf("instructions_file_write")).toEqual([]);
 });
+
+it("tells of a helper that could not be stopped in plain words, not the system's", async () => {
+  bridge.fail(
+    "helper_cancel",
+    'kill: Os { code: 1, kind: PermissionDenied, message: "Operation not permitted" }',
+  );
+  await show((run) =>
+    run
+      .start("1", "delegate", { task: "Survey the tests" })
+      .emit("subagent_spawned", { subagent_id: "h", task: "Survey the tests", tool_call_id: "1" }),
+  );
+  await userEvent.click(await screen.findByRole("button", { name: "Stop helper: Survey the tests" }));
+  expect(await screen.findByText("Something went wrong. Please try again.")).toBeInTheDocument();
+  expect(screen.queryByText(/Os \{/)).not.toBeInTheDocument();
+});
