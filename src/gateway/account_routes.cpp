@@ -37,8 +37,9 @@ Answer user_settings(Request& request) {
   constexpr std::string_view service_default_mode = "full";
   auto settings = TRY(read_or_patch(request, "settings"));
   json::View view(settings);
-  auto effective = view["chatRequestModeOverride"].is_true() ? view["chatRequestMode"].text_or(service_default_mode)
-                                                              : std::string(service_default_mode);
+  auto effective = view["chatRequestModeOverride"].is_true()
+                       ? view["chatRequestMode"].text_or(service_default_mode)
+                       : std::string(service_default_mode);
   settings["adminDefaultChatRequestMode"] = json::to_value(service_default_mode);
   settings["effectiveChatRequestMode"] = json::to_value(effective);
   return settings;

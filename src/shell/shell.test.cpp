@@ -34,8 +34,8 @@ std::string_view directive(std::string_view policy, std::string_view name) {
 }
 
 TEST(ContentPolicy, ReachesTheServiceApiButFramesOnlyItsSites) {
-  auto policy = content_policy({.sites = "https://app.example https://hub.example", .api = "https://api.example"},
-                               {"aGFzaA=="});
+  auto policy = content_policy(
+      {.sites = "https://app.example https://hub.example", .api = "https://api.example"}, {"aGFzaA=="});
   auto frames = directive(policy, "frame-src ");
   auto connections = directive(policy, "connect-src ");
   for (auto site : {"https://app.example", "https://hub.example"}) {
