@@ -192,3 +192,11 @@ it("tells of a helper that could not be stopped in plain words, not the system's
   expect(await screen.findByText("Something went wrong. Please try again.")).toBeInTheDocument();
   expect(screen.queryByText(/Os \{/)).not.toBeInTheDocument();
 });
+
+it("gives a live turn its actions, and no preamble once a hook's line is shown", async () => {
+  await show((run) => run.emit("hook_result", { hook_event: "RunStart", outcome: "context", label: "rules" }));
+  expect(await screen.findByText(/Hook context added · rules/)).toBeInTheDocument();
+  expect(screen.queryByText("Reading “Do it”…")).not.toBeInTheDocument();
+  expect(screen.getByRole("button", { name: "Good response" })).toBeInTheDocument();
+  expect(screen.getByRole("button", { name: "Retry" })).toBeDisabled();
+});
