@@ -114,23 +114,26 @@ it("names a background agent by its whole task, and one that a helper sent there
   ]);
 });
 
-it("offers to run a reply's commands, but not those in a helper's answer", async () => {
+it("offers to run a reply's commands, but not those in a helper's answer or a background agent's message", async () => {
   const fence = (command: string) => `\`\`\`bash\n${command}\n\`\`\``;
-  await show(
-    (run) =>
-      run
-        .say(`${fence("ls")}\n\n`)
-        .start("1", "delegate", { task: "Clean up" })
-        .emit("subagent_spawned", { subagent_id: "h", task: "Clean up", tool_call_id: "1" })
-        .emit("subagent_complete", {
-          subagent_id: "h",
-          ok: true,
-          result: `Run this:\n\n${fence("rm -r build")}`,
-        }),
-    vi.fn(),
-  );
+  await show((run) => {
+    run
+      .say(`${fence("ls")}\n\n`)
+      .start("1", "delegate", { task: "Clean up" })
+      .emit("subagent_spawned", { subagent_id: "h", task: "Clean up", tool_call_id: "1" })
+      .emit("subagent_complete", {
+        subagent_id: "h",
+        ok: true,
+        result: `Run this:\n\n${fence("rm -r build")}`,
+      });
+    const result = `Then this:\n\n${fence("rm -r dist")}`;
+    sessionStore.recordAgentNotice(run.id, { agentId: "a", title: "Tidy", status: "done", result });
+    run.complete();
+  }, vi.fn());
   await userEvent.click(await screen.findByRole("button", { name: "Show answer" }));
   expect(await screen.findByText("Run this:")).toBeInTheDocument();
+  await userEvent.click(await screen.findByRole("button", { name: /Message from subagent/ }));
+  expect(await screen.findByText("Then this:")).toBeInTheDocument();
   expect(screen.getAllByRole("button", { name: "Run" })).toHaveLength(1);
 });
 
@@ -194,7 +197,9 @@ it("tells of a helper that could not be stopped in plain words, not the system's
 });
 
 it("gives a live turn its actions, and no preamble once a hook's line is shown", async () => {
-  await show((run) => run.emit("hook_result", { hook_event: "RunStart", outcome: "context", label: "rules" }));
+  await show((run) =>
+    run.emit("hook_result", { hook_event: "RunStart", outcome: "context", label: "rules" }),
+  );
   expect(await screen.findByText(/Hook context added · rules/)).toBeInTheDocument();
   expect(screen.queryByText("Reading “Do it”…")).not.toBeInTheDocument();
   expect(screen.getByRole("button", { name: "Good response" })).toBeInTheDocument();
