@@ -130,6 +130,7 @@ export interface AgentNoticeBlock {
   title: string;
   status: "done" | "failed" | "limit";
   result?: string;
+  durationMs?: number;
 }
 
 export interface AgentDoneBlock {
