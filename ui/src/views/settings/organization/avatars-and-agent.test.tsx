@@ -118,11 +118,12 @@ test("the appearance of an avatar is saved alone, whatever the other tabs hold",
   await click("Edit");
   await click("Appearance", "tab");
   await userEvent.clear(screen.getByRole("textbox", { name: "Icon" }));
-  await userEvent.type(screen.getByRole("textbox", { name: "Icon" }), "🦉");
+  // A family of four is seven code points and eleven units of text, yet one character.
+  await userEvent.type(screen.getByRole("textbox", { name: "Icon" }), "👨‍👩‍👧‍👦🦉abc");
   await click("Save");
   await expect
     .poll(() => page.bodiesTo(`PATCH ${AVATARS}/a`))
-    .toEqual([{ icon: "🦉", color: "#14b8a6", imageUrl: null, imageKey: null }]);
+    .toEqual([{ icon: "👨‍👩‍👧‍👦🦉ab", color: "#14b8a6", imageUrl: null, imageKey: null }]);
   await screen.findByText("Saved");
 });
 
