@@ -86,6 +86,13 @@ TEST(Identifiers, AreReadInFourForms) {
   EXPECT_EQ(parse_uuid("-" + id.substr(1)), std::nullopt);
 }
 
+TEST(Time, AClockSetBefore1970ReadsAsTheEpoch) {
+  using std::chrono::system_clock;
+  EXPECT_EQ(unix_millis_at(system_clock::time_point(-1ms)), 0);
+  EXPECT_EQ(unix_millis_at(system_clock::time_point(-std::chrono::years(30))), 0);
+  EXPECT_EQ(unix_millis_at(system_clock::time_point(1'700'000'000'123ms)), 1'700'000'000'123);
+}
+
 TEST(Time, ReadsOffsetsAndFractions) {
   EXPECT_EQ(format_rfc3339(*parse_rfc3339("2024-03-01T01:30:05.2567+02:00")), "2024-02-29T23:30:05.256Z");
   EXPECT_EQ(parse_rfc3339("2023-02-29T00:00:00Z"), std::nullopt);
@@ -118,7 +125,12 @@ TEST(Regex, ReplacementsCountOnlyThePatternsOwnGroups) {
 
 TEST(Regex, AnErrorQuotesThePatternAsWritten) {
   EXPECT_EQ(Regex::compile(R"((\w)").error().message, R"(missing ): (\w)");
-  EXPECT_EQ(Regex::compile(std::string(1 << 20, 'x')).error().message, "pattern too large");
+}
+
+TEST(Regex, RefusesOnlyAPatternWhoseProgramOutgrowsTenMebibytes) {
+  EXPECT_TRUE(Regex::compile(std::string(1'000'000, 'x')));
+  EXPECT_EQ(Regex::compile(std::string(1'400'000, 'x')).error().message,
+            "pattern too large - compile failed");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "base/time.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "base/regex.h"
@@ -24,7 +25,11 @@ std::int64_t unix_seconds() {
 }
 
 std::int64_t unix_millis() {
-  return to_millis(std::chrono::system_clock::now().time_since_epoch());
+  return unix_millis_at(std::chrono::system_clock::now());
+}
+
+std::int64_t unix_millis_at(std::chrono::system_clock::time_point moment) {
+  return std::max<std::int64_t>(0, floor<milliseconds>(moment.time_since_epoch()).count());
 }
 
 std::string format_utc(std::int64_t unix_seconds, const char* pattern) {

@@ -18,8 +18,10 @@ using Duration = Clock::duration;
 std::int64_t to_millis(Duration duration);
 std::int64_t millis_since(Instant start);
 
+// Since the Unix epoch, by the wall clock; 0 while the clock is set before 1970.
 std::int64_t unix_seconds();
 std::int64_t unix_millis();
+std::int64_t unix_millis_at(std::chrono::system_clock::time_point moment);
 
 // A moment in UTC, laid out by a strftime pattern.
 std::string format_utc(std::int64_t unix_seconds, const char* pattern);

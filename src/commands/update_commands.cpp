@@ -24,8 +24,11 @@ auto update_install(const Call& call, const std::string& url) {
   return plainly(call.host.updater.install_from_link(url, call.cancel));
 }
 
+// Answers only when the application is closing, which is after the page has gone: the page never hears back.
 Outcome<> update_restart(const Call& call) {
-  return call.desktop.restart();
+  TRY(call.desktop.restart());
+  call.cancel.wait();
+  return {};
 }
 
 protocol::FlagsResult flags_cached(const Call& call) {

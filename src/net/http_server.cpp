@@ -20,16 +20,6 @@
 
 namespace zuvo::net {
 
-std::string_view HttpExchange::path() const {
-  return std::string_view(target()).substr(0, target().find('?'));
-}
-
-std::optional<std::string_view> HttpExchange::query() const {
-  auto mark = target().find('?');
-  if (mark == std::string::npos) return std::nullopt;
-  return std::string_view(target()).substr(mark + 1);
-}
-
 // One thread takes new connections, holds those that wait for their next request, closes the ones that
 // overstay, and watches the others for a hang-up, which a handler that is waiting for something else would
 // not notice. A connection gets a thread only once bytes of a request arrive.
@@ -135,7 +125,7 @@ class HttpServer::Acceptor {
     watch(EPOLL_CTL_MOD, connection->socket.descriptor(), hang_up_only, key);
     lock.unlock();
 
-    bool started = tasks_.try_spawn([this, key, gone, connection = *std::move(connection)]() mutable {
+    auto started = tasks_.try_spawn([this, key, gone, connection = *std::move(connection)]() mutable {
       serve(key, gone, std::move(connection));
     });
     if (!started) {

@@ -3,6 +3,7 @@
 namespace zuvo::protocol {
 
 void CompactSessionRequest::describe(Fields& fields) {
+  fields.object_only();
   fields.required<json::Uuid>("conversationId", &Self::conversation_id).alias("conversation_id");
   fields.required("provider", &Self::provider);
   fields.required("model", &Self::model);

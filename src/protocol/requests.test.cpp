@@ -113,10 +113,22 @@ TEST(RunRequest, OneBadValueRefusesTheWhole) {
 TEST(CompactSessionRequest, AcceptsKeysWithUnderscores) {
   EXPECT_THAT(read_changed<CompactSessionRequest>(json::object({{"conversation_id", id}}), R"({
       "provider":"p", "model":"m", "context_window":1, "proxy_base_url":"u", "compression_ratio":1,
-      "local_runtime":["b",1,2,3], "live_plan":[], "progress_notes":["n"]})")
+      "local_runtime":{"baseUrl":"b", "numCtx":1, "maxOutputTokens":2, "maxTurns":3}, "live_plan":[],
+      "progress_notes":["n"]})")
                   .value(),
               HasJson(R"({"contextWindow":1, "proxyBaseUrl":"u", "compressionRatio":1.0,
                           "localRuntime":{"maxTurns":3}, "livePlan":[], "progressNotes":["n"]})"));
+}
+
+TEST(CompactSessionRequest, IsReadFromAnObjectOnlyAndSoIsItsLocalRuntime) {
+  EXPECT_THAT(json::read<CompactSessionRequest>(fmt::format(R"(["{}", "p", "m"])", id)),
+              FailsWith(HasSubstr("expected struct CompactSessionRequest")));
+  EXPECT_THAT(
+      read_changed<CompactSessionRequest>(json::object({{"conversationId", id}}),
+                                          R"({"provider":"p", "model":"m", "localRuntime":["b",1,2,3]})"),
+      FailsWith(HasSubstr("expected struct LocalRuntime")));
+  EXPECT_THAT(run_request(R"({"localRuntime":["b",1,2,3]})"),
+              FailsWith(HasSubstr("expected struct LocalRuntime")));
 }
 
 TEST(AttachRequest, ReadsTheLargestSequenceNumberExactly) {
@@ -223,16 +235,20 @@ TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
   EXPECT_FALSE(json::read<OrgPlugin>(R"(["i",null,null,false,false,null])"));
 }
 
-TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValue) {
-  auto reply = json::read<RemotePayload>(
+TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValueAndAnyOtherMemberTwiceRefusesTheReply) {
+  auto reply = remote_payload_read(
       R"({"flags": {"a": {"enabled": true, "killed": true}, "B": {"enabled": true}, "a": {"enabled": false}},
-          "version": "7", "extra": []})");
+          "version": "7", "extra": [], "extra": {"enabled": 1, "enabled": 2}})");
   EXPECT_EQ(
       json::write(reply.value()),
       R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
-  for (auto refused : {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
-                       R"({"flags": {}, "version": "7"} x)"})
-    EXPECT_FALSE(json::read<RemotePayload>(refused)) << refused;
+  for (auto refused :
+       {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
+        R"({"flags": {}, "version": "7"} x)", R"({"flags": {}, "version": "7", "version": "8"})",
+        R"({"flags": {"a": {"enabled": true}}, "flags": {}, "version": "7"})",
+        R"({"flags": {"a": {"enabled": true, "enabled": false}}, "version": "7"})",
+        R"({"flags": {"a": {"enabled": true, "killed": false, "killed": true}}, "version": "7"})"})
+    EXPECT_FALSE(remote_payload_read(refused)) << refused;
 }
 
 TEST(AppSettings, UnknownSettingsSurviveAfterTheNamedOnes) {

@@ -35,6 +35,7 @@ void LivePlanStep::describe(Fields& fields) {
 }
 
 void LocalRuntime::describe(Fields& fields) {
+  fields.object_only();
   fields.required("baseUrl", &Self::base_url);
   fields.required("numCtx", &Self::num_ctx);
   fields.required("maxOutputTokens", &Self::max_output_tokens);

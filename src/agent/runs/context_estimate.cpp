@@ -112,33 +112,33 @@ std::uint8_t compaction_percent_of(const protocol::RunRequest& request) {
 }
 
 ContextEstimate::ContextEstimate(const protocol::RunRequest& request, std::string_view system_prompt,
-                                 std::span<const tools::ToolDefinition> offered)
+                                 std::span<const tools::ToolDefinition> offered,
+                                 instructions::NativeRules native)
     : run_id_(request.run_id),
       engine_(request.engine),
       window_(context_window_of(request)),
       window_estimated_(!window_is_known(request)),
       compaction_percent_(compaction_percent_of(request)) {
-  if (request.instructions) measure_instructions(*request.instructions, offers_tool(offered, "use_skill"));
+  if (request.instructions)
+    measure_instructions(*request.instructions, native, offers_tool(offered, "use_skill"));
   for (const auto& tool : offered)
     tools_.tokens += tools_.items.emplace_back(item_of(tool.name, json::write(tool))).tokens;
   auto whole_prompt = estimate_text_tokens(system_prompt);
   system_prompt_tokens_ = whole_prompt - std::min(whole_prompt, rules_.tokens + skills_.tokens);
 }
 
-void ContextEstimate::measure_instructions(const protocol::ResolvedInstructions& instructions,
-                                           bool offers_skills) {
-  using instructions::NativeRules;
-  bool is_codex = engine_ == EngineId::Codex;
-  rules_.tokens = estimate_text_tokens(instructions::rules_prompt_section(
-      instructions, is_codex ? NativeRules::LeaveOut : NativeRules::Include));
-  for (const auto& rule : instructions.rules) {
-    if (!is_codex || !rule.codex_native) rules_.items.push_back(item_of(rule.label, rule.text));
+void ContextEstimate::measure_instructions(const protocol::ResolvedInstructions& resolved,
+                                           instructions::NativeRules native, bool offers_skills) {
+  rules_.tokens = estimate_text_tokens(instructions::rules_prompt_section(resolved, native));
+  for (const auto& rule : resolved.rules) {
+    if (native == instructions::NativeRules::Include || !rule.codex_native)
+      rules_.items.push_back(item_of(rule.label, rule.text));
   }
 
-  bool prompt_lists_skills = engine_ == EngineId::Brisel ? offers_skills : !is_codex;
+  bool prompt_lists_skills = engine_ == EngineId::Brisel ? offers_skills : engine_ != EngineId::Codex;
   if (!prompt_lists_skills) return;
-  skills_.tokens = estimate_text_tokens(instructions::skills_prompt_section(instructions.skills));
-  for (const auto& skill : instructions.skills)
+  skills_.tokens = estimate_text_tokens(instructions::skills_prompt_section(resolved.skills));
+  for (const auto& skill : resolved.skills)
     skills_.items.push_back(item_of(skill.name, fmt::format("- `{}`: {}", skill.name, skill.description)));
 }
 

@@ -14,6 +14,7 @@
 
 #include "agent/tools/tool.h"
 #include "model/message.h"
+#include "project/instructions/run_instructions.h"
 #include "protocol/context_usage.h"
 #include "protocol/run_request.h"
 
@@ -30,9 +31,11 @@ std::uint8_t compaction_percent_of(const protocol::RunRequest& request);
 class ContextEstimate {
  public:
   // The request's engine decides what is held back for compaction, and whether the tools count as a tool
-  // server's. The system prompt includes the rules and the skills, which are shown apart.
+  // server's. The system prompt includes the rules and the skills, which are shown apart; `native` is the
+  // choice that the engine made when it wrote the rules into its prompt.
   ContextEstimate(const protocol::RunRequest& request, std::string_view system_prompt,
-                  std::span<const tools::ToolDefinition> offered);
+                  std::span<const tools::ToolDefinition> offered,
+                  instructions::NativeRules native = instructions::NativeRules::Include);
 
   // Each replaces the earlier measurement. External engines get the conversation as one text.
   void measure_messages(std::span<const model::Message> messages);
@@ -48,7 +51,8 @@ class ContextEstimate {
     std::vector<protocol::ContextItem> items;
   };
 
-  void measure_instructions(const protocol::ResolvedInstructions& instructions, bool offers_skills);
+  void measure_instructions(const protocol::ResolvedInstructions& resolved, instructions::NativeRules native,
+                            bool offers_skills);
   protocol::ContextUsage measured() const;
   void rebalance(protocol::ContextUsage& usage) const;
   std::uint32_t reserve_of(std::uint32_t window) const;

@@ -158,11 +158,11 @@ TEST(ContextEstimate, ListsRulesSkillsAndToolsAsEachEngineGetsThem) {
                          .rules = {{.label = "AGENTS.md", .text = "native", .codex_native = true},
                                    {.label = "a", .text = "ours"}},
                          .skills = {{"deploy", "Ships it"}}}};
-  auto counts = [&](EngineId engine) {
+  auto counts = [&](EngineId engine, instructions::NativeRules native = instructions::NativeRules::Include) {
     request.engine = engine;
     std::vector<std::uint32_t> listed;
     for (const auto& category :
-         ContextEstimate(request, "", std::vector<tools::ToolDefinition>{{"use_skill"}})
+         ContextEstimate(request, "", std::vector<tools::ToolDefinition>{{"use_skill"}}, native)
              .snapshot()
              .categories)
       if (category.count) listed.push_back(*category.count);
@@ -170,7 +170,8 @@ TEST(ContextEstimate, ListsRulesSkillsAndToolsAsEachEngineGetsThem) {
   };
   EXPECT_THAT(counts(EngineId::Brisel), ElementsAre(1, 0, 1, 2));
   EXPECT_THAT(counts(EngineId::ClaudeCode), ElementsAre(0, 1, 1, 2));
-  EXPECT_THAT(counts(EngineId::Codex), ElementsAre(0, 1, 0, 1));
+  EXPECT_THAT(counts(EngineId::Codex, instructions::NativeRules::LeaveOut), ElementsAre(0, 1, 0, 1));
+  EXPECT_THAT(counts(EngineId::Codex), ElementsAre(0, 1, 0, 2));
 }
 
 }  // namespace

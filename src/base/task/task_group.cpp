@@ -35,12 +35,12 @@ void TaskGroup::spawn(std::move_only_function<void()> task) {
   running_.splice(running_.end(), started);
 }
 
-bool TaskGroup::try_spawn(std::move_only_function<void()> task) {
+Result<> TaskGroup::try_spawn(std::move_only_function<void()> task) {
   try {
     spawn(std::move(task));
-    return true;
-  } catch (const std::system_error&) {
-    return false;
+    return {};
+  } catch (const std::system_error& error) {
+    return fail(Error::from_errno(error.code().value()));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/result.h"
 #include "base/task/cancel.h"
 
 namespace zuvo {
@@ -21,8 +22,9 @@ class TaskGroup {
 
   // Callable from any thread, also from a task of this group.
   void spawn(std::move_only_function<void()> task);
-  // The same, but false when the system would start no thread, and the task, with what it owns, is dropped.
-  [[nodiscard]] bool try_spawn(std::move_only_function<void()> task);
+  // The same, but fails with the system's error when it would start no thread, and the task, with what it
+  // owns, is dropped.
+  [[nodiscard]] Result<> try_spawn(std::move_only_function<void()> task);
 
   // Ends when the group does, or its parent. Tasks watch it, or children of it.
   const Cancel& token() const { return cancel_; }

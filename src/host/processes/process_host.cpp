@@ -82,8 +82,11 @@ void ProcessHost::report_end(const std::shared_ptr<terminal::PtySession>& sessio
   if (session && session->wait(watchers_.token())) {
     auto info = session->info();
     set_status(notice, info.status);
-    notice.ended_at = info.ended_at;
-    notice.tail = output_tail(*session);
+    // A terminal that was closed, or ended with the application, has no output or end time to tell.
+    if (terminals_->get(session->id())) {
+      notice.ended_at = info.ended_at;
+      notice.tail = output_tail(*session);
+    }
   }
   // Nobody stopped it: the application is closing.
   if (shutting_down_) set_status(notice, protocol::PtyExited{});

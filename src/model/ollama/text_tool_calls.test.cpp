@@ -1,7 +1,5 @@
 #include "model/ollama/text_tool_calls.h"
 
-#include "model/ollama/command_redirect.h"
-
 namespace zuvo::model {
 namespace {
 
@@ -43,10 +41,12 @@ TEST(TextToolCalls, FindsEachFormAndNothingElse) {
 }
 
 TEST(TextToolCalls, TellsCommandsFromPaths) {
-  for (auto text : {"GIT status", "cat a | grep x", "tests/ --verbose", "env", "python3 -V"}) {
+  for (auto text : {"GIT status", "cat a | grep x", "tests/ --verbose", "env", "python3 -V",
+                    "python3.11 -m pytest", "Python.exe x", "pythonw x", "envsubst VAR", "printenv HOME"}) {
     EXPECT_TRUE(text_looks_like_command(text)) << text;
   }
-  for (auto text : {"", "docs/guide", "a/b c", "git notes.md", "ls -la", "envsubst", "python_notes.txt"}) {
+  for (auto text : {"", "docs/guide", "a/b c", "git notes.md", "ls -la", "environment.txt", "environment",
+                    "python_notes.txt", "python.txt", "envy.txt x"}) {
     EXPECT_FALSE(text_looks_like_command(text)) << text;
   }
 }

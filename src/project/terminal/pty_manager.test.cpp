@@ -1,6 +1,13 @@
 #include "project/terminal/pty_manager.h"
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
 #include <csignal>
+#include <cstdio>
 
 #include "base/text.h"
 #include "base/uuid.h"
@@ -101,6 +108,42 @@ TEST(PtyManager, AViewerAttachingMidStreamGetsEachByteOnceAndThenTheEnd) {
   }
   EXPECT_EQ(session->output().capture(1), "40000\r\n");
   EXPECT_THAT(session->write("x", {}), FailsWith("the process has ended; the session is read-only"));
+}
+
+// From now on this process can start no thread, though it can still start programs.
+void forbid_new_threads() {
+  // Starts the one thread that ends tokens at their deadlines while it still can.
+  auto deadlines_run = Cancel().with_timeout(1h);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),  // so that the C library falls back to clone
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{.len = std::size(filter), .filter = filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    std::_Exit(2);
+}
+
+[[noreturn]] void start_a_terminal_without_threads(const Path& registry) {
+  forbid_new_threads();
+  PtyManager manager;
+  manager.attach_registry(registry);
+  auto session = manager.create(running("sleep 1000"));
+  std::fputs(session ? "started" : session.error().message.c_str(), stderr);
+  std::_Exit(manager.list().empty() && registry_file_read(registry).empty() ? 0 : 1);
+}
+
+TEST(PtyManagerDeathTest, AShellWhoseThreadsCannotStartIsRefusedAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir data;
+  EXPECT_EXIT(start_a_terminal_without_threads(data / "pty-registry"), ::testing::ExitedWithCode(0),
+              R"(^IO error: Resource temporarily unavailable \(os error 11\)$)");
 }
 
 TEST(PtyManager, TheShellHasARealTerminal) {

@@ -67,7 +67,7 @@ PtyResult<std::shared_ptr<PtySession>> PtySession::start(const PtySpawnSpec& spe
   std::shared_ptr<PtySession> session(
       new PtySession(id, spec, std::move(terminal), *std::move(shell), std::move(registry)));
   if (viewer) session->attach(*viewer);
-  session->start_threads();
+  TRY(session->start_threads());
   return session;
 }
 
@@ -86,10 +86,10 @@ PtySession::~PtySession() {
   stop({});
 }
 
-void PtySession::start_threads() {
-  threads_.spawn([this, terminal = terminal_] { read_output(*terminal); });
-  threads_.spawn([this, shell = shell_] { await_exit(*shell); });
-  threads_.spawn([this] { output_.deliver(threads_.token()); });
+PtyResult<> PtySession::start_threads() {
+  TRY(map_error(threads_.try_spawn([this, terminal = terminal_] { read_output(*terminal); }), PtyError::io));
+  TRY(map_error(threads_.try_spawn([this, shell = shell_] { await_exit(*shell); }), PtyError::io));
+  return map_error(threads_.try_spawn([this] { output_.deliver(threads_.token()); }), PtyError::io);
 }
 
 protocol::PtySessionInfo PtySession::info() const {

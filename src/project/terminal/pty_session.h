@@ -64,7 +64,7 @@ class PtySession {
   PtySession(std::string id, const PtySpawnSpec& spec, os::PseudoTerminal terminal, os::Process shell,
              std::shared_ptr<TerminalRegistry> registry);
 
-  void start_threads();
+  PtyResult<> start_threads();
   void read_output(const os::PseudoTerminal& terminal);
   void await_exit(const os::Process& shell);
   void record_exit(std::optional<int> code);

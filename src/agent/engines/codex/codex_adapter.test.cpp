@@ -6,6 +6,7 @@
 #include "agent/engines/codex/tool_items.h"
 #include "base/text.h"
 #include "os/file.h"
+#include "os/run.h"
 #include "support/scoped_env.h"
 
 namespace zuvo::codex {
@@ -127,6 +128,24 @@ TEST_F(CodexTest, TheRealProgramStartsNoToolServerThatTheProjectNames) {
   EXPECT_TRUE(model.request(0).mentions("Indent with tabs."));
 }
 
+TEST_F(CodexTest, TheContextPreviewCountsTheProjectsOwnRulesWhereCodexIsGivenThem) {
+  request.instructions.emplace().rules.push_back(
+      {.label = "AGENTS.md", .text = "Indent with tabs.", .codex_native = true});
+  auto rules_listed = [&] {
+    auto usage = adapter.context_snapshot(request);
+    if (!usage) return std::vector<std::string>{"no preview"};
+    std::vector<std::string> names;
+    for (const auto& category : usage->categories)
+      if (category.id == "memory_files")
+        for (const auto& item : category.items.value_or(std::vector<ContextItem>{}))
+          names.push_back(item.name);
+    return names;
+  };
+  EXPECT_THAT(rules_listed(), IsEmpty());
+  project.file(".codex/config.toml", "");
+  EXPECT_THAT(rules_listed(), ElementsAre("AGENTS.md"));
+}
+
 TEST_F(CodexTest, TheRealProgramsCommandIsShownAsTheModelWroteIt) {
   model
       .then(call("exec_command",
@@ -195,7 +214,8 @@ TEST_F(CodexTest, ACancelInterruptsTheTurn) {
 
 TEST_F(CodexTest, ARunClearsAwayTheFoldersOfRunsLongPast) {
   data.folder("runs/old").folder("runs/recent");
-  must(os::set_modified(data / "runs/old", std::chrono::system_clock::now() - std::chrono::days(8)));
+  must(os::set_modified(data / "runs/old", std::chrono::system_clock::now() - std::chrono::days(2)));
+  must(os::set_modified(data / "runs/recent", std::chrono::system_clock::now() - std::chrono::hours(1)));
   scripted_turn("");
   must(run());
   EXPECT_FALSE(data.has("runs/old"));
@@ -237,6 +257,26 @@ TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAns
       ElementsAre("decline", R"({"error":{"code":-32601,"message":"not supported by this client"},"id":"x"})",
                   R"({"id":1,"result":{"action":"decline","content":{}}})"));
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
+}
+
+TEST_F(CodexTest, ACancelWhileTheHooksRunStillAnswersWhatThePolicyDecides) {
+  testing::TempHome home;
+  auto hooked = data / "hooked";
+  must(os::run({.program = "mkfifo", .args = {hooked}}));
+  home.file(
+      ".zuvo/hooks.json",
+      fmt::format(
+          R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
+          hooked.string()));
+  services->hook_approvals = [](const Path&) { return std::nullopt; };
+  allow_everything();
+  scripted_turn(
+      R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}')");
+  start();
+  must(os::run({.program = "cat", .args = {hooked}}));
+  cancel.cancel();
+  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  EXPECT_THAT(decisions(), ElementsAre("accept"));
 }
 
 TEST(CodexCatalog, HoldsOnlyTheRunsModelWithItsWindow) {
@@ -291,6 +331,15 @@ TEST_F(CodexTest, SaysOnStandardErrorWhatTheToolBridgeOffers) {
     EXPECT_THAT(said, HasSubstr(fmt::format("(trusted: {}, image backend: true)\n", trusted))) << said;
     EXPECT_EQ(said.contains("generate_image"), trusted);
   }
+}
+
+TEST_F(CodexTest, TheContextIsCountedWithTheBridgesOwnToolsAsInThePreview) {
+  request.proxy_base_url = model.url() + "/zuvo/proxy";
+  scripted_turn("");
+  must(run());
+  auto usage = sent<ContextUsage>();
+  ASSERT_THAT(usage, Not(IsEmpty()));
+  EXPECT_EQ(usage.front(), adapter.context_snapshot(request));
 }
 
 TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {

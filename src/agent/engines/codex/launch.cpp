@@ -20,7 +20,7 @@ constexpr std::string_view default_key = "kdcziw";
 constexpr int tool_timeout_secs = 660;
 
 // Codex leaves a few megabytes in each run's folder.
-constexpr auto folders_kept_for = std::chrono::days(7);
+constexpr auto folders_kept_for = std::chrono::days(1);
 
 // A JSON string is also a TOML string.
 std::string toml_string(std::string_view value) {

@@ -24,11 +24,15 @@ constexpr std::string_view navigation_text =
     "ranked overview of the files and symbols, symbol_search finds where a function, type or constant is "
     "defined.";
 
+// Codex reads AGENTS.md itself, unless the project has settings of its own that we make it pass over.
+NativeRules native_rules_of(const protocol::RunRequest& request) {
+  return has_project_settings(request) ? NativeRules::Include : NativeRules::LeaveOut;
+}
+
 std::string codex_developer_instructions(const protocol::RunRequest& request,
-                                         std::span<const tools::ToolDefinition> offered) {
+                                         std::span<const tools::ToolDefinition> offered, NativeRules native) {
   const bool plans = request.mode == RunMode::Plan;
   const bool may_ask = runs::offers_tool(offered, "ask_user");
-  const auto native = has_project_settings(request) ? NativeRules::Include : NativeRules::LeaveOut;
   const auto rules =
       request.instructions ? instructions::rules_prompt_section(*request.instructions, native) : "";
   return bridge::join_paragraphs({
@@ -54,10 +58,15 @@ std::string standing_instructions() {
 }
 
 Prompts::Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered)
+    : Prompts(request, offered, native_rules_of(request)) {}
+
+Prompts::Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered,
+                 instructions::NativeRules native)
     : base_instructions(standing_instructions() + runs::accepted_plan_section(request)),
-      developer_instructions(codex_developer_instructions(request, offered)),
+      developer_instructions(codex_developer_instructions(request, offered, native)),
       conversation(bridge::flatten_conversation_prompt(request)),
-      estimate(request, bridge::join_paragraphs({base_instructions, developer_instructions}), offered) {
+      estimate(request, bridge::join_paragraphs({base_instructions, developer_instructions}), offered,
+               native) {
   estimate.measure_prompt(conversation);
 }
 

@@ -18,6 +18,10 @@ struct Prompts {
   std::string developer_instructions;
   std::string conversation;
   runs::ContextEstimate estimate;
+
+ private:
+  Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered,
+          instructions::NativeRules native);
 };
 
 }  // namespace zuvo::codex
