@@ -26,6 +26,7 @@ export class App extends Page {
   readonly env: Environment = {};
   process!: Child;
   private driver?: Child;
+  private inspector = 0;
   private readonly cleanups: (() => unknown)[] = [];
 
   constructor(desktop: Desktop) {
@@ -34,16 +35,23 @@ export class App extends Page {
   }
 
   async start(...args: string[]): Promise<void> {
-    const [inspector, port] = [await freePort(), await freePort()];
+    this.inspector = await freePort();
     this.process = this.desktop.spawn(path.join(PROGRAMS, "zuvo-automated"), args, {
       ...this.env,
-      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}`,
+      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${this.inspector}`,
     });
     await eventually("the window", () => this.desktop.windowTitled("^Zuvo AI$"));
-    await eventually("the inspector", () => accepts(inspector));
+    await this.attach();
+  }
+
+  /** Starts a WebDriver session on the page, anew after the page's process has been replaced. */
+  async attach(): Promise<void> {
+    await this.driver?.stop("SIGKILL");
+    const port = await freePort();
+    await eventually("the inspector", () => accepts(this.inspector));
     this.driver = this.desktop.spawn("WebKitWebDriver", [
       `--port=${port}`,
-      `--target=127.0.0.1:${inspector}`,
+      `--target=127.0.0.1:${this.inspector}`,
     ]);
     await this.connect(`http://127.0.0.1:${port}`);
   }

@@ -12,6 +12,8 @@ interface Session extends Emulator {
   output: OutputPump;
   detach?(): void;
   hold?(held: boolean): void;
+  /** Lets go of what the page holds for the session beyond its emulator, such as its listeners. */
+  release?(): void;
   /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
   lastCommand: Promise<unknown>;
 }
@@ -94,7 +96,9 @@ export async function createTerminalSession(cwd: string | undefined, { cols, row
   session.detach = detach;
   session.hold = hold;
   // A reloaded page has no tabs, and the shell would go on counting against the limit.
-  addEventListener("pagehide", () => sessions.has(terminalId) && closeSession(terminalId).catch(() => {}));
+  const leaving = () => void closeSession(terminalId).catch(() => {});
+  addEventListener("pagehide", leaving);
+  session.release = () => removeEventListener("pagehide", leaving);
   onFrame = (frame) => applyFrame(terminalId, frame);
   early.forEach(onFrame);
   return terminalId;
@@ -139,6 +143,7 @@ export function disposeViewer(terminalId: string): void {
   sessions.delete(terminalId);
   useTerminalMeta.setState(({ [terminalId]: _, ...others }) => others, true);
   session.detach?.();
+  session.release?.();
   session.output.stop();
   session.term.dispose();
 }

@@ -1,5 +1,5 @@
 import { waitFor } from "@testing-library/react";
-import { beforeEach, expect, it, onTestFinished } from "vitest";
+import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { navigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
 import {
@@ -90,4 +90,16 @@ it("gives a tab only to the agent's panel terminals of the open project", async 
   await waitFor(() => expect(dock()?.tabs).toEqual(["ours"]));
   bridge.emit("terminal://lifecycle", { phase: "closed", terminalId: "ours" });
   await waitFor(() => expect(dock()?.tabs).toEqual([]));
+});
+
+it("lets go of the page's listener for a terminal once it is closed", async () => {
+  const added = vi.spyOn(window, "addEventListener");
+  const removed = vi.spyOn(window, "removeEventListener");
+  onTestFinished(() => void [added, removed].forEach((spy) => spy.mockRestore()));
+  await openTerminal(id);
+  await closeTerminal(id, id);
+  const listenersFor = (spy: typeof added) =>
+    spy.mock.calls.filter(([type]) => type === "pagehide").map(([, listener]) => listener);
+  expect(listenersFor(added)).toHaveLength(1);
+  expect(listenersFor(removed)).toEqual(listenersFor(added));
 });
