@@ -25,11 +25,11 @@ export interface NavItem {
   icon: IconName;
   section: (typeof NAV_SECTIONS)[number];
   Page: ComponentType;
-  /** The start of the paths of the files whose texts the search finds on this page. */
-  sources: string;
+  /** The starts of the paths of the files whose texts the search finds on this page. */
+  sources: readonly string[];
 }
 
-type Entry = [id: string, label: string, icon: IconName, Page: ComponentType, sources: string];
+type Entry = [id: string, label: string, icon: IconName, Page: ComponentType, sources: string | string[]];
 
 const ENTRIES: Record<NavItem["section"], Entry[]> = {
   Account: [
@@ -39,7 +39,8 @@ const ENTRIES: Record<NavItem["section"], Entry[]> = {
     ["usage", "Usage", "history", UsageSettingsPanel, "usage/"],
     ["organization", "Organization", "building", OrganizationPanel, "organization/"],
     ["privacy", "Privacy", "shield", PrivacyPage, "account/Privacy"],
-    ["account", "Account", "logout", AccountPage, "account/Account"],
+    // The account page asks with the application's own sign-out confirmation.
+    ["account", "Account", "logout", AccountPage, ["account/Account", "../ui/ask-confirm"]],
   ],
   Application: [
     ["app-general", "Desktop", "settings", DesktopPage, "application/Desktop"],
@@ -55,5 +56,12 @@ const ENTRIES: Record<NavItem["section"], Entry[]> = {
 };
 
 export const NAV_ITEMS: NavItem[] = NAV_SECTIONS.flatMap((section) =>
-  ENTRIES[section].map(([id, label, icon, Page, sources]) => ({ id, label, icon, section, Page, sources })),
+  ENTRIES[section].map(([id, label, icon, Page, sources]) => ({
+    id,
+    label,
+    icon,
+    section,
+    Page,
+    sources: [sources].flat(),
+  })),
 );

@@ -137,7 +137,9 @@ export function processesForConversation(
     return parent ? own.includes(parent) : isSameFolder(record.projectRoot, projectRoot);
   };
   return [
-    ...own.flatMap((run) => (run.processes ?? []).map((row): Task => ({ ...row, runId: run.id }))),
+    ...own.flatMap((run) =>
+      (run.processes ?? []).filter((row) => !row.cleared).map((row): Task => ({ ...row, runId: run.id })),
+    ),
     ...own.flatMap((run) =>
       helpersOf(run)
         .filter((helper) => !isBackgroundHelper(helper) && !helper.cleared)

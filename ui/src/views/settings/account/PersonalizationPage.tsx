@@ -6,14 +6,18 @@ import {
   type UserMemory,
   type UserPersonalization,
 } from "@/lib/settings/account/personalization";
-import { titleCase } from "@/lib/base/wording";
 import { Badge, Button, useAction } from "@/views/ui";
 import { Choices, Loaded, Row, Section, TextField, ToggleRow, useAsync, useFlash } from "../parts";
 import { useDraft, usePersonalizationRecord } from "../SettingsSession";
 
-const STYLE_TONES = ["default", "professional", "friendly", "concise", "creative", "empathetic"].map(
-  (value) => ({ value, label: titleCase(value) }),
-);
+const STYLE_TONES = Object.entries({
+  default: "Default",
+  professional: "Professional",
+  friendly: "Friendly",
+  concise: "Concise",
+  creative: "Creative",
+  empathetic: "Empathetic",
+}).map(([value, label]) => ({ value, label }));
 const ABOUT_FIELDS = ["nickname", "occupation", "aboutYou"] as const;
 /** A failed load or save of this page says nothing: the page keeps what it showed. */
 const keepAsShown = () => undefined;

@@ -1,12 +1,18 @@
-import { ACCENTS, initialOf, settingsStore, useSettings } from "@/lib/settings";
-import { titleCase } from "@/lib/base/wording";
+import { type Accent, ACCENTS, initialOf, settingsStore, useSettings } from "@/lib/settings";
 import { Badge, Button, SegmentedControl, useAction } from "@/views/ui";
 import { Choices, Row, Section, TextField, useFlash } from "../parts";
 import { useDraft } from "../SettingsSession";
 
+const ACCENT_LABELS: Record<Accent, string> = {
+  zuvo: "Zuvo",
+  teal: "Teal",
+  blue: "Blue",
+  violet: "Violet",
+  rose: "Rose",
+};
 const ACCENT_OPTIONS = ACCENTS.map((value) => ({
   value,
-  label: titleCase(value),
+  label: ACCENT_LABELS[value],
   mark: <span className="st-dot" style={{ background: `var(--${value}-500)` }} />,
 }));
 
