@@ -140,3 +140,18 @@ it("gives as the reason for an approval what the agent wrote, not the question t
   const reasons = screen.getAllByText("Reason").map((term) => term.nextElementSibling?.textContent);
   expect(reasons).toEqual(["To see the build pass"]);
 });
+
+it("marks a finished run's folded calls while an edit waits for Keep or Undo", async () => {
+  await show((run) =>
+    run
+      .start("1", "read_file", { path: "a.ts" })
+      .end("1", { ok: true })
+      .start("2", "edit_file", { path: "a.ts" })
+      .end("2", { diff: diffOf(1), path: "a.ts", plus: 1, minus: 1 })
+      .complete(),
+  );
+  const mark = await screen.findByText("1 edit to keep or undo");
+  await userEvent.click(mark);
+  await userEvent.click(await screen.findByRole("button", { name: "Keep" }));
+  expect(mark).not.toBeInTheDocument();
+});
