@@ -1,6 +1,6 @@
 import type { App } from "../tests/journeys/harness/app.ts";
 
-const FRAMES = 240;
+export const FRAMES_MEASURED = 240;
 const PIXELS_PER_FRAME = 60;
 
 export const ninetyFifth = (times: number[]) => times.sort((a, b) => a - b)[Math.floor(times.length * 0.95)];
@@ -17,7 +17,7 @@ export async function slowFrame(app: App, selector = ""): Promise<number> {
       return stamps.slice(1).map((stamp, at) => stamp - stamps[at]);
     },
     selector,
-    FRAMES,
+    FRAMES_MEASURED,
     PIXELS_PER_FRAME,
   );
   return ninetyFifth(times);

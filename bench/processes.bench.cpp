@@ -44,7 +44,7 @@ void read_bare(const sandbox::ShellSpec& shell) {
   while (terminal.stream().read(buffer, never).value() > 0) continue;
 }
 
-// Gives the share of the output that arrived, as a flood is cut to its newest bytes.
+// Gives the share of the output that arrived: all of it, unless the viewer held up delivery.
 double view(const sandbox::ShellSpec& shell) {
   terminal::PtyManager manager;
   terminal::PtyViewer viewer;
@@ -64,7 +64,7 @@ void measure_terminal() {
   auto bare = bench::seconds([&] { read_bare(shell); });
   auto ours = bench::seconds([&] { share = view(shell); });
   bench::report_at_least("terminal read with a viewer / bare read loop", bare / ours, 0.7);
-  bench::report_at_least("bytes reaching the viewer / bare read loop", share * bare / ours, 0.7);
+  bench::report_at_least("bytes reaching the viewer / bare read loop", share * bare / ours, 0.9);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ import { type App, journey, ROOT } from "../tests/journeys/harness/app.ts";
 import { eventually } from "../tests/journeys/harness/eventually.ts";
 import { serve } from "../tests/journeys/harness/serve.ts";
 import { send, startInProject, store } from "../tests/journeys/harness/user.ts";
-import { ninetyFifth, slowFrame } from "./frames.ts";
+import { FRAMES_MEASURED, ninetyFifth, slowFrame } from "./frames.ts";
 
 const LAUNCHES = 3;
 const REST_SECONDS = 60;
@@ -94,6 +94,13 @@ async function atRest(app: App, pid: number): Promise<{ all: number; own: number
   return { all: spent.reduce((a, b) => a + b), own: spent[0] };
 }
 
+/** The size of the application's window, since a larger one costs more to draw. */
+async function sizeLikeOurs(app: App, title: string): Promise<void> {
+  const window = await eventually("the browser's window", () => app.desktop.windowTitled(`^${title}`));
+  const size = [`${WINDOW.width}`, `${WINDOW.height}`];
+  await app.desktop.run("xdotool", "windowsize", "--sync", window.split("\n")[0], ...size);
+}
+
 /** WebKit's own sample browser on a page that holds nothing but a focused text field, whose caret blinks. */
 async function browserAtRest(app: App): Promise<{ all: number; own: number }> {
   const { promise: focused, resolve } = Promise.withResolvers<void>();
@@ -106,13 +113,51 @@ async function browserAtRest(app: App): Promise<{ all: number; own: number }> {
   });
   const browser = app.desktop.spawn(MINI_BROWSER, [page]);
   await focused;
-  // The size of the application's window, since a larger one costs more to draw.
-  const window = await eventually("the browser's window", () => app.desktop.windowTitled("^Field"));
-  const size = [`${WINDOW.width}`, `${WINDOW.height}`];
-  await app.desktop.run("xdotool", "windowsize", "--sync", window.split("\n")[0], ...size);
+  await sizeLikeOurs(app, "Field");
   const cost = await atRest(app, browser.process.pid!);
   await browser.stop();
   return cost;
+}
+
+/** A streamed reply's text, a few words to a paragraph. */
+const replyText = (wordsPerSecond: number) =>
+  `${"a few words of text ".repeat(10)}\n\n`.repeat(wordsPerSecond / 5);
+
+/** 95% of the frames of WebKit's own browser while a bare page appends the words of a reply at the same rate. */
+async function browserStreaming(app: App, wordsPerSecond: number): Promise<number> {
+  const { promise: frames, resolve } = Promise.withResolvers<number[]>();
+  const page = await serve(app, (request, body, response) => {
+    if (request.url === "/frames") resolve(JSON.parse(body) as number[]);
+    response.setHeader("Content-Type", "text/html");
+    response.end(`<title>Stream</title><body style="white-space: pre-wrap"><script>
+      const words = ${JSON.stringify(replyText(wordsPerSecond).split(/(?<= )/))};
+      let next = 0, paragraph;
+      const began = performance.now();
+      function append() {
+        const due = Math.min(words.length, ((performance.now() - began) * ${wordsPerSecond}) / 1000);
+        for (; next < due; ++next) {
+          if (!paragraph || words[next].startsWith("\\n"))
+            paragraph = document.body.appendChild(document.createElement("p")).appendChild(new Text());
+          paragraph.appendData(words[next].trimStart());
+        }
+        // As a conversation does, it keeps the newest words in view.
+        document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
+      }
+      setInterval(append, 1);
+      // By then the window has its size.
+      setTimeout(async () => {
+        const stamps = [];
+        while (stamps.length <= ${FRAMES_MEASURED}) stamps.push(await new Promise(requestAnimationFrame));
+        const times = stamps.slice(1).map((stamp, at) => stamp - stamps[at]);
+        fetch("/frames", { method: "POST", body: JSON.stringify(times) });
+      }, 1000);
+    </script>`);
+  });
+  const browser = app.desktop.spawn(MINI_BROWSER, [page]);
+  await sizeLikeOurs(app, "Stream");
+  const time = ninetyFifth(await frames);
+  await browser.stop();
+  return time;
 }
 
 journey("launch", async (app) => {
@@ -133,7 +178,7 @@ journey("at rest and under a fast model", async (app) => {
   report("the application's own process at rest / the browser's", ours.own / browser.own, 1.1, "x");
 
   async function whileStreaming(wordsPerSecond: number, measure: () => Promise<number>): Promise<number> {
-    const paragraphs = `${"a few words of text ".repeat(10)}\n\n`.repeat(wordsPerSecond / 5);
+    const paragraphs = replyText(wordsPerSecond);
     vendor.will({ text: `Begin${wordsPerSecond} ${paragraphs}End${wordsPerSecond}`, wordsPerSecond });
     await send(app, "Go on");
     await app.see(`Begin${wordsPerSecond}`);
@@ -152,12 +197,10 @@ journey("at rest and under a fast model", async (app) => {
       }
       return times;
     });
-  report(
-    "95% of frames, at 2,000 deltas a second",
-    await whileStreaming(2000, () => slowFrame(app)),
-    25,
-    " ms",
-  );
+  const frames = await whileStreaming(2000, () => slowFrame(app));
+  report("95% of frames, at 2,000 deltas a second", frames, 25, " ms");
+  const bare = await browserStreaming(app, 2000);
+  report("95% of frames, at 2,000 deltas a second / WebKit's browser", frames / bare, 1.2, "x");
   const roundTrip = await whileStreaming(5000, async () => ninetyFifth(await roundTrips()));
   report("95% of round trips, at 5,000 deltas a second", roundTrip, 10, " ms");
 });

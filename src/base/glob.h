@@ -10,18 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/glob_syntax.h"
 #include "base/result.h"
 
 namespace zuvo {
-
-enum class GlobSyntax {
-  // `*` and `?` also match "/"; a backslash is an ordinary character; `a**` is an error.
-  Standard,
-  // As git reads ignore files: `*` and `?` stop at "/", a backslash escapes, braces are ordinary.
-  Git,
-  // Git, with `{a,b}`.
-  GitWithAlternatives,
-};
 
 class Glob {
  public:

@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/glob.h"
+#include "base/glob_syntax.h"
+#include "base/result.h"
 
 namespace zuvo::detail {
 

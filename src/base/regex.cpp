@@ -12,10 +12,10 @@
 namespace zuvo {
 namespace {
 
-constexpr std::int64_t memory_limit = 64 << 20;
-
-// Compiling cannot be cancelled, and takes many seconds for a megabyte.
-constexpr std::size_t max_pattern_bytes = 64 << 10;
+// The largest compiled pattern. RE2 lets its forward program take two thirds of the budget, and what that
+// leaves over becomes the caches of matching.
+constexpr std::int64_t program_limit = 10 << 20;
+constexpr std::int64_t memory_limit = program_limit * 3 / 2;
 
 bool is_word_boundary(std::string_view text, std::size_t offset) {
   std::size_t back = offset;
@@ -68,7 +68,6 @@ struct Regex::Program {
 };
 
 Result<Regex> Regex::compile(std::string_view pattern, RegexOptions options) {
-  if (pattern.size() > max_pattern_bytes) return fail("pattern too large");
   RE2::Options settings;
   settings.set_log_errors(false);
   settings.set_max_mem(memory_limit);

@@ -125,7 +125,12 @@ TEST(Regex, ReplacementsCountOnlyThePatternsOwnGroups) {
 
 TEST(Regex, AnErrorQuotesThePatternAsWritten) {
   EXPECT_EQ(Regex::compile(R"((\w)").error().message, R"(missing ): (\w)");
-  EXPECT_EQ(Regex::compile(std::string(1 << 20, 'x')).error().message, "pattern too large");
+}
+
+TEST(Regex, RefusesOnlyAPatternWhoseProgramOutgrowsTenMebibytes) {
+  EXPECT_TRUE(Regex::compile(std::string(1'000'000, 'x')));
+  EXPECT_EQ(Regex::compile(std::string(1'400'000, 'x')).error().message,
+            "pattern too large - compile failed");
 }
 
 }  // namespace

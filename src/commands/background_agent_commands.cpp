@@ -50,7 +50,9 @@ void bg_agent_set_max_parallel(const Call& call, std::uint64_t count) {
 Result<protocol::BgAgentEventsPage> read_page(host::Host& host, const std::string& id,
                                               std::uint64_t after_seq) {
   auto record = host.background_agents.get(id);
-  auto replay = record ? host.events.replay({record->run_id, after_seq}) : protocol::RunAttachStatus();
+  protocol::RunAttachStatus replay;
+  if (record)
+    replay = std::move(host.events.replay(std::array{protocol::AttachRequest{record->run_id, after_seq}})[0]);
   host.transcripts.flush();
   if (!replay.known) replay.events = TRY(host.transcripts.lines_after(id, after_seq));
   bool truncated = TRY(host.transcripts.is_truncated(id));

@@ -2,6 +2,7 @@
 #include "base/utf8.h"
 #include "commands/areas.h"
 #include "host/host.h"
+#include "project/instructions/new_files.h"
 #include "project/instructions/organization/org_store.h"
 #include "project/instructions/rules/rules.h"
 #include "project/instructions/run_instructions.h"

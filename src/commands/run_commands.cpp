@@ -55,9 +55,7 @@ Outcome<> run_start(const Call& call, protocol::RunRequest request, std::optiona
 
 std::vector<protocol::RunAttachStatus> run_attach(const Call& call,
                                                   const std::vector<protocol::AttachRequest>& runs) {
-  std::vector<protocol::RunAttachStatus> statuses;
-  for (const auto& run : runs) statuses.push_back(call.host.events.replay(run));
-  return statuses;
+  return call.host.events.replay(runs);
 }
 
 // No engine takes instructions in the middle of a run, so this is only logged.

@@ -14,6 +14,10 @@ namespace {
 using protocol::IpcError;
 using terminal::PtyError;
 
+// Few, so that a page that holds its frames back makes the terminal drop its oldest output and say so, rather
+// than queue it here and deliver it late.
+constexpr std::size_t frames_in_flight = 2;
+
 IpcError to_command_error(const PtyError& error) {
   log_line("terminal error: {}", error.message);
   if (error.kind == PtyError::Kind::NotFound) return IpcError::not_found("Terminal session not found");
@@ -55,7 +59,7 @@ Outcome<protocol::TerminalCreateResult> terminal_create(const Call& call,
       .env = sandbox::pty_child_env(workspace.root, protocol::manifest::version),
       .size = {cols, rows},
   };
-  terminal::PtyViewer viewer;
+  terminal::PtyViewer viewer(frames_in_flight);
   // A new terminal of the user's clears away every ended one of the workspace, the agent's too.
   auto session = TRY(reported(call.host.terminals->create(spec, &viewer, 0)));
   call.host.terminal_streams.open({}, std::move(viewer), sender(call, frames));
@@ -65,7 +69,7 @@ Outcome<protocol::TerminalCreateResult> terminal_create(const Call& call,
 Outcome<protocol::TerminalInfoResult> terminal_attach(const Call& call, const UuidArgument& id,
                                                       ChannelArgument frames) {
   auto session = TRY(session_of(call, id));
-  terminal::PtyViewer viewer;
+  terminal::PtyViewer viewer(frames_in_flight);
   auto scrollback = session->attach(viewer);
   protocol::TerminalInfoResult attached{session->info()};
   call.host.terminal_streams.open(std::move(scrollback), std::move(viewer), sender(call, frames));

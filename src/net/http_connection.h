@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/time.h"
-#include "net/http_server.h"
+#include "net/http_exchange.h"
 #include "net/socket.h"
 
 namespace zuvo::net {

@@ -20,16 +20,6 @@
 
 namespace zuvo::net {
 
-std::string_view HttpExchange::path() const {
-  return std::string_view(target()).substr(0, target().find('?'));
-}
-
-std::optional<std::string_view> HttpExchange::query() const {
-  auto mark = target().find('?');
-  if (mark == std::string::npos) return std::nullopt;
-  return std::string_view(target()).substr(mark + 1);
-}
-
 // One thread takes new connections, holds those that wait for their next request, closes the ones that
 // overstay, and watches the others for a hang-up, which a handler that is waiting for something else would
 // not notice. A connection gets a thread only once bytes of a request arrive.

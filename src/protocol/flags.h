@@ -22,6 +22,10 @@ struct RemotePayload {
   JSON_RECORD(RemotePayload);
 };
 
+// The service's reply. A member given twice, in the reply or in one flag, refuses it whole; a flag named
+// twice keeps its last value.
+Result<RemotePayload> remote_payload_read(std::string_view text);
+
 struct FlagsResult {
   std::map<std::string, bool> flags;
   std::string version;

@@ -235,16 +235,20 @@ TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
   EXPECT_FALSE(json::read<OrgPlugin>(R"(["i",null,null,false,false,null])"));
 }
 
-TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValue) {
-  auto reply = json::read<RemotePayload>(
+TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValueAndAnyOtherMemberTwiceRefusesTheReply) {
+  auto reply = remote_payload_read(
       R"({"flags": {"a": {"enabled": true, "killed": true}, "B": {"enabled": true}, "a": {"enabled": false}},
-          "version": "7", "extra": []})");
+          "version": "7", "extra": [], "extra": {"enabled": 1, "enabled": 2}})");
   EXPECT_EQ(
       json::write(reply.value()),
       R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
-  for (auto refused : {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
-                       R"({"flags": {}, "version": "7"} x)"})
-    EXPECT_FALSE(json::read<RemotePayload>(refused)) << refused;
+  for (auto refused :
+       {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
+        R"({"flags": {}, "version": "7"} x)", R"({"flags": {}, "version": "7", "version": "8"})",
+        R"({"flags": {"a": {"enabled": true}}, "flags": {}, "version": "7"})",
+        R"({"flags": {"a": {"enabled": true, "enabled": false}}, "version": "7"})",
+        R"({"flags": {"a": {"enabled": true, "killed": false, "killed": true}}, "version": "7"})"})
+    EXPECT_FALSE(remote_payload_read(refused)) << refused;
 }
 
 TEST(AppSettings, UnknownSettingsSurviveAfterTheNamedOnes) {

@@ -77,6 +77,8 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
   if (!link_) return;
   if (kind == "invoke") invoke(id_of(message), text_at(message, Command), text_at(message, Arguments));
   if (kind == "close-channel") link_->close_channel(id_of(message));
+  if (kind == "hold-channel" || kind == "release-channel")
+    link_->hold_channel(id_of(message), kind == "hold-channel");
 }
 
 void Bridge::open_link() {

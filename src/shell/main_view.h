@@ -8,8 +8,8 @@
 #include <string>
 
 #include "os/path.h"
+#include "shell/automation.h"
 #include "shell/glib.h"
-#include "shell/shell.h"
 
 namespace zuvo::shell {
 

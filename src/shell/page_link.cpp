@@ -24,7 +24,9 @@ void PageLink::emit(std::string_view event, std::string_view payload_json) {
 bool PageLink::send_frame(std::uint64_t channel, std::string_view frame_json) {
   std::unique_lock lock(mutex_);
   auto is_closed = [&] { return closed_ || closed_channels_.contains(channel); };
-  drained_.wait(lock, [&] { return is_closed() || batch_.size() < frame_backlog_limit; });
+  drained_.wait(lock, [&] {
+    return is_closed() || (batch_.size() < frame_backlog_limit && !held_channels_.contains(channel));
+  });
   if (is_closed()) return false;
   append(std::move(lock), "frame", std::to_string(channel), frame_json);
   return true;
@@ -46,6 +48,15 @@ std::string PageLink::take_batch() {
   if (!batch_.empty()) batch_.push_back(']');
   drained_.notify_all();
   return std::exchange(batch_, {});
+}
+
+void PageLink::hold_channel(std::uint64_t channel, bool held) {
+  std::lock_guard lock(mutex_);
+  if (held)
+    held_channels_.insert(channel);
+  else
+    held_channels_.erase(channel);
+  drained_.notify_all();
 }
 
 void PageLink::close_channel(std::uint64_t channel) {

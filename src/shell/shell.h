@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zuvo::shell {
+#include "shell/automation.h"
 
-enum class Automation { Refused, Allowed };
+namespace zuvo::shell {
 
 struct Launch {
   std::vector<std::string> arguments;  // without the program's own path

@@ -128,5 +128,20 @@ TEST(PageLink, ClosingAChannelFreesItsBlockedSender) {
   link.close_channel(1);
 }
 
+TEST(PageLink, AHeldChannelWaitsForItsReleaseAndHoldsUpNoOther) {
+  PageLink link([] {});
+  link.hold_channel(1, true);
+  std::atomic<bool> sent = false;
+  TaskGroup senders;
+  senders.spawn([&] { sent = link.send_frame(1, "[1]"); });
+  EXPECT_TRUE(link.send_frame(2, "[2]"));
+  EXPECT_EQ(link.take_batch(), R"([["frame",2,[2]]])");
+  EXPECT_FALSE(sent);
+  link.hold_channel(1, false);
+  senders.join();
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(link.take_batch(), R"([["frame",1,[1]]])");
+}
+
 }  // namespace
 }  // namespace zuvo::shell

@@ -13,6 +13,7 @@
 #include "agent/pipeline/permissions/approval_levels.h"
 #include "agent/pipeline/permissions/pending_approvals.h"
 #include "agent/pipeline/questions/pending_questions.h"
+#include "agent/pipeline/workspace.h"
 #include "agent/tools/core_tools.h"
 #include "base/task/task_group.h"
 #include "model/auth.h"
@@ -26,9 +27,6 @@ class AgentProcessHost;
 }
 
 namespace zuvo::pipeline {
-
-// The project of a run; read-only when the user does not trust it. Absent in a run without one.
-using Workspace = std::optional<sandbox::PathGuard>;
 
 struct ConfiguredServer {
   mcp::McpResolvedConfig server;

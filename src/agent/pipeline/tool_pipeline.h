@@ -16,8 +16,8 @@
 
 #include "agent/pipeline/hooks/hook_set.h"
 #include "agent/pipeline/path_rules.h"
-#include "agent/pipeline/permissions/run_policy.h"
 #include "agent/pipeline/questions/question_channel.h"
+#include "agent/pipeline/run_policy.h"
 #include "agent/tools/tool_set.h"
 
 namespace zuvo::pipeline {

@@ -56,8 +56,10 @@ std::vector<Connection> accept_servers(const RunServices& services, const Worksp
 
 }  // namespace
 
-ToolList mcp_connect_run_servers(const RunServices& services, const protocol::RunRequest& request,
-                                 const Workspace& workspace, const EventSink& events, const Cancel& cancel) {
+std::vector<tools::SharedTool> mcp_connect_run_servers(const RunServices& services,
+                                                       const protocol::RunRequest& request,
+                                                       const Workspace& workspace, const EventSink& events,
+                                                       const Cancel& cancel) {
   bool acts = request.mode == protocol::RunMode::Agent || request.mode == protocol::RunMode::Build;
   bool untrusted = workspace && workspace->read_only;
   if (!services.tool_servers || !services.configured_servers || !acts || untrusted) return {};
@@ -72,7 +74,7 @@ ToolList mcp_connect_run_servers(const RunServices& services, const protocol::Ru
   connecting.join();
   if (cancel.cancelled()) return {};
 
-  ToolList tools;
+  std::vector<tools::SharedTool> tools;
   std::set<std::string> names;
   for (const auto& [client, trust, slug, listed] : connections) {
     if (listed) {

@@ -17,8 +17,8 @@ RunResult engine_run_entry(const pipeline::RunServices& services, const protocol
   run.hooks = pipeline::hooks_load_for_run(services, request.run_id, run.workspace, events, cancel);
   if (run.hooks) run.hooks->fire_run_start();
   auto result = driver(run);
-  // Even a run that was given up on, and whose events go nowhere now, tells its hooks how it ended.
-  if (run.hooks) run.hooks->fire_run_end(status_word(result));
+  // A run that was given up on, whose events go nowhere now, is dropped: its hooks hear no end of it.
+  if (run.hooks && !events.closed()) run.hooks->fire_run_end(status_word(result));
   return result;
 }
 

@@ -170,7 +170,7 @@ TEST_F(RunManagerTest, ACancelWhileStoppingSkipsTheWrapUp) {
   EXPECT_THAT(event_types(), ElementsAre("meta"));
 }
 
-TEST_F(RunManagerTest, AnEngineThatIgnoresItsTokenIsLeftBehindAndStillFiresItsEndHook) {
+TEST_F(RunManagerTest, AnEngineThatIgnoresItsTokenIsDroppedWithoutItsEndHook) {
   testing::TempHome home;
   home.file(".zuvo/hooks.json", R"({"hooks": {"RunEnd": [{"hooks": [{"command": "cat >> ended"}]}]}})");
   services->hook_approvals = [](const Path&) { return std::nullopt; };
@@ -190,7 +190,42 @@ TEST_F(RunManagerTest, AnEngineThatIgnoresItsTokenIsLeftBehindAndStillFiresItsEn
   }
   EXPECT_THAT(event_types(), ElementsAre("meta", "limit_reached", "run_complete"));
   EXPECT_EQ(sent<LimitReached>()[0].kind, "time");
+  EXPECT_FALSE(project.has("ended"));
+
+  // One that ends in its own time is heard to the end.
+  request.limits.reset();
+  must(run());
   EXPECT_THAT(project.read("ended"), HasSubstr(R"("status":"complete")"));
+}
+
+TEST_F(RunManagerTest, WhatAnEngineQueuedBeforeItWasGivenUpOnIsStillPassedOn) {
+  Cancel queued;
+  Cancel released;
+  engine->body = [&](const RunRequest& given, const pipeline::EventSink& sink, const Cancel&) {
+    if (is_wrap_up(given)) return FakeEngine::complete(given, sink);
+    for (auto id : {"1", "2"}) sink.send(ToolStart{id, "grep"});
+    sink.send(TextDelta{"said before the limit was acted on"});
+    queued.cancel();
+    released.wait();
+    return FakeEngine::complete(given, sink);
+  };
+
+  request.limits = {.max_steps = 1};
+  RunManager impatient(services, engine, {.grace = 0ms, .wrap_up = 0ms});
+  ScopeExit release([&] { released.cancel(); });
+  // Room for one event holds the run up until the engine has queued all that it says.
+  auto narrow = std::make_shared<pipeline::EventQueue>(1);
+  auto running = std::async(std::launch::async,
+                            [&] { return impatient.run(request, pipeline::EventSink(narrow), cancel); });
+  queued.wait();
+  while (auto event = narrow->receive({})) {
+    bool last = std::holds_alternative<RunComplete>(*event);
+    events.send(*std::move(event));
+    if (last) break;
+  }
+  must(running.get());
+  EXPECT_THAT(event_types(),
+              ElementsAre("meta", "tool_start", "tool_start", "text_delta", "limit_reached", "run_complete"));
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ class Attempt {
     return queue_->receive(deadline);
   }
 
+  // What the engine queued before it was given up on, and nothing that it sends later.
+  std::deque<protocol::AgentEvent> abandon() {
+    queue_->close();
+    cancel();
+    return queue_->receive_all({});
+  }
+
   bool ended() const { return queue_->closed(); }
   void cancel() const { cancel_.cancel(); }
   RunResult take_result() { return result_.receive({}).value(); }
@@ -69,11 +76,13 @@ std::optional<LimitKind> relay_until_limit(Attempt& attempt, RunSupervisor& supe
 
 void relay_without_ending(Attempt& attempt, RunSupervisor& supervisor, const pipeline::EventSink& events,
                           Duration patience) {
+  auto relay = [&](protocol::AgentEvent event) {
+    supervisor.observe(event);
+    if (!protocol::is_terminal(event)) events.send(std::move(event));
+  };
   auto deadline = Cancel().with_timeout(patience);
-  while (auto event = attempt.next(deadline)) {
-    supervisor.observe(*event);
-    if (!protocol::is_terminal(*event)) events.send(*std::move(event));
-  }
+  while (auto event = attempt.next(deadline)) relay(*std::move(event));
+  for (auto& event : attempt.abandon()) relay(std::move(event));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <boost/json/basic_parser.hpp>
 #include <boost/json/error.hpp>
 
-#include "base/json/parse.h"
+#include "base/json/repeated_key.h"
 #include "base/json/value.h"
 
 namespace zuvo::json::detail {

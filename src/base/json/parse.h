@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/repeated_key.h"
 #include "base/json/value.h"
 #include "base/result.h"
 
@@ -17,12 +18,6 @@ inline constexpr std::size_t max_depth = 128;
 
 // One value, with nothing but white space around it.
 Result<Value> parse(std::string_view text);
-
-// A key that an object holds more than once. The outermost value is at depth 1, its members at depth 2.
-struct RepeatedKey {
-  std::size_t depth = 0;
-  std::string key;
-};
 
 // As parse(), and names each key that an object down to depth 3 holds more than once: the outermost
 // object, an object directly inside the outermost value, or one inside a list or object of that value.

@@ -3,11 +3,6 @@
 #include "protocol/event_line.h"
 
 namespace zuvo::host {
-namespace {
-
-constexpr std::size_t max_stretch_bytes = 64 * 1024 * 1024;
-
-}  // namespace
 
 void ReplayBuffer::add(json::Value line) {
   auto seq = protocol::event_line_seq(line);
@@ -16,10 +11,9 @@ void ReplayBuffer::add(json::Value line) {
   auto stream = DeltaStream::of(line);
   if (stream && !stretches_.empty()) {
     auto& last = stretches_.back();
-    if (last.stream == stream && last.last_seq() + 1 == seq &&
-        stream->text_in(last.line).size() < max_stretch_bytes) {
+    if (last.stream == stream && last.last_seq() + 1 == seq) {
       auto& text = stream->text_in(last.line);
-      last.later_starts.push_back(static_cast<std::uint32_t>(text.size()));
+      last.later_starts.push_back(text.size());
       text.append(stream->text_in(line));
       return;
     }

@@ -23,7 +23,7 @@ class ReplayBuffer {
     json::Value line;
     std::optional<DeltaStream> stream;
     std::uint64_t first_seq = 0;
-    std::vector<std::uint32_t> later_starts;  // where in the text each delta but the first begins
+    std::vector<std::size_t> later_starts;  // where in the text each delta but the first begins
   };
 
   std::vector<Stretch> stretches_;

@@ -59,17 +59,37 @@ void RunEventHub::publish_process(const protocol::TerminalLifecycle& notice) {
   desktop_.emit(run_events, json::write(protocol::event_to_value(*event)));
 }
 
-protocol::RunAttachStatus RunEventHub::replay(const protocol::AttachRequest& request) const {
-  auto run = find(request.run_id);
-  if (!run) return {.run_id = request.run_id};
-  std::lock_guard lock(run->mutex);
-  return {
-      .run_id = run->id,
-      .known = true,
-      .state = run->state.load(),
-      .conversation_id = run->conversation_id,
-      .events = run->events.after(request.after_seq),
-  };
+std::vector<protocol::RunAttachStatus> RunEventHub::replay(
+    std::span<const protocol::AttachRequest> requests) const {
+  std::vector<std::shared_ptr<Run>> found;
+  for (const auto& request : requests) found.push_back(find(request.run_id));
+
+  // Each run's lock is taken in the order of the runs' addresses, which no other holder of two can cross.
+  std::vector<Run*> distinct;
+  for (const auto& run : found)
+    if (run) distinct.push_back(run.get());
+  std::ranges::sort(distinct);
+  auto [end, _] = std::ranges::unique(distinct);
+  distinct.erase(end, distinct.end());
+  std::vector<std::unique_lock<std::mutex>> locks;
+  for (auto* run : distinct) locks.emplace_back(run->mutex);
+
+  std::vector<protocol::RunAttachStatus> statuses;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const auto& run = found[i];
+    if (!run) {
+      statuses.push_back({.run_id = requests[i].run_id});
+      continue;
+    }
+    statuses.push_back({
+        .run_id = run->id,
+        .known = true,
+        .state = run->state.load(),
+        .conversation_id = run->conversation_id,
+        .events = run->events.after(requests[i].after_seq),
+    });
+  }
+  return statuses;
 }
 
 bool RunEventHub::any_open() const {

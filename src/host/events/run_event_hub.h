@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <span>
 
 #include "host/desktop.h"
 #include "host/events/run_journal.h"
@@ -29,7 +30,8 @@ class RunEventHub {
   // Tells the interface about an agent's process, and also the run that started it, if that still goes on.
   void publish_process(const protocol::TerminalLifecycle& notice);
 
-  protocol::RunAttachStatus replay(const protocol::AttachRequest& request) const;
+  // All the runs asked for, as they stand at one moment.
+  std::vector<protocol::RunAttachStatus> replay(std::span<const protocol::AttachRequest> requests) const;
   bool any_open() const;
 
  private:

@@ -20,6 +20,10 @@ class Hub : public ::testing::Test {
 
   void restart() { hub_.emplace(folder_.path(), desktop_); }
 
+  protocol::RunAttachStatus replay(const std::string& run, std::uint64_t after_seq = 0) {
+    return hub_->replay(std::array{protocol::AttachRequest{run, after_seq}})[0];
+  }
+
   TempDir folder_;
   RecordingDesktop desktop_;
   std::optional<RunEventHub> hub_{std::in_place, folder_.path(), desktop_};
@@ -42,13 +46,49 @@ TEST_F(Hub, ReplaysFromTheMiddleOfAStretchAndMergesOnlyOneStream) {
   for (auto stream : {"stdout", "stdout", "stderr"})
     hub_->publish(run, protocol::ToolOutputDelta{"call", stream, "o"});
   hub_->publish(run, protocol::RunComplete{run, "end_turn"});
-  auto before_restart = hub_->replay({run, 1});
+  auto before_restart = replay(run, 1);
   EXPECT_THAT(before_restart, HasJson(R"({"state": "finished", "events": [
       {"seq": 3, "payload": {"text": "éc"}}, {"seq": 5, "payload": {"text": "oo"}},
       {"seq": 6, "payload": {"text": "o"}}, {"seq": 7, "type": "run_complete"}]})"));
-  EXPECT_TRUE(hub_->replay({run, 7}).events.empty());
+  EXPECT_TRUE(replay(run, 7).events.empty());
   restart();
-  EXPECT_EQ(hub_->replay({run, 1}), before_restart);
+  EXPECT_EQ(replay(run, 1), before_restart);
+}
+
+TEST_F(Hub, ReplaysSeveralRunsAsTheyStoodAtOneMoment) {
+  const auto first = open_run();
+  const auto second = open_run();
+  constexpr std::uint64_t rounds = 3000;
+  // Each round adds to the first run and then to the second, so no moment has the first more than one ahead.
+  std::jthread publisher([&] {
+    for (std::uint64_t round = 0; round < rounds; ++round) {
+      hub_->publish(first, protocol::ToolStart{"1", "grep"});
+      hub_->publish(second, protocol::ToolStart{"1", "grep"});
+    }
+  });
+  std::uint64_t seen_first = 0;
+  std::uint64_t seen_second = 0;
+  while (seen_second < rounds) {
+    auto statuses = hub_->replay(std::array<protocol::AttachRequest, 3>{
+        {{second, seen_second}, {first, seen_first}, {second, seen_second}}});
+    ASSERT_EQ(statuses[0], statuses[2]);
+    seen_second += statuses[0].events.size();
+    seen_first += statuses[1].events.size();
+    ASSERT_LE(seen_first - seen_second, 1);
+  }
+}
+
+TEST(ReplayBuffer, MergesAStretchOfDeltasHoweverLongItGrows) {
+  ReplayBuffer buffer;
+  const std::string piece(1 << 20, 'x');
+  constexpr std::uint64_t pieces = 70;
+  for (std::uint64_t seq = 1; seq <= pieces; ++seq)
+    buffer.add(protocol::event_line(TextDelta{piece}, "run", seq));
+  auto lines = buffer.after(pieces - 1);
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(protocol::event_line_seq(lines[0]), pieces);
+  EXPECT_EQ(json::View(lines[0])["payload"]["text"].text_or().size(), piece.size());
+  EXPECT_EQ(buffer.after(0).size(), 1);
 }
 
 TEST_F(Hub, AProcessIsNumberedWithItsRunOnlyWhileThatGoesOn) {
@@ -79,8 +119,7 @@ TEST_F(Hub, ARunThatACrashCutInsideACharacterIsInterruptedAndNoLongerWork) {
   must(must(os::File::append(folder_ / (run + ".ndjson"))).write("{\"payload\":{\"text\":\"\xC3"));
 
   restart();
-  EXPECT_THAT(hub_->replay({run}),
-              HasJson(R"({"state": "interrupted", "events": [{"payload": {"text": "kept"}}]})"));
+  EXPECT_THAT(replay(run), HasJson(R"({"state": "interrupted", "events": [{"payload": {"text": "kept"}}]})"));
   EXPECT_FALSE(hub_->any_open());
 }
 
@@ -106,9 +145,9 @@ TEST_F(Hub, ForgetsOnlyEndedRunsBeyondTwentyAndPrunesTheJournalAtTheNextStart) {
   auto running = open_run();
   std::vector<std::string> ended;
   for (int count = 0; count < 24; ++count) hub_->finish(ended.emplace_back(open_run()));
-  EXPECT_TRUE(hub_->replay({running}).known);
-  EXPECT_FALSE(hub_->replay({ended[4]}).known);
-  EXPECT_TRUE(hub_->replay({ended[5]}).known);
+  EXPECT_TRUE(replay(running).known);
+  EXPECT_FALSE(replay(ended[4]).known);
+  EXPECT_TRUE(replay(ended[5]).known);
   restart();
   EXPECT_EQ(folder_.files().size(), 20);
 }

@@ -72,7 +72,7 @@ Result<FlagSnapshot> fetch_flags(std::string_view api_url, const std::optional<s
   if (!response.ok()) return fail("status {}", response.status());
   auto body = TRY(response.read_all(reply_limit, cancel));
   auto named = charset::of_media_type(response.headers().get("content-type").value_or(""));
-  return json::read<FlagSnapshot>(charset::decode(body, named.value_or("utf-8")));
+  return protocol::remote_payload_read(charset::decode(body, named.value_or("utf-8")));
 }
 
 }  // namespace

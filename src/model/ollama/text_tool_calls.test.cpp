@@ -1,7 +1,5 @@
 #include "model/ollama/text_tool_calls.h"
 
-#include "model/ollama/command_redirect.h"
-
 namespace zuvo::model {
 namespace {
 

@@ -13,19 +13,6 @@ namespace {
 
 using Kind = SkillFileError::Kind;
 
-// The folder that holds the "rules" and "skills" of a RuleScope or a SkillScope.
-template <class Scope>
-Result<Path, SkillFileError> writable_folder(const InstructionSources& sources, Scope scope) {
-  if (scope == Scope::User) {
-    if (!sources.zuvo_home) return fail(Kind::NoHome);
-    return *sources.zuvo_home;
-  }
-  if (scope != Scope::Project) return fail(Kind::ScopeNotWritable);
-  if (!sources.project_root) return fail(Kind::NoProject);
-  if (!sources.project_trusted) return fail(Kind::ProjectNotTrusted);
-  return *sources.project_root / ".zuvo";
-}
-
 Result<Path, SkillFileError> file_write_new(const Path& path, std::string_view content) {
   TRY(os::create_folders(path.parent_path()));
   auto written = os::write_new_file(path, content);
@@ -47,31 +34,6 @@ std::string rule_template(std::string_view title) {
 }
 
 }  // namespace
-
-std::string SkillFileError::message() const {
-  switch (kind) {
-    case Kind::InvalidName:
-      return "A skill name uses lowercase letters, digits, `-` and `_`, and starts with a letter or digit.";
-    case Kind::ScopeNotWritable:
-      return "Choose user or project.";
-    case Kind::NoProject:
-      return "Open a project first.";
-    case Kind::ProjectNotTrusted:
-      return "Trust this project before adding files to it.";
-    case Kind::NoHome:
-      return "The home folder could not be found.";
-    case Kind::AlreadyExists:
-      return detail + " already exists.";
-    case Kind::WriteFailed:
-      return "Could not write the file: " + detail;
-  }
-  std::unreachable();
-}
-
-Result<Path, SkillFileError> skills_dir_for_scope(const InstructionSources& sources,
-                                                  protocol::SkillScope scope) {
-  return TRY(writable_folder(sources, scope)) / "skills";
-}
 
 Result<Path, SkillFileError> skill_file_create(const InstructionSources& sources, protocol::SkillScope scope,
                                                std::string_view name, std::string_view description) {

@@ -16,7 +16,6 @@ void TerminalOutput::append(std::string_view bytes) {
 void TerminalOutput::finish(protocol::ChannelFrame last_frame) {
   std::lock_guard lock(mutex_);
   last_frame_ = std::move(last_frame);
-  finished_.cancel();
   changed_.notify_all();
 }
 
@@ -32,11 +31,13 @@ OutputSlice TerminalOutput::attach(const PtyViewer& viewer) {
 }
 
 // Output is gathered for one frame interval from its first byte on, so that a burst travels as one frame. An
-// idle terminal sleeps, and its end is sent without waiting.
+// idle terminal sleeps, and its end is sent without waiting. A flood leaves as soon as half a frame has
+// gathered: the other half is room for what arrives meanwhile, so only a viewer that holds up delivery loses
+// bytes.
 void TerminalOutput::deliver(const Cancel& cancel) {
   for (bool is_last = false; !is_last;) {
     wait_beyond(delivered_, cancel);
-    finished_.sleep_for(frame_interval);
+    gather(cancel.with_timeout(frame_interval));
     bool is_abandoned = cancel.cancelled();
     auto batch = take_batch();
     is_last = batch.last_frame || is_abandoned;
@@ -45,6 +46,12 @@ void TerminalOutput::deliver(const Cancel& cancel) {
       if (is_last) subscriber.frames->close();
     }
   }
+}
+
+void TerminalOutput::gather(const Cancel& interval) {
+  std::unique_lock lock(mutex_);
+  interval.wait(changed_, lock,
+                [&] { return ring_.end() - delivered_ >= pending_limit_ / 2 || last_frame_; });
 }
 
 TerminalOutput::Batch TerminalOutput::take_batch() {

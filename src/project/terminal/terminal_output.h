@@ -53,7 +53,8 @@ class TerminalOutput {
   // Gives the scrollback. The viewer then gets exactly the bytes that follow it.
   OutputSlice attach(const PtyViewer& viewer);
 
-  // Sends frames, at most one in 16 ms, until the last has been sent or the token ends. For one thread.
+  // Sends frames, at most one in 16 ms unless a flood fills them, until the last has been sent or the token
+  // ends. For one thread.
   void deliver(const Cancel& cancel);
 
   // From `cursor`, or else the newest `limit` bytes.
@@ -78,6 +79,8 @@ class TerminalOutput {
     std::optional<protocol::ChannelFrame> last_frame;
   };
 
+  // Returns once the interval is over, half a frame is waiting, or the output has finished.
+  void gather(const Cancel& interval);
   Batch take_batch();
   static void send(const Batch& batch, const Subscriber& subscriber, const Cancel& cancel);
 
@@ -89,7 +92,6 @@ class TerminalOutput {
   std::uint64_t seq_ = 0;
   std::vector<Subscriber> subscribers_;
   std::optional<protocol::ChannelFrame> last_frame_;
-  Cancel finished_;
 };
 
 }  // namespace zuvo::terminal

@@ -60,7 +60,11 @@ function install({ secret, origin, serviceUrl }) {
   function openChannel(onFrame) {
     const channel = ++lastId;
     channels.set(channel, onFrame);
-    return { channel, close: () => void (channels.delete(channel) && post("close-channel", channel)) };
+    return {
+      channel,
+      close: () => void (channels.delete(channel) && post("close-channel", channel)),
+      hold: (held) => channels.has(channel) && post(held ? "hold-channel" : "release-channel", channel),
+    };
   }
 
   const assetUrl = (path) => `asset://localhost/${encodeURIComponent(path)}`;

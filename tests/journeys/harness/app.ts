@@ -26,6 +26,7 @@ export class App extends Page {
   readonly env: Environment = {};
   process!: Child;
   private driver?: Child;
+  private inspector = 0;
   private readonly cleanups: (() => unknown)[] = [];
 
   constructor(desktop: Desktop) {
@@ -34,16 +35,23 @@ export class App extends Page {
   }
 
   async start(...args: string[]): Promise<void> {
-    const [inspector, port] = [await freePort(), await freePort()];
+    this.inspector = await freePort();
     this.process = this.desktop.spawn(path.join(PROGRAMS, "zuvo-automated"), args, {
       ...this.env,
-      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}`,
+      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${this.inspector}`,
     });
     await eventually("the window", () => this.desktop.windowTitled("^Zuvo AI$"));
-    await eventually("the inspector", () => accepts(inspector));
+    await this.attach();
+  }
+
+  /** Starts a WebDriver session on the page, anew after the page's process has been replaced. */
+  async attach(): Promise<void> {
+    await this.driver?.stop("SIGKILL");
+    const port = await freePort();
+    await eventually("the inspector", () => accepts(this.inspector));
     this.driver = this.desktop.spawn("WebKitWebDriver", [
       `--port=${port}`,
-      `--target=127.0.0.1:${inspector}`,
+      `--target=127.0.0.1:${this.inspector}`,
     ]);
     await this.connect(`http://127.0.0.1:${port}`);
   }
@@ -71,6 +79,44 @@ export class App extends Page {
     );
     const corner = await this.desktop.windowPlace(await this.desktop.windowTitled("^Zuvo AI$"));
     await this.desktop.dragFile(file, { x: corner.x + point.x, y: corner.y + point.y });
+  }
+
+  /**
+   * A point of the target on the screen: `at` counts pixels from its left and top edges, or from its right and
+   * bottom ones when negative; its centre when left out.
+   */
+  async pointOnScreen(
+    target: Target,
+    at: { x?: number; y?: number } = {},
+  ): Promise<{ x: number; y: number }> {
+    const box = await this.evaluate(
+      (element) => JSON.parse(JSON.stringify(element.getBoundingClientRect())) as DOMRect,
+      (await this.find(target)) as unknown as Element,
+    );
+    const along = (start: number, size: number, offset?: number) =>
+      Math.round(start + (offset === undefined ? size / 2 : offset < 0 ? size + offset : offset));
+    const corner = await this.desktop.windowPlace(await this.desktop.windowTitled("^Zuvo AI$"));
+    return { x: corner.x + along(box.left, box.width, at.x), y: corner.y + along(box.top, box.height, at.y) };
+  }
+
+  /** Clicks through the X server, as a person does, at a point of the target (see `pointOnScreen`). */
+  async clickOnScreen(
+    target: Target | { x: number; y: number },
+    at?: { x?: number; y?: number },
+  ): Promise<void> {
+    const isPoint = typeof target === "object" && !(target instanceof RegExp) && "x" in target;
+    const point = isPoint ? target : await this.pointOnScreen(target, at);
+    await this.desktop.run("xdotool", "mousemove", `${point.x}`, `${point.y}`, "click", "1");
+  }
+
+  /** Types through the X server with xdotool's own pause between keys, as a person types. */
+  async typeOnKeyboard(text: string): Promise<void> {
+    await this.desktop.run("xdotool", "type", "--", text);
+  }
+
+  /** Presses keys through the X server, in xdotool's names: "ctrl+shift+f", "Return". */
+  async pressOnKeyboard(...keys: string[]): Promise<void> {
+    await this.desktop.run("xdotool", "key", ...keys);
   }
 
   /** Registers something to end with the journey, such as a server. */

@@ -7,6 +7,11 @@ import { locate, toPageQuery, type Target } from "./locate.ts";
 
 type ElementReference = Record<string, string>;
 
+export interface Point {
+  x: number;
+  y: number;
+}
+
 // A click goes to a point, and so misses a target that is sliding in or being pushed down by what loads.
 const STILL_MS = 50;
 
@@ -118,6 +123,23 @@ export class Page {
       if ((await read("enabled")) !== "true" || (await read("rect")) !== place) return false;
       await this.post(`${route}/click`, {});
       return true;
+    });
+  }
+
+  /**
+   * The middle of a visible match in the page, scrolled into view: the last one, or the one at `index` counted
+   * round the matches. Undefined when nothing matches; it waits for nothing. It hands out no reference to an
+   * element, which the driver would hold, and with it the element's tree, for as long as the session lasts.
+   */
+  placeOf(target: Target, index = -1): Promise<Point | undefined> {
+    return this.post("execute/sync", {
+      script: `const found = (${locate})(arguments[0]);
+        const element = found.at(arguments[1] % Math.max(found.length, 1));
+        if (!element) return undefined;
+        element.scrollIntoView({ block: "nearest" });
+        const box = element.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+      args: [toPageQuery(target), index],
     });
   }
 

@@ -50,7 +50,7 @@ export class Vendor {
   /** The bodies of the calls to MODEL so far. */
   readonly requests: string[] = [];
   private readonly script: Reply[] = [];
-  private readonly standing: [RegExp, Reply][] = [];
+  private readonly standing: [RegExp, Reply | ((request: string) => Reply)][] = [];
 
   static async start(app: App): Promise<Vendor> {
     const vendor = new Vendor();
@@ -67,8 +67,11 @@ export class Vendor {
     this.script.push(...replies);
   }
 
-  /** For calls whose order is open: answers, apart from the script, when the last message matches. */
-  when(pattern: RegExp, reply: Reply): void {
+  /**
+   * For calls whose order is open: answers, apart from the script, when the last message matches. A function
+   * makes the reply from the request's body.
+   */
+  when(pattern: RegExp, reply: Reply | ((request: string) => Reply)): void {
     this.standing.push([pattern, reply]);
   }
 
@@ -80,7 +83,8 @@ export class Vendor {
   private next(body: string): Reply {
     if (JSON.parse(body).model !== MODEL) return say("NONE");
     this.requests.push(body);
-    const standing = this.standing.find(([pattern]) => pattern.test(lastMessage(body)));
-    return standing?.[1] ?? this.script.shift() ?? say("The script has run out.");
+    const [, standing] = this.standing.find(([pattern]) => pattern.test(lastMessage(body))) ?? [];
+    if (standing) return typeof standing === "function" ? standing(body) : standing;
+    return this.script.shift() ?? say("The script has run out.");
   }
 }

@@ -15,6 +15,8 @@ export class FakeBridge implements Bridge {
   tokens: unknown = TEST_TOKENS;
   settings: unknown = { theme: "light", accent: "ember", density: "default" };
   readonly calls: { command: string; args: JsonRecord }[] = [];
+  /** The channels whose frames the page holds back. */
+  readonly heldChannels = new Set<number>();
 
   private readonly handlers = new Map<string, CommandHandler>();
   private readonly listeners = new Set<{ event: string; handler: (payload: unknown) => void }>();
@@ -77,7 +79,11 @@ export class FakeBridge implements Bridge {
   openChannel(onFrame: (frame: unknown) => void): BridgeChannel {
     const channel = ++this.lastChannel;
     this.channels.set(channel, onFrame);
-    return { channel, close: () => this.channels.delete(channel) };
+    return {
+      channel,
+      close: () => this.channels.delete(channel),
+      hold: (held) => void (held ? this.heldChannels.add(channel) : this.heldChannels.delete(channel)),
+    };
   }
 
   assetUrl(path: string): string {

@@ -163,10 +163,11 @@ TEST(FlattenedConversation, KeepsTheNewestTurnsThatFitAndTheTextOfDocuments) {
                                .attachments = {{"1", "a.png", "image/png", "AA==", "never"},
                                                {"2", "blank.txt", "text/plain", "", " "},
                                                {"3", "b.txt", "text/plain", "", "content"},
-                                               {"4", "r.wav", "audio/wav", "UklG"}}};
+                                               {"4", "r.wav", "audio/wav", "UklG"},
+                                               {"5", "said.wav", "audio/wav", "UklG", "what was said"}}};
   EXPECT_EQ(flatten_conversation_prompt(request),
             "Now this.\n\n``` b.txt\ncontent\n```\n\n[The attachment r.wav is a sound, which cannot be "
-            "passed to you here.]");
+            "passed to you here.]\n\n``` said.wav\nwhat was said\n```");
 
   request.attachments.clear();
   request.history = {{"system", "one"}, {"assistant", "two"}};

@@ -39,14 +39,15 @@ std::string flatten_conversation_prompt(const protocol::RunRequest& request) {
   }
   prompt += request.prompt;
   for (const auto& attachment : request.attachments) {
+    const auto& content = attachment.extracted_text;
+    bool has_text = content && !text::is_blank(*content);
     // These engines take pictures and text only; the model should know that it was given a sound.
-    if (attachment.content_type.starts_with("audio/")) {
+    if (attachment.content_type.starts_with("audio/") && !has_text) {
       prompt += fmt::format("\n\n[The attachment {} is a sound, which cannot be passed to you here.]",
                             attachment.name);
       continue;
     }
-    const auto& content = attachment.extracted_text;
-    if (is_image(attachment) || !content || text::is_blank(*content)) continue;
+    if (is_image(attachment) || !has_text) continue;
     prompt +=
         fmt::format("\n\n``` {}\n{}\n```", attachment.name, text::truncate_chars(*content, attachment_chars));
   }

@@ -37,6 +37,14 @@ tools::ToolSet bridge_tool_set(const pipeline::RunServices& services, const prot
   return set;
 }
 
+// What a run's context is counted with: the bridge's own tools, without those of tool servers or pictures.
+std::vector<tools::ToolDefinition> counted_tools(const pipeline::RunServices& services,
+                                                 const protocol::RunRequest& request,
+                                                 const pipeline::Workspace& workspace) {
+  return pipeline::definitions_of(
+      pipeline::tools_offered(bridge_tool_set(services, request, workspace), request.mode, workspace));
+}
+
 Result<std::unique_ptr<bridge::ToolBridge>> start_tool_bridge(const pipeline::SharedServices& services,
                                                               const runs::RunContext& run) {
   if (!has_tool_bridge(run.request.mode)) return nullptr;
@@ -95,7 +103,7 @@ runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
   auto server = TRY(with_prefix("could not start Codex: ", sandbox::SessionProcess::spawn(command)));
   run.events.send(protocol::RunMeta{request.run_id, "codex"});
 
-  Prompts prompts(request, tool_bridge ? tool_bridge->definitions() : std::vector<tools::ToolDefinition>());
+  Prompts prompts(request, counted_tools(*services_, request, run.workspace));
   ServerRequests requests(run, services_->approvals, std::move(policy));
   auto result = TurnDriver(run, *server, prompts, requests, command.cwd).drive();
   server->close_stdin();
@@ -107,10 +115,8 @@ runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
 }
 
 std::optional<protocol::ContextUsage> CodexAdapter::context_snapshot(const protocol::RunRequest& request) {
-  auto workspace = services_->workspace_of(request);
-  auto offered =
-      pipeline::tools_offered(bridge_tool_set(*services_, request, workspace), request.mode, workspace);
-  return Prompts(request, pipeline::definitions_of(offered)).estimate.snapshot();
+  return Prompts(request, counted_tools(*services_, request, services_->workspace_of(request)))
+      .estimate.snapshot();
 }
 
 }  // namespace zuvo::codex

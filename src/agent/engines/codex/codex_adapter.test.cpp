@@ -6,6 +6,7 @@
 #include "agent/engines/codex/tool_items.h"
 #include "base/text.h"
 #include "os/file.h"
+#include "os/run.h"
 #include "support/scoped_env.h"
 
 namespace zuvo::codex {
@@ -258,6 +259,26 @@ TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAns
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
 }
 
+TEST_F(CodexTest, ACancelWhileTheHooksRunStillAnswersWhatThePolicyDecides) {
+  testing::TempHome home;
+  auto hooked = data / "hooked";
+  must(os::run({.program = "mkfifo", .args = {hooked}}));
+  home.file(
+      ".zuvo/hooks.json",
+      fmt::format(
+          R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
+          hooked.string()));
+  services->hook_approvals = [](const Path&) { return std::nullopt; };
+  allow_everything();
+  scripted_turn(
+      R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}')");
+  start();
+  must(os::run({.program = "cat", .args = {hooked}}));
+  cancel.cancel();
+  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  EXPECT_THAT(decisions(), ElementsAre("accept"));
+}
+
 TEST(CodexCatalog, HoldsOnlyTheRunsModelWithItsWindow) {
   testing::TempDir data;
   RunRequest request{.model = {"openai", "gpt-6"}};
@@ -310,6 +331,15 @@ TEST_F(CodexTest, SaysOnStandardErrorWhatTheToolBridgeOffers) {
     EXPECT_THAT(said, HasSubstr(fmt::format("(trusted: {}, image backend: true)\n", trusted))) << said;
     EXPECT_EQ(said.contains("generate_image"), trusted);
   }
+}
+
+TEST_F(CodexTest, TheContextIsCountedWithTheBridgesOwnToolsAsInThePreview) {
+  request.proxy_base_url = model.url() + "/zuvo/proxy";
+  scripted_turn("");
+  must(run());
+  auto usage = sent<ContextUsage>();
+  ASSERT_THAT(usage, Not(IsEmpty()));
+  EXPECT_EQ(usage.front(), adapter.context_snapshot(request));
 }
 
 TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {

@@ -10,6 +10,7 @@ using policy::PolicyDecision;
 using policy::ToolClass;
 
 constexpr int unknown_method_code = -32601;
+constexpr Duration answer_patience = 2s;
 
 std::optional<ToolClass> approval_class(std::string_view method) {
   if (method == "item/commandExecution/requestApproval") return ToolClass::Execute;
@@ -54,9 +55,11 @@ Result<> ServerRequests::answer(CodexClient& client, const ServerMessage& reques
   const auto& id = request.id.value();
   if (auto tool_class = approval_class(request.method)) {
     auto decision = decide(*tool_class, request.params, items);
-    if (run_.cancel.cancelled()) return {};
+    if (!decision) return {};
+    // What was decided before a cancel is still owed; a server that takes nothing holds the run up briefly.
+    auto writing = run_.cancel.cancelled() ? Cancel().with_timeout(answer_patience) : run_.cancel;
     return with_prefix("could not answer Codex's approval request: ",
-                       client.reply(id, json::object({{"decision", decision_word(decision)}}), run_.cancel));
+                       client.reply(id, json::object({{"decision", decision_word(*decision)}}), writing));
   }
   if (request.method == "mcpServer/elicitation/request") {
     auto result =
@@ -68,8 +71,8 @@ Result<> ServerRequests::answer(CodexClient& client, const ServerMessage& reques
   return {};
 }
 
-ApprovalDecision ServerRequests::decide(ToolClass tool_class, json::View params,
-                                        const NotificationMapper& items) const {
+std::optional<ApprovalDecision> ServerRequests::decide(ToolClass tool_class, json::View params,
+                                                       const NotificationMapper& items) const {
   const auto id = params["itemId"].text_or();
   const auto call = items.find_item(id).value_or(unannounced_item(tool_class, params));
   if (run_.hooks &&
@@ -89,6 +92,7 @@ ApprovalDecision ServerRequests::decide(ToolClass tool_class, json::View params,
   protocol::ApprovalRequired card{id, call.name, call.arguments,
                                   reason.empty() ? fmt::format("Allow {}?", call.name) : reason};
   auto decision = approvals_.ask(run_.request.run_id, std::move(card), run_.events, run_.cancel);
+  if (run_.cancel.cancelled()) return std::nullopt;
   if (decision == ApprovalDecision::AllowSession) {
     for (const auto& part : parts) policy_.record({tool_class, call.name, part}, decision);
   }

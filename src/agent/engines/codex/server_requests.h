@@ -4,7 +4,7 @@
 
 #include "agent/engines/codex/client.h"
 #include "agent/engines/codex/notification_mapper.h"
-#include "agent/pipeline/permissions/run_policy.h"
+#include "agent/pipeline/run_policy.h"
 
 namespace zuvo::codex {
 
@@ -17,12 +17,13 @@ class ServerRequests {
                  pipeline::RunPolicy policy)
       : run_(run), approvals_(approvals), policy_(std::move(policy)) {}
 
-  // Sends no answer when the run is cancelled meanwhile.
+  // Sends one answer, or none when the run is cancelled while the user is asked.
   Result<> answer(CodexClient& client, const ServerMessage& request, const NotificationMapper& items) const;
 
  private:
-  pipeline::ApprovalDecision decide(policy::ToolClass tool_class, json::View params,
-                                    const NotificationMapper& items) const;
+  // Nothing when the run was cancelled while the user was asked.
+  std::optional<pipeline::ApprovalDecision> decide(policy::ToolClass tool_class, json::View params,
+                                                   const NotificationMapper& items) const;
 
   const runs::RunContext& run_;
   pipeline::PendingApprovals& approvals_;

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "agent/pipeline/run_services.h"
+#include "agent/pipeline/workspace.h"
 #include "agent/policy/tool_class.h"
+#include "base/json.h"
 
 namespace zuvo::pipeline {
 

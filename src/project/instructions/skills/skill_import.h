@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "project/instructions/new_files.h"
+#include "project/instructions/writable_folders.h"
 
 namespace zuvo::instructions {
 

@@ -1,5 +1,6 @@
 #include "project/instructions/file_changes.h"
 #include "project/instructions/file_editing.h"
+#include "project/instructions/new_files.h"
 #include "project/instructions/run_instructions.h"
 #include "project/instructions/skills/skill_content.h"
 #include "project/instructions/skills/skill_discovery.h"

@@ -1,6 +1,7 @@
 import {
   type DragEvent,
   lazy,
+  type MouseEvent,
   type ReactNode,
   type Ref,
   Suspense,
@@ -29,6 +30,9 @@ import "./Composer.css";
 const RichInput = lazy(async () => ({ default: (await import("./RichInput")).RichInput }));
 
 const NONE: never[] = [];
+/** What handles a press itself: the text and the controls around it. */
+const OWN_PRESS =
+  "textarea, input, button, a, select, [contenteditable], [role=menu], [role=listbox], [role=option]";
 const START: Caret = { before: "", inFirstBlock: true, atEnd: true };
 
 export interface ComposerHandle {
@@ -189,6 +193,14 @@ export function Composer({
     return action !== undefined;
   }
 
+  // The box looks like one field, so a press anywhere in it that no control takes puts the caret in the text.
+  function onFramePress(event: MouseEvent<HTMLDivElement>) {
+    const target = event.target as Element;
+    if (disabled || event.button !== 0 || target.closest(OWN_PRESS)) return;
+    event.preventDefault();
+    input.current?.focus();
+  }
+
   // WebKitGTK gives the page no files for a drag from another program, and names them only as links in the
   // drop's HTML; the shell reports that drop with paths. A web link dragged in stays text for the box.
   function onDrag(event: DragEvent) {
@@ -229,7 +241,14 @@ export function Composer({
   const plainInput = <PlainInput {...inputProps} />;
 
   return (
-    <div ref={frame} className="composer" data-disabled={disabled} onDragOver={onDrag} onDropCapture={onDrag}>
+    <div
+      ref={frame}
+      className="composer"
+      data-disabled={disabled}
+      onMouseDown={onFramePress}
+      onDragOver={onDrag}
+      onDropCapture={onDrag}
+    >
       {menu.trigger && (
         <CompletionMenu
           kind={menu.trigger.kind}

@@ -121,7 +121,7 @@ it("commits nothing when the user will not name an author", async () => {
 });
 
 it("commits the whole message typed just before the click, and says so when the push then fails", async () => {
-  const gitMessage = "'origin' does not appear to be a git repository\nand the repository exists.";
+  const gitMessage = "Updates were rejected because the remote contains work that you do not have locally.";
   bridge.answer("git_commit").fail("git_push", gitMessage);
   navigation.openDrawer("sourceControl");
   render(<SourceControlDrawer />);

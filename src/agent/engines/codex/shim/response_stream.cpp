@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
-#include "base/crypto.h"
 #include "base/text.h"
+#include "base/uuid.h"
 #include "net/sse.h"
 
 namespace zuvo::codex {
 namespace {
 
+// The digits of a fresh version-4 UUID.
 std::string fresh_id(std::string_view prefix) {
-  return std::string(prefix) + random_hex(16);
+  auto uuid = uuid_v4();
+  std::erase(uuid, '-');
+  return std::string(prefix) + uuid;
 }
 
 json::Object message_item(std::string_view id, std::string_view status, json::Array content) {

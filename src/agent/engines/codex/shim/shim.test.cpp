@@ -64,6 +64,8 @@ TEST_F(ShimTest, CustomAndNamespacedToolsSurviveTheRoundTrip) {
           HasJson(R"({"type": "custom_tool_call", "call_id": "a", "input": "PATCH"})"),
           HasJson(
               R"({"type": "function_call", "namespace": "mcp__zuvo__", "name": "_note", "arguments": "{}"})")));
+  for (json::View item : items)
+    EXPECT_THAT(item["id"].text_or(), MatchesRegex("(msg|fc)_[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}"));
 
   auto sent = model.request(0);
   EXPECT_EQ(sent["model"].text(), "ours");

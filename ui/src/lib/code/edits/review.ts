@@ -10,10 +10,10 @@ const MAX_STORED = 1000;
 
 export const useEditReview = create(() => asRecord(readStoredJson(STORAGE_KEY)) as Record<string, Review>);
 
+/** Only the newest reviews are kept, in memory as in storage, so that a long session does not grow them. */
 export function setReview(activityKey: string, review: Review): void {
-  useEditReview.setState({ [activityKey]: review });
-  writeStoredJson(
-    STORAGE_KEY,
-    Object.fromEntries(Object.entries(useEditReview.getState()).slice(-MAX_STORED)),
-  );
+  const { [activityKey]: _, ...others } = useEditReview.getState();
+  const kept = Object.fromEntries([...Object.entries(others), [activityKey, review]].slice(-MAX_STORED));
+  useEditReview.setState(kept, true);
+  writeStoredJson(STORAGE_KEY, kept);
 }

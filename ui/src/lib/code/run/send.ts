@@ -39,7 +39,16 @@ export interface SendError {
 export const useSendErrors = create<Record<string, SendError | undefined>>(() => ({}));
 
 const sending = new Set<string>();
+/** Attachments make a message large, so only the conversations that were sent to last keep theirs. */
+const KEPT_LAST_SENDS = 10;
 const lastSends = new Map<string, Message>();
+
+function keepLastSend(conversationId: string, message: Message): void {
+  lastSends.delete(conversationId);
+  lastSends.set(conversationId, message);
+  const [oldest] = lastSends.keys();
+  if (oldest !== undefined && lastSends.size > KEPT_LAST_SENDS) lastSends.delete(oldest);
+}
 
 export const setSendError = (conversationId: string, error?: string | SendError) =>
   useSendErrors.setState({ [conversationId]: typeof error === "string" ? { message: error } : error });
@@ -125,7 +134,7 @@ function recordUserTurn(
       dataUrl: previewUrl,
     })),
   });
-  lastSends.set(conversationId, { ...message, truncateTurnId: turn.id });
+  keepLastSend(conversationId, { ...message, truncateTurnId: turn.id });
   if (project) codeConversations.forMessage(project.path, conversationId, text);
 }
 
@@ -196,7 +205,7 @@ async function launch(
 export async function sendMessage(conversationId: string, given: Message): Promise<string | undefined> {
   const message = { ...given, text: given.text.trim() };
   if ((!message.text && !message.attachments?.length) || isBusy(conversationId)) return undefined;
-  if (!message.hidden) lastSends.set(conversationId, message);
+  if (!message.hidden) keepLastSend(conversationId, message);
   if (!canReachModel()) return undefined;
 
   const project = currentProject();

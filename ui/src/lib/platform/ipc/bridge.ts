@@ -31,6 +31,8 @@ export interface Bridge {
 export interface BridgeChannel {
   readonly channel: number;
   close(): void;
+  /** Keeps further frames in the back end, which may then drop some and say so, until released. */
+  hold(held: boolean): void;
 }
 
 declare global {

@@ -6,7 +6,7 @@ import { deferred, installFakeBridge } from "@/testing";
 import { branchCreationFailure, cleanBranchName } from "./branches";
 import { treeRows } from "./change-rows";
 import { commitMessageRequest } from "./commit-message";
-import { gitStore, locateInRepo, useGit } from "./store";
+import { gitStore, locateInRepo, NO_REMOTE, remoteFailure, useGit } from "./store";
 
 it("runs git once for refreshes that overlap, and once more after an action", async () => {
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
@@ -93,4 +93,13 @@ it("sends again only what changed since it went to the same branch", () => {
   expect(pendingChanges(edited, ledger)).toEqual(edited);
   const restarted = recordSent(ledger, "ada/pear", edited, { branchName: "second" });
   expect([restarted.files, restarted.prUrl]).toEqual([{ a: fingerprint("two") }, undefined]);
+});
+
+it("says that no remote is set up where git only says that origin is no repository", () => {
+  const missing = new Error(
+    "'origin' does not appear to be a git repository Could not read from remote repository.",
+  );
+  const elsewhere = new Error("'/srv/gone.git' does not appear to be a git repository");
+  expect(remoteFailure(missing)).toEqual(new Error(NO_REMOTE));
+  expect(remoteFailure(elsewhere)).toBe(elsewhere);
 });

@@ -104,6 +104,22 @@ async function refreshAfterChange(): Promise<void> {
 
 const act = (action: Promise<unknown>) => action.finally(refreshAfterChange);
 
+export const NO_REMOTE =
+  "No remote is set up for this repository, so there is nowhere to send it. Add one with git remote add origin <address>, then try again.";
+
+/** Git names the remote it was told to use, not a missing one, so its own words say nothing of what to do. */
+export function remoteFailure(thrown: unknown): unknown {
+  const message = describeThrown(thrown, "");
+  return /'origin' does not appear to be a git repository/.test(message) ? new Error(NO_REMOTE) : thrown;
+}
+
+const actOnRemote = (action: Promise<unknown>) =>
+  act(
+    action.catch((thrown: unknown) => {
+      throw remoteFailure(thrown);
+    }),
+  );
+
 export const gitStore = {
   refresh,
   refreshAfterChange,
@@ -115,9 +131,9 @@ export const gitStore = {
   switchBranch: (branch: string, repo: string) => act(ipcClient.git.checkout(branch, false, undefined, repo)),
   createBranch: (branch: string, from: string | undefined, repo: string) =>
     act(ipcClient.git.checkout(branch, true, from, repo)),
-  fetch: (repo: string) => act(ipcClient.git.fetch(repo)),
-  pull: (repo: string) => act(ipcClient.git.pull(repo)),
-  push: (repo: string) => act(ipcClient.git.push(repo)),
+  fetch: (repo: string) => actOnRemote(ipcClient.git.fetch(repo)),
+  pull: (repo: string) => actOnRemote(ipcClient.git.pull(repo)),
+  push: (repo: string) => actOnRemote(ipcClient.git.push(repo)),
 };
 
 /** Keeps the store true to the open project, until the returned function is called. */

@@ -1,25 +1,46 @@
 import { expect, it, onTestFinished, vi } from "vitest";
 import { OutputPump } from "./output-pump";
 
-it("writes once a frame, in order, and drops the oldest of what a busy emulator cannot take", () => {
+it("writes every byte in order, a share of a frame at a time, holding output back while the emulator is behind", () => {
   const frames: (() => void)[] = [];
   vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
+  let now = 0;
+  vi.spyOn(performance, "now").mockImplementation(() => now);
   onTestFinished(() => void vi.unstubAllGlobals());
-  const written: unknown[] = [];
-  let finishParsing: (() => void) | undefined;
-  const pump = new OutputPump({
-    write(chunk, onParsed) {
-      written.push(chunk[0]);
-      finishParsing = onParsed;
+  onTestFinished(() => void vi.restoreAllMocks());
+  const written: number[] = [];
+  const unparsed: (() => void)[] = [];
+  const holds: boolean[] = [];
+  const pump = new OutputPump(
+    {
+      write(slice, onParsed) {
+        written.push(slice[0] ?? 0);
+        if (onParsed) unparsed.push(onParsed);
+      },
     },
-  });
-  const floodOf = (byte: number) => new Uint8Array(2 ** 18).fill(byte);
+    (held) => holds.push(held),
+  );
+  const floodOf = (byte: number) => new Uint8Array(2 ** 17).fill(byte);
+  /** Each slice takes `milliseconds` to parse. */
+  const drawFrame = (milliseconds: number) => {
+    frames.at(-1)?.();
+    for (let parsed = unparsed.shift(); parsed; parsed = unparsed.shift()) {
+      now += milliseconds;
+      parsed();
+    }
+  };
 
   [1, 2].forEach((byte) => pump.push(Uint8Array.of(byte)));
-  frames[0]?.();
-  expect([3, 4, 5].map((byte) => pump.push(floodOf(byte)))).toEqual([0, 0, 2 ** 18]);
   expect(frames).toHaveLength(1);
-  finishParsing?.();
-  frames[1]?.();
-  expect([...new Set(written)]).toEqual([1, 2, 4, 5]);
+  drawFrame(0);
+  expect(written).toEqual([1, 2]);
+  [3, 4, 5].forEach((byte) => pump.push(floodOf(byte)));
+  expect([frames.length, holds]).toEqual([2, [true]]);
+  drawFrame(1);
+  expect([written.length, frames.length]).toEqual([2 + 7, 3]);
+  drawFrame(0);
+  expect(frames).toHaveLength(3);
+  expect(written.length).toBe(2 + (3 * 2 ** 17) / 2048);
+  expect([...new Set(written)]).toEqual([1, 2, 3, 4, 5]);
+  expect(holds).toEqual([true, false]);
 });

@@ -1,40 +1,49 @@
-/** More than the emulator gets through in a moment. Beyond it, a flood would only delay what follows it. */
-const MAX_WAITING_BYTES = 512 * 1024;
 /** The emulator yields to the page only between writes, so no write may take it long. */
 const SLICE_BYTES = 2048;
-
-function slices(bytes: Uint8Array): Uint8Array[] {
-  const length = Math.ceil(bytes.length / SLICE_BYTES);
-  return Array.from({ length }, (_, at) => bytes.subarray(at * SLICE_BYTES, (at + 1) * SLICE_BYTES));
-}
+/** Parsing beyond this in one frame would leave too little of it for drawing. */
+const FRAME_BUDGET_MS = 6;
+/**
+ * Beyond this much output that the emulator has not yet parsed, the back end keeps the rest: a flood would only
+ * delay what follows it, and there the oldest can be dropped and counted.
+ */
+const HOLD_BYTES = 256 * 1024;
+const RELEASE_BYTES = HOLD_BYTES / 4;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
 }
 
-/** Hands output to an emulator once per displayed frame, and never faster than it is parsed. */
+/**
+ * Hands every byte of output to an emulator, in order: each displayed frame as much as it parses in a share of
+ * the frame. `hold` is told when the output comes faster than that, and when it may come again.
+ */
 export class OutputPump {
   private pending: Uint8Array[] = [];
-  private pendingBytes = 0;
+  private unparsedBytes = 0;
   private rafId = 0;
   private parsing = false;
+  private held = false;
 
-  constructor(private readonly screen: Screen) {}
+  constructor(
+    private readonly screen: Screen,
+    private readonly hold: (held: boolean) => void = () => {},
+  ) {}
 
-  /** Answers how many older bytes were dropped to make room. */
-  push(bytes: Uint8Array): number {
+  push(bytes: Uint8Array): void {
     this.pending.push(bytes);
-    this.pendingBytes += bytes.length;
-    const before = this.pendingBytes;
-    while (this.pendingBytes > MAX_WAITING_BYTES && this.pending.length > 1)
-      this.pendingBytes -= this.pending.shift()?.length ?? 0;
+    this.count(bytes.length);
     this.schedule();
-    return before - this.pendingBytes;
   }
 
   stop(): void {
     cancelAnimationFrame(this.rafId);
     this.pending = [];
+  }
+
+  private count(bytes: number): void {
+    this.unparsedBytes += bytes;
+    const held = this.unparsedBytes > (this.held ? RELEASE_BYTES : HOLD_BYTES);
+    if (held !== this.held) this.hold((this.held = held));
   }
 
   private schedule(): void {
@@ -43,14 +52,27 @@ export class OutputPump {
   }
 
   private flush(): void {
-    const chunks = this.pending.flatMap(slices);
-    this.pending = [];
-    this.pendingBytes = this.rafId = 0;
-    this.parsing = chunks.length > 0;
-    const resume = () => {
-      this.parsing = false;
-      this.schedule();
+    this.rafId = 0;
+    this.parsing = true;
+    let began: number | undefined;
+    const writeNext = () => {
+      const chunk = this.take();
+      if (!chunk) return void (this.parsing = false);
+      this.screen.write(chunk, () => {
+        this.count(-chunk.length);
+        began ??= performance.now();
+        if (performance.now() - began < FRAME_BUDGET_MS) return writeNext();
+        this.parsing = false;
+        this.schedule();
+      });
     };
-    for (const chunk of chunks) this.screen.write(chunk, chunk === chunks.at(-1) ? resume : undefined);
+    writeNext();
+  }
+
+  private take(): Uint8Array | undefined {
+    const first = this.pending.shift();
+    if (!first || first.length <= SLICE_BYTES) return first;
+    this.pending.unshift(first.subarray(SLICE_BYTES));
+    return first.subarray(0, SLICE_BYTES);
   }
 }

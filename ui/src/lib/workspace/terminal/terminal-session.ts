@@ -11,6 +11,9 @@ export { measureTerminalSize } from "./emulator";
 interface Session extends Emulator {
   output: OutputPump;
   detach?(): void;
+  hold?(held: boolean): void;
+  /** Lets go of what the page holds for the session beyond its emulator, such as its listeners. */
+  release?(): void;
   /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
   lastCommand: Promise<unknown>;
 }
@@ -31,8 +34,8 @@ function updateMeta(terminalId: string, change: Partial<TerminalMeta>): void {
 function applyFrame(terminalId: string, frame: TerminalFrame): void {
   switch (frame.type) {
     case "data": {
-      const overflow = sessions.get(terminalId)?.output.push(new Uint8Array(frame.payload.bytes)) ?? 0;
-      const dropped = (frame.payload.dropped_before ?? 0) + overflow;
+      sessions.get(terminalId)?.output.push(new Uint8Array(frame.payload.bytes));
+      const dropped = frame.payload.dropped_before ?? 0;
       if (dropped > 0)
         updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + dropped });
       return;
@@ -65,7 +68,11 @@ export function resizeSession(terminalId: string, cols: number, rows: number): v
 function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: ITerminalOptions): Session {
   const { terminalId } = meta;
   const emulator = createEmulator(options);
-  const session = { ...emulator, output: new OutputPump(emulator.term), lastCommand: Promise.resolve() };
+  const session: Session = {
+    ...emulator,
+    output: new OutputPump(emulator.term, (held) => session.hold?.(held)),
+    lastCommand: Promise.resolve(),
+  };
   if (!options.disableStdin) emulator.term.onData((data) => writeSession(terminalId, data).catch(() => {}));
   sessions.set(terminalId, session);
   useTerminalMeta.setState({ [terminalId]: { ...meta, status: "running", droppedBytes: 0 } });
@@ -76,7 +83,7 @@ export async function createTerminalSession(cwd: string | undefined, { cols, row
   // Frames can arrive before the answer that names their terminal.
   const early: TerminalFrame[] = [];
   let onFrame = (frame: TerminalFrame): void => void early.push(frame);
-  const { terminalId, degraded, detach } = await ipcClient.terminal.create(
+  const { terminalId, degraded, detach, hold } = await ipcClient.terminal.create(
     cwd,
     undefined,
     cols,
@@ -87,8 +94,11 @@ export async function createTerminalSession(cwd: string | undefined, { cols, row
   const session = register(meta, USER_TERMINAL);
   session.term.resize(cols, rows);
   session.detach = detach;
+  session.hold = hold;
   // A reloaded page has no tabs, and the shell would go on counting against the limit.
-  addEventListener("pagehide", () => sessions.has(terminalId) && closeSession(terminalId).catch(() => {}));
+  const leaving = () => void closeSession(terminalId).catch(() => {});
+  addEventListener("pagehide", leaving);
+  session.release = () => removeEventListener("pagehide", leaving);
   onFrame = (frame) => applyFrame(terminalId, frame);
   early.forEach(onFrame);
   return terminalId;
@@ -119,6 +129,7 @@ export async function viewTerminalSession(view: TerminalView): Promise<string> {
     return terminalId;
   }
   session.detach = attached?.detach;
+  session.hold = attached?.hold;
   const status = attached?.info.status.state ?? "exited";
   if (status !== "running") updateMeta(terminalId, { status });
   if (!attached) session.term.write(withCarriageReturns(fallbackText));
@@ -132,6 +143,7 @@ export function disposeViewer(terminalId: string): void {
   sessions.delete(terminalId);
   useTerminalMeta.setState(({ [terminalId]: _, ...others }) => others, true);
   session.detach?.();
+  session.release?.();
   session.output.stop();
   session.term.dispose();
 }

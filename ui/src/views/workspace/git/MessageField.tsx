@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef } from "react";
+import { type RefObject, useLayoutEffect, useRef } from "react";
 import { NO_MESSAGE, writeCommitMessage } from "@/lib/workspace/git/commit-message";
 import { selectRepo, useGit } from "@/lib/workspace/git/store";
 import { classNames, IconButton, TextArea } from "@/views/ui";
@@ -7,20 +7,23 @@ import type { RepoActions } from "./use-repo-actions";
 interface MessageFieldProps {
   repo: string;
   actions: RepoActions;
+  /** For a caller that reads the text as it stands. */
+  field?: RefObject<HTMLTextAreaElement | null>;
   value: string;
   onChange(message: string): void;
 }
 
-export function MessageField({ repo, actions, value, onChange }: MessageFieldProps) {
+export function MessageField({ repo, actions, value, onChange, ...props }: MessageFieldProps) {
+  const own = useRef<HTMLTextAreaElement>(null);
+  const field = props.field ?? own;
   const hasStaged = useGit((git) => selectRepo(git, repo).staged.length > 0);
-  const field = useRef<HTMLTextAreaElement>(null);
 
   useLayoutEffect(() => {
     if (!field.current) return;
     const { style, offsetHeight, clientHeight } = field.current;
     style.height = "auto";
     style.height = `${field.current.scrollHeight + offsetHeight - clientHeight}px`;
-  }, [value]);
+  }, [field, value]);
 
   return (
     <div className="commit-message">

@@ -1,5 +1,5 @@
 import { waitFor } from "@testing-library/react";
-import { beforeEach, expect, it, onTestFinished } from "vitest";
+import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { navigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
 import {
@@ -41,6 +41,24 @@ it("keeps output that arrives before the terminal's id, and finds a link that wr
   );
 });
 
+it("writes a flood whole, holding it back in the back end meanwhile, and counts only what that dropped", async () => {
+  let channel: unknown;
+  bridge.on("terminal_create", ({ onFrame }) => {
+    channel = onFrame;
+    return { terminalId: id };
+  });
+  await openTerminal(id);
+  const line = [...new TextEncoder().encode("a line\r\n")];
+  const flood = Array.from({ length: 2 ** 17 / line.length }, () => line).flat();
+  for (const seq of [1, 2, 3, 4, 5])
+    bridge.send(channel, { type: "data", payload: { seq, dropped_before: 0, bytes: flood } });
+  expect(bridge.heldChannels.size).toBe(1);
+  await waitFor(() => expect(bridge.heldChannels.size).toBe(0));
+  expect(getMeta(id)?.droppedBytes).toBe(0);
+  bridge.send(channel, { type: "data", payload: { seq: 6, dropped_before: 7, bytes: line } });
+  expect(getMeta(id)?.droppedBytes).toBe(7);
+});
+
 it("sends a key only when the one before it has been taken", async () => {
   await openTerminal(id);
   const first = deferred();
@@ -72,4 +90,16 @@ it("gives a tab only to the agent's panel terminals of the open project", async 
   await waitFor(() => expect(dock()?.tabs).toEqual(["ours"]));
   bridge.emit("terminal://lifecycle", { phase: "closed", terminalId: "ours" });
   await waitFor(() => expect(dock()?.tabs).toEqual([]));
+});
+
+it("lets go of the page's listener for a terminal once it is closed", async () => {
+  const added = vi.spyOn(window, "addEventListener");
+  const removed = vi.spyOn(window, "removeEventListener");
+  onTestFinished(() => void [added, removed].forEach((spy) => spy.mockRestore()));
+  await openTerminal(id);
+  await closeTerminal(id, id);
+  const listenersFor = (spy: typeof added) =>
+    spy.mock.calls.filter(([type]) => type === "pagehide").map(([, listener]) => listener);
+  expect(listenersFor(added)).toHaveLength(1);
+  expect(listenersFor(removed)).toEqual(listenersFor(added));
 });

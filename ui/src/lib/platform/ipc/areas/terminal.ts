@@ -50,8 +50,8 @@ export interface TerminalLifecycle {
 
 type OnFrame = (frame: TerminalFrame) => void;
 
-/** A command's answer, with the function that stops its frames from reaching the handler. */
-type Streaming<Answer> = Answer & { detach(): void };
+/** A command's answer, with the functions that stop its frames from reaching the handler or hold them back. */
+type Streaming<Answer> = Answer & { detach(): void; hold(held: boolean): void };
 
 async function streaming<Answer>(
   onFrame: OnFrame,
@@ -59,7 +59,7 @@ async function streaming<Answer>(
 ): Promise<Streaming<Answer>> {
   const channel = transport.openChannel(onFrame);
   try {
-    return { ...(await start(channel)), detach: () => channel.close() };
+    return { ...(await start(channel)), detach: () => channel.close(), hold: (held) => channel.hold(held) };
   } catch (error) {
     channel.close();
     throw error;

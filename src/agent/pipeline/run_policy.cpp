@@ -1,4 +1,4 @@
-#include "agent/pipeline/permissions/run_policy.h"
+#include "agent/pipeline/run_policy.h"
 
 #include "agent/mcp/server_tools.h"
 #include "agent/pipeline/permissions/path_normalize.h"
