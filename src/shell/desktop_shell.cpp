@@ -35,7 +35,8 @@ void page_look(WebKitWebView* view, std::function<void(Look)> then) {
       view, asked.data(), static_cast<gssize>(asked.size()), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void(Look)>> then(static_cast<std::function<void(Look)>*>(data));
-        Owned<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+        Owned<JSCValue> value(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
         bool dark = value && jsc_value_is_string(value.get()) != FALSE &&
                     take_text(jsc_value_to_string(value.get())) == "dark";
         (*then)(dark ? Look::Dark : Look::Light);

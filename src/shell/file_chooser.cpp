@@ -99,7 +99,8 @@ void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dia
   }
 
   connect(widget, "response", [done = std::move(done)](GtkWidget* answered, gint response) {
-    auto files = response == GTK_RESPONSE_ACCEPT ? chosen_files(GTK_FILE_CHOOSER(answered)) : std::vector<Path>();
+    auto files =
+        response == GTK_RESPONSE_ACCEPT ? chosen_files(GTK_FILE_CHOOSER(answered)) : std::vector<Path>();
     done(std::move(files));
     gtk_widget_destroy(answered);
   });

@@ -47,7 +47,8 @@ struct Size {
 Size room_on_screen() {
   auto* display = gdk_display_get_default();
   auto* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
   if (monitor == nullptr) return {initial_width, initial_height};
   GdkRectangle area;
   gdk_monitor_get_workarea(monitor, &area);
@@ -62,11 +63,13 @@ MainWindow::MainWindow(GtkWidget* page, Handlers handlers)
   gtk_window_set_title(window_, std::string(protocol::manifest::product_name).c_str());
   // A window that opens larger than the screen puts its own title bar and edges out of reach.
   auto room = room_on_screen();
-  gtk_window_set_default_size(window_, std::min(initial_width, room.width), std::min(initial_height, room.height));
+  gtk_window_set_default_size(window_, std::min(initial_width, room.width),
+                              std::min(initial_height, room.height));
   remove_title_bar(window_);
   set_icon(window_);
 
-  gtk_widget_set_size_request(page, std::min(minimum_width, room.width), std::min(minimum_height, room.height));
+  gtk_widget_set_size_request(page, std::min(minimum_width, room.width),
+                              std::min(minimum_height, room.height));
   gtk_container_add(GTK_CONTAINER(overlay_), page);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
   gtk_widget_show_all(GTK_WIDGET(overlay_));

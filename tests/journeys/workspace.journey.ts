@@ -242,14 +242,27 @@ journey("a Commit button that cannot commit looks so in both themes", async (app
   // The lightness of the button's label against its ground, read from what the window draws.
   const contrast = async (theme: string) => {
     await app.evaluate((theme) => void (document.documentElement.dataset.theme = theme), theme);
-    const box = await app.evaluate((button) => {
-      const { left, top, width, height } = button.getBoundingClientRect();
-      return `${Math.round(width)}x${Math.round(height)}+${Math.round(left)}+${Math.round(top)}`;
-    }, commit as unknown as Element);
+    const box = await app.evaluate(
+      (button) => {
+        const { left, top, width, height } = button.getBoundingClientRect();
+        return `${Math.round(width)}x${Math.round(height)}+${Math.round(left)}+${Math.round(top)}`;
+      },
+      commit as unknown as Element,
+    );
     const picture = path.join(app.desktop.home, `commit-${theme}.png`);
     await app.screenshot(picture);
     const [darkest, lightest] = (
-      await app.desktop.run("convert", picture, "-crop", box, "-colorspace", "Gray", "-format", "%[fx:minima] %[fx:maxima]", "info:")
+      await app.desktop.run(
+        "convert",
+        picture,
+        "-crop",
+        box,
+        "-colorspace",
+        "Gray",
+        "-format",
+        "%[fx:minima] %[fx:maxima]",
+        "info:",
+      )
     )
       .split(" ")
       .map(Number);
