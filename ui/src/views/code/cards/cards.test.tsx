@@ -4,7 +4,7 @@ import { beforeEach, expect, it, vi } from "vitest";
 import { useProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
-import { installFakeBridge, installScriptedService } from "@/testing";
+import { type FakeBridge, installFakeBridge, installScriptedService } from "@/testing";
 import { recordRun, type ScriptedRun } from "@/testing/scripted-run";
 import { ToastProvider } from "@/views/ui";
 import { ConversationView } from "../ConversationView";
@@ -14,9 +14,10 @@ vi.mock("@/views/composer/RichInput", async () => ({
 }));
 
 let id: string;
+let bridge: FakeBridge;
 
 beforeEach(() => {
-  const bridge = installFakeBridge();
+  bridge = installFakeBridge();
   for (const command of ["run_cancel", "run_approve", "workspace_info"]) bridge.answer(command);
   installScriptedService().answer("GET /agent/v1/models", { models: [] });
   settingsStore.updateModel({ activeModelId: "m", activeModelLabel: "Model", activeProvider: "OpenAI" });
@@ -154,4 +155,18 @@ it("marks a finished run's folded calls while an edit waits for Keep or Undo", a
   await userEvent.click(mark);
   await userEvent.click(await screen.findByRole("button", { name: "Keep" }));
   expect(mark).not.toBeInTheDocument();
+});
+
+it("offers to open an edited file only in the editors that this computer has", async () => {
+  bridge.answer("app_installed_editors", ["cursor"]);
+  await show((run) =>
+    run
+      .start("1", "write_file", { path: "a.ts" })
+      .end("1", { diff: diffOf(1), path: "a.ts" })
+      .complete(),
+  );
+  await userEvent.click(await screen.findByRole("button", { name: "Open in" }));
+  await screen.findByRole("menuitem", { name: /Cursor/ });
+  expect(screen.queryByRole("menuitem", { name: /VS Code/ })).not.toBeInTheDocument();
+  screen.getByRole("menuitem", { name: /Show in folder/ });
 });
