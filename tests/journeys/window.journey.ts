@@ -3,7 +3,7 @@ import path from "node:path";
 import { journey, PROGRAMS } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { serve } from "./harness/serve.ts";
-import { send, startInProject } from "./harness/user.ts";
+import { send, signIn, startInProject } from "./harness/user.ts";
 import { call, say } from "./harness/vendor.ts";
 
 const zuvo = path.join(PROGRAMS, "zuvo");
@@ -82,7 +82,10 @@ journey("a second launch hands over its one link and ends", async (app) => {
 
 journey("the folder dialog opens inside the window, untitled and in the page's theme", async (app) => {
   await app.start();
-  await app.evaluate(() => void (document.documentElement.dataset.theme = "dark"));
+  await signIn(app);
+  await app.click("Account menu");
+  await app.click("Dark mode");
+  await app.press("Escape");
   const main = await app.desktop.windowBox(await app.desktop.windowTitled("^Zuvo AI$"));
   const picked = app.invoke("workspace_pick_folder");
   const dialog = await eventually("a folder dialog", () => app.desktop.fileDialog());
