@@ -46,7 +46,7 @@ void page_look(WebKitWebView* view, std::function<void(Look)> then) {
 
 }  // namespace
 
-DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::string_view service_hosts,
+DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const ServiceOrigins& service,
                            Automation automation)
     : origin_(startup.page_origin),
       view_({
@@ -56,7 +56,7 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::
           .automation = automation,
           .open_link = [this](std::string url) { shell_commands_.follow_link(std::move(url)); },
       }),
-      page_server_(view_.context(), std::move(assets), asset_scope_, origin_, service_hosts),
+      page_server_(view_.context(), std::move(assets), asset_scope_, origin_, service),
       window_(GTK_WIDGET(view_.view()), {
                                             .close_requested = [this] { on_close_request(); },
                                             .resized = [this] { emit("shell://resize", "null"); },
