@@ -273,7 +273,7 @@ journey("a Commit button that cannot commit looks so in both themes", async (app
     ["dark", 0.23],
     ["light", 0.33],
   ] as const) {
-    const shown = await contrast(theme);
-    assert.ok(shown < faint, `${theme}: ${shown}`);
+    // The colours fade into the theme, so the picture is taken again until they have.
+    await eventually(`a faint Commit in the ${theme} theme`, async () => (await contrast(theme)) < faint);
   }
 });
