@@ -33,9 +33,16 @@ function install({ secret, origin, serviceUrl }) {
     event: (name, payload) => listeners.get(name)?.forEach(({ handler }) => callSafely(handler, payload)),
   };
 
+  // The shell answers each request at once, with an empty text when nothing is waiting; it then wakes the page
+  // with this event once something arrives. The wake carries nothing, so one from anywhere else does no harm.
+  let woken = () => {};
+  document.addEventListener("zuvo-batch-waiting", () => woken());
+
   async function receive() {
     for (;;) {
-      for (const [kind, key, value] of JSON.parse(await post("receive"))) deliver[kind](key, value);
+      const batch = await post("receive");
+      if (batch === "") await new Promise((resolve) => (woken = resolve));
+      else for (const [kind, key, value] of JSON.parse(batch)) deliver[kind](key, value);
     }
   }
 
