@@ -34,14 +34,25 @@ function install({ secret, origin, serviceUrl }) {
   };
 
   // The shell answers each request at once, with an empty text when nothing is waiting; it then wakes the page
-  // with this event once something arrives. The wake carries nothing, so one from anywhere else does no harm.
-  let woken = () => {};
-  document.addEventListener("zuvo-batch-waiting", () => woken());
+  // with this event once something arrives. The wake carries nothing, so one from anywhere else does no harm,
+  // and it can come before the answer's continuation has begun to wait for it.
+  let woken = false;
+  let wake = () => {};
+  document.addEventListener("zuvo-batch-waiting", () => {
+    woken = true;
+    wake();
+  });
+  const nextWake = () =>
+    new Promise((resolve) => {
+      wake = resolve;
+      if (woken) resolve();
+    });
 
   async function receive() {
     for (;;) {
+      woken = false;
       const batch = await post("receive");
-      if (batch === "") await new Promise((resolve) => (woken = resolve));
+      if (batch === "") await nextWake();
       else for (const [kind, key, value] of JSON.parse(batch)) deliver[kind](key, value);
     }
   }
