@@ -76,7 +76,22 @@ TEST_F(Access, AMalformedBodyStoresNothing) {
   EXPECT_EQ(ask("PATCH", "/user-settings", R"({"name": "Ada"})").status, 200);
   for (const char* body : {R"({"name": "Eve")", "[]", ""})
     EXPECT_EQ(ask("PATCH", "/user-settings", body).status, 400) << body;
-  EXPECT_THAT(ask("GET", "/user-settings").json(), testing::IsJson(R"({"name": "Ada"})"));
+  EXPECT_THAT(ask("GET", "/user-settings").json(),
+              testing::IsJson(R"({"name": "Ada", "adminDefaultChatRequestMode": "full",
+                                  "effectiveChatRequestMode": "full"})"));
+}
+
+TEST_F(Access, TheChatRequestModeInUseFollowsTheUsersOverride) {
+  auto modes = [&](std::string body) {
+    auto answer = ask("PATCH", "/user-settings", body).json();
+    return std::pair(json::View(answer)["adminDefaultChatRequestMode"].text_or(),
+                     json::View(answer)["effectiveChatRequestMode"].text_or());
+  };
+  using Modes = std::pair<std::string, std::string>;
+  EXPECT_EQ(modes(R"({"chatRequestMode": "raw"})"), Modes("full", "full"));
+  EXPECT_EQ(modes(R"({"chatRequestModeOverride": true})"), Modes("full", "raw"));
+  EXPECT_EQ(modes(R"({"chatRequestMode": "history_only"})"), Modes("full", "history_only"));
+  EXPECT_EQ(modes(R"({"chatRequestModeOverride": false})"), Modes("full", "full"));
 }
 
 TEST_F(Access, ACallMadeWhileTheRecordsOpenIsAnsweredOnceTheyAre) {

@@ -31,8 +31,18 @@ Answer me(Request& request) {
                        {"name", json::View(settings)["name"].text_or(user)}});
 }
 
+// With no organization, the admin's default is the service's own, and the user's mode holds only while they
+// override it. Both are worked out afresh for every answer, never stored.
 Answer user_settings(Request& request) {
-  return read_or_patch(request, "settings");
+  constexpr std::string_view service_default_mode = "full";
+  auto settings = TRY(read_or_patch(request, "settings"));
+  json::View view(settings);
+  auto effective = view["chatRequestModeOverride"].is_true()
+                       ? view["chatRequestMode"].text_or(service_default_mode)
+                       : std::string(service_default_mode);
+  settings["adminDefaultChatRequestMode"] = json::to_value(service_default_mode);
+  settings["effectiveChatRequestMode"] = json::to_value(effective);
+  return settings;
 }
 
 Answer personalization(Request& request) {

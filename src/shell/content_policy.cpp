@@ -18,16 +18,16 @@ std::string loopback(std::initializer_list<std::string_view> schemes) {
 
 }  // namespace
 
-std::string content_policy(std::string_view service_hosts,
+std::string content_policy(const ServiceOrigins& service,
                            const std::vector<std::string_view>& script_hashes) {
   std::string scripts = "script-src 'self'";
   for (auto hash : script_hashes) scripts += fmt::format(" 'sha256-{}'", hash);
 
   std::string directives[] = {
       "default-src 'self'",
-      fmt::format("frame-src {} {}", loopback({"http", "https"}), service_hosts),
-      fmt::format("connect-src 'self' asset: {} {} {}", loopback({"http", "https", "ws", "wss"}),
-                  service_hosts, voice_host),
+      fmt::format("frame-src {} {}", loopback({"http", "https"}), service.sites),
+      fmt::format("connect-src 'self' asset: {} {} {} {}", loopback({"http", "https", "ws", "wss"}),
+                  service.api, service.sites, voice_host),
       "img-src 'self' data: asset: https: blob: " + loopback({"http"}),
       "media-src 'self' asset: blob:",
       "style-src 'self' 'unsafe-inline'",

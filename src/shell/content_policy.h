@@ -7,8 +7,12 @@
 
 namespace zuvo::shell {
 
-// `service_hosts` are the https origins of a hosted service, separated by blanks.
-std::string content_policy(std::string_view service_hosts,
-                           const std::vector<std::string_view>& script_hashes);
+// The https origins of a hosted service, each list separated by blanks.
+struct ServiceOrigins {
+  std::string sites;  // its web app, back end and hub: the page may reach them and frame them
+  std::string api;    // the page may reach its API, but never frame it
+};
+
+std::string content_policy(const ServiceOrigins& service, const std::vector<std::string_view>& script_hashes);
 
 }  // namespace zuvo::shell

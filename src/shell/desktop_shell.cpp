@@ -26,7 +26,7 @@ Path web_cache_folder(const app::Startup& startup) {
 
 }  // namespace
 
-DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::string_view service_hosts,
+DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const ServiceOrigins& service,
                            Automation automation)
     : origin_(startup.page_origin),
       view_({
@@ -36,7 +36,7 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, std::
           .automation = automation,
           .open_link = [this](std::string url) { shell_commands_.follow_link(std::move(url)); },
       }),
-      page_server_(view_.context(), std::move(assets), asset_scope_, origin_, service_hosts),
+      page_server_(view_.context(), std::move(assets), asset_scope_, origin_, service),
       window_(GTK_WIDGET(view_.view()), {
                                             .close_requested = [this] { on_close_request(); },
                                             .resized = [this] { emit("shell://resize", "null"); },

@@ -18,7 +18,7 @@ enum class Ending { Quit, Restart };
 
 class DesktopShell : public host::Desktop {
  public:
-  DesktopShell(const app::Startup& startup, PageAssets assets, std::string_view service_hosts,
+  DesktopShell(const app::Startup& startup, PageAssets assets, const ServiceOrigins& service,
                Automation automation);
 
   enum class PageData { Keep, Clear };

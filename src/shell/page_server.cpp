@@ -50,11 +50,11 @@ SchemeResponse page_response(const PageAssets& assets, const std::string& policy
 }
 
 PageServer::PageServer(WebKitWebContext* context, PageAssets assets, const AssetScope& scope,
-                       std::string origin, std::string_view service_hosts)
+                       std::string origin, const ServiceOrigins& service)
     : assets_(std::move(assets)),
       scope_(scope),
       origin_(std::move(origin)),
-      policy_(content_policy(service_hosts, assets_.script_hashes())) {
+      policy_(content_policy(service, assets_.script_hashes())) {
   auto serve_page = [](WebKitURISchemeRequest* request, gpointer server) {
     auto* self = static_cast<PageServer*>(server);
     if (!self->is_open_) return void(self->waiting_.emplace_back(g_object_ref(request)));

@@ -9,6 +9,7 @@
 
 #include "base/task/task_group.h"
 #include "shell/asset_scope.h"
+#include "shell/content_policy.h"
 #include "shell/glib.h"
 #include "shell/page_assets.h"
 
@@ -20,7 +21,7 @@ SchemeResponse page_response(const PageAssets& assets, const std::string& policy
 class PageServer {
  public:
   PageServer(WebKitWebContext* context, PageAssets assets, const AssetScope& scope, std::string origin,
-             std::string_view service_hosts);
+             const ServiceOrigins& service);
 
   // Until then the page's requests wait, so that what the page finds at its start is in place first.
   void open();

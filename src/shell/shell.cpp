@@ -28,10 +28,10 @@ Result<> open_display() {
 }
 
 // The page talks to the service itself, so its policy must admit one that is named only at launch.
-std::string service_hosts() {
-  auto service = net::Url::parse(host::agent_api_base_url().value_or(""));
-  bool is_hosted = service && service->scheme == "https";
-  return fmt::format("{} {}", ZUVO_SERVICE_HOSTS, is_hosted ? service->origin() : "");
+ServiceOrigins service_origins() {
+  auto api = net::Url::parse(host::agent_api_base_url().value_or(""));
+  bool is_hosted = api && api->scheme == "https";
+  return {.sites = ZUVO_SERVICE_HOSTS, .api = is_hosted ? api->origin() : ""};
 }
 
 // Holds the instance, the window and the back end. They end in the reverse order, before any restart.
@@ -47,7 +47,7 @@ Result<Ending> run_instance(const Launch& launch, const app::Startup& startup, P
   Background<Result<app::OpenedData>> opening(
       [listening = std::move(listening)] mutable { return app::Application::open(std::move(listening)); });
 
-  DesktopShell shell(startup, std::move(assets), service_hosts(), launch.automation);
+  DesktopShell shell(startup, std::move(assets), service_origins(), launch.automation);
   shell.accept_deep_link(launch.arguments);
   instance->on_second_launch([&](const auto& arguments) { shell.on_second_launch(arguments); });
 

@@ -1,6 +1,9 @@
+#include <gmock/gmock.h>
+
 #include "base/encoding.h"
 #include "base/task/task_group.h"
 #include "shell/asset_scope.h"
+#include "shell/content_policy.h"
 #include "shell/page_link.h"
 #include "shell/page_server.h"
 #include "shell/permissions.h"
@@ -21,6 +24,27 @@ TEST(Permissions, GrantOnlyWhatIsListed) {
     EXPECT_TRUE(may_open_link(url)) << url;
   for (auto url : {"file:///etc/passwd", "ftp://example.com", "vscode://extension/x", "javascript:1"})
     EXPECT_FALSE(may_open_link(url)) << url;
+}
+
+std::string_view directive(std::string_view policy, std::string_view name) {
+  auto start = policy.find(name);
+  if (start == std::string_view::npos) return {};
+  auto rest = policy.substr(start);
+  return rest.substr(0, rest.find(';'));
+}
+
+TEST(ContentPolicy, ReachesTheServiceApiButFramesOnlyItsSites) {
+  auto policy = content_policy(
+      {.sites = "https://app.example https://hub.example", .api = "https://api.example"}, {"aGFzaA=="});
+  auto frames = directive(policy, "frame-src ");
+  auto connections = directive(policy, "connect-src ");
+  for (auto site : {"https://app.example", "https://hub.example"}) {
+    EXPECT_THAT(frames, ::testing::HasSubstr(site));
+    EXPECT_THAT(connections, ::testing::HasSubstr(site));
+  }
+  EXPECT_THAT(connections, ::testing::HasSubstr("https://api.example"));
+  EXPECT_THAT(frames, ::testing::Not(::testing::HasSubstr("api.example")));
+  EXPECT_THAT(directive(policy, "script-src "), ::testing::EndsWith("'self' 'sha256-aGFzaA=='"));
 }
 
 // Each file's packed form is what Brotli makes of it.

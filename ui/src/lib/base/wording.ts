@@ -44,4 +44,11 @@ export const hasHidden = (text: string) => text.search(HIDDEN) >= 0;
 export const revealHidden = (text: string) =>
   text.replace(HIDDEN, (character) => `\\u{${character.codePointAt(0)?.toString(16).toUpperCase()}}`);
 
+/** The first `limit` characters as a reader counts them: an emoji made of several code points is one. */
+export const firstCharacters = (text: string, limit: number) =>
+  [...new Intl.Segmenter().segment(text)]
+    .slice(0, limit)
+    .map(({ segment }) => segment)
+    .join("");
+
 export const titleCase = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);

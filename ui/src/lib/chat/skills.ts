@@ -2,7 +2,7 @@ import { ipcClient } from "@/lib/platform/ipc";
 import { settingsStore } from "@/lib/settings";
 import { skillDraftPrompt } from "@/lib/composer/slash/skill-prompts";
 import { loadSlashSources } from "@/lib/composer/slash/sources";
-import { TurnRefusal } from "./turn-refusal";
+import { TurnRefusal } from "@/lib/platform/errors";
 
 const COMMAND = /^\/([a-z\d_-]+)(?:\s+([\s\S]*))?$/;
 

@@ -83,16 +83,19 @@ export function reconcileProcesses(
 /** Drops a conversation's finished processes and helpers from the task list. Answers the processes' ids. */
 export function clearFinishedProcesses(conversationId: string): string[] {
   const runs = getState().runs.filter((run) => run.conversationId === conversationId);
+  const cleared = runs.flatMap(
+    (run) => run.processes?.filter((row) => isProcessFinished(row) && !row.cleared) ?? [],
+  );
   batch(() => {
     for (const run of runs.filter((other) => other.processes || other.helpers))
       patchRun(run.id, {
-        processes: run.processes?.filter((row) => !isProcessFinished(row)),
+        processes: run.processes?.map((row) => (isProcessFinished(row) ? { ...row, cleared: true } : row)),
         helpers: run.helpers?.map((helper) =>
           helper.status === "running" && run.status === "running" ? helper : { ...helper, cleared: true },
         ),
       });
   });
-  return runs.flatMap((run) => run.processes?.filter(isProcessFinished) ?? []).map((row) => row.id);
+  return cleared.map((row) => row.id);
 }
 
 export function takePendingNotices(conversationId: string): PendingNotice[] {

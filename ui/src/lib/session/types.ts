@@ -27,6 +27,8 @@ export interface ProcessRow {
   endedAt?: number;
   exitCode?: number;
   tail?: string;
+  /** Cleared from the task list. Its card in the transcript keeps its status and time. */
+  cleared?: boolean;
 }
 
 export interface HelperStep {
@@ -128,6 +130,7 @@ export interface AgentNoticeBlock {
   title: string;
   status: "done" | "failed" | "limit";
   result?: string;
+  durationMs?: number;
 }
 
 export interface AgentDoneBlock {

@@ -29,7 +29,7 @@ function useDraftReport(draft: string) {
 
 /** The chat area while no chat is open. */
 export function Launcher() {
-  const name = useSettings(({ profile }) => profile.name.trim() || profile.preferredName.trim());
+  const name = useSettings(({ profile }) => profile.name.trim());
   const voiceOpen = useNavigation((state) => state.voiceOpen);
   const [draft, setDraft] = useState("");
   const report = useDraftReport(draft);

@@ -3,11 +3,13 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
 import { type ChatProject, useAvatars } from "@/lib/chat/store";
 import { useNavigation } from "@/lib/platform/navigation";
+import { settingsStore } from "@/lib/settings";
 import { NewChatProjectDialog } from "@/views/shell/NewChatProjectDialog";
 import { installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
 import { AvatarsView } from "./avatars/AvatarsView";
 import { GeneratedFiles } from "./documents/GeneratedFiles";
 import { ProjectView } from "./project/ProjectView";
+import { Launcher } from "./Launcher";
 import { ShareChatDialog } from "./ShareChatDialog";
 
 const PROJECT: ChatProject = {
@@ -20,6 +22,10 @@ const PROJECT: ChatProject = {
   canEdit: true,
   canDelete: true,
 };
+
+vi.mock("@/views/composer/RichInput", async () => ({
+  RichInput: (await import("@/views/composer/PlainInput")).PlainInput,
+}));
 
 let service: ScriptedService;
 
@@ -158,4 +164,14 @@ test("a new project is made from a trimmed name, and a name of spaces sends noth
   expect(service.requestsTo("POST /projects").map(({ body }) => body)).toEqual([
     { title: "Tides", description: "About the bay" },
   ]);
+});
+
+test("the start screen greets by the account's name, never by the name to be called", async () => {
+  settingsStore.updateProfile({ name: " ", preferredName: "Sam" });
+  const { unmount } = render(<Launcher />);
+  expect(await screen.findByRole("heading", { level: 1 })).toHaveTextContent(/^Welcome back$/);
+  unmount();
+  settingsStore.updateProfile({ name: "Samantha Reyes" });
+  render(<Launcher />);
+  expect(await screen.findByRole("heading", { level: 1 })).toHaveTextContent("Welcome back, Samantha Reyes");
 });

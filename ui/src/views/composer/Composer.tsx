@@ -13,6 +13,7 @@ import {
 } from "react";
 import type { Attachment, AttachmentPolicy } from "@/lib/composer/attachments/kinds";
 import { readDroppedFile } from "@/lib/platform/ipc";
+import { failureText } from "@/lib/platform/errors";
 import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
 import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
@@ -213,8 +214,8 @@ export function Composer({
 
   useDesktopDrop(frame, (paths) => {
     if (!props.attachments || disabled) return;
-    void Promise.all(paths.map(readDroppedFile)).then(attachments.add, (error: Error) =>
-      attachments.setProblem(error.message),
+    void Promise.all(paths.map(readDroppedFile)).then(attachments.add, (error: unknown) =>
+      attachments.setProblem(failureText(error)),
     );
   });
 

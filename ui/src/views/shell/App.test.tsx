@@ -231,6 +231,22 @@ test("drawers replace each other, return with their conversation, and keep a bou
   expect(localStorage.getItem("zuvo.col.tools.w")).toBe("280");
 });
 
+test("a tool left open behind the chat area shows pressed, and its button or shortcut closes it", async () => {
+  await startWithProject("one");
+  const tool = (name: string) => within(screen.getByRole("group", { name: "Tools" })).getByLabelText(name);
+  await userEvent.click(tool("Files"));
+  await userEvent.keyboard("{Control>}`{/Control}");
+  await click("Chat", "tab");
+  expect([tool("Files").ariaPressed, tool("Terminal").ariaPressed]).toEqual(["true", "true"]);
+
+  await userEvent.click(tool("Files"));
+  expect(useNavigation.getState()).toMatchObject({ area: "code", drawer: undefined });
+  await click("Chat", "tab");
+  await userEvent.keyboard("{Control>}`{/Control}");
+  expect(useNavigation.getState().area).toBe("code");
+  expect([tool("Files").ariaPressed, tool("Terminal").ariaPressed]).toEqual(["false", "false"]);
+});
+
 test("a ticket needs its fields and keeps only the files that fit", async () => {
   const ticket = {
     id: "t/1",

@@ -19,13 +19,12 @@ export function ToolButtons() {
       ).length,
   );
 
-  const inCode = shown.area === "code";
   const dock = (name: Dock) => ({
-    pressed: inCode && isDockOpen(shown, name),
+    pressed: isDockOpen(shown, name),
     onClick: () => navigation.toggleDock(name),
   });
   const drawer = (name: Drawer) => ({
-    pressed: inCode && shown.drawer === name,
+    pressed: shown.drawer === name,
     onClick: () => toggleProjectDrawer(name),
   });
   return (

@@ -1,4 +1,5 @@
 import type { FormEvent, ReactNode } from "react";
+import { Button } from "./Button";
 import { IconButton } from "./IconButton";
 import { Modal, type ModalProps } from "./Modal";
 import "./Dialog.css";
@@ -15,6 +16,8 @@ interface DialogProps extends Omit<ModalProps, "label" | "onSubmit"> {
   footer?: ReactNode;
   /** Makes the body and the footer a form, sent by Enter or by a button of the type "submit". */
   onSubmit?(): void;
+  /** The close control reads "Close", as do the worded buttons beside it, instead of showing a cross. */
+  closeInWords?: boolean;
 }
 
 export function Dialog({
@@ -25,6 +28,7 @@ export function Dialog({
   actions,
   footer,
   onSubmit,
+  closeInWords,
   children,
   ...modal
 }: DialogProps) {
@@ -43,7 +47,13 @@ export function Dialog({
         {leading}
         <h2 className="truncate">{title}</h2>
         {actions}
-        <IconButton icon="x" label="Close" disabled={modal.busy} onClick={modal.onClose} />
+        {closeInWords ? (
+          <Button size="sm" disabled={modal.busy} onClick={modal.onClose}>
+            Close
+          </Button>
+        ) : (
+          <IconButton icon="x" label="Close" disabled={modal.busy} onClick={modal.onClose} />
+        )}
       </header>
       {description && <p className="ui-dialog-description">{description}</p>}
       <Content className="ui-dialog-content" onSubmit={submit}>

@@ -10,7 +10,7 @@ import type { ChatTurnRequest } from "../agent/turn";
 import { defaultPrompt, reattachImages } from "../attachments";
 import { activeModelRequest, historyOf } from "../history";
 import { expandSkillCommand } from "../skills";
-import { TurnRefusal } from "../turn-refusal";
+import { TurnRefusal } from "@/lib/platform/errors";
 
 async function checkBackend(): Promise<void> {
   if (currentBackend() !== "ollama") {

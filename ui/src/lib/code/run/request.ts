@@ -1,5 +1,6 @@
 // Builds the request that starts a run.
 import { modelProxyUrl } from "@/lib/platform/cloud";
+import { ollamaErrors, TurnRefusal } from "@/lib/platform/errors";
 import {
   type CatalogueModel,
   catalogueModelOf,
@@ -168,15 +169,12 @@ export async function buildRunRequest(draft: RunDraft): Promise<RunRequest> {
 async function requireToolUse(modelId: string): Promise<void> {
   if (isLocal()) {
     await ensureRuntimeReady();
-    if (!supportsTools(modelId))
-      throw new Error(
-        `${modelId} can't use tools, so it can't run coding tasks. Pick a tool-capable model, or use Chat instead.`,
-      );
+    if (!supportsTools(modelId)) throw ollamaErrors.toolsUnsupported(modelId);
     return;
   }
   const entry = knownModels().find((model) => model.id === modelId);
   if (entry?.supportsTools === false)
-    throw new Error(
+    throw new TurnRefusal(
       `${entry.version} can't use tools, so it can't work on a project. Pick another model, or use Chat.`,
     );
 }

@@ -1,4 +1,6 @@
-import { expect, it } from "vitest";
+import { expect, it, onTestFinished } from "vitest";
+import { useToasts } from "@/lib/base/toasts";
+import { settingsStore } from "@/lib/settings";
 import { lastSend, sendMessage } from "./send";
 
 it("keeps the last message, attachments and all, of the ten conversations sent to last only", async () => {
@@ -10,4 +12,12 @@ it("keeps the last message, attachments and all, of the ten conversations sent t
   expect(lastSend("conversation-1")).toBeUndefined();
   expect(lastSend("conversation-0")?.text).toBe("Again");
   expect(lastSend("conversation-10")?.attachments).toEqual([picture]);
+});
+
+it("says that a recording sent to a local model was left out", async () => {
+  settingsStore.setInferenceBackend("ollama");
+  onTestFinished(() => settingsStore.setInferenceBackend("agent"));
+  const recording = { id: "r", name: "recording-1.webm", contentType: "audio/webm", dataBase64: "GkXf" };
+  await sendMessage("local", { text: "Listen", attachments: [recording] });
+  expect(useToasts.getState().toasts.map(({ title }) => title)).toContain("The recording was not sent");
 });

@@ -1,6 +1,6 @@
 // Turns a message of the code area into a run.
 import { create } from "zustand";
-import type { Attachment } from "@/lib/composer/attachments/kinds";
+import { type Attachment, kindOf } from "@/lib/composer/attachments/kinds";
 import { prepareRunAttachments } from "@/lib/composer/attachments/prepare";
 import { handleUnauthorized } from "@/lib/platform/cloud";
 import { autoCompactBeforeSend } from "@/lib/code/run/compact";
@@ -172,8 +172,15 @@ async function launch(
   });
 
   try {
+    const local = currentBackend() === "ollama";
+    if (local && message.attachments?.some((file) => kindOf(file) === "audio"))
+      addToast({
+        type: "warning",
+        title: "The recording was not sent",
+        description: "Ollama takes no sound, so the local model gets only your text and pictures.",
+      });
     const attachments = await prepareRunAttachments(message.attachments ?? [], {
-      local: currentBackend() === "ollama",
+      local,
       directRouting: app.directRouting,
     });
     const request = await buildRunRequest({

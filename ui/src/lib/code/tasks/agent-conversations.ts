@@ -15,6 +15,8 @@ import { isActiveAgent } from "./agents";
 export interface TranscriptRestore {
   status: "loading" | "done";
   truncated?: boolean;
+  /** The number of stored events applied. */
+  restored?: number;
 }
 
 export const useTranscriptRestores = create<Record<string, TranscriptRestore>>(() => ({}));
@@ -68,7 +70,10 @@ export async function restoreAgentTranscript(record: BgAgentRecord): Promise<voi
   const page = await ipcClient.bgAgent
     .events(record.id, runOf(record.runId)?.lastSeq ?? 0)
     .catch(() => undefined);
-  replayEvents(record.runId, page?.events ?? []);
+  const events = page?.events ?? [];
+  replayEvents(record.runId, events);
   settle(record);
-  useTranscriptRestores.setState({ [record.id]: { status: "done", truncated: page?.truncated } });
+  useTranscriptRestores.setState({
+    [record.id]: { status: "done", truncated: page?.truncated, restored: events.length },
+  });
 }

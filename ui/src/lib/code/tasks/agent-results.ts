@@ -64,7 +64,7 @@ function reportCompletion(record: BgAgentRecord): void {
   const parent = selectRun(sessionStore.getState(), record.parentRunId ?? undefined);
   if (!status || !parent) return;
   const agent = { agentId: record.id, title: record.title };
-  const notice = () => ({ ...agent, status, result: resultOf(record) });
+  const notice = () => ({ ...agent, status, result: resultOf(record), durationMs: timeTaken(record) });
   if (parent.status === "running") {
     sessionStore.recordAgentNotice(parent.id, notice());
     return void setTimeout(() => sessionStore.recordAgentNotice(parent.id, notice()), SETTLE_MS);
@@ -90,8 +90,7 @@ export function watchAgentCompletions(): () => void {
     for (const record of Object.values(records)) {
       const old = before.records[record.id];
       if (record === old) continue;
-      // An agent that finished long ago is mirrored only when someone looks at it.
-      if (record.origin === "agent" && (old || isActiveAgent(record))) void mirrorAgent(record);
+      if (record.origin === "agent") void mirrorAgent(record);
       if (old && isActiveAgent(old) && !isActiveAgent(record)) reportCompletion(record);
     }
   });

@@ -10,16 +10,14 @@ const file = (name: string, contentType: string, dataBase64: string): Attachment
   status: "ready",
 });
 
-it.each([true, false])(
-  "gives the run a sound with its data, the local backend's as it is (%s)",
-  async (local) => {
-    // Without Web Audio to decode it, the sound travels as it was recorded.
-    const recording = file("recording-1.webm", "audio/webm", "GkXf");
-    expect(await prepareRunAttachments([recording], { local, directRouting: false })).toEqual([
-      { id: "recording-1.webm", name: "recording-1.webm", contentType: "audio/webm", dataBase64: "GkXf" },
-    ]);
-  },
-);
+it("gives a cloud run a sound with its data, and a local one none: Ollama takes no sound", async () => {
+  // Without Web Audio to decode it, the sound travels as it was recorded.
+  const recording = file("recording-1.webm", "audio/webm", "GkXf");
+  expect(await prepareRunAttachments([recording], { local: false, directRouting: false })).toEqual([
+    { id: "recording-1.webm", name: "recording-1.webm", contentType: "audio/webm", dataBase64: "GkXf" },
+  ]);
+  expect(await prepareRunAttachments([recording], { local: true, directRouting: false })).toEqual([]);
+});
 
 it.each([
   [512, 512, "low", 85],

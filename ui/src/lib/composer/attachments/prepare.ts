@@ -99,11 +99,9 @@ async function prepare(file: Attachment, { local, directRouting }: PrepareOption
       directRouting && !local && fitsAsItIs ? dataUrlOf(file) : await compressPicture(dataUrlOf(file));
     return [fromDataUrl(id, name, picture)];
   }
-  if (kindOf(file) === "audio") {
-    // A local model is given the sound as it was recorded.
-    const sound = local ? dataUrlOf(file) : await compressAudio(dataUrlOf(file));
-    return [fromDataUrl(id, name, sound)];
-  }
+  // Ollama's chat carries pictures but no sound; the sender tells the user so.
+  if (kindOf(file) === "audio")
+    return local ? [] : [fromDataUrl(id, name, await compressAudio(dataUrlOf(file)))];
   const extractedText = attachmentText(file);
   return extractedText ? [{ id, name, contentType, dataBase64: "", extractedText }] : [];
 }

@@ -55,8 +55,23 @@ test("with a local model, a failed stream reads as the local model's failure eve
 });
 
 test("a reply is hidden when it is a vendor's error, not when it talks about one", () => {
-  const replies = [QUOTA, "Claude and Gemini both need an API key.", 'Answer with {"error": "x"} instead.'];
-  expect(replies.map((reply) => providerContent(reply).isProviderError)).toEqual([true, false, false]);
+  const overloaded = '{"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}}';
+  const replies = [
+    QUOTA,
+    overloaded,
+    `400 ${overloaded}`,
+    "Claude and Gemini both need an API key.",
+    'Answer with {"error": "x"} instead.',
+    'The settings file reads {"type": "module", "name": "web"}',
+  ];
+  expect(replies.map((reply) => providerContent(reply).isProviderError)).toEqual([
+    true,
+    true,
+    true,
+    false,
+    false,
+    false,
+  ]);
 });
 
 test.each([

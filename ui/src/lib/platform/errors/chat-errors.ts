@@ -96,6 +96,10 @@ function remainingText(text: string): string {
   return isRawLocalText ? ERROR_TEXTS.localGeneric : normalised;
 }
 
+/** The text to show for any other failed action, such as a command of the back end. */
+export const failureText = (error: unknown, fallback?: string) =>
+  normaliseErrorText(describeThrown(error, fallback));
+
 /** The text to show for a failed request, turn or run. */
 export function chatErrorText(error: unknown): string {
   if (error instanceof OllamaError) return error.message;

@@ -3,3 +3,4 @@ export * from "./describe";
 export { isExpectedUserError } from "./error-report-format";
 export * from "./error-reporter";
 export * from "./ollama-errors";
+export * from "./turn-refusal";

@@ -24,11 +24,12 @@ const VENDOR_FAILURE = anyOf(
   /^\[?googlegenerativeai|^(error:? *)?(insufficient_quota|credit_balance|invalid api key)/,
 );
 
-const VENDOR_ERROR_TYPE =
-  /^(insufficient_quota|(api|invalid_request|authentication|permission|rate_limit)_error)$/;
+// Vendors add error types over time ("overloaded_error"), so any of their shape counts.
+const VENDOR_ERROR_TYPE = /^(insufficient_quota|error|[a-z]+(_[a-z]+)*_error)$/;
 
+/** The whole reply is a vendor's error record, alone or after a status ('400 {"type":"error",…}'). */
 export function isVendorErrorReply(text: string): boolean {
-  const json = asRecord(parseJson(text));
+  const json = asRecord(parseJson(text) ?? embeddedRecord(text));
   const { type, code } = isRecord(json.error) ? json.error : json;
   if (typeof type === "string") return VENDOR_ERROR_TYPE.test(type) || typeof code === "string";
   return VENDOR_FAILURE.test(text.trim());

@@ -140,9 +140,11 @@ export const navigation = {
     navigation.setExpanded("drawer", false);
   },
 
+  /** A tool open behind the chat area is closed, too: its button shows it open there. */
   toggleDrawer(drawer: Drawer): void {
-    if (get().area === "code" && get().drawer === drawer) navigation.closeDrawer();
-    else navigation.openDrawer(drawer);
+    if (get().drawer !== drawer) return navigation.openDrawer(drawer);
+    enterCodeArea();
+    navigation.closeDrawer();
   },
 
   setDockOpen(dock: Dock, open: boolean, conversationId = get().codeConversationId): void {
@@ -158,9 +160,9 @@ export const navigation = {
   },
 
   toggleDock(dock: Dock): void {
-    const wasInSight = get().area === "code" && isDockOpen(get(), dock);
+    const wasOpen = isDockOpen(get(), dock);
     enterCodeArea();
-    navigation.setDockOpen(dock, !wasInSight);
+    navigation.setDockOpen(dock, !wasOpen);
   },
 
   setExpanded: (panel: Panel, on: boolean) =>

@@ -4,7 +4,8 @@ import { textWithoutPlan } from "./plan";
 import { stripToolText } from "./tool-text";
 
 const NEXT_CARD = /<next-card>([\s\S]*?)(<\/next-card>|$)/i;
-const STATUS_LINE = /^[\s>#*_-]*(done|next( steps?)?|সম্পন্ন|শেষ|পরবর্তী( ধাপ)?)[*_]*\s*[:：]/i;
+// After any quote, heading, list ("-", "*", "+", "1.", "2)") or emphasis marks.
+const STATUS_LINE = /^([\s>#*_+-]|\d+[.)])*(done|next( steps?)?|সম্পন্ন|শেষ|পরবর্তী( ধাপ)?)[*_]*\s*[:：]/i;
 const MAX_STATUS_LINES = 3;
 
 export interface NextCard {

@@ -17,6 +17,8 @@ it.each([
   ["Plan below. <zuvo_pl", "Plan below."],
   ["A\n<zuvo-plan>\n# T\n</zuvo-plan>\nB\n<next-card>\nask: More?", "A\n\nB"],
   ["Fixed.\n\n**Done:** all\n> Next step: test", "Fixed."],
+  ["Fixed.\n\n1. Done: all\n2) **Next:** test\n+ Next steps: ship", "Fixed."],
+  ["Steps:\n\n1. Done with it\n2. Next, ship it", "Steps:\n\n1. Done with it\n2. Next, ship it"],
 ])("shows %j as %j", (text, shown) => expect(displayText(text)).toBe(shown));
 
 it("cleans a growing text as it would clean the whole", () => {

@@ -98,6 +98,9 @@ export const invite = ({ teamIds, ...person }: Invitation) =>
   exchange<Member>("POST", `${ORG}/members`, teamIds.length > 0 ? { ...person, teamIds } : person);
 
 export function formatSize(bytes: number): string {
-  if (bytes < 1024) return `${bytes} B`;
-  return bytes < 1024 ** 2 ? `${(bytes / 1024).toFixed(1)} KB` : `${(bytes / 1024 ** 2).toFixed(1)} MB`;
+  return bytes < 1024 ** 2 ? formatKilobytes(bytes) : `${(bytes / 1024 ** 2).toFixed(1)} MB`;
 }
+
+/** A skill's size reads in kilobytes however large it is, so that skills compare at a glance. */
+export const formatKilobytes = (bytes: number) =>
+  bytes < 1024 ? `${bytes} B` : `${(bytes / 1024).toFixed(1)} KB`;

@@ -61,6 +61,7 @@ export function CanvasCard(props: DocumentCardProps) {
           className="canvas-dialog"
           title={title}
           actions={copyButton}
+          closeInWords
           onClose={() => setExpanded(false)}
           footer={[...new Set([format, "pdf", "docx", "md"] as const)].map((each) => (
             <DocumentTile

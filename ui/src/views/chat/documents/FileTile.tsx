@@ -1,5 +1,5 @@
 import { FILE_KIND_LABELS, type FileKind } from "@/lib/chat/code-runner/output-files";
-import { Button, IconButton } from "@/views/ui";
+import { Button } from "@/views/ui";
 import { FILE_TEXTS, type FileActions } from "./file-actions";
 import { FileBadge } from "./FileBadge";
 import { PreviewDialog } from "./PreviewDialog";
@@ -37,13 +37,16 @@ export function FileTile({ kind, name, detail, actions, onPointerEnter }: FileTi
           Open
         </Button>
       )}
-      <IconButton
+      <Button
+        size="sm"
+        variant="ghost"
         icon="download"
-        label={`Download ${name}`}
-        tooltip="Download"
+        aria-label={`Download ${name}`}
         disabled={disabled}
         onClick={actions.download}
-      />
+      >
+        Download
+      </Button>
       {actions.preview && (
         <PreviewDialog {...actions.preview} onDownload={actions.download} onClose={actions.closePreview} />
       )}

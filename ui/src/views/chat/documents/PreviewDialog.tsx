@@ -34,6 +34,7 @@ export function PreviewDialog({
       aria-label={title}
       leading={<Icon name="file" size={16} />}
       actions={download}
+      closeInWords
       onClose={onClose}
     >
       {content.type.startsWith("application/pdf") ? (

@@ -37,7 +37,7 @@ export function ProcessCard({ activity, rows = [] }: { activity: Activity; rows?
   const inPanel = usePanelTerminals((terminals) => id !== undefined && id in terminals);
   const now = useNow(row?.status === "running");
   const state = stateOf(activity, row);
-  const taskId = inPanel ? undefined : (row?.id ?? id);
+  const taskId = inPanel || row?.cleared ? undefined : (row?.id ?? id);
 
   return (
     <div className="step-card">

@@ -1,23 +1,20 @@
 import { use, useRef, useState } from "react";
 import { currentProject } from "@/lib/platform/project/store";
-import {
-  LEARNED_RULES_PATH,
-  MAX_RULE_LENGTH,
-  saveLearnedRule,
-  type SaveRuleOutcome,
-} from "@/lib/settings/rules/learned-rules";
+import { MAX_RULE_LENGTH, saveLearnedRule, type SaveRuleOutcome } from "@/lib/settings/rules/learned-rules";
 import { type RuleProposal, sessionStore } from "@/lib/session";
 import { collapseSpaces } from "@/lib/base/wording";
 import { Badge, Button, Icon, TextArea } from "@/views/ui";
+import { InstructionEditorDialog } from "@/views/settings/customize/instructions/InstructionEditorDialog";
 import { ConversationActionsContext } from "../actions";
 
 const STATUS_AFTER = { saved: "saved", duplicate: "proposed", full: "proposed", error: "failed" } as const;
 
 export function RuleCard({ proposal }: { proposal: RuleProposal }) {
-  const { openFile, importExternalRules = false } = use(ConversationActionsContext);
+  const { importExternalRules = false } = use(ConversationActionsContext);
   const { status, text } = proposal;
   const field = useRef<HTMLTextAreaElement>(null);
-  const [outcome, setOutcome] = useState<SaveRuleOutcome["status"]>();
+  const [outcome, setOutcome] = useState<SaveRuleOutcome>();
+  const [editing, setEditing] = useState(false);
   const update = (change: Parameters<typeof sessionStore.updateRuleProposal>[2]) =>
     sessionStore.updateRuleProposal(proposal.conversationId, proposal.id, change);
   const length = collapseSpaces(text).length;
@@ -27,7 +24,7 @@ export function RuleCard({ proposal }: { proposal: RuleProposal }) {
   async function save() {
     update({ status: "approved", error: undefined });
     const result = await saveLearnedRule(text, currentProject()?.path, importExternalRules);
-    setOutcome(result.status);
+    setOutcome(result);
     update({
       status: STATUS_AFTER[result.status],
       error: result.status === "error" ? result.message : undefined,
@@ -60,10 +57,10 @@ export function RuleCard({ proposal }: { proposal: RuleProposal }) {
           <small data-tone={length > MAX_RULE_LENGTH ? "danger" : undefined}>
             {length}/{MAX_RULE_LENGTH}
           </small>
-          {outcome === "duplicate" && <small role="status">Already in your rules</small>}
-          {outcome === "full" && <small role="status">Rules file is full — condense it first</small>}
-          {outcome === "full" && (
-            <Button size="sm" onClick={() => openFile?.(LEARNED_RULES_PATH)}>
+          {outcome?.status === "duplicate" && <small role="status">Already in your rules</small>}
+          {outcome?.status === "full" && <small role="status">Rules file is full — condense it first</small>}
+          {outcome?.status === "full" && (
+            <Button size="sm" onClick={() => setEditing(true)}>
               Open the file
             </Button>
           )}
@@ -93,6 +90,9 @@ export function RuleCard({ proposal }: { proposal: RuleProposal }) {
             {saving ? "Saving…" : "Save rule"}
           </Button>
         </div>
+      )}
+      {editing && outcome?.status === "full" && (
+        <InstructionEditorDialog path={outcome.path} onClose={() => setEditing(false)} />
       )}
     </div>
   );

@@ -7,6 +7,7 @@ import { Markdown } from "@/views/message";
 import { Badge, Button, Icon } from "@/views/ui";
 import { Disclosure } from "./Disclosure";
 import { Output } from "./Output";
+import { ReportedText } from "./ReportedText";
 
 function hookLine({ outcome, label, message }: HookBlock, toolName: string | undefined) {
   const failure = outcome === "blocked" ? "Blocked" : outcome === "error" && "Error";
@@ -97,7 +98,7 @@ function agentMessage({ agentId, title, status, result }: AgentNoticeBlock) {
     >
       <section className="step-prose">
         <h4>{title}</h4>
-        {result ? <Markdown text={result} /> : <p>It finished without a written answer.</p>}
+        {result ? <ReportedText text={result} /> : <p>It finished without a written answer.</p>}
         <Button size="sm" onClick={() => backgroundTaskFocus.open(agentId)}>
           Show in Background tasks
         </Button>

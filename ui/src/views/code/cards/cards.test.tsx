@@ -1,6 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, vi } from "vitest";
+import { processesForConversation } from "@/lib/code/tasks/tasks";
 import { useProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
@@ -14,9 +15,10 @@ vi.mock("@/views/composer/RichInput", async () => ({
 }));
 
 let id: string;
+let bridge: ReturnType<typeof installFakeBridge>;
 
 beforeEach(() => {
-  const bridge = installFakeBridge();
+  bridge = installFakeBridge();
   for (const command of ["run_cancel", "run_approve", "workspace_info"]) bridge.answer(command);
   installScriptedService().answer("GET /agent/v1/models", { models: [] });
   settingsStore.updateModel({ activeModelId: "m", activeModelLabel: "Model", activeProvider: "OpenAI" });
@@ -62,6 +64,19 @@ it.each([
   await show(script);
   expect(await screen.findByText(shown)).toBeInTheDocument();
   expect(screen.queryByText(/denied this|in \/project/)).not.toBeInTheDocument();
+});
+
+it("tells in the turn that a question waits for its answer, and what the answer was", async () => {
+  const questions = [{ header: "Db", question: "Which database?", options: ["Postgres", "SQLite"] }];
+  const run = await show((run) =>
+    run.start("q", "ask_user", { questions }).emit("user_input_required", { tool_call_id: "q", questions }),
+  );
+  expect(await screen.findByText("Waiting for an answer…")).toBeInTheDocument();
+  expect(screen.getByRole("group", { name: "Question from Zuvo" })).toBeInTheDocument();
+  act(() => {
+    run.end("q", { answers: [{ header: "Db", selected: ["SQLite"] }] });
+  });
+  expect(screen.queryByText("Waiting for an answer…")).not.toBeInTheDocument();
 });
 
 it("opens a patch's diff at once, sixteen lines at a time", async () => {
@@ -112,23 +127,26 @@ it("names a background agent by its whole task, and one that a helper sent there
   ]);
 });
 
-it("offers to run a reply's commands, but not those in a helper's answer", async () => {
+it("offers to run a reply's commands, but not those in a helper's answer or a background agent's message", async () => {
   const fence = (command: string) => `\`\`\`bash\n${command}\n\`\`\``;
-  await show(
-    (run) =>
-      run
-        .say(`${fence("ls")}\n\n`)
-        .start("1", "delegate", { task: "Clean up" })
-        .emit("subagent_spawned", { subagent_id: "h", task: "Clean up", tool_call_id: "1" })
-        .emit("subagent_complete", {
-          subagent_id: "h",
-          ok: true,
-          result: `Run this:\n\n${fence("rm -r build")}`,
-        }),
-    vi.fn(),
-  );
+  await show((run) => {
+    run
+      .say(`${fence("ls")}\n\n`)
+      .start("1", "delegate", { task: "Clean up" })
+      .emit("subagent_spawned", { subagent_id: "h", task: "Clean up", tool_call_id: "1" })
+      .emit("subagent_complete", {
+        subagent_id: "h",
+        ok: true,
+        result: `Run this:\n\n${fence("rm -r build")}`,
+      });
+    const result = `Then this:\n\n${fence("rm -r dist")}`;
+    sessionStore.recordAgentNotice(run.id, { agentId: "a", title: "Tidy", status: "done", result });
+    run.complete();
+  }, vi.fn());
   await userEvent.click(await screen.findByRole("button", { name: "Show answer" }));
   expect(await screen.findByText("Run this:")).toBeInTheDocument();
+  await userEvent.click(await screen.findByRole("button", { name: /Message from subagent/ }));
+  expect(await screen.findByText("Then this:")).toBeInTheDocument();
   expect(screen.getAllByRole("button", { name: "Run" })).toHaveLength(1);
 });
 
@@ -139,4 +157,64 @@ it("gives as the reason for an approval what the agent wrote, not the question t
   });
   const reasons = screen.getAllByText("Reason").map((term) => term.nextElementSibling?.textContent);
   expect(reasons).toEqual(["To see the build pass"]);
+});
+
+it("keeps an ended server's status and time on its card once the task list is cleared, with no link to it", async () => {
+  await show((run) =>
+    run
+      .start("1", "process_start", { command: "npm run dev" })
+      .emit("process_started", { process_id: "p", command: "npm run dev", started_at: 1_000 })
+      .end("1", { ok: true, process_id: "p", status: "running" })
+      .emit("process_exited", { process_id: "p", exit_code: 0, ended_at: 66_000 }),
+  );
+  expect(sessionStore.clearFinishedProcesses(id)).toEqual(["p"]);
+  expect(await screen.findByText("Completed · exit 0")).toBeInTheDocument();
+  expect(screen.getByText("1m 5s")).toBeInTheDocument();
+  expect(screen.queryByText("View in Background tasks")).not.toBeInTheDocument();
+  expect(sessionStore.clearFinishedProcesses(id)).toEqual([]);
+  expect(processesForConversation(sessionStore.getState().runs, id)).toEqual([]);
+});
+
+it("opens a full rules file in the editor dialog, where it can be condensed", async () => {
+  const learned = "/project/.zuvo/rules/learned.md";
+  const rule = { id: "l", scope: "project", label: "learned", path: learned, status: "loaded", globs: [] };
+  bridge.answer("rules_list", [rule]).answer("instructions_file_read", `- ${"Keep it short. ".repeat(300)}`);
+  await show((run) =>
+    run
+      .start("1", "remember", { rule: "Use tabs" })
+      .emit("rule_proposal", { proposal_id: "p", text: "Use tabs", scope: "project", target: "learned.md" })
+      .end("1", { ok: true, proposal_id: "p" }),
+  );
+  await userEvent.click(await screen.findByRole("button", { name: "Save rule" }));
+  await userEvent.click(await screen.findByRole("button", { name: "Open the file" }));
+  expect(await screen.findByRole("dialog", { name: "rules/learned.md" })).toBeInTheDocument();
+  expect(await screen.findByRole("textbox", { name: "File contents" })).toHaveValue(
+    `- ${"Keep it short. ".repeat(300)}`,
+  );
+  expect(bridge.callsOf("instructions_file_write")).toEqual([]);
+});
+
+it("tells of a helper that could not be stopped in plain words, not the system's", async () => {
+  bridge.fail(
+    "helper_cancel",
+    'kill: Os { code: 1, kind: PermissionDenied, message: "Operation not permitted" }',
+  );
+  await show((run) =>
+    run
+      .start("1", "delegate", { task: "Survey the tests" })
+      .emit("subagent_spawned", { subagent_id: "h", task: "Survey the tests", tool_call_id: "1" }),
+  );
+  await userEvent.click(await screen.findByRole("button", { name: "Stop helper: Survey the tests" }));
+  expect(await screen.findByText("Something went wrong. Please try again.")).toBeInTheDocument();
+  expect(screen.queryByText(/Os \{/)).not.toBeInTheDocument();
+});
+
+it("gives a live turn its actions, and no preamble once a hook's line is shown", async () => {
+  await show((run) =>
+    run.emit("hook_result", { hook_event: "RunStart", outcome: "context", label: "rules" }),
+  );
+  expect(await screen.findByText(/Hook context added · rules/)).toBeInTheDocument();
+  expect(screen.queryByText("Reading “Do it”…")).not.toBeInTheDocument();
+  expect(screen.getByRole("button", { name: "Good response" })).toBeInTheDocument();
+  expect(screen.getByRole("button", { name: "Retry" })).toBeDisabled();
 });

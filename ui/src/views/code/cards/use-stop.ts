@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { failureText } from "@/lib/platform/errors";
 
 /** Runs a request to stop something, and keeps what came of it. */
 export function useStop(request: () => Promise<string | null | void>, failure: string) {
@@ -9,7 +10,7 @@ export function useStop(request: () => Promise<string | null | void>, failure: s
     try {
       setState({ note: (await request()) ?? undefined });
     } catch (error) {
-      setState({ problem: (error as Error).message || failure });
+      setState({ problem: failureText(error, failure) });
     }
   }
 

@@ -7,8 +7,10 @@ import "./context.css";
 
 const SEVERITY = { normal: 0, warn: 1, danger: 2 };
 
-/** The level at which the warning was dismissed, by conversation. */
-const useDismissals = create<Record<string, ContextLevel>>(() => ({}));
+/** The level at which the warning was dismissed, by conversation, and the model it was dismissed for. */
+const useDismissals = create<Record<string, { level: ContextLevel; modelId: string } | undefined>>(
+  () => ({}),
+);
 
 interface ContextBannerProps {
   conversationId: string;
@@ -26,13 +28,16 @@ export function ContextBanner({
   running,
   compact,
 }: ContextBannerProps) {
-  const dismissed = useDismissals((levels) => levels[conversationId] ?? "normal");
+  const dismissal = useDismissals((dismissals) => dismissals[conversationId]);
+  // Another model, with another window, makes an old dismissal void, whether or not a run is under way.
+  const isVoid = dismissal !== undefined && dismissal.modelId !== model.modelId;
+  useEffect(() => {
+    if (isVoid) useDismissals.setState({ [conversationId]: undefined });
+  }, [conversationId, isVoid]);
   const [usedModelId, setUsedModelId] = useState(model.modelId);
   if (usedModelId !== model.modelId && (running || !usedModelId)) setUsedModelId(model.modelId);
   const justSwitched = usedModelId !== model.modelId;
-  useEffect(() => {
-    if (justSwitched) useDismissals.setState({ [conversationId]: "normal" });
-  }, [conversationId, justSwitched, model.modelId]);
+  const dismissed = (!isVoid && dismissal?.level) || "normal";
   if (SEVERITY[level] <= SEVERITY[dismissed]) return null;
 
   const percent = Math.round(usedPercent);
@@ -62,7 +67,7 @@ export function ContextBanner({
         size="sm"
         variant="ghost"
         aria-label="Dismiss context warning"
-        onClick={() => useDismissals.setState({ [conversationId]: level })}
+        onClick={() => useDismissals.setState({ [conversationId]: { level, modelId: model.modelId } })}
       >
         ×
       </Button>

@@ -135,3 +135,34 @@ it("warns of a full context until dismissed, with a cross, at that level", async
     "Context 96% full — compact now or the next reply may fail",
   );
 });
+
+it.each([false, true])(
+  "shows a dismissed warning again once the model changes, running %s",
+  async (running) => {
+    const report = contextReport({
+      used: 85_000,
+      window: 100_000,
+      windowEstimated: false,
+      authoritative: true,
+      autocompactAt: 0,
+      categories: [],
+    });
+    const compact = { compacting: false, start: () => {} };
+    const banner = (modelId: string) => (
+      <ContextBanner
+        conversationId={`switch-${running}`}
+        report={report}
+        model={{ modelId, label: modelId }}
+        running={running}
+        compact={compact}
+      />
+    );
+    const view = render(banner("first"));
+    await userEvent.click(screen.getByRole("button", { name: "Dismiss context warning" }));
+    expect(screen.queryByRole("status")).toBeNull();
+    view.rerender(banner("second"));
+    expect(screen.getByRole("status")).toHaveTextContent("85%");
+    view.rerender(banner("first"));
+    expect(screen.getByRole("status")).toHaveTextContent("Context 85% full — consider compacting");
+  },
+);

@@ -80,8 +80,8 @@ export const AssistantTurn = memo(function AssistantTurn({
   const approvals = activities.filter((activity) => activity.status === "pending_approval");
   const planSteps = live && !turn.planId ? selectPlanSteps(activities) : [];
   const isAnswering = items.slice(afterTools).some((item) => item.kind === "text");
-  const isStarting =
-    live && afterTools === 0 && !isAnswering && approvals.length === 0 && !isWaitingForUser(live);
+  // Before the first tool lies all that a turn without tools shows, so any item there has been seen.
+  const isStarting = live && all.length === 0 && approvals.length === 0 && !isWaitingForUser(live);
   const ending = endingNote(run, turn);
 
   function draw(item: TurnItem) {
@@ -144,26 +144,24 @@ export const AssistantTurn = memo(function AssistantTurn({
             <RunError message={run.error || "This run failed."} canResend={Boolean(latest)} />
           )}
           {ending && <p className="turn-ending">{ending}</p>}
-          {!live && (
-            <MessageMeta
-              modelName={turn.badge}
-              at={turn.at}
-              usage={turn.usage && usageFigures(turn.usage)}
-              text={copyText}
-              feedback
-            >
-              {retry && (
-                <IconButton
-                  size="sm"
-                  icon="refresh"
-                  label="Retry"
-                  disabled={busy}
-                  onClick={() => retry(turn.id)}
-                />
-              )}
-              <RewindButton activities={activities} disabled={busy} />
-            </MessageMeta>
-          )}
+          <MessageMeta
+            modelName={turn.badge}
+            at={turn.at}
+            usage={turn.usage && usageFigures(turn.usage)}
+            text={copyText}
+            feedback
+          >
+            {retry && (
+              <IconButton
+                size="sm"
+                icon="refresh"
+                label="Retry"
+                disabled={busy}
+                onClick={() => retry(turn.id)}
+              />
+            )}
+            <RewindButton activities={activities} disabled={busy} />
+          </MessageMeta>
         </>
       )}
     </article>

@@ -2,6 +2,7 @@ import { type CSSProperties, useEffect, useState } from "react";
 import { copyImage, fetchImage, imageFileName, type MessageImage } from "@/lib/base/images";
 import { isDesktop } from "@/lib/platform/ipc";
 import { saveBlob } from "@/lib/platform/save-file";
+import { failureText } from "@/lib/platform/errors";
 import { addToast } from "@/lib/base/toasts";
 import { fileName } from "@/lib/base/wording";
 import { IconButton, Spinner } from "@/views/ui";
@@ -43,7 +44,7 @@ export function ImageActions({ image }: { image: MessageImage }) {
       setWork({ action, state: "failed", message: `Couldn’t ${action}` });
       addToast({
         title: `Couldn’t ${action} the image`,
-        description: (error as Error).message,
+        description: failureText(error),
         type: "danger",
       });
     }

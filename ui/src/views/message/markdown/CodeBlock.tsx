@@ -1,6 +1,7 @@
 import { use, useEffect, useMemo, useState } from "react";
 import { codeFileName, isShellLanguage, runnableCommands } from "@/lib/base/markdown/code";
 import { saveBlob } from "@/lib/platform/save-file";
+import { failureText } from "@/lib/platform/errors";
 import { addToast } from "@/lib/base/toasts";
 import { Button, useCopy } from "@/views/ui";
 import { MessageActionsContext } from "./actions";
@@ -29,8 +30,8 @@ export function CodeBlock({ code, language = "" }: { code: string; language?: st
   const html = useHighlighted(code, language);
 
   const download = () =>
-    saveBlob(new Blob([code], { type: "text/plain" }), codeFileName(language)).catch((error: Error) =>
-      addToast({ title: "Couldn’t save the file", description: error.message, type: "danger" }),
+    saveBlob(new Blob([code], { type: "text/plain" }), codeFileName(language)).catch((error: unknown) =>
+      addToast({ title: "Couldn’t save the file", description: failureText(error), type: "danger" }),
     );
 
   return (

@@ -81,7 +81,9 @@ export function BrowserUsePanel() {
     loading,
     reload,
   } = useAsync(refreshBrowsers, undefined, "Could not check your browsers.");
-  const chosenIsMissing = chromeBrowserId && !loading && !browsers?.some(({ id }) => id === chromeBrowserId);
+  // A list that could not be loaded says nothing of the chosen profile.
+  const chosenIsMissing =
+    chromeBrowserId && !loading && !error && browsers && !browsers.some(({ id }) => id === chromeBrowserId);
   return (
     <>
       <Problem text={error} />

@@ -1,6 +1,6 @@
 import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { expect, test } from "vitest";
+import { expect, onTestFinished, test } from "vitest";
 import { settingsStore } from "@/lib/settings";
 import { click, settingsOn } from "@/testing/settings-page";
 
@@ -36,4 +36,18 @@ test("a failed recheck says why and keeps the browsers found before", async () =
   await screen.findByText("Browser link is down.");
   screen.getByRole("cell", { name: /Work Chrome/ });
   expect(screen.queryByText(/No Chrome is signed in/)).toBeNull();
+});
+
+test("a chosen profile is called missing only from a list that loaded", async () => {
+  const { service, show } = settingsOn("browser-use");
+  settingsStore.updateApp({ chromeBrowserId: "device-gone" });
+  onTestFinished(() => settingsStore.updateApp({ chromeBrowserId: undefined }));
+  service.answer("GET /browser-link/browsers", { message: "Browser link is down." }, 503);
+  show();
+  await screen.findByText("Browser link is down.");
+  expect(screen.queryByText("A Chrome profile is selected but is not in the current list.")).toBeNull();
+
+  service.answer("GET /browser-link/browsers", { browsers: [] });
+  await click("Recheck");
+  await screen.findByText("A Chrome profile is selected but is not in the current list.");
 });

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { describeThrown } from "@/lib/platform/errors";
 import {
-  formatSize,
+  formatKilobytes,
   itemPath,
   loadTeams,
   ORG,
@@ -58,7 +58,7 @@ function detailOf({ text, description, sizeBytes, files }: AgentItem): string {
   const extra = Object.keys(files ?? {}).length;
   return (
     text?.slice(0, 140) ??
-    [description, sizeBytes && formatSize(sizeBytes), extra && counted(extra, "extra file")]
+    [description, sizeBytes && formatKilobytes(sizeBytes), extra && counted(extra, "extra file")]
       .filter(Boolean)
       .join(" · ")
   );

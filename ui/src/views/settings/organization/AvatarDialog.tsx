@@ -11,6 +11,7 @@ import {
 } from "@/lib/settings/organization/avatars";
 import { exchange, itemPath, send } from "@/lib/settings/organization/service";
 import { addToast } from "@/lib/base/toasts";
+import { firstCharacters } from "@/lib/base/wording";
 import { Badge, Button, Dialog, Field, Input, Notice, Tabs, useAction } from "@/views/ui";
 import { Problem, Row, Section, TextField, ToggleRow, useFlash } from "../parts";
 import { AvatarPicture } from "./AvatarPicture";
@@ -23,6 +24,7 @@ const FIELDS: Record<string, AvatarField[]> = {
   "Danger zone": [],
 };
 const ALL_FIELDS = Object.keys(BLANK_AVATAR) as AvatarField[];
+const MAX_ICON_CHARACTERS = 4;
 
 export function AvatarDialog({
   avatar,
@@ -110,7 +112,11 @@ export function AvatarDialog({
       {fields.includes("icon") && (
         <>
           <div className="st-grid">
-            <TextField label="Icon" maxLength={4} {...bind("icon")} />
+            <TextField
+              label="Icon"
+              value={form.icon}
+              onChange={(text) => change({ icon: firstCharacters(text, MAX_ICON_CHARACTERS) })}
+            />
             <Field label="Color">
               <div className="st-line">
                 <input

@@ -118,11 +118,12 @@ test("the appearance of an avatar is saved alone, whatever the other tabs hold",
   await click("Edit");
   await click("Appearance", "tab");
   await userEvent.clear(screen.getByRole("textbox", { name: "Icon" }));
-  await userEvent.type(screen.getByRole("textbox", { name: "Icon" }), "🦉");
+  // A family of four is seven code points and eleven units of text, yet one character.
+  await userEvent.type(screen.getByRole("textbox", { name: "Icon" }), "👨‍👩‍👧‍👦🦉abc");
   await click("Save");
   await expect
     .poll(() => page.bodiesTo(`PATCH ${AVATARS}/a`))
-    .toEqual([{ icon: "🦉", color: "#14b8a6", imageUrl: null, imageKey: null }]);
+    .toEqual([{ icon: "👨‍👩‍👧‍👦🦉ab", color: "#14b8a6", imageUrl: null, imageKey: null }]);
   await screen.findByText("Saved");
 });
 
@@ -234,11 +235,19 @@ test("a skill's row sums up its size and files, and a refused save stays in the 
     sizeBytes: 2048,
     files: { "template.md": "…" },
   };
+  const large = {
+    ...skill,
+    id: "s2",
+    name: "style-guide",
+    description: "Sets the tone",
+    sizeBytes: 3_250_586,
+  };
   page.service
-    .answer(`GET ${ORG}/agent-skills`, [skill])
+    .answer(`GET ${ORG}/agent-skills`, [skill, large])
     .answer(`PATCH ${ORG}/agent-skills/s1`, { message: "Skill is too large." }, 413);
   await page.show();
   await screen.findByText("Drafts notes · 2.0 KB · 1 extra file");
+  screen.getByText("Sets the tone · 3174.4 KB · 1 extra file");
   const row = screen.getByText("release-notes").closest(".st-row") as HTMLElement;
   await userEvent.click(within(row).getByRole("button", { name: "Edit" }));
   const dialog = await screen.findByRole("dialog", { name: "Edit skill" });

@@ -1,4 +1,4 @@
-import { act, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test } from "vitest";
 import { settingsStore } from "@/lib/settings";
@@ -157,4 +157,16 @@ test("one token breakdown is open at a time, and a scroll closes it", async () =
 
   act(() => void window.dispatchEvent(new Event("scroll")));
   await expect.poll(() => screen.queryByRole("dialog", { name: "Tokens" })).toBeNull();
+});
+
+test("a breakdown open when the page changes stays closed on coming back to its page", async () => {
+  usagePage(42).show();
+  await userEvent.hover(await screen.findByRole("button", { name: "1,200" }));
+  await screen.findByRole("dialog", { name: "Tokens" });
+  // The pointer stays on the cell while the keys turn the page, so the cell never sees it leave.
+  fireEvent.click(screen.getByRole("button", { name: "Next page" }));
+  await screen.findByText("16–30 of 42");
+  fireEvent.click(screen.getByRole("button", { name: "Previous page" }));
+  await screen.findByText("1–15 of 42");
+  expect(screen.queryByRole("dialog", { name: "Tokens" })).toBeNull();
 });

@@ -109,9 +109,17 @@ function EventRow({ event, breakdown }: { event: UsageEvent; breakdown: Breakdow
   );
 }
 
-/** One breakdown is open at a time; it closes when the window scrolls or changes size. */
-function useOpenBreakdown() {
+/**
+ * One breakdown is open at a time; it closes when the window scrolls or changes size, and when the page
+ * changes: a cell that goes away under the pointer never hears it leave.
+ */
+function useOpenBreakdown(page: string) {
   const [openId, setOpenId] = useState<string>();
+  const [shownPage, setShownPage] = useState(page);
+  if (shownPage !== page) {
+    setShownPage(page);
+    setOpenId(undefined);
+  }
   useEffect(() => {
     if (openId === undefined) return;
     const close = () => setOpenId(undefined);
@@ -130,7 +138,7 @@ function useOpenBreakdown() {
 
 function RequestHistory() {
   const [asked, ask] = useState({ page: 1, limit: 15 });
-  const breakdownOf = useOpenBreakdown();
+  const breakdownOf = useOpenBreakdown(`${asked.page} ${asked.limit}`);
   const history = useAsync(
     async () => ({ ...asked, ...(await loadUsageHistory(asked.page, asked.limit)) }),
     `${asked.page} ${asked.limit}`,

@@ -22,8 +22,10 @@ function useHealth(address: string): OllamaHealth | undefined {
   useAsync(recheckActiveModel, address);
   const availability = useModelAvailability();
   const isUsable = availability.status === "ok" || availability.status === "replaced";
-  const probe = useAsync(async () => (isUsable ? probeOllama() : undefined), isUsable);
-  return availability.status === "runtime-unavailable" ? availability.health : probe.data;
+  // A replacement notice stands through the checks at a new address, so the address asks for a new count.
+  const probe = useAsync(async () => (isUsable ? probeOllama() : undefined), `${isUsable} ${address}`);
+  if (availability.status === "runtime-unavailable") return availability.health;
+  return probe.loading ? undefined : probe.data;
 }
 
 export function OllamaSettings() {

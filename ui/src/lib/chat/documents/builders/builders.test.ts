@@ -7,6 +7,7 @@ import { openZip } from "../office/zip";
 import { parseDocument } from "../parse";
 import { buildDocx } from "./docx-builder";
 import { buildPdf } from "./pdf/pdf-engine";
+import { documentOutline, templateFor } from "./templates";
 
 const numbered = (count: number, line: (number: number) => string) =>
   Array.from({ length: count }, (_, index) => line(index + 1)).join("\n");
@@ -70,4 +71,10 @@ test("a Word file restarts each list and links only what is safe to open", async
     title: "Tides",
     sections: ["1 Ebb", "2 Flow"],
   });
+});
+
+test("a heading deeper than any before it keeps its place in the numbering", () => {
+  const document = parseDocument("# Tides\n\n### Early\n\n## Causes\n\n### Moon\n\n## Effects");
+  const numbers = documentOutline(document, templateFor(document.meta)).map(({ number }) => number);
+  expect(numbers).toEqual(["0.1", "1", "1.1", "2"]);
 });

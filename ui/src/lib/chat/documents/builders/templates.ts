@@ -173,13 +173,7 @@ export function documentOutline(document: DocumentModel, template: Template): Ou
     const depth = Math.max(1, block.level - (title ? 1 : 0));
     counters[depth - 1] = (counters[depth - 1] ?? 0) + 1;
     counters.fill(0, depth);
-    // Levels that the document skips at the top would read as "0.1".
-    const number = template.numberHeadings
-      ? counters
-          .slice(0, depth)
-          .join(".")
-          .replace(/^(0\.)+/, "")
-      : "";
+    const number = template.numberHeadings ? counters.slice(0, depth).join(".") : "";
     return [{ block, number, depth, text: plainText(block.inlines) }];
   });
 }

@@ -9,7 +9,8 @@ import { useProjectRoot } from "../use-extensions";
 
 interface InstructionEditorDialogProps {
   path: string;
-  onSaved(): void;
+  /** Whoever lists the files reloads them. */
+  onSaved?(): void;
   onClose(): void;
 }
 
@@ -32,7 +33,7 @@ export function InstructionEditorDialog({ path, onSaved, onClose }: InstructionE
         await ipcClient.files.write(path, typed, root, importExternal);
         stored.set(() => typed);
         addToast({ type: "success", title: "Saved", description: shortPath(path) });
-        onSaved();
+        onSaved?.();
       }),
     );
   }

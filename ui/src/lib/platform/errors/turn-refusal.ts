@@ -1,4 +1,4 @@
-/** A turn that cannot start. `user_message` makes the error texts show the reason as it is. */
+/** A turn or run that cannot start. `user_message` makes the error texts show the reason as it is. */
 export class TurnRefusal extends Error {
   override name = "TurnRefusal";
 
