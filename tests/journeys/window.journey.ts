@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { journey, PROGRAMS } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { serve } from "./harness/serve.ts";
@@ -50,6 +51,30 @@ journey("only our own page, and only its own scripts, reach the back end", async
 
   await assert.rejects(app.invoke("plugin:window|set_title", { value: "x" }), /not allowed/);
   await assert.rejects(app.invoke("plugin:opener|open_url", { url: "file:///etc/passwd" }), /Not allowed/);
+});
+
+journey("answers in any script reach a page that has been idle for a while", async (app) => {
+  await app.start();
+  assert.equal(await app.invoke("app_get_platform"), "linux");
+  // Longer than WebKit keeps what it hands a page's messages in while none come.
+  await sleep(12_000);
+  const names = Array.from({ length: 2000 }, (_, index) => `missing_${"ключ_漢字_".repeat(200)}${index}`);
+  const answers = await app.evaluate(async (names) => {
+    const answer = (name: string) =>
+      window.__ZUVO__!.invoke(name).then(
+        () => "answered",
+        (error: unknown) => String(error),
+      );
+    const seen = [];
+    // One at a time, each answer alone in its batch, and then all at once.
+    for (const name of names.slice(0, 1000)) seen.push(await answer(name));
+    return [...seen, ...(await Promise.all(names.slice(1000).map(answer)))];
+  }, names);
+  assert.deepEqual(
+    answers,
+    names.map((name) => `Command ${name} not found`),
+  );
+  assert.equal(await app.invoke("app_get_platform"), "linux");
 });
 
 journey("a link goes to the system's browser and the page stays", async (app) => {
