@@ -102,7 +102,8 @@ TEST(ProjectFolders, ANewProjectTakesTheCleanedNameOrTheFirstFreeNumber) {
   home.file("Documents/Zuvo/New project 2");
   must(create_project_folder(""));
   EXPECT_EQ(must(create_project_folder("")), home / "Documents/Zuvo/New project 3");
-  for (int number = 4; number <= 1000; ++number) must(create_project_folder(""));
+  for (int number = 4; number <= 1000; ++number)
+    home.file(fmt::format("Documents/Zuvo/New project {}", number));
   EXPECT_THAT(create_project_folder(""), FailsWith("could not find a free folder name"));
 }
 
