@@ -1,7 +1,7 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
-import { useGit } from "@/lib/workspace/git/store";
+import { gitStore, useGit } from "@/lib/workspace/git/store";
 import { useGithubConnection } from "@/lib/workspace/github/connection";
 import { useProjectGitFacts } from "@/lib/workspace/github/project-facts";
 import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
@@ -16,10 +16,12 @@ import {
   type ScriptedService,
 } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
+import { installShortcuts } from "@/lib/shell/shortcuts";
 import { setDiffMode } from "@/lib/workspace/editor-prefs";
 import { NewProjectDialog } from "@/views/code/project/NewProjectDialog";
 import { ChangesView } from "./diff/ChangesView";
 import { GitDiffView } from "./diff/GitDiffView";
+import { FileView } from "./editor/FileView";
 import { FilesDrawer } from "./files/FilesDrawer";
 import { SourceControlDrawer } from "./git/SourceControlDrawer";
 import { PlanPanel } from "./plan/PlanPanel";
@@ -69,6 +71,22 @@ it("draws only the visible part of a long diff, with lines that look like header
   await screen.findByText("-- note");
   screen.getByText("++ i");
   expect(screen.getAllByText("same").length).toBeLessThan(100);
+});
+
+it("closes a file's diff once its change is committed, back to the run", async () => {
+  bridge.answer("git_file_diff", { diff: "@@ -1 +1 @@\n-old\n+new\n", plus: 1, minus: 1 });
+  navigation.show("diff", { diffPath: "a.ts" });
+  render(<GitDiffView />);
+  await screen.findByText("new");
+  bridge.answer("git_status", gitStatus());
+  await act(() => gitStore.refresh(false));
+  await waitFor(() => expect(useNavigation.getState().screen).toBe("run"));
+});
+
+it("names the file view's close button for what it does", async () => {
+  navigation.openFolder("");
+  render(<FileView />);
+  await screen.findByRole("button", { name: "Close editor" });
 });
 
 it("shows a patch in one column where two would break its code", async () => {
@@ -262,6 +280,30 @@ it("keeps each conversation's own search", async () => {
   screen.getByText("pear", { selector: "mark" });
 });
 
+it("takes what is typed after the search shortcut as a new query, and closes from its own field only", async () => {
+  bridge.answer("workspace_search", { files: [], totalMatches: 0, limitHit: false });
+  onTestFinished(installShortcuts());
+  const shortcut = () => userEvent.keyboard("{Control>}{Shift>}F{/Shift}{/Control}");
+  await shortcut();
+  render(
+    <>
+      <button type="button">Elsewhere</button>
+      <SearchDrawer />
+    </>,
+  );
+  await userEvent.keyboard("print");
+  await userEvent.click(screen.getByRole("button", { name: "Elsewhere" }));
+  await shortcut();
+  await userEvent.keyboard("add");
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("add");
+
+  await shortcut();
+  expect(useNavigation.getState().drawer).toBeUndefined();
+  await shortcut();
+  await userEvent.keyboard("sub");
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("sub");
+});
+
 it("follows a plan as it is rewritten, and compares it with the version before", async () => {
   recordRun(id).say("<zuvo-plan>\n1. Dig\n</zuvo-plan>").complete();
   const run = recordRun(id).say("<zuvo-plan>\n1. Dig\n2. Plant\n");
@@ -269,6 +311,7 @@ it("follows a plan as it is rewritten, and compares it with the version before",
   render(<PlanPanel />);
   await screen.findByText("Writing…");
   expect(screen.getByRole("button", { name: "Run plan" })).toBeDisabled();
+  expect(screen.getByRole("button", { name: "Close plan" })).toHaveAttribute("data-tooltip", "Close");
 
   act(() => void run.say("</zuvo-plan>").complete());
   await screen.findByText("2 steps");
