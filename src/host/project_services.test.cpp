@@ -1,5 +1,6 @@
 #include "host/workspace/workspace_files.h"
 
+#include "base/encoding.h"
 #include "host/host_fixture.h"
 #include "host/instructions/hook_trust.h"
 #include "host/instructions/instruction_services.h"
@@ -38,6 +39,24 @@ TEST_F(OpenProject, CanBeReadButNotChangedUntilItIsTrusted) {
   trust();
   must(files_.write_text("a.txt", "two"));
   EXPECT_EQ(project_.read("a.txt"), "two");
+}
+
+TEST_F(OpenProject, WritesStopAtTheirLimitsAndBadDataIsRefusedBeforeTheProjectIsAskedFor) {
+  trust();
+  constexpr std::size_t text_limit = 512 * 1024;
+  constexpr std::size_t binary_limit = 16 * 1024 * 1024;
+  must(files_.write_text("full.txt", std::string(text_limit, 'x')));
+  EXPECT_EQ(files_.write_text("over.txt", std::string(text_limit + 1, 'x')).error(),
+            IpcError::internal("That file is too large to save from here."));
+  std::string bytes(binary_limit, '\0');
+  EXPECT_EQ(must(files_.write_binary("full.bin", base64_encode(bytes))).bytes, binary_limit);
+  EXPECT_EQ(files_.write_binary("over.bin", base64_encode(bytes + "x")).error(),
+            IpcError::internal("file is 16777217 bytes, over the 16777216 byte limit"));
+  EXPECT_THAT(project_.files(), ElementsAre("full.bin", "full.txt"));
+
+  workspace_.close();
+  EXPECT_EQ(files_.write_text("a", "").error(), IpcError::not_found("No workspace open"));
+  EXPECT_THAT(files_.write_binary("a", "AA= "), FailsWith(HasSubstr("invalid base64 payload: ")));
 }
 
 TEST_F(OpenProject, ALinkOutOfTheRootIsRefused) {

@@ -123,6 +123,17 @@ test("a project refuses a file one byte over the limit and still uploads the nex
   expect(service.requestsTo("POST /projects/p/files")).toHaveLength(1);
 });
 
+test("a project that cannot be loaded says so in its own words, and Retry loads it", async () => {
+  service.answer("GET /projects/p/files", { message: "relation project_files does not exist" }, 500);
+  render(<ProjectView project={PROJECT} />);
+  await screen.findByText("Failed to load this project");
+  expect(screen.queryByText(/relation/)).toBeNull();
+  service.answer("GET /projects/p/files", []);
+  await click("Retry");
+  await screen.findByText("No files yet");
+  expect(screen.queryByText("Failed to load this project")).toBeNull();
+});
+
 test("a project that may not be edited offers no changes, and a failed deletion stays in its dialog", async () => {
   service.answer("DELETE /projects/p", { message: "Still in use" }, 409);
   render(<ProjectView project={{ ...PROJECT, canEdit: false }} />);

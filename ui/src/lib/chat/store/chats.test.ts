@@ -16,7 +16,9 @@ import {
   type ScriptedService,
 } from "@/testing";
 import {
+  appendVoiceTurn,
   beginTurn,
+  clearActive,
   refreshList,
   renameConversation,
   selectConversation,
@@ -125,6 +127,14 @@ test("with history off a chat lives on the page only", async () => {
   beginTurn(useChats.getState().active!.id, "", "model");
   await vi.runAllTimersAsync();
   expect([useChats.getState().active?.title, service.requests]).toEqual(["New chat", []]);
+});
+
+test("a voice chat is named after the first 48 characters of what was said, never half of one", () => {
+  appendVoiceTurn(`${"a".repeat(47)}🌊 and the rest`, "Hello");
+  expect(useChats.getState().active?.title).toBe(`${"a".repeat(47)}🌊`);
+  clearActive();
+  appendVoiceTurn("  ", "Hello");
+  expect(useChats.getState().active?.title).toBe("Voice chat");
 });
 
 test("the list follows a real socket server", async () => {

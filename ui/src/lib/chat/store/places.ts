@@ -55,7 +55,7 @@ export function consumeInitialPrompt(): void {
 
 /** Adds a spoken exchange to the open chat, starting one when there is none. Answers the chat's id. */
 export function appendVoiceTurn(userText: string, assistantText: string, model = activeModelId()): string {
-  const title = userText.trim().slice(0, VOICE_TITLE_LIMIT) || "Voice chat";
+  const title = [...userText.trim()].slice(0, VOICE_TITLE_LIMIT).join("") || "Voice chat";
   const id = useChats.getState().active?.id ?? createConversation({ model: activeModelId(), title });
   appendMessages(id, userText, assistantText, model);
   return id;

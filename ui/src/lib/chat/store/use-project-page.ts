@@ -7,7 +7,6 @@ import {
   serviceJson,
   servicePath,
 } from "@/lib/platform/cloud";
-import { describeThrown } from "@/lib/platform/errors";
 import { chatProjects } from "./projects";
 
 const FILE_REFRESH_MS = 2500;
@@ -39,8 +38,8 @@ export function useProjectPage(projectId: string) {
       setChats(page.items);
       setFiles(listed);
       setStatus({ loading: false });
-    } catch (error) {
-      setStatus({ loading: false, error: describeThrown(error, "Failed to load this project") });
+    } catch {
+      setStatus({ loading: false, error: "Failed to load this project" });
     }
   }, [projectId]);
 

@@ -129,6 +129,24 @@ test("the history pages forward, and a new page size starts again at the first p
   ).toEqual(["1/15", "2/15", "1/25"]);
 });
 
+test("a page that failed to load keeps the rows before it and can be asked for again", async () => {
+  const { service, show } = usagePage(42);
+  show();
+  await screen.findByText("1–15 of 42");
+  service.answer(HISTORY, { error: "Service unavailable" }, 503);
+  await click("Next page");
+  await expect.poll(() => service.requestsTo(HISTORY)).toHaveLength(2);
+  await screen.findByText("1–15 of 42");
+  service.on(HISTORY, ({ query }) => ({
+    items: [{ ...EVENT, id: `e${query.get("page")}` }],
+    page: Number(query.get("page")),
+    total: 42,
+    totalPages: 3,
+  }));
+  await click("Next page");
+  await screen.findByText("16–30 of 42");
+});
+
 test("a page that comes back without rows counts none of them", async () => {
   const { service, show } = usagePage(20);
   show();

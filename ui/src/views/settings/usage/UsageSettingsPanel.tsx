@@ -137,11 +137,13 @@ function useOpenBreakdown(page: string) {
 }
 
 function RequestHistory() {
-  const [asked, ask] = useState({ page: 1, limit: 15 });
+  // Every choice asks again, so a page that failed to load can be asked for once more.
+  const [asked, setAsked] = useState({ page: 1, limit: 15, round: 0 });
+  const ask = (page: number, limit: number) => setAsked(({ round }) => ({ page, limit, round: round + 1 }));
   const breakdownOf = useOpenBreakdown(`${asked.page} ${asked.limit}`);
   const history = useAsync(
     async () => ({ ...asked, ...(await loadUsageHistory(asked.page, asked.limit)) }),
-    `${asked.page} ${asked.limit}`,
+    `${asked.page} ${asked.limit} ${asked.round}`,
   );
   return (
     <Loaded from={history}>
@@ -173,20 +175,20 @@ function RequestHistory() {
                 value={String(limit)}
                 options={PAGE_SIZES}
                 disabled={history.loading}
-                onChange={(size) => ask({ page: 1, limit: Number(size) })}
+                onChange={(size) => ask(1, Number(size))}
               />
               <IconButton
                 icon="chev-l"
                 label="Previous page"
                 disabled={history.loading || page <= 1}
-                onClick={() => ask({ page: page - 1, limit })}
+                onClick={() => ask(page - 1, limit)}
               />
               {page} / {totalPages}
               <IconButton
                 icon="chev-r"
                 label="Next page"
                 disabled={history.loading || page >= totalPages}
-                onClick={() => ask({ page: page + 1, limit })}
+                onClick={() => ask(page + 1, limit)}
               />
             </div>
           </>
