@@ -28,7 +28,13 @@ export function useGpuRenderer(term: Terminal | undefined): void {
     const timing = onSlowFrames(term, release);
     function release(): void {
       timing.dispose();
+      // The only canvas on the screen is the renderer's. Its context, with the glyph textures, would stay until
+      // the page next collects garbage, and a view that comes and goes makes a new one each time.
+      const canvas = term.element?.querySelector(".xterm-screen canvas");
       renderer?.dispose();
+      renderer = undefined;
+      if (canvas instanceof HTMLCanvasElement)
+        canvas.getContext("webgl2")?.getExtension("WEBGL_lose_context")?.loseContext();
     }
     try {
       renderer = new WebglAddon();
