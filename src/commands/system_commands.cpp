@@ -1,8 +1,10 @@
 // The machine and the process.
+#include <array>
 #include <cmath>
 
 #include "base/task/task_group.h"
 #include "commands/areas.h"
+#include "os/environment.h"
 #include "os/system_figures.h"
 #include "project/sandbox/capabilities.h"
 #include "protocol/application.h"
@@ -40,6 +42,17 @@ std::string_view app_get_platform(const Call&) {
   return protocol::manifest::platform;
 }
 
+// The outside editors that a file can be sent to, each named when its program is on PATH.
+std::vector<std::string> app_installed_editors(const Call&) {
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 2> editors{
+      {{"vscode", "code"}, {"cursor", "cursor"}}};
+  std::vector<std::string> found;
+  for (auto [editor, program] : editors) {
+    if (os::find_program(program)) found.emplace_back(editor);
+  }
+  return found;
+}
+
 }  // namespace
 
 protocol::PlatformInfo this_platform() {
@@ -49,6 +62,7 @@ protocol::PlatformInfo this_platform() {
 
 void add_system_commands(CommandTable& table) {
   table.add("app_get_platform", {}, app_get_platform);
+  table.add("app_installed_editors", {}, app_installed_editors);
   table.add("get_system_snapshot", {}, system_snapshot);
 }
 

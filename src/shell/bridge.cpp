@@ -29,7 +29,7 @@ void reply_with(WebKitScriptMessageReply* reply, JSCValue* value) {
 void Bridge::install(WebKitWebView* view, std::string_view origin, std::string_view service_url,
                      Dispatch dispatch) {
   secret_ = random_hex(32);
-  replies_.reset(jsc_context_new());
+  view_ = view;
   dispatch_ = std::move(dispatch);
 
   auto* content = webkit_web_view_get_user_content_manager(view);
@@ -64,15 +64,15 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
   // An answer that reaches a page during its reload makes it ask again, after its successor has opened.
   if (text_at(message, Page) != page_)
     return webkit_script_message_reply_return_error_message(reply, "This page has been replaced.");
-  if (kind == "receive") {
-    receiver_.reset(webkit_script_message_reply_ref(reply));
-    return deliver();
-  }
+  // Each reply is given before the message has been handled, with its value made in the message's own
+  // context: WebKit reads the value as it handles the message, and what the context holds may be gone
+  // afterwards.
+  auto* context = jsc_value_get_context(message);
+  if (kind == "receive") return receive(context, reply);
 
   // The page that opens learns whether it replaces one whose process died, so that it can say so.
-  reply_with(reply, kind == "open"
-                        ? jsc_value_new_boolean(replies_.get(), std::exchange(page_process_ended_, false))
-                        : jsc_value_new_undefined(replies_.get()));
+  reply_with(reply, kind == "open" ? jsc_value_new_boolean(context, std::exchange(page_process_ended_, false))
+                                   : jsc_value_new_undefined(context));
   if (kind == "open") open_link();
   if (!link_) return;
   if (kind == "invoke") invoke(id_of(message), text_at(message, Command), text_at(message, Arguments));
@@ -84,11 +84,11 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
 void Bridge::open_link() {
   disconnect();
   std::lock_guard lock(link_mutex_);
-  link_ = std::make_shared<PageLink>([this] { post_to_main([this] { deliver(); }); });
+  link_ = std::make_shared<PageLink>([this] { post_to_main([this] { wake_page(); }); });
 }
 
 void Bridge::disconnect() {
-  receiver_.reset();
+  page_is_waiting_ = false;
   std::lock_guard lock(link_mutex_);
   if (auto link = std::exchange(link_, nullptr)) link->close();
 }
@@ -103,12 +103,21 @@ void Bridge::invoke(std::uint64_t call, std::string command, std::string argumen
   });
 }
 
-void Bridge::deliver() {
-  if (!link_ || !receiver_) return;
-  auto batch = link_->take_batch();
-  if (batch.empty()) return;
-  reply_with(receiver_.get(), jsc_value_new_string(replies_.get(), batch.c_str()));
-  receiver_.reset();
+// The page asks for its next batch and is answered at once: with the batch, or with an empty text when
+// nothing is waiting, after which it waits to be woken.
+void Bridge::receive(JSCContext* context, WebKitScriptMessageReply* reply) {
+  auto batch = link_ ? link_->take_batch() : std::string();
+  page_is_waiting_ = batch.empty();
+  reply_with(reply, jsc_value_new_string(context, batch.c_str()));
+}
+
+// The wake is an event that resources/bridge.js listens to, and carries nothing: a page woken for no reason
+// only asks again.
+void Bridge::wake_page() {
+  if (!link_ || !std::exchange(page_is_waiting_, false)) return;
+  static constexpr std::string_view wake = "void document.dispatchEvent(new Event(\"zuvo-batch-waiting\"))";
+  webkit_web_view_evaluate_javascript(view_, wake.data(), std::ssize(wake), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
 }
 
 void Bridge::emit(std::string_view event, std::string_view payload_json) {

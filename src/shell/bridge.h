@@ -36,19 +36,17 @@ class Bridge {
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);
   void open_link();
   void invoke(std::uint64_t call, std::string command, std::string arguments_json);
-  void deliver();
+  void receive(JSCContext* context, WebKitScriptMessageReply* reply);
+  void wake_page();
 
   std::string secret_;
   std::string page_;                 // the name that the page loaded last gave itself
   bool page_process_ended_ = false;  // until the page that is loaded next has been told
   Dispatch dispatch_;
 
-  // Replies are made in a context of our own: the one that a message arrives in belongs to WebKit, which may
-  // collect it once the message has been handled, while a request for the next batch waits much longer.
-  Owned<JSCContext> replies_;
-  // The page's open request for its next batch.
-  std::unique_ptr<WebKitScriptMessageReply, decltype(&webkit_script_message_reply_unref)> receiver_{
-      nullptr, webkit_script_message_reply_unref};
+  WebKitWebView* view_ = nullptr;
+  // The page was told that nothing was waiting, and is to be woken when something arrives.
+  bool page_is_waiting_ = false;
 
   std::mutex link_mutex_;  // taken to change `link_`, and to read it off the main thread
   std::shared_ptr<PageLink> link_;

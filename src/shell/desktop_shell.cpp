@@ -2,6 +2,9 @@
 
 #include <glib-unix.h>
 
+#include <functional>
+#include <memory>
+
 #include "base/log.h"
 #include "base/text.h"
 #include "os/user_folders.h"
@@ -22,6 +25,23 @@ Path web_data_folder(const app::Startup& startup) {
 
 Path web_cache_folder(const app::Startup& startup) {
   return os::cache_folder().value_or(startup.data_folder) / web_data_folder(startup).filename();
+}
+
+// Asks the page which theme it shows; a page that cannot answer counts as light, the default theme.
+void page_look(WebKitWebView* view, std::function<void(Look)> then) {
+  constexpr std::string_view asked = "document.documentElement.dataset.theme";
+  auto* waiting = new std::function<void(Look)>(std::move(then));
+  webkit_web_view_evaluate_javascript(
+      view, asked.data(), static_cast<gssize>(asked.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(Look)>> then(static_cast<std::function<void(Look)>*>(data));
+        Owned<JSCValue> value(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+        bool dark = value && jsc_value_is_string(value.get()) != FALSE &&
+                    take_text(jsc_value_to_string(value.get())) == "dark";
+        (*then)(dark ? Look::Dark : Look::Light);
+      },
+      waiting);
 }
 
 }  // namespace
@@ -138,8 +158,10 @@ void DesktopShell::allow_asset(const Path& file) {
 Result<std::vector<Path>> DesktopShell::choose_files(const host::FileDialog& dialog, const Cancel& cancel) {
   OneShot<std::vector<Path>> choice;
   post_to_main([this, dialog, choice] {
-    show_file_chooser(window_.window(), dialog,
-                      [choice](std::vector<Path> files) { choice.send(std::move(files)); });
+    page_look(view_.view(), [this, dialog, choice](Look look) {
+      show_file_chooser(window_.window(), look, dialog,
+                        [choice](std::vector<Path> files) { choice.send(std::move(files)); });
+    });
   });
   return choice.receive(cancel).value_or(std::vector<Path>());
 }

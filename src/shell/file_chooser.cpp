@@ -1,5 +1,7 @@
 #include "shell/file_chooser.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "shell/glib.h"
 
@@ -9,21 +11,42 @@ namespace {
 using Kind = host::FileDialog::Kind;
 
 struct Form {
-  const char* title;
+  const char* title;  // none for a folder: the dialog's own heading says what it asks
   GtkFileChooserAction action;
+  const char* accept;
 };
 
 Form form_of(Kind kind) {
   switch (kind) {
     case Kind::OpenFile:
     case Kind::OpenFiles:
-      return {"Open File", GTK_FILE_CHOOSER_ACTION_OPEN};
+      return {"Open File", GTK_FILE_CHOOSER_ACTION_OPEN, "_Open"};
     case Kind::OpenFolder:
-      return {"Select Folder", GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER};
+      return {nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select"};
     case Kind::SaveFile:
-      return {"Save File", GTK_FILE_CHOOSER_ACTION_SAVE};
+      return {"Save File", GTK_FILE_CHOOSER_ACTION_SAVE, "_Save"};
   }
   std::unreachable();
+}
+
+// The dialog keeps inside the window that it serves, whatever size it remembers or its contents ask for.
+void fit_within(GtkWindow* dialog, GtkWindow* parent) {
+  constexpr int largest_width = 860;
+  constexpr int largest_height = 580;
+  constexpr int margin = 40;
+  int width = largest_width;
+  int height = largest_height;
+  if (parent != nullptr) {
+    gtk_window_get_size(parent, &width, &height);
+    width = std::min(largest_width, width - margin);
+    height = std::min(largest_height, height - margin);
+  }
+  // A cap, and not only a size: the file list asks for a larger window again whenever its contents change.
+  GdkGeometry largest{};
+  largest.max_width = width;
+  largest.max_height = height;
+  gtk_window_set_geometry_hints(dialog, nullptr, &largest, GDK_HINT_MAX_SIZE);
+  gtk_window_set_default_size(dialog, width, height);
 }
 
 GtkFileFilter* make_filter(const host::FileDialog::Filter& wanted) {
@@ -55,26 +78,37 @@ std::optional<Path> local_file(const char* address) {
   return file;
 }
 
-void show_file_chooser(GtkWindow* parent, const host::FileDialog& dialog,
+void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dialog,
                        std::function<void(std::vector<Path>)> done) {
-  auto [title, action] = form_of(dialog.kind);
-  auto* native = gtk_file_chooser_native_new(title, parent, action, nullptr, nullptr);
-  auto* chooser = GTK_FILE_CHOOSER(native);
+  // The dialog is drawn by GTK, which otherwise keeps its light theme beside a dark page.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+               static_cast<gboolean>(look == Look::Dark), nullptr);
+  auto [title, action, accept] = form_of(dialog.kind);
+  auto* widget = gtk_file_chooser_dialog_new(title, parent, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
+                                             GTK_RESPONSE_ACCEPT, nullptr);
+  auto* window = GTK_WINDOW(widget);
+  auto* chooser = GTK_FILE_CHOOSER(widget);
+  gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
   gtk_file_chooser_set_select_multiple(chooser, static_cast<gboolean>(dialog.kind == Kind::OpenFiles));
   if (dialog.filter) gtk_file_chooser_add_filter(chooser, make_filter(*dialog.filter));
-  // Without a folder the dialog opens on "Recent", where it accepts no typed path.
+  // Without a folder the dialog opens on "Recent", where it accepts no typed path, not even a folder's.
   gtk_file_chooser_set_current_folder(chooser, dialog.start_folder.value_or(g_get_home_dir()).c_str());
   if (dialog.kind == Kind::SaveFile) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_current_name(chooser, dialog.suggested_name.c_str());
   }
 
-  connect(native, "response", [done = std::move(done)](GtkFileChooserNative* answered, gint response) {
-    Owned<GtkFileChooserNative> last_reference(answered);
-    done(response == GTK_RESPONSE_ACCEPT ? chosen_files(GTK_FILE_CHOOSER(answered)) : std::vector<Path>());
+  connect(widget, "response", [done = std::move(done)](GtkWidget* answered, gint response) {
+    auto files =
+        response == GTK_RESPONSE_ACCEPT ? chosen_files(GTK_FILE_CHOOSER(answered)) : std::vector<Path>();
+    done(std::move(files));
+    gtk_widget_destroy(answered);
   });
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+  gtk_window_set_modal(window, TRUE);
+  gtk_window_set_destroy_with_parent(window, TRUE);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
+  fit_within(window, parent);
+  gtk_widget_show(widget);
 }
 
 }  // namespace zuvo::shell

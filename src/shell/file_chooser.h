@@ -10,8 +10,11 @@
 
 namespace zuvo::shell {
 
+// The theme of the page that the dialog is shown over.
+enum class Look { Light, Dark };
+
 // Returns at once. `done` gets the local files that were chosen, and none when the dialog is dismissed.
-void show_file_chooser(GtkWindow* parent, const host::FileDialog& dialog,
+void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dialog,
                        std::function<void(std::vector<Path>)> done);
 
 // The file that a "file:" address names on this machine.

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
+
 #include "protocol/manifest.h"
 #include "shell/glib.h"
 #include "shell/resources.h"
@@ -33,16 +35,41 @@ void set_icon(GtkWindow* window) {
   gtk_window_set_icon(window, icon.get());
 }
 
+// The window.css edge that stands in for a shadow when nothing composites, on each side.
+constexpr int solid_edge = 3;
+
+struct Size {
+  int width;
+  int height;
+};
+
+// What the monitor's work area can hold, less the edge that a window without a compositor is drawn with.
+Size room_on_screen() {
+  auto* display = gdk_display_get_default();
+  auto* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return {initial_width, initial_height};
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  int edges = gdk_screen_is_composited(gdk_display_get_default_screen(display)) ? 0 : 2 * solid_edge;
+  return {area.width - edges, area.height - edges};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(GtkWidget* page, Handlers handlers)
     : window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))), overlay_(GTK_OVERLAY(gtk_overlay_new())) {
   gtk_window_set_title(window_, std::string(protocol::manifest::product_name).c_str());
-  gtk_window_set_default_size(window_, initial_width, initial_height);
+  // A window that opens larger than the screen puts its own title bar and edges out of reach.
+  auto room = room_on_screen();
+  gtk_window_set_default_size(window_, std::min(initial_width, room.width),
+                              std::min(initial_height, room.height));
   remove_title_bar(window_);
   set_icon(window_);
 
-  gtk_widget_set_size_request(page, minimum_width, minimum_height);
+  gtk_widget_set_size_request(page, std::min(minimum_width, room.width),
+                              std::min(minimum_height, room.height));
   gtk_container_add(GTK_CONTAINER(overlay_), page);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
   gtk_widget_show_all(GTK_WIDGET(overlay_));

@@ -32,5 +32,12 @@ TEST(Dispatch, TheSnapshotAndTheCapabilitiesNameTheSameSystem) {
     EXPECT_EQ(json::View(snapshot)[key].text(), platform["platform"][key].text()) << key;
 }
 
+TEST(Dispatch, NamesOnlyTheEditorsWhoseProgramsAreOnThePath) {
+  TempDir programs;
+  programs.script("cursor", "exit 0").file("code", "not a program");
+  Driver driver({.env = {{"PATH", programs.path().string()}}});
+  EXPECT_EQ(json::write(driver.ok("app_installed_editors")), R"(["cursor"])");
+}
+
 }  // namespace
 }  // namespace zuvo::testing

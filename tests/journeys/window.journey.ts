@@ -1,9 +1,10 @@
 import assert from "node:assert/strict";
 import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { journey, PROGRAMS } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { serve } from "./harness/serve.ts";
-import { send, startInProject } from "./harness/user.ts";
+import { send, signIn, startInProject } from "./harness/user.ts";
 import { call, say } from "./harness/vendor.ts";
 
 const zuvo = path.join(PROGRAMS, "zuvo");
@@ -52,6 +53,30 @@ journey("only our own page, and only its own scripts, reach the back end", async
   await assert.rejects(app.invoke("plugin:opener|open_url", { url: "file:///etc/passwd" }), /Not allowed/);
 });
 
+journey("answers in any script reach a page that has been idle for a while", async (app) => {
+  await app.start();
+  assert.equal(await app.invoke("app_get_platform"), "linux");
+  // Longer than WebKit keeps what it hands a page's messages in while none come.
+  await sleep(12_000);
+  const names = Array.from({ length: 2000 }, (_, index) => `missing_${"ключ_漢字_".repeat(200)}${index}`);
+  const answers = await app.evaluate(async (names) => {
+    const answer = (name: string) =>
+      window.__ZUVO__!.invoke(name).then(
+        () => "answered",
+        (error: unknown) => String(error),
+      );
+    const seen = [];
+    // One at a time, each answer alone in its batch, and then all at once.
+    for (const name of names.slice(0, 1000)) seen.push(await answer(name));
+    return [...seen, ...(await Promise.all(names.slice(1000).map(answer)))];
+  }, names);
+  assert.deepEqual(
+    answers,
+    names.map((name) => `Command ${name} not found`),
+  );
+  assert.equal(await app.invoke("app_get_platform"), "linux");
+});
+
 journey("a link goes to the system's browser and the page stays", async (app) => {
   await app.start();
   await app.evaluate(() => {
@@ -78,6 +103,39 @@ journey("a second launch hands over its one link and ends", async (app) => {
     "the event",
     async () => (await app.evaluate(() => document.title)) === "Zuvo AI|zuvo-agent://second",
   );
+});
+
+journey("the folder dialog opens inside the window, untitled and in the page's theme", async (app) => {
+  await app.start();
+  await signIn(app);
+  await app.click("Account menu");
+  await app.click("Dark mode");
+  await app.press("Escape");
+  const main = await app.desktop.windowBox(await app.desktop.windowTitled("^Zuvo AI$"));
+  const picked = app.invoke("workspace_pick_folder");
+  const dialog = await eventually("a folder dialog", () => app.desktop.fileDialog());
+  const box = await app.desktop.windowBox(dialog);
+  // Without a title of its own, the dialog's title bar names the application that asks.
+  assert.equal(await app.desktop.run("xdotool", "getwindowname", dialog), "Zuvo AI");
+  assert.ok(box.width < main.width && box.height < main.height, JSON.stringify({ box, main }));
+  assert.ok(box.x >= main.x && box.y >= main.y, JSON.stringify({ box, main }));
+  assert.ok(box.x + box.width <= main.x + main.width && box.y + box.height <= main.y + main.height);
+  // A dark dialog: the middle of its file list is drawn darker than mid-grey.
+  const picture = path.join(app.desktop.home, "dialog.png");
+  await app.desktop.run(
+    "import",
+    "-window",
+    "root",
+    "-crop",
+    `40x40+${box.x + box.width / 2}+${box.y + box.height / 2}`,
+    picture,
+  );
+  const lightness = Number(
+    await app.desktop.run("convert", picture, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"),
+  );
+  assert.ok(lightness < 0.5, `lightness ${lightness}`);
+  await app.desktop.run("xdotool", "windowactivate", "--sync", dialog, "key", "Escape");
+  assert.equal(await picked, null);
 });
 
 journey("the window's commands work, and closing it ends the process", async (app) => {

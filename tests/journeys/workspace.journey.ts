@@ -233,3 +233,47 @@ journey("a terminal works without WebGL, and a flood can be interrupted", async 
   await app.press("Enter");
   await app.see("6789");
 });
+
+journey("a Commit button that cannot commit looks so in both themes", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  await app.click("Source control");
+  const commit = await app.find({ name: "Commit", within: ".commit-box" });
+  assert.equal(await app.evaluate((button) => button.disabled, commit as unknown as HTMLButtonElement), true);
+  // The lightness of the button's label against its ground, read from what the window draws.
+  const contrast = async (theme: string) => {
+    await app.evaluate((theme) => void (document.documentElement.dataset.theme = theme), theme);
+    const box = await app.evaluate(
+      (button) => {
+        const { left, top, width, height } = button.getBoundingClientRect();
+        return `${Math.round(width)}x${Math.round(height)}+${Math.round(left)}+${Math.round(top)}`;
+      },
+      commit as unknown as Element,
+    );
+    const picture = path.join(app.desktop.home, `commit-${theme}.png`);
+    await app.screenshot(picture);
+    const [darkest, lightest] = (
+      await app.desktop.run(
+        "convert",
+        picture,
+        "-crop",
+        box,
+        "-colorspace",
+        "Gray",
+        "-format",
+        "%[fx:minima] %[fx:maxima]",
+        "info:",
+      )
+    )
+      .split(" ")
+      .map(Number);
+    return lightest - darkest;
+  };
+  // Faded by opacity alone, the label stood out by 0.25 on the dark ground and 0.40 on the light one.
+  for (const [theme, faint] of [
+    ["dark", 0.23],
+    ["light", 0.33],
+  ] as const) {
+    // The colours fade into the theme, so the picture is taken again until they have.
+    await eventually(`a faint Commit in the ${theme} theme`, async () => (await contrast(theme)) < faint);
+  }
+});

@@ -33,9 +33,27 @@ function install({ secret, origin, serviceUrl }) {
     event: (name, payload) => listeners.get(name)?.forEach(({ handler }) => callSafely(handler, payload)),
   };
 
+  // The shell answers each request at once, with an empty text when nothing is waiting; it then wakes the page
+  // with this event once something arrives. The wake carries nothing, so one from anywhere else does no harm,
+  // and it can come before the answer's continuation has begun to wait for it.
+  let woken = false;
+  let wake = () => {};
+  document.addEventListener("zuvo-batch-waiting", () => {
+    woken = true;
+    wake();
+  });
+  const nextWake = () =>
+    new Promise((resolve) => {
+      wake = resolve;
+      if (woken) resolve();
+    });
+
   async function receive() {
     for (;;) {
-      for (const [kind, key, value] of JSON.parse(await post("receive"))) deliver[kind](key, value);
+      woken = false;
+      const batch = await post("receive");
+      if (batch === "") await nextWake();
+      else for (const [kind, key, value] of JSON.parse(batch)) deliver[kind](key, value);
     }
   }
 

@@ -122,13 +122,30 @@ export class Desktop {
     );
   }
 
+  /** The id of the application's visible dialog, such as a file dialog, or "". */
+  async fileDialog(): Promise<string> {
+    // A dialog without a title of its own carries the application's name, so only its owner tells it apart.
+    const shown = await this.run("xdotool", "search", "--onlyvisible", "--classname", "zuvo").catch(() => "");
+    for (const id of shown.split("\n").filter(Boolean)) {
+      const owner = await this.run("xprop", "-id", id, "WM_TRANSIENT_FOR").catch(() => "");
+      if (owner.includes("window id")) return id;
+    }
+    return "";
+  }
+
+  /** A window's place and size on the screen. */
+  async windowBox(window: string): Promise<{ x: number; y: number; width: number; height: number }> {
+    const geometry = await this.run("xdotool", "getwindowgeometry", "--shell", window);
+    const at = (field: string) => Number(new RegExp(`^${field}=(\\d+)$`, "m").exec(geometry)?.[1]);
+    return { x: at("X"), y: at("Y"), width: at("WIDTH"), height: at("HEIGHT") };
+  }
+
   /** Answers the system's file dialog, as a user who pastes a path would. */
   async chooseInFileDialog(file: string): Promise<void> {
-    const title = "^(Open File|Select Folder|Save File)$";
     // The dialog completes a name for as long as only one fits, which would lead into a folder's sub-folder.
     if (fs.statSync(file, { throwIfNoEntry: false })?.isDirectory())
       fs.mkdirSync(`${file}-too`, { recursive: true });
-    const dialog = await eventually("a file dialog", () => this.windowTitled(title));
+    const dialog = await eventually("a file dialog", () => this.fileDialog());
     await this.run("xdotool", "windowactivate", "--sync", dialog);
     // Typed keys race with the dialog's own completion; a paste arrives whole.
     const clipboard = await this.copy(file);
@@ -136,7 +153,7 @@ export class Desktop {
     await eventually("the file dialog to close", async () => {
       if ((await this.run("xdotool", "getactivewindow")) === dialog)
         await this.run("xdotool", "key", "Return", "sleep", "0.3");
-      return !(await this.windowTitled(title));
+      return !(await this.fileDialog());
     });
     await clipboard.stop();
   }
@@ -181,9 +198,8 @@ export class Desktop {
 
   /** The screen position of the top left corner of a window's content. */
   async windowPlace(window: string): Promise<{ x: number; y: number }> {
-    const geometry = await this.run("xdotool", "getwindowgeometry", "--shell", window);
-    const at = (axis: string) => Number(new RegExp(`^${axis}=(\\d+)$`, "m").exec(geometry)?.[1]);
-    return { x: at("X"), y: at("Y") };
+    const { x, y } = await this.windowBox(window);
+    return { x, y };
   }
 
   async stop(): Promise<void> {

@@ -6,9 +6,17 @@ import "./workspace.css";
 export const leavePreview = () => navigation.show("run");
 
 /** The top row of the file, changes and diff views. */
-export function PreviewHeader({ title, children }: { title: ReactNode; children?: ReactNode }) {
+export function PreviewHeader({
+  title,
+  closeLabel = "Back",
+  children,
+}: {
+  title: ReactNode;
+  closeLabel?: string;
+  children?: ReactNode;
+}) {
   return (
-    <PanelHeader panel="preview" title={title} closeLabel="Back" onClose={leavePreview}>
+    <PanelHeader panel="preview" title={title} closeLabel={closeLabel} onClose={leavePreview}>
       {children}
     </PanelHeader>
   );

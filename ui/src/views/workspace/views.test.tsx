@@ -1,7 +1,7 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
-import { useGit } from "@/lib/workspace/git/store";
+import { gitStore, useGit } from "@/lib/workspace/git/store";
 import { useGithubConnection } from "@/lib/workspace/github/connection";
 import { useProjectGitFacts } from "@/lib/workspace/github/project-facts";
 import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
@@ -21,6 +21,7 @@ import { setDiffMode } from "@/lib/workspace/editor-prefs";
 import { NewProjectDialog } from "@/views/code/project/NewProjectDialog";
 import { ChangesView } from "./diff/ChangesView";
 import { GitDiffView } from "./diff/GitDiffView";
+import { FileView } from "./editor/FileView";
 import { FilesDrawer } from "./files/FilesDrawer";
 import { SourceControlDrawer } from "./git/SourceControlDrawer";
 import { PlanPanel } from "./plan/PlanPanel";
@@ -70,6 +71,22 @@ it("draws only the visible part of a long diff, with lines that look like header
   await screen.findByText("-- note");
   screen.getByText("++ i");
   expect(screen.getAllByText("same").length).toBeLessThan(100);
+});
+
+it("closes a file's diff once its change is committed, back to the run", async () => {
+  bridge.answer("git_file_diff", { diff: "@@ -1 +1 @@\n-old\n+new\n", plus: 1, minus: 1 });
+  navigation.show("diff", { diffPath: "a.ts" });
+  render(<GitDiffView />);
+  await screen.findByText("new");
+  bridge.answer("git_status", gitStatus());
+  await act(() => gitStore.refresh(false));
+  await waitFor(() => expect(useNavigation.getState().screen).toBe("run"));
+});
+
+it("names the file view's close button for what it does", async () => {
+  navigation.openFolder("");
+  render(<FileView />);
+  await screen.findByRole("button", { name: "Close editor" });
 });
 
 it("shows a patch in one column where two would break its code", async () => {
@@ -294,6 +311,7 @@ it("follows a plan as it is rewritten, and compares it with the version before",
   render(<PlanPanel />);
   await screen.findByText("Writing…");
   expect(screen.getByRole("button", { name: "Run plan" })).toBeDisabled();
+  expect(screen.getByRole("button", { name: "Close plan" })).toHaveAttribute("data-tooltip", "Close");
 
   act(() => void run.say("</zuvo-plan>").complete());
   await screen.findByText("2 steps");

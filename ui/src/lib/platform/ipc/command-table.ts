@@ -7,6 +7,7 @@ export const COMMANDS = {
   agent_auth_get_tokens: [],
   agent_auth_set_tokens: ["tokens"],
   app_get_platform: [],
+  app_installed_editors: [],
   attachment_pick: ["extensions"],
   bg_agent_events: ["id", "afterSeq"],
   bg_agent_forget: ["id"],

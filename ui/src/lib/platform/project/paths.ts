@@ -1,4 +1,6 @@
-import { DesktopOnlyError, openFile } from "@/lib/platform/ipc";
+import { useEffect } from "react";
+import { create } from "zustand";
+import { DesktopOnlyError, ipcClient, openFile } from "@/lib/platform/ipc";
 
 const withoutTrailingSlashes = (path: string) => path.replace(/\/+$/, "");
 
@@ -29,6 +31,26 @@ export const OPEN_IN_TARGETS = [
   { id: "cursor", label: "Cursor", hint: "Open in Cursor" },
   { id: "folder", label: "Show in folder", hint: "Reveal in your file manager" },
 ] as const;
+
+const useFoundEditors = create<{ found: readonly string[]; asked: boolean }>(() => ({
+  found: [],
+  asked: false,
+}));
+
+/** The open-in targets to offer: an outside editor only when its program is on this computer. */
+export function useOpenInTargets() {
+  const found = useFoundEditors((state) => state.found);
+  useEffect(() => {
+    if (useFoundEditors.getState().asked) return;
+    useFoundEditors.setState({ asked: true });
+    // A failed question is asked again by the next menu, so that no editor stays hidden for good.
+    ipcClient.system.installedEditors().then(
+      (editors) => useFoundEditors.setState({ found: editors }),
+      () => useFoundEditors.setState({ asked: false }),
+    );
+  }, []);
+  return OPEN_IN_TARGETS.filter(({ id }) => (id !== "vscode" && id !== "cursor") || found.includes(id));
+}
 
 export const OUTSIDE_PROJECT = "That file is outside the open project, so it was not opened.";
 

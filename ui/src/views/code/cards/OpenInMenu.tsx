@@ -1,5 +1,5 @@
 import { use } from "react";
-import { OPEN_IN_TARGETS, openInTarget } from "@/lib/platform/project/paths";
+import { OPEN_IN_TARGETS, openInTarget, useOpenInTargets } from "@/lib/platform/project/paths";
 import { currentProject } from "@/lib/platform/project/store";
 import { addToast } from "@/lib/base/toasts";
 import { Button, Menu, MenuItem } from "@/views/ui";
@@ -7,6 +7,7 @@ import { ConversationActionsContext } from "../actions";
 
 export function OpenInMenu({ path }: { path: string }) {
   const { openFile } = use(ConversationActionsContext);
+  const targets = useOpenInTargets();
 
   async function open(target: (typeof OPEN_IN_TARGETS)[number]["id"]) {
     if (target === "builtin") return openFile?.(path);
@@ -22,11 +23,13 @@ export function OpenInMenu({ path }: { path: string }) {
         </Button>
       }
     >
-      {OPEN_IN_TARGETS.filter(({ id }) => id !== "builtin" || openFile).map(({ id, label, hint }) => (
-        <MenuItem key={id} description={hint} onSelect={() => open(id)}>
-          {label}
-        </MenuItem>
-      ))}
+      {targets
+        .filter(({ id }) => id !== "builtin" || openFile)
+        .map(({ id, label, hint }) => (
+          <MenuItem key={id} description={hint} onSelect={() => open(id)}>
+            {label}
+          </MenuItem>
+        ))}
     </Menu>
   );
 }

@@ -1,5 +1,8 @@
 import { useState } from "react";
+import { useEditReview } from "@/lib/code/edits/review";
+import { editOf } from "@/lib/code/edits/rewind";
 import type { Activity } from "@/lib/session";
+import { counted } from "@/lib/base/wording";
 import { groupSummary, withoutRetried } from "@/lib/session/tools/summary";
 import { Badge, Icon } from "@/views/ui";
 import { ActivityCard, type RunWork } from "./ActivityCard";
@@ -10,11 +13,18 @@ const PAGE = 50;
 export function ToolGroup({ activities, work }: { activities: Activity[]; work: RunWork }) {
   const [limit, setLimit] = useState(PAGE);
   const calls = withoutRetried(activities);
+  // An edit that waits for Keep or Undo must not vanish into the folded line.
+  const reviews = useEditReview();
+  const awaiting = calls.filter((call) => {
+    const edit = editOf(call);
+    return edit && !reviews[edit.id];
+  }).length;
   const head = (
     <>
       <Icon name="terminal" />
       <span className="truncate">{groupSummary(calls)}</span>
       {calls.some((call) => call.status === "running") && <small className="live-status">Working</small>}
+      {awaiting > 0 && <small data-tone="warning">{counted(awaiting, "edit")} to keep or undo</small>}
       <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>
     </>
   );

@@ -159,6 +159,35 @@ it("gives as the reason for an approval what the agent wrote, not the question t
   expect(reasons).toEqual(["To see the build pass"]);
 });
 
+it("marks a finished run's folded calls while an edit waits for Keep or Undo", async () => {
+  await show((run) =>
+    run
+      .start("1", "read_file", { path: "a.ts" })
+      .end("1", { ok: true })
+      .start("2", "edit_file", { path: "a.ts" })
+      .end("2", { diff: diffOf(1), path: "a.ts", plus: 1, minus: 1 })
+      .complete(),
+  );
+  const mark = await screen.findByText("1 edit to keep or undo");
+  await userEvent.click(mark);
+  await userEvent.click(await screen.findByRole("button", { name: "Keep" }));
+  expect(mark).not.toBeInTheDocument();
+});
+
+it("offers to open an edited file only in the editors that this computer has", async () => {
+  bridge.answer("app_installed_editors", ["cursor"]);
+  await show((run) =>
+    run
+      .start("1", "write_file", { path: "a.ts" })
+      .end("1", { diff: diffOf(1), path: "a.ts" })
+      .complete(),
+  );
+  await userEvent.click(await screen.findByRole("button", { name: "Open in" }));
+  await screen.findByRole("menuitem", { name: /Cursor/ });
+  expect(screen.queryByRole("menuitem", { name: /VS Code/ })).not.toBeInTheDocument();
+  screen.getByRole("menuitem", { name: /Show in folder/ });
+});
+
 it("keeps an ended server's status and time on its card once the task list is cleared, with no link to it", async () => {
   await show((run) =>
     run

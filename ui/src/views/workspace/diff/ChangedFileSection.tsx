@@ -6,6 +6,7 @@ import {
   openInTarget,
   OUTSIDE_PROJECT,
   projectRelativePath,
+  useOpenInTargets,
 } from "@/lib/platform/project/paths";
 import { currentProject } from "@/lib/platform/project/store";
 import type { ChangedFile } from "@/lib/session";
@@ -17,7 +18,7 @@ import { DiffRowView } from "./DiffRowView";
 import { useHighlighter } from "./use-highlighter";
 import { useWidth } from "./use-width";
 
-const EXTERNAL_TARGETS = OPEN_IN_TARGETS.filter((target) => target.id !== "builtin");
+type ExternalTarget = Exclude<(typeof OPEN_IN_TARGETS)[number], { id: "builtin" }>;
 
 export interface OpenOutcome {
   text: string;
@@ -59,6 +60,7 @@ export function ChangedFileSection({ file, open, focused, onToggle, onOutcome }:
   const { path, name, diff, toolName } = file;
   const section = useRef<HTMLElement>(null);
   const { copy } = useCopy();
+  const external = useOpenInTargets().filter((target): target is ExternalTarget => target.id !== "builtin");
 
   useEffect(() => {
     if (!focused) return;
@@ -74,7 +76,7 @@ export function ChangedFileSection({ file, open, focused, onToggle, onOutcome }:
     else onOutcome({ text: OUTSIDE_PROJECT, failed: true });
   }
 
-  async function openElsewhere({ id, label }: (typeof EXTERNAL_TARGETS)[number]): Promise<void> {
+  async function openElsewhere({ id, label }: ExternalTarget): Promise<void> {
     const problem = await openInTarget(currentProject()?.path, path, id);
     const done = id === "folder" ? "Shown in your file manager." : `Sent to ${label}.`;
     onOutcome({ text: problem ?? done, failed: problem !== undefined });
@@ -96,7 +98,7 @@ export function ChangedFileSection({ file, open, focused, onToggle, onOutcome }:
           onClick={openInEditor}
         />
         <Menu align="end" trigger={<IconButton icon="dots" size="sm" label={`More for ${name}`} />}>
-          {EXTERNAL_TARGETS.map((target) => (
+          {external.map((target) => (
             <MenuItem key={target.id} onSelect={() => openElsewhere(target)}>
               {target.id === "folder" ? target.label : `Open in ${target.label}`}
             </MenuItem>

@@ -1,4 +1,4 @@
-import { type ReactNode, useEffect } from "react";
+import { type ReactNode, useEffect, useRef } from "react";
 import { describeThrown } from "@/lib/platform/errors";
 import { gitStore, locateInRepo, selectRepo, type StatusLetter, useGit } from "@/lib/workspace/git/store";
 import { ipcClient } from "@/lib/platform/ipc";
@@ -11,7 +11,7 @@ import { EmptyState, ErrorState, IconButton, LoadingState, MenuItem, MenuSeparat
 import { FileIcon } from "../FileIcon";
 import { LineCounts } from "../LineCounts";
 import { PrefsMenu } from "../PrefsMenu";
-import { PreviewHeader } from "../PreviewHeader";
+import { leavePreview, PreviewHeader } from "../PreviewHeader";
 import { StatusMark } from "../StatusMark";
 import { useFocusCount, useLoaded } from "../../ui/use-loaded";
 import { whileShown } from "../while-shown";
@@ -81,6 +81,12 @@ function WorkingTreeDiff({ file, repo, path }: { file: string; repo: string; pat
   const { staged, changes } = useGit((state) => selectRepo(state, repo));
   const letters = [...staged, ...changes].filter((entry) => entry.path === path).map(({ status }) => status);
   const status = letters.includes("D") ? "D" : letters[0];
+  // Once its change is committed or discarded, the file has nothing left to show here.
+  const hadChange = useRef(false);
+  useEffect(() => {
+    if (status) hadChange.current = true;
+    else if (hadChange.current) leavePreview();
+  }, [status]);
   const revision = [status, staged.length, changes.length, useFocusCount(), useDiskRevision()].join();
   const { value, error } = useLoaded(() => ipcClient.git.fileDiff(path, repo), revision);
   return (

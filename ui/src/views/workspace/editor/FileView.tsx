@@ -46,7 +46,7 @@ function View() {
   );
   return (
     <section className="ws-panel" data-content aria-label="File">
-      <PreviewHeader title={openTabs.length > 0 ? tabs : "Files"} />
+      <PreviewHeader title={openTabs.length > 0 ? tabs : "Files"} closeLabel="Close editor" />
       {openTabs.includes(path) ? (
         <Preview key={path} root={root} path={path} />
       ) : (

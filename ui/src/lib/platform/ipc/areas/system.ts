@@ -57,6 +57,8 @@ export interface FlagsResult {
 
 export const system = {
   snapshot: (): Promise<SystemSnapshot> => call("get_system_snapshot"),
+  /** The outside editors whose programs are on this computer, by their open-in ids. */
+  installedEditors: (): Promise<string[]> => call("app_installed_editors"),
 };
 
 export const capabilities = {
