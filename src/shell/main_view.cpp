@@ -1,5 +1,7 @@
 #include "shell/main_view.h"
 
+#include <memory>
+
 #include "base/log.h"
 #include "os/folder.h"
 #include "protocol/manifest.h"
@@ -10,6 +12,9 @@ namespace {
 // Keeps a page that dies as it loads from taking a whole processor.
 constexpr unsigned reload_delay_millis = 250;
 constexpr unsigned unload_limit_millis = 3000;
+// The page's process frees its caches at a third of this, and all its garbage at half of it.
+constexpr unsigned page_memory_limit_mib = 2048;
+constexpr double page_memory_poll_seconds = 10;
 
 WebKitWebContext* make_context(const MainView::Options& options) {
   // The transcripts of the sessions are kept there.
@@ -18,7 +23,15 @@ WebKitWebContext* make_context(const MainView::Options& options) {
   Owned<WebKitWebsiteDataManager> storage(
       webkit_website_data_manager_new("base-data-directory", options.data_folder.c_str(),
                                       "base-cache-directory", options.cache_folder.c_str(), nullptr));
-  auto* context = webkit_web_context_new_with_website_data_manager(storage.get());
+  // Much of what the page lets go, the views of finished runs among it, is freed only when its process feels
+  // short of memory; measured against a browser's allowance, the window would grow by a gigabyte first.
+  std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)> pressure(
+      webkit_memory_pressure_settings_new(), webkit_memory_pressure_settings_free);
+  webkit_memory_pressure_settings_set_memory_limit(pressure.get(), page_memory_limit_mib);
+  webkit_memory_pressure_settings_set_poll_interval(pressure.get(), page_memory_poll_seconds);
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", storage.get(),
+                                      "memory-pressure-settings", pressure.get(), nullptr));
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   return context;
 }

@@ -20,23 +20,35 @@ function onSlowFrames(term: Terminal, handler: () => void): { dispose(): void } 
   });
 }
 
+/** The emulator draws its text in elements, so the only canvas on its screen is the renderer's. */
+function rendererCanvas(term: Terminal): HTMLCanvasElement | null {
+  return term.element?.querySelector<HTMLCanvasElement>(".xterm-screen canvas") ?? null;
+}
+
+/** Draws the terminal with WebGL until that is lost or slow. Gives what undoes it. */
+function drawWithGpu(term: Terminal): () => void {
+  let renderer: WebglAddon | undefined;
+  const timing = onSlowFrames(term, release);
+  function release(): void {
+    timing.dispose();
+    const canvas = rendererCanvas(term);
+    renderer?.dispose();
+    renderer = undefined;
+    // The context, with the glyph textures, would stay until the page next collects garbage, and a view that
+    // comes and goes makes a new one each time.
+    canvas?.getContext("webgl2")?.getExtension("WEBGL_lose_context")?.loseContext();
+  }
+  try {
+    renderer = new WebglAddon();
+    renderer.onContextLoss(release);
+    term.loadAddon(renderer);
+  } catch {
+    release();
+  }
+  return release;
+}
+
 /** Draws with WebGL while that works well. Otherwise the emulator falls back to the DOM. */
 export function useGpuRenderer(term: Terminal | undefined): void {
-  useEffect(() => {
-    if (!term) return;
-    let renderer: WebglAddon | undefined;
-    const timing = onSlowFrames(term, release);
-    function release(): void {
-      timing.dispose();
-      renderer?.dispose();
-    }
-    try {
-      renderer = new WebglAddon();
-      renderer.onContextLoss(release);
-      term.loadAddon(renderer);
-    } catch {
-      release();
-    }
-    return release;
-  }, [term]);
+  useEffect(() => (term ? drawWithGpu(term) : undefined), [term]);
 }
