@@ -128,13 +128,38 @@ journey("after compacting, the model gets the summary in place of the oldest mes
 journey("a server that the agent starts shows its output and port, and can be stopped", async (app) => {
   const server = "echo $$ > pid; echo Listening on http://localhost:4173; exec sleep 600";
   const { vendor } = await startInProject(app, { "serve.sh": server });
-  vendor.will(call("process_start", { command: "sh serve.sh", name: "site" }), say("It is running."));
+  const command = "sh serve.sh --host 127.0.0.1 --port 4173 --strict-port --open-browser never";
+  vendor.will(call("process_start", { command, name: "site" }), say("It is running."));
   await send(app, "Start the site");
   await app.see("It is running.");
   await app.see(/:4173/);
 
+  // The card opens the server's row in the dock, and does so again when the row was folded a moment before.
+  const row = { css: ".task button[aria-expanded=true]", name: /^(site|sh serve)/ };
+  await app.click(/View in Background tasks/);
+  await app.click(row);
+  await app.click(/View in Background tasks/);
+  await app.see("Open localhost:4173");
+  // However long the command, the row's head keeps its time in sight.
+  await eventually("the time in the row's head", () =>
+    app.evaluate(() => {
+      const head = document.querySelector(".task header button")!;
+      const texts = document.createTreeWalker(head, NodeFilter.SHOW_TEXT);
+      for (let node = texts.nextNode(); node; node = texts.nextNode()) {
+        const text = node.textContent ?? "";
+        if (!/\d+s$/.test(text)) continue;
+        const time = document.createRange();
+        time.setStart(node, text.search(/\d+s$/));
+        time.setEnd(node, text.length);
+        const drawn = time.getBoundingClientRect();
+        const box = node.parentElement!.getBoundingClientRect();
+        return drawn.width > 0 && drawn.top >= box.top && drawn.bottom <= box.bottom + 1;
+      }
+      return false;
+    }),
+  );
+
   const pid = app.desktop.read("orchard/pid").trim();
-  await app.click(/^Background tasks/);
   await app.click(/^Stop (site|sh serve)/);
   await eventually("the server to end", () =>
     app.desktop.run("ps", "-p", pid).then(
@@ -161,6 +186,18 @@ async function startSurvey(app: App, ...later: Reply[]) {
 journey("a background agent's finish causes one follow-up", async (app) => {
   const { vendor, finish } = await startSurvey(app, say("Any time."));
   await app.find("Send prompt");
+  // Its detail in the dock leads with the back button, and the agent's title follows it.
+  await app.click(/^Background tasks/);
+  await app.click(/^Open Survey/);
+  await eventually("the title beside the back button", () =>
+    app.evaluate(() => {
+      const back = document.querySelector(".tasks [aria-label='Back to background tasks']");
+      const title = document.querySelector(".tasks h2");
+      if (!back || !title) return false;
+      const [button, heading] = [back, title].map((element) => element.getBoundingClientRect());
+      return button.width < 40 && heading.left >= button.right && heading.left - button.right < 12;
+    }),
+  );
 
   finish();
   await app.see("So there are twelve.");

@@ -97,3 +97,23 @@ it("puts a mention from the editor into the box with its selected text as code",
     [],
   );
 });
+
+it.each([
+  ["a web page as its lines of text", "<p><b>Ripe</b> ones</p><ul><li>pears</li></ul>", "Ripe ones\npears"],
+  ["markdown as the formatting that it spells", "", "**Ripe** ones\n\n- pears"],
+])("pastes %s into the rich box", async (_, html, sent) => {
+  const { onSubmit } = setUp({ rich: true });
+  await act(vi.dynamicImportSettled);
+  const plain = html ? "Ripe ones\npears" : "**Ripe** ones\n\n- pears";
+  const clipboard = { "text/html": html, "text/plain": plain };
+  fireEvent.paste(await screen.findByRole("textbox"), {
+    clipboardData: {
+      types: Object.keys(clipboard).filter((type) => clipboard[type as keyof typeof clipboard]),
+      files: [],
+      items: [],
+      getData: (type: string) => clipboard[type as keyof typeof clipboard] ?? "",
+    },
+  });
+  fireEvent.keyDown(screen.getByRole("textbox"), { key: "Enter" });
+  expect(onSubmit).toHaveBeenCalledWith(sent, []);
+});

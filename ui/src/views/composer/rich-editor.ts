@@ -56,11 +56,11 @@ export function documentFor(editor: Editor, text: string): JSONContent {
 function paste(editor: Editor, clipboard: DataTransfer, { onFiles }: InputProps): boolean {
   if (onFiles && takePastedPictures(clipboard, onFiles)) return true;
   const text = clipboard.getData("text/plain");
-  const fromCodeEditor = clipboard.types.some((type) => type.startsWith("vscode-"));
-  if (!text || editor.isActive("codeBlock") || (clipboard.getData("text/html") && !fromCodeEditor))
-    return false;
-  const formatted =
-    !fromCodeEditor && looksLikeMarkdown(text) ? documentFor(editor, text).content : undefined;
+  if (!text || editor.isActive("codeBlock")) return false;
+  // A page's own formatting is not what the box sends, so its text comes in as it reads.
+  const isPlain =
+    !clipboard.getData("text/html") && !clipboard.types.some((type) => type.startsWith("vscode-"));
+  const formatted = isPlain && looksLikeMarkdown(text) ? documentFor(editor, text).content : undefined;
   return editor.commands.insertContent(formatted ?? literalContent(text));
 }
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { BgAgentRecord } from "@/lib/platform/ipc";
 import type { Helper, Run } from "@/lib/session";
-import { processesForConversation } from "./tasks";
+import { processesForConversation, type Task, taskTitle } from "./tasks";
 
 const helper = (id: string, status: Helper["status"], startedAt: number): Helper => ({
   id,
@@ -73,5 +73,20 @@ describe("the tasks of a conversation", () => {
         tail: "Read 3 files",
       },
     ]);
+  });
+});
+
+describe("the title of a task", () => {
+  const long = `npm run dev -- --host 127.0.0.1 --port 5173 --strictPort  --open`;
+  it.each([
+    ["the command, its spaces collapsed", { command: "  npm   run dev ", label: "dev" }, "npm run dev"],
+    ["the label for a blank command", { command: " \n\t ", label: "dev server" }, "dev server"],
+    ["a fallback without either", { command: "", label: "" }, "Background process"],
+    ["a fallback for an agent", { command: " ", label: "", kind: "agent" as const }, "Sub agent"],
+    ["a long command cut", { command: long, label: "" }, `${long.slice(0, 55).trimEnd()}…`],
+  ])("is %s", (_, fields, title) => {
+    expect(taskTitle({ id: "t", runId: "r", status: "running", kind: "process", ...fields } as Task)).toBe(
+      title,
+    );
   });
 });

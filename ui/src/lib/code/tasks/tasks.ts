@@ -170,8 +170,9 @@ export function localAddresses(output: string): { port: string; url: string }[] 
   return [...urls].map(([port, url]) => ({ port, url }));
 }
 
+/** A command of nothing but white space says nothing, so the label stands in for it. */
 export const taskTitle = ({ command, label, kind }: Task) =>
-  processTitle(command || label, kind === "agent" ? "Sub agent" : undefined);
+  processTitle(collapseSpaces(command ?? "") || label, kind === "agent" ? "Sub agent" : undefined);
 
 export const taskTime = ({ startedAt, endedAt }: Task, now: number) =>
   startedAt ? formatDuration((endedAt ?? now) - startedAt) : "";

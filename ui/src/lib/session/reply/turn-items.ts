@@ -10,12 +10,9 @@ export type TurnItem = { key: number } & (
 export const isBackgroundCall = ({ name, payload }: Pick<Activity, "name" | "payload">) =>
   name === "agent" && (payload?.run_in_background === true || payload?.background === true);
 
-/** Plans, notes, open questions and approvals have places of their own. */
+/** Plans, notes and approvals have places of their own. */
 const isShownElsewhere = ({ name, status }: Activity) =>
-  name === "update_plan" ||
-  name === "progress_note" ||
-  status === "pending_approval" ||
-  (name === "ask_user" && status === "running");
+  name === "update_plan" || name === "progress_note" || status === "pending_approval";
 
 const shownTexts = new WeakMap<Block, string>();
 

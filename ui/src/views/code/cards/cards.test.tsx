@@ -66,6 +66,19 @@ it.each([
   expect(screen.queryByText(/denied this|in \/project/)).not.toBeInTheDocument();
 });
 
+it("tells in the turn that a question waits for its answer, and what the answer was", async () => {
+  const questions = [{ header: "Db", question: "Which database?", options: ["Postgres", "SQLite"] }];
+  const run = await show((run) =>
+    run.start("q", "ask_user", { questions }).emit("user_input_required", { tool_call_id: "q", questions }),
+  );
+  expect(await screen.findByText("Waiting for an answer…")).toBeInTheDocument();
+  expect(screen.getByRole("group", { name: "Question from Zuvo" })).toBeInTheDocument();
+  act(() => {
+    run.end("q", { answers: [{ header: "Db", selected: ["SQLite"] }] });
+  });
+  expect(screen.queryByText("Waiting for an answer…")).not.toBeInTheDocument();
+});
+
 it("opens a patch's diff at once, sixteen lines at a time", async () => {
   await show((run) =>
     run.start("1", "apply_patch", { path: "a.ts" }).end("1", { ok: true, path: "a.ts", diff: diffOf(10) }),

@@ -58,15 +58,15 @@ export function BackgroundTasksPane({
       key={task.id}
       task={task}
       now={now}
-      focused={task === focused}
+      focus={task === focused ? focus?.nonce : undefined}
       onOpenAgent={() => setDetailId(task.id)}
     />
   );
   const detailTitle = detail?.view && (
-    <>
+    <div className="tasks-heading">
       <IconButton icon="arrow-left" label="Back to background tasks" onClick={() => setDetailId(undefined)} />
       <h2 className="truncate">{detail.view.title}</h2>
-    </>
+    </div>
   );
 
   // One list for both sections, so that a row keeps its output when its process ends.

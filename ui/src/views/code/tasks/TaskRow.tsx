@@ -17,8 +17,8 @@ const CHIPPED: AgentStatus[] = ["queued", "needs_you", "failed", "interrupted", 
 interface TaskRowProps {
   task: Task;
   now: number;
-  /** A card in the transcript has just pointed at this task. */
-  focused: boolean;
+  /** Set while a card in the transcript points at this task, and new each time it does. */
+  focus?: number;
   onOpenAgent(): void;
 }
 
@@ -31,7 +31,7 @@ function processMeta(task: Task): string {
       : `exit ${task.exitCode}`;
 }
 
-export function TaskRow({ task, now, focused, onOpenAgent }: TaskRowProps) {
+export function TaskRow({ task, now, focus, onOpenAgent }: TaskRowProps) {
   const { view } = task;
   const row = useRef<HTMLLIElement>(null);
   /** Undefined until the first opening. From then on the body keeps its output while folded. */
@@ -42,18 +42,19 @@ export function TaskRow({ task, now, focused, onOpenAgent }: TaskRowProps) {
   );
   const isProcess = task.kind === "process";
   useEffect(() => {
-    if (!focused || !isProcess) return;
+    if (focus === undefined || !isProcess) return;
     setOpen(true);
     row.current?.scrollIntoView?.({ block: "nearest" });
-  }, [focused, isProcess]);
+  }, [focus, isProcess]);
 
   const title = taskTitle(task);
+  const time = taskTime(task, now);
   const running = task.status === "running";
   const press = view
     ? { "aria-label": `Open ${title}`, title: view.title, onClick: onOpenAgent }
     : { "aria-expanded": open ?? false, onClick: () => setOpen(!open) };
   return (
-    <li ref={row} className="task" data-focused={focused}>
+    <li ref={row} className="task" data-focused={focus !== undefined}>
       <header>
         <button type="button" className="step-line" {...press}>
           <Icon name={view ? "branch" : "terminal"} />
@@ -62,9 +63,13 @@ export function TaskRow({ task, now, focused, onOpenAgent }: TaskRowProps) {
           {view && CHIPPED.includes(view.status) && (
             <Badge tone={AGENT_STATUSES[view.status].tone}>{AGENT_STATUSES[view.status].label}</Badge>
           )}
-          <small className="step-end step-aside">
-            {[isProcess && processMeta(task), taskTime(task, now)].filter(Boolean).join(" · ")}
-          </small>
+          {/* The meta gives way on a short line; the time, a number, stays whole. */}
+          {isProcess && (
+            <small className="step-end step-aside">
+              {time ? `${processMeta(task)} ·` : processMeta(task)}
+            </small>
+          )}
+          {time && <small className={isProcess ? undefined : "step-end"}>{time}</small>}
         </button>
         {running && (
           <IconButton

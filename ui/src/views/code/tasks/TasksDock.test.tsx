@@ -4,6 +4,7 @@ import { beforeEach, expect, it } from "vitest";
 import { expandedPanels, navigation, useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
+import { backgroundTaskFocus } from "@/lib/code/tasks/focus";
 import { installFakeBridge } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
 import { TasksDock } from "./TasksDock";
@@ -11,6 +12,7 @@ import { TasksDock } from "./TasksDock";
 beforeEach(() => {
   installFakeBridge();
   sessionStore.reset();
+  backgroundTaskFocus.clear();
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
 });
 
@@ -37,4 +39,18 @@ it("keeps each conversation's dock as it was left, expansion included", async ()
   expect(screen.getByRole("button", { name: /Finished 1/ })).toHaveAttribute("aria-expanded", "true");
   expect(screen.getByRole("button", { name: /^vite/ })).toHaveAttribute("aria-expanded", "true");
   expect(expandedPanels(useNavigation.getState())).toEqual(["tasks"]);
+});
+
+it("opens a process's row each time a card points at it, also right after the user folded it", async () => {
+  recordRun("a").emit("process_started", { process_id: "p", command: "vite" });
+  showConversation("a");
+  render(<TasksDock />);
+  const row = () => screen.getByRole("button", { name: /^vite/ });
+  act(() => backgroundTaskFocus.open("p"));
+  expect(row()).toHaveAttribute("aria-expanded", "true");
+
+  await userEvent.click(row());
+  expect(row()).toHaveAttribute("aria-expanded", "false");
+  act(() => backgroundTaskFocus.open("p"));
+  expect(row()).toHaveAttribute("aria-expanded", "true");
 });
