@@ -219,9 +219,16 @@ journey("the window's shortcuts work while the editor has the focus", async (app
   await app.click(entry("tree.ts"));
   await app.click(EDITOR);
   await app.press("Control+k");
-  await app.see("Change type");
+  await app.type("pear");
+  await eventually("the search field", () =>
+    app.evaluate(
+      () => document.querySelector<HTMLInputElement>("[role=combobox][aria-label=Search]")?.value === "pear",
+    ),
+  );
   await app.press("Escape");
   await app.seeNo("Change type");
+  const text = await app.evaluate(() => document.querySelector(".monaco-editor .view-lines")?.textContent);
+  assert.doesNotMatch(text ?? "", /pear/);
   await app.click(EDITOR);
   await app.press("Control+b");
   await app.find("Show sidebar");
