@@ -80,18 +80,32 @@ async function processorSeconds(app: App): Promise<number> {
   return ids.reduce((sum, id) => sum + ownSeconds(id), 0);
 }
 
-/**
- * Shares of one core while nothing happens: of the program with WebKit's processes, and of the program with
- * the commands that it ran meanwhile.
- */
-async function atRest(app: App, pid: number): Promise<{ all: number; own: number }> {
+/** Memory in megabytes that the processes hold, each page that they share counted in part (PSS). */
+function megabytes(ids: string[]): number {
+  const kilobytes = ids.map((id) => {
+    const rollup = fs.readFileSync(`/proc/${id}/smaps_rollup`, "utf8");
+    return Number(/^Pss:\s+(\d+) kB/m.exec(rollup)![1]);
+  });
+  return kilobytes.reduce((a, b) => a + b) / 1000;
+}
+
+interface Rest {
+  /** Shares of one core while nothing happens: of the program with WebKit's processes, */
+  all: number;
+  /** and of the program with the commands that it ran meanwhile. */
+  own: number;
+  /** What the program and WebKit's processes hold at the end of the rest. */
+  memory: number;
+}
+
+async function atRest(app: App, pid: number): Promise<Rest> {
   await sleep(SETTLE_SECONDS * 1000);
   const ids = await family(app, pid);
   const readings = () => ids.map((id) => ownSeconds(id, id === `${pid}`));
   const before = readings();
   await sleep(REST_SECONDS * 1000);
   const spent = readings().map((seconds, at) => (seconds - before[at]) / REST_SECONDS);
-  return { all: spent.reduce((a, b) => a + b), own: spent[0] };
+  return { all: spent.reduce((a, b) => a + b), own: spent[0], memory: megabytes(ids) };
 }
 
 /** The size of the application's window, since a larger one costs more to draw. */
@@ -102,7 +116,7 @@ async function sizeLikeOurs(app: App, title: string): Promise<void> {
 }
 
 /** WebKit's own sample browser on a page that holds nothing but a focused text field, whose caret blinks. */
-async function browserAtRest(app: App): Promise<{ all: number; own: number }> {
+async function browserAtRest(app: App): Promise<Rest> {
   const { promise: focused, resolve } = Promise.withResolvers<void>();
   const page = await serve(app, (request, _body, response) => {
     if (request.url === "/focused") resolve();
@@ -176,6 +190,13 @@ journey("at rest and under a fast model", async (app) => {
   const ours = await atRest(app, app.process.process.pid!);
   report("at rest / WebKit's browser with a focused text field", ours.all / browser.all, 1.1, "x");
   report("the application's own process at rest / the browser's", ours.own / browser.own, 1.1, "x");
+  report(
+    "memory at rest in an open project / WebKit's browser with a focused field",
+    ours.memory / browser.memory,
+    1.5,
+    "x",
+  );
+  console.log(`${"".padEnd(64)} ${ours.memory.toFixed(0)} MB against ${browser.memory.toFixed(0)} MB`);
 
   async function whileStreaming(wordsPerSecond: number, measure: () => Promise<number>): Promise<number> {
     const paragraphs = replyText(wordsPerSecond);

@@ -54,6 +54,10 @@ Outcome<> workspace_delete(const Call& call, const std::string& path) {
   return call.host.files.remove(path);
 }
 
+Outcome<> workspace_watch_files(const Call& call, const std::vector<std::string>& paths) {
+  return call.host.open_files.watch(paths);
+}
+
 }  // namespace
 
 void add_file_commands(CommandTable& table) {
@@ -65,6 +69,7 @@ void add_file_commands(CommandTable& table) {
   table.add("workspace_read_image", {"path"}, workspace_read_image);
   table.add("workspace_rename", {"from", "to"}, workspace_rename);
   table.add("workspace_search", {"options"}, workspace_search);
+  table.add("workspace_watch_files", {"paths"}, workspace_watch_files);
   table.add("workspace_write_binary", {"path", "base64Data"}, workspace_write_binary);
   table.add("workspace_write_file", {"path", "content"}, workspace_write_file);
 }

@@ -22,6 +22,7 @@
 #include "host/runs/foreground_runs.h"
 #include "host/tool_servers/server_editor.h"
 #include "host/updates/updater.h"
+#include "host/workspace/open_file_watch.h"
 #include "host/workspace/workspace_files.h"
 
 namespace zuvo::host {
@@ -58,6 +59,7 @@ class Host {
   SignInSession session;
   Workspace workspace;
   WorkspaceFiles files{workspace};
+  OpenFileWatch open_files{workspace, desktop};
   InstructionServices instructions;
   ToolServers tool_servers;
   ToolServerEditor tool_server_editor{store, tool_servers, desktop};

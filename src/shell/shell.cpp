@@ -27,6 +27,14 @@ Result<> open_display() {
   return {};
 }
 
+// WebKit gives each of its painting threads a drawing context of its own, whose caches of glyphs, paths and
+// textures it keeps for as long as the page lives: with a software renderer they held some 100 MB at rest.
+// Painting on the page's own thread keeps one such context. Set before any thread starts, since other threads
+// read the environment; a value that the user set is kept.
+void prefer_one_painting_context() {
+  g_setenv("WEBKIT_SKIA_GPU_PAINTING_THREADS", "0", FALSE);
+}
+
 // The page talks to the service itself, so its policy must admit one that is named only at launch.
 ServiceOrigins service_origins() {
   auto api = net::Url::parse(host::agent_api_base_url().value_or(""));
@@ -60,6 +68,7 @@ Result<> run_and_restart(const Launch& launch, PageAssets assets) {
   // Taken now: an update replaces the program's file, and ".env" adds to the environment.
   os::Command same_launch{os::current_program().value_or(""), launch.arguments, os::current_environment()};
 
+  prefer_one_painting_context();
   auto startup = TRY(app::Startup::prepare());
   if (!development_server.empty()) startup.page_origin = development_server;
   if (TRY(run_instance(launch, startup, std::move(assets))) == Ending::Quit) return {};

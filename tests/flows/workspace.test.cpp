@@ -1,6 +1,8 @@
 #include "base/text.h"
+#include "os/file.h"
 #include "support/driver.h"
 #include "support/json.h"
+#include "support/result.h"
 
 namespace zuvo::testing {
 namespace {
@@ -57,6 +59,22 @@ TEST_F(WorkspaceFlow, NothingOutsideIsReachedAndALinkGoesWithoutItsTarget) {
   driver_.ok("workspace_delete", {{"path", "out"}});
   EXPECT_FALSE(project_.has("out"));
   EXPECT_TRUE(outside.has("song.mp3"));
+}
+
+TEST_F(WorkspaceFlow, OnlyTheFilesThatThePageShowsAreReportedWhenAnotherProgramChangesThem) {
+  project_.file("src/a.ts", "one").file("b.ts", "two");
+  const auto changed = "workspace://file-changed";
+  driver_.ok("workspace_watch_files", {{"paths", json::array({"src/a.ts", "b.ts"})}});
+  must(os::replace_file(project_ / "src/a.ts", "renamed over"));
+  EXPECT_THAT(driver_.event(changed), IsJson(R"({"path": "src/a.ts"})"));
+
+  driver_.ok("workspace_watch_files", {{"paths", json::array({"b.ts"})}});
+  must(os::write_file(project_ / "src/a.ts", "no longer shown"));
+  must(os::write_file(project_ / "b.ts", "written in place"));
+  driver_.event(changed, [](json::View event) { return event["path"].text_or() == "b.ts"; });
+  EXPECT_EQ(driver_.events(changed).size(), 2);
+  EXPECT_THAT(driver_.error("workspace_watch_files", {{"paths", json::array({"../outside.ts"})}}),
+              IsJson(R"({"type": "NotAuthorized", "message": "Path escaped workspace root"})"));
 }
 
 TEST_F(WorkspaceFlow, TheTreeShowsIgnoredFilesUnlessAskedAndSurvivesAnyName) {

@@ -321,7 +321,7 @@ journey("what is pasted, dropped or composed reaches the composer as meant", asy
 });
 
 journey(
-  "in a small window the columns keep their widths and a card's head gives way in order",
+  "in a small window the columns narrow to fit it and a card's head gives way in order",
   async (app) => {
     const { vendor } = await startInProject(app, { "README.md": "A small project.\n", "src/trees.ts": "" });
     await app.desktop.resizeWindow(900, 600);
@@ -360,14 +360,16 @@ journey(
     assert.equal(await countsTogether(), true);
 
     const shown = await app.evaluate(() => {
-      const widths = [...document.querySelectorAll<HTMLElement>(".code-row > *")]
-        .filter((column) => column.offsetWidth > 0)
-        .map((column) => column.offsetWidth);
+      const row = document.querySelector<HTMLElement>(".code-row")!;
+      const columns = [...row.children].filter((column) => (column as HTMLElement).offsetWidth > 0);
+      const conversation = document.querySelector<HTMLElement>(".code-main")!.offsetWidth;
       const whole = (element: Element | null | undefined) =>
         element ? element.scrollWidth <= element.clientWidth && element.clientWidth > 0 : undefined;
       const heads = [...document.querySelectorAll(".tool-card > header > .step-line")];
       return {
-        widths,
+        fits: row.scrollWidth <= row.clientWidth,
+        columns: columns.length,
+        conversation,
         name: whole(heads.find((head) => head.querySelector(".file-badge"))?.querySelector("b")),
         verdict: whole(
           heads.find((head) => head.textContent?.includes("rm -r src"))?.querySelector("[data-verdict]"),
@@ -392,7 +394,9 @@ journey(
       };
     });
     assert.deepEqual(shown, {
-      widths: [340, 280, 280],
+      fits: true,
+      columns: 3,
+      conversation: 333,
       name: true,
       verdict: true,
       aside: true,

@@ -2,6 +2,7 @@
 // point of the screen rather than at an element.
 import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
+import type { Target } from "./harness/locate.ts";
 import { eventually } from "./harness/eventually.ts";
 import { startInProject } from "./harness/user.ts";
 
@@ -61,4 +62,101 @@ journey("publishing a branch of a repository without a remote says that none is 
   await app.clickOnScreen("Publish this branch to the remote");
   await app.see("No remote is set up for this repository");
   await app.seeNo("access rights");
+});
+
+journey("a search reopened with its shortcut takes what is typed next as a new query", async (app) => {
+  await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
+  await app.desktop.resizeWindow(1280, 800);
+  const query = () =>
+    app.evaluate(() => document.querySelector<HTMLInputElement>(".search-query input")?.value);
+  const typingInSearch = () => app.evaluate(() => document.activeElement?.matches(".search-query input"));
+  await app.pressOnKeyboard("ctrl+shift+f");
+  // The first opening loads the search; a person looks for the field before typing.
+  await eventually("the focus in the search field", typingInSearch);
+  await app.typeOnKeyboard("print");
+  await app.see("1 result in 1 file");
+  await app.clickOnScreen("Close search");
+  await app.pressOnKeyboard("ctrl+shift+f");
+  await app.typeOnKeyboard("add");
+  await app.see("2 results in 1 file");
+  assert.equal(await query(), "add");
+
+  // Left open for the composer, the shortcut brings the focus back rather than closing the search.
+  await app.clickOnScreen({ css: ".composer-input" });
+  await app.pressOnKeyboard("ctrl+shift+f");
+  await app.typeOnKeyboard("return");
+  await app.see("1 result in 1 file");
+  assert.equal(await query(), "return");
+});
+
+journey(
+  "an open file without edits follows a change made outside while the editor has no focus",
+  async (app) => {
+    const { root } = await startInProject(app, { "notes.txt": "first_line\n" });
+    await app.desktop.resizeWindow(1280, 800);
+    const shown = () => app.evaluate(() => document.querySelector(".monaco-editor .view-lines")?.textContent);
+    await app.clickOnScreen("Files");
+    await app.clickOnScreen({ css: "[role=treeitem]", name: "notes.txt" });
+    await eventually("the file in the editor", async () => (await shown())?.includes("first_line"));
+    await app.clickOnScreen({ css: ".composer-input" });
+    await app.desktop.run("sh", "-c", `printf 'changed_outside\\n' > '${root}/notes.txt'`);
+    await eventually("the new text at once", async () => (await shown())?.includes("changed_outside"), 3000);
+    await app.see("Saved");
+    await app.seeNo("changed on disk");
+  },
+);
+
+/** What is cut off or pushed aside when panels open beside the conversation. */
+const layoutFaults = (app: App) =>
+  app.evaluate(() => {
+    const row = document.querySelector(".code-row")!;
+    const sidebar = document.querySelector(".workspace-sidebar")!.getBoundingClientRect();
+    const faults =
+      row.scrollWidth > row.clientWidth ? [`the row scrolls: ${row.scrollWidth} > ${row.clientWidth}`] : [];
+    const boxes = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
+    for (const box of boxes.map((element) => element.getBoundingClientRect())) {
+      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < 80)
+        faults.push(
+          `${Math.round(box.left)}..${Math.round(box.right)} of ${innerWidth} beside ${sidebar.right}`,
+        );
+    }
+    const composer = document.querySelector(".composer")!.getBoundingClientRect();
+    for (const control of document.querySelectorAll(".composer-bar > *")) {
+      const box = control.getBoundingClientRect();
+      if (box.width > 0 && (box.left < composer.left || box.right > composer.right))
+        faults.push(
+          `${control.textContent || control.getAttribute("aria-label")} sticks out of the composer`,
+        );
+    }
+    return faults;
+  });
+
+journey("side panels leave the conversation and its composer whole, also in a small window", async (app) => {
+  await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n" });
+  const tool = (name: string) => ({ name, within: "[aria-label=Tools]" });
+  const tasks = { css: "section", name: "Background tasks" };
+  const gone = (target: Target) =>
+    eventually("a panel to close", async () => (await app.count(target)) === 0);
+  for (const [width, height] of [
+    [1280, 800],
+    [900, 600],
+  ]) {
+    const at = `${width}x${height}`;
+    await app.desktop.resizeWindow(width, height);
+    await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= height);
+    await app.clickOnScreen(tool("Source control"));
+    await app.clickOnScreen(tool("Background tasks"));
+    await app.find(tasks);
+    assert.deepEqual(await layoutFaults(app), [], `source control and tasks at ${at}`);
+
+    await app.clickOnScreen(tool("Files"));
+    await app.clickOnScreen({ css: "[role=treeitem]", name: "calc.py" });
+    await app.find({ css: ".monaco-editor" });
+    assert.deepEqual(await layoutFaults(app), [], `the files, a file and tasks at ${at}`);
+    // Closing the files closes the file that they opened.
+    await app.clickOnScreen(tool("Files"));
+    await gone({ css: ".monaco-editor" });
+    await app.clickOnScreen(tool("Background tasks"));
+    await gone(tasks);
+  }
 });

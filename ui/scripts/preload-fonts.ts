@@ -5,11 +5,16 @@ const THEME_FONTS = new URL("../src/views/theme/fonts.css", import.meta.url);
 
 /**
  * Asks for the theme's fonts with the page itself. Otherwise each is found only when the first frame is laid out,
- * and that frame waits for them one after another.
+ * and that frame waits for them one after another. A face kept to a range of characters, such as a script that
+ * few texts hold, is left to be fetched when such a character is drawn: asked for first, it would only delay
+ * the faces that the frame needs.
  */
 export function preloadFonts(): Plugin {
-  const files = [...readFileSync(THEME_FONTS, "utf8").matchAll(/url\("[^"]*\/([^"/]+)"\)/g)].map(
-    ([, file]) => file,
+  const faces = readFileSync(THEME_FONTS, "utf8")
+    .split("@font-face")
+    .filter((face) => !face.includes("unicode-range"));
+  const files = faces.flatMap((face) =>
+    [...face.matchAll(/url\("[^"]*\/([^"/]+)"\)/g)].map(([, file]) => file),
   );
   return {
     name: "preload-fonts",

@@ -12,6 +12,16 @@ export function toggleProjectDrawer(drawer: Drawer): void {
   void openProject();
 }
 
+/** Asks the open search drawer to take the focus back to its query, or to close when its query has it. */
+export const SEARCH_SHORTCUT_EVENT = "zuvo:search-shortcut";
+
+/** The shortcut gives the focus to a search drawer that is open but was left for something else. */
+function toggleSearch(): void {
+  const { area, drawer } = useNavigation.getState();
+  if (area === "code" && drawer === "search") window.dispatchEvent(new Event(SEARCH_SHORTCUT_EVENT));
+  else toggleProjectDrawer("search");
+}
+
 /** By the keys as they are written for the user. */
 const SHORTCUTS: Record<string, (() => unknown) | undefined> = {
   "Ctrl+W": navigation.closeCurrentTab,
@@ -19,7 +29,7 @@ const SHORTCUTS: Record<string, (() => unknown) | undefined> = {
   "Ctrl+K": () => navigation.setSearchDialogOpen(!useNavigation.getState().searchDialogOpen),
   "Ctrl+B": navigation.toggleSidebar,
   "Ctrl+,": () => navigation.openSettings(),
-  "Ctrl+Shift+F": () => toggleProjectDrawer("search"),
+  "Ctrl+Shift+F": toggleSearch,
   "Ctrl+Shift+G": () => toggleProjectDrawer("sourceControl"),
   "Ctrl+`": () => navigation.toggleDock("terminal"),
 };

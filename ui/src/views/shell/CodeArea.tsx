@@ -1,4 +1,3 @@
-import { useEffect, useRef } from "react";
 import { type Dock, isDockOpen, navigation, type Screen, useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
 import { planOf } from "@/lib/session/reply/plan";
@@ -44,13 +43,6 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
     navigation.show("run");
   });
 
-  // A column that opens beyond the edge of the window is brought into view.
-  const row = useRef<HTMLDivElement>(null);
-  const openDocks = shown.docks[codeConversationId];
-  useEffect(() => {
-    row.current?.scrollTo({ left: row.current.scrollWidth * (mirrored ? -1 : 1) });
-  }, [preview, drawer, openDocks, mirrored]);
-
   if (!useEver(!hidden)) return null;
 
   function dock(name: Dock, slot: Slot, allowed = true): ColumnPanel {
@@ -58,7 +50,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   }
 
   return (
-    <div ref={row} className="code-row" hidden={hidden}>
+    <div className="code-row" hidden={hidden}>
       <main className="code-main" data-narrow={preview && ""} style={preview && { width: conversationWidth }}>
         <Hosted slot="conversation" />
         {preview && (

@@ -16,6 +16,7 @@ import {
   type ScriptedService,
 } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
+import { installShortcuts } from "@/lib/shell/shortcuts";
 import { setDiffMode } from "@/lib/workspace/editor-prefs";
 import { NewProjectDialog } from "@/views/code/project/NewProjectDialog";
 import { ChangesView } from "./diff/ChangesView";
@@ -260,6 +261,30 @@ it("keeps each conversation's own search", async () => {
   expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("");
   act(() => navigation.showConversation(id));
   screen.getByText("pear", { selector: "mark" });
+});
+
+it("takes what is typed after the search shortcut as a new query, and closes from its own field only", async () => {
+  bridge.answer("workspace_search", { files: [], totalMatches: 0, limitHit: false });
+  onTestFinished(installShortcuts());
+  const shortcut = () => userEvent.keyboard("{Control>}{Shift>}F{/Shift}{/Control}");
+  await shortcut();
+  render(
+    <>
+      <button type="button">Elsewhere</button>
+      <SearchDrawer />
+    </>,
+  );
+  await userEvent.keyboard("print");
+  await userEvent.click(screen.getByRole("button", { name: "Elsewhere" }));
+  await shortcut();
+  await userEvent.keyboard("add");
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("add");
+
+  await shortcut();
+  expect(useNavigation.getState().drawer).toBeUndefined();
+  await shortcut();
+  await userEvent.keyboard("sub");
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("sub");
 });
 
 it("follows a plan as it is rewritten, and compares it with the version before", async () => {

@@ -130,6 +130,7 @@ export const COMMANDS = {
   workspace_rename: ["from", "to"],
   workspace_search: ["options"],
   workspace_trust_set: ["path", "trust"],
+  workspace_watch_files: ["paths"],
   workspace_write_file: ["path", "content"],
 } as const;
 

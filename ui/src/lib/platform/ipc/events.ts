@@ -34,6 +34,7 @@ export interface AppEvents {
   "terminal://background-notice": { count: number };
   "terminal://lifecycle": TerminalLifecycle;
   "update://progress": UpdateProgress;
+  "workspace://file-changed": { path: string };
 }
 
 /** Takes effect at once and returns the function that stops listening. Silent in a plain browser. */

@@ -21,3 +21,19 @@ it("reads the file again when its editor takes the focus, as another program may
   await vi.waitFor(() => expect(editor).toHaveValue("two\n"));
   screen.getByText("Saved");
 });
+
+it("follows a change on disk at once while the editor has no focus, and stops watching when closed", async () => {
+  const bridge = installFakeBridge();
+  const files = serveFiles(bridge, { "notes.txt": "one\n" });
+  const { unmount } = render(<TextPreview root="/project" path="notes.txt" />);
+  const editor = await screen.findByLabelText("Editor");
+  expect(bridge.callsOf("workspace_watch_files").at(-1)).toEqual({ paths: ["notes.txt"] });
+
+  files["notes.txt"] = "two\n";
+  act(() => bridge.emit("workspace://file-changed", { path: "notes.txt" }));
+  await vi.waitFor(() => expect(editor).toHaveValue("two\n"));
+  screen.getByText("Saved");
+
+  unmount();
+  expect(bridge.callsOf("workspace_watch_files").at(-1)).toEqual({ paths: [] });
+});

@@ -6,6 +6,7 @@ import { useDiskRevision } from "@/lib/workspace/agent-changes";
 import { DEFAULT_EDITOR_PREFS, updateEditorPrefs } from "@/lib/workspace/editor-prefs";
 import { languageOf, previewKind } from "@/lib/workspace/file-names";
 import { TextFile } from "@/lib/workspace/text-file";
+import { watchFile } from "@/lib/workspace/watched-files";
 import { Markdown } from "@/views/message";
 import { Badge, Button, LoadingState, MenuItem, MenuSeparator, Notice, SegmentedControl } from "@/views/ui";
 import { PrefsMenu } from "../PrefsMenu";
@@ -27,11 +28,12 @@ const RESET_ITEM = (
   </>
 );
 
-/** Follows the disk after the agent, git or another program may have changed it, and saves on leaving. */
+/** Follows the disk whenever the agent, git or another program changes it, and saves on leaving. */
 function useTextFile(root: string, path: string): TextFile {
   const [file] = useState(() => new TextFile(root, path));
   const [revision, focusCount, git] = [useDiskRevision(), useFocusCount(), useGit()];
   useEffect(() => void file.load(), [file, revision, focusCount, git]);
+  useEffect(() => watchFile(path, () => void file.load()), [file, path]);
   useEffect(() => () => void file.leave(), [file]);
   return file;
 }

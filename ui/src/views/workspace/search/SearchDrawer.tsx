@@ -1,6 +1,7 @@
-import { type KeyboardEvent, useRef } from "react";
+import { type KeyboardEvent, useEffect, useRef } from "react";
 import type { WorkspaceSearchResult } from "@/lib/platform/ipc";
-import { useNavigation } from "@/lib/platform/navigation";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { SEARCH_SHORTCUT_EVENT } from "@/lib/shell/shortcuts";
 import { useViewState } from "@/lib/workspace/view-state";
 import { Field, IconButton, Input } from "@/views/ui";
 import { DrawerFrame } from "../DrawerFrame";
@@ -34,6 +35,19 @@ function Search({ scope }: { scope: string }) {
   const field = useRef<HTMLInputElement>(null);
   const files = result?.files ?? [];
   const allFolded = files.length > 0 && files.every(({ path }) => folded.has(path));
+
+  // The old query is selected, so what is typed next is a new search.
+  useEffect(() => {
+    const input = field.current;
+    const selectQuery = () => {
+      input?.focus();
+      input?.select();
+    };
+    const takeFocus = () => (document.activeElement === input ? navigation.closeDrawer() : selectQuery());
+    selectQuery();
+    window.addEventListener(SEARCH_SHORTCUT_EVENT, takeFocus);
+    return () => window.removeEventListener(SEARCH_SHORTCUT_EVENT, takeFocus);
+  }, []);
 
   function clear(): void {
     change({ query: "", include: "", exclude: "" });
@@ -70,7 +84,6 @@ function Search({ scope }: { scope: string }) {
         <div className="search-query">
           <Input
             ref={field}
-            autoFocus
             aria-label="Search"
             placeholder="Search"
             spellCheck={false}

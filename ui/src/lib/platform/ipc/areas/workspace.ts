@@ -82,6 +82,8 @@ export const workspace = {
   mediaUrl: async (path: string): Promise<string> =>
     transport.assetUrl(await call("workspace_media_path", { path })),
   search: (options: SearchOptions): Promise<WorkspaceSearchResult> => call("workspace_search", { options }),
+  /** Watches these files, and no others, for "workspace://file-changed". */
+  watchFiles: (paths: string[]): Promise<void> => call("workspace_watch_files", { paths }),
 };
 
 export const attachments = {
