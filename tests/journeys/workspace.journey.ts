@@ -213,6 +213,29 @@ journey(
   },
 );
 
+journey("the window's shortcuts work while the editor has the focus", async (app) => {
+  await startInProject(app, { "tree.ts": "const a = 1;\n" });
+  await app.click("Files");
+  await app.click(entry("tree.ts"));
+  await app.click(EDITOR);
+  await app.press("Control+k");
+  await app.type("pear");
+  await eventually("the search field", () =>
+    app.evaluate(
+      () => document.querySelector<HTMLInputElement>("[role=combobox][aria-label=Search]")?.value === "pear",
+    ),
+  );
+  await app.press("Escape");
+  await app.seeNo("Change type");
+  const text = await app.evaluate(() => document.querySelector(".monaco-editor .view-lines")?.textContent);
+  assert.doesNotMatch(text ?? "", /pear/);
+  await app.click(EDITOR);
+  await app.press("Control+b");
+  await app.find("Show sidebar");
+  await app.press("Control+b");
+  await app.find("Hide sidebar");
+});
+
 journey("a terminal works without WebGL, and a flood can be interrupted", async (app) => {
   await startInProject(app, { "README.md": "" });
   await app.evaluate(() => {

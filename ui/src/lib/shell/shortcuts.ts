@@ -34,6 +34,9 @@ const SHORTCUTS: Record<string, (() => unknown) | undefined> = {
   "Ctrl+`": () => navigation.toggleDock("terminal"),
 };
 
+/** The code editor takes these as the first key of its two-key commands, and keeps them from the page. */
+const TAKEN_BY_THE_EDITOR = new Set(["Ctrl+K"]);
+
 /** A key that the terminal or an editor has used is theirs. */
 function runShortcut(event: KeyboardEvent): void {
   const action = SHORTCUTS[chordOf(event)];
@@ -42,10 +45,20 @@ function runShortcut(event: KeyboardEvent): void {
   action();
 }
 
+/** The window's search is asked for from the editor too, before the editor sees the key. */
+function runBeforeTheEditor(event: KeyboardEvent): void {
+  const inEditor = event.target instanceof Element && event.target.closest(".monaco-editor");
+  if (!inEditor || !TAKEN_BY_THE_EDITOR.has(chordOf(event))) return;
+  event.stopPropagation();
+  runShortcut(event);
+}
+
 export function installShortcuts(): () => void {
+  window.addEventListener("keydown", runBeforeTheEditor, { capture: true });
   window.addEventListener("keydown", runShortcut);
   window.addEventListener("zuvo:close-tab", navigation.closeCurrentTab);
   return () => {
+    window.removeEventListener("keydown", runBeforeTheEditor, { capture: true });
     window.removeEventListener("keydown", runShortcut);
     window.removeEventListener("zuvo:close-tab", navigation.closeCurrentTab);
   };
