@@ -109,6 +109,22 @@ it("shows a patch in one column where two would break its code", async () => {
   expect(document.querySelector(".diff-pair")).toBeNull();
 });
 
+it("names each side's whole line in a side-by-side patch, which half the width cuts", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  setDiffMode("split");
+  const before = `const pear = ${"1 + ".repeat(40)}1;`;
+  const after = `const pear = ${"2 + ".repeat(40)}2;`;
+  recordRun(id)
+    .start("1", "edit_file", { path: "a.ts" })
+    .end("1", { diff: `@@ -1 +1 @@\n-${before}\n+${after}\n`, path: "a.ts", plus: 1, minus: 1 })
+    .complete();
+  navigation.show("changes");
+  render(<ChangesView />);
+  await waitFor(() => expect(document.querySelector(".diff-pair")).not.toBeNull());
+  expect(screen.getByTitle(before)).toHaveAttribute("data-kind", "remove");
+  expect(screen.getByTitle(after)).toHaveAttribute("data-kind", "add");
+});
+
 it("commits nothing when the user will not name an author", async () => {
   bridge.answer("git_identity", { name: null, email: null });
   navigation.openDrawer("sourceControl");
