@@ -149,6 +149,19 @@ it("commits the whole message typed just before the click, and says so when the 
   expect(bridge.callsOf("git_commit")).toMatchObject([{ message: "Fix add by hand", repo: "" }]);
 });
 
+it.each(["Commit", "Commit & Push"])(
+  "blames the commit for a failed commit that gives no reason, from %s",
+  async (button) => {
+    bridge.fail("git_commit", "").answer("git_push");
+    navigation.openDrawer("sourceControl");
+    render(<SourceControlDrawer />);
+    await userEvent.type(await screen.findByLabelText("Commit message"), "Fix");
+    await press(button);
+    expect((await screen.findByRole("alert")).textContent).toBe("Could not commit.");
+    expect(bridge.callsOf("git_push")).toEqual([]);
+  },
+);
+
 it("lets no other action of the repository run while a branch is being created", async () => {
   const checkout = deferred();
   bridge
