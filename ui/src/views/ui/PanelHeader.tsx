@@ -11,6 +11,8 @@ interface PanelHeaderProps {
   title: ReactNode;
   expandLabels?: typeof FULL_SCREEN;
   closeLabel?: string;
+  /** Shorter than the label, where the panel's name is already in sight. */
+  closeTooltip?: string;
   onClose(): void;
   /** The panel's own buttons. */
   children?: ReactNode;
@@ -22,6 +24,7 @@ export function PanelHeader({
   title,
   expandLabels = FULL_SCREEN,
   closeLabel = "Close",
+  closeTooltip,
   onClose,
   children,
 }: PanelHeaderProps) {
@@ -35,7 +38,7 @@ export function PanelHeader({
         label={expanded ? expandLabels.collapse : expandLabels.expand}
         onClick={() => navigation.setExpanded(panel, !expanded)}
       />
-      <IconButton icon="x" label={closeLabel} onClick={onClose} />
+      <IconButton icon="x" label={closeLabel} tooltip={closeTooltip} onClick={onClose} />
     </header>
   );
 }

@@ -290,6 +290,12 @@ it("lists the project's files once for the filter, also when it is cleared and t
   expect(bridge.callsOf("workspace_list_tree").filter(({ maxDepth }) => maxDepth === 12)).toHaveLength(1);
 });
 
+it("names the search's close button in full, under the short tooltip of every drawer", () => {
+  navigation.openDrawer("search");
+  render(<SearchDrawer />);
+  expect(screen.getByRole("button", { name: "Close search" })).toHaveAttribute("data-tooltip", "Close");
+});
+
 it("keeps each conversation's own search", async () => {
   const match = { line: 1, column: 3, length: 4, preview: "🍎 pear", previewStart: 2, previewLength: 4 };
   bridge.answer("workspace_search", {
