@@ -10,8 +10,10 @@ interface PanelHeaderProps {
   /** A heading, or something in its place, such as a row of tabs. */
   title: ReactNode;
   expandLabels?: typeof FULL_SCREEN;
+  /** The expand button is also a toggle that shows as pressed while the panel is expanded. */
+  expandPressed?: boolean;
   closeLabel?: string;
-  /** Shorter than the label, where the panel's name is already in sight. */
+  /** Where the close button's tooltip is shorter than its label. */
   closeTooltip?: string;
   onClose(): void;
   /** The panel's own buttons. */
@@ -23,6 +25,7 @@ export function PanelHeader({
   panel,
   title,
   expandLabels = FULL_SCREEN,
+  expandPressed,
   closeLabel = "Close",
   closeTooltip,
   onClose,
@@ -36,6 +39,7 @@ export function PanelHeader({
       <IconButton
         icon={expanded ? "minimize" : "maximize"}
         label={expanded ? expandLabels.collapse : expandLabels.expand}
+        pressed={expandPressed && expanded}
         onClick={() => navigation.setExpanded(panel, !expanded)}
       />
       <IconButton icon="x" label={closeLabel} tooltip={closeTooltip} onClick={onClose} />
