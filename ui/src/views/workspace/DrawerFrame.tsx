@@ -28,6 +28,7 @@ export function DrawerFrame({ label, icon, title = label, summary, actions, chil
           </div>
         }
         closeLabel={`Close ${label.toLowerCase()}`}
+        closeTooltip="Close"
         onClose={navigation.closeDrawer}
       >
         {actions}

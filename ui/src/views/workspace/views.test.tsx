@@ -109,6 +109,22 @@ it("shows a patch in one column where two would break its code", async () => {
   expect(document.querySelector(".diff-pair")).toBeNull();
 });
 
+it("names each side's whole line in a side-by-side patch, which half the width cuts", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  setDiffMode("split");
+  const before = `const pear = ${"1 + ".repeat(40)}1;`;
+  const after = `const pear = ${"2 + ".repeat(40)}2;`;
+  recordRun(id)
+    .start("1", "edit_file", { path: "a.ts" })
+    .end("1", { diff: `@@ -1 +1 @@\n-${before}\n+${after}\n`, path: "a.ts", plus: 1, minus: 1 })
+    .complete();
+  navigation.show("changes");
+  render(<ChangesView />);
+  await waitFor(() => expect(document.querySelector(".diff-pair")).not.toBeNull());
+  expect(screen.getByTitle(before)).toHaveAttribute("data-kind", "remove");
+  expect(screen.getByTitle(after)).toHaveAttribute("data-kind", "add");
+});
+
 it("commits nothing when the user will not name an author", async () => {
   bridge.answer("git_identity", { name: null, email: null });
   navigation.openDrawer("sourceControl");
@@ -132,6 +148,19 @@ it("commits the whole message typed just before the click, and says so when the 
   expect(problem.textContent).toBe(`The commit was made, but it could not be pushed:\n${gitMessage}`);
   expect(bridge.callsOf("git_commit")).toMatchObject([{ message: "Fix add by hand", repo: "" }]);
 });
+
+it.each(["Commit", "Commit & Push"])(
+  "blames the commit for a failed commit that gives no reason, from %s",
+  async (button) => {
+    bridge.fail("git_commit", "").answer("git_push");
+    navigation.openDrawer("sourceControl");
+    render(<SourceControlDrawer />);
+    await userEvent.type(await screen.findByLabelText("Commit message"), "Fix");
+    await press(button);
+    expect((await screen.findByRole("alert")).textContent).toBe("Could not commit.");
+    expect(bridge.callsOf("git_push")).toEqual([]);
+  },
+);
 
 it("lets no other action of the repository run while a branch is being created", async () => {
   const checkout = deferred();
@@ -259,6 +288,12 @@ it("lists the project's files once for the filter, also when it is cleared and t
   await userEvent.type(filter, "pe");
   screen.getByRole("button", { name: /pear\.ts/ });
   expect(bridge.callsOf("workspace_list_tree").filter(({ maxDepth }) => maxDepth === 12)).toHaveLength(1);
+});
+
+it("names the search's close button in full, under the short tooltip of every drawer", () => {
+  navigation.openDrawer("search");
+  render(<SearchDrawer />);
+  expect(screen.getByRole("button", { name: "Close search" })).toHaveAttribute("data-tooltip", "Close");
 });
 
 it("keeps each conversation's own search", async () => {

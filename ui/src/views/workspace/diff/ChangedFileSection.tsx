@@ -41,7 +41,7 @@ function Patch({ file }: { file: ChangedFile }) {
     <div ref={box} className="diff-code diff-patch syntax-file selectable" data-wrap={wrap}>
       <div>
         {rows.map((row, index) => (
-          <DiffRowView key={index} row={row} highlight={highlight} />
+          <DiffRowView key={index} row={row} highlight={highlight} sideTooltips />
         ))}
       </div>
     </div>

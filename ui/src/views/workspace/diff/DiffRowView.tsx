@@ -5,12 +5,17 @@ import type { Highlighter } from "./use-highlighter";
 
 const SIGNS = { add: "+", remove: "−", context: "" };
 
-function side(line: MarkedLine | undefined, number: number | undefined, highlight: Highlighter) {
+function side(
+  line: MarkedLine | undefined,
+  number: number | undefined,
+  highlight: Highlighter,
+  withTooltip = false,
+) {
   if (!line) return <div className="diff-side" data-kind="absent" />;
   const { kind, text, changed } = line;
   const html = highlight(text);
   return (
-    <div className="diff-side" data-kind={kind}>
+    <div className="diff-side" data-kind={kind} title={withTooltip ? text : undefined}>
       <span className="diff-number">{number}</span>
       <span className="diff-sign">{SIGNS[kind]}</span>
       <span className="diff-text">
@@ -31,9 +36,12 @@ function side(line: MarkedLine | undefined, number: number | undefined, highligh
 export const DiffRowView = memo(function DiffRowView({
   row,
   highlight,
+  sideTooltips = false,
 }: {
   row: DiffRow;
   highlight: Highlighter;
+  /** Each side of a pair names its whole text, which half the width often cuts. */
+  sideTooltips?: boolean;
 }) {
   switch (row.kind) {
     case "hunk":
@@ -43,8 +51,8 @@ export const DiffRowView = memo(function DiffRowView({
     case "pair":
       return (
         <div className="diff-pair">
-          {side(row.left, row.left?.oldNumber, highlight)}
-          {side(row.right, row.right?.newNumber, highlight)}
+          {side(row.left, row.left?.oldNumber, highlight, sideTooltips)}
+          {side(row.right, row.right?.newNumber, highlight, sideTooltips)}
         </div>
       );
   }

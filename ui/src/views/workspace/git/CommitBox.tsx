@@ -8,6 +8,7 @@ import { MessageField } from "./MessageField";
 import { COMMIT_HINT, nothingStagedReason, useCommitter } from "./use-committer";
 import type { RepoActions } from "./use-repo-actions";
 
+const COMMIT_FAILURE = "Could not commit.";
 const PUSH_FAILURE = "Could not push.";
 
 export function CommitBox({ repo, actions }: { repo: string; actions: RepoActions }) {
@@ -33,7 +34,12 @@ export function CommitBox({ repo, actions }: { repo: string; actions: RepoAction
   }
 
   async function commitAndPush(): Promise<void> {
-    if (!onlyPushes && !(await commitStaged())) return;
+    if (!onlyPushes) {
+      const committed = await commitStaged().catch((thrown: unknown) => {
+        throw new Error(failureText(thrown, COMMIT_FAILURE));
+      });
+      if (!committed) return;
+    }
     await gitStore.push(repo).catch((thrown: unknown) => {
       const why = failureText(thrown, PUSH_FAILURE);
       throw new Error(onlyPushes ? why : `The commit was made, but it could not be pushed:\n${why}`);
@@ -49,7 +55,7 @@ export function CommitBox({ repo, actions }: { repo: string; actions: RepoAction
           title={blocked ?? COMMIT_HINT}
           disabled={Boolean(blocked || running)}
           onMouseDown={keepFocus}
-          onClick={() => run("Commit", commitStaged)}
+          onClick={() => run("Commit", commitStaged, COMMIT_FAILURE)}
         >
           {running === "Commit" ? "Committing…" : "Commit"}
         </Button>
