@@ -10,7 +10,11 @@ interface PanelHeaderProps {
   /** A heading, or something in its place, such as a row of tabs. */
   title: ReactNode;
   expandLabels?: typeof FULL_SCREEN;
+  /** The expand button is also a toggle that shows as pressed while the panel is expanded. */
+  expandPressed?: boolean;
   closeLabel?: string;
+  /** Where the close button's tooltip is shorter than its label. */
+  closeTooltip?: string;
   onClose(): void;
   /** The panel's own buttons. */
   children?: ReactNode;
@@ -21,7 +25,9 @@ export function PanelHeader({
   panel,
   title,
   expandLabels = FULL_SCREEN,
+  expandPressed,
   closeLabel = "Close",
+  closeTooltip,
   onClose,
   children,
 }: PanelHeaderProps) {
@@ -33,9 +39,10 @@ export function PanelHeader({
       <IconButton
         icon={expanded ? "minimize" : "maximize"}
         label={expanded ? expandLabels.collapse : expandLabels.expand}
+        pressed={expandPressed && expanded}
         onClick={() => navigation.setExpanded(panel, !expanded)}
       />
-      <IconButton icon="x" label={closeLabel} onClick={onClose} />
+      <IconButton icon="x" label={closeLabel} tooltip={closeTooltip} onClick={onClose} />
     </header>
   );
 }

@@ -311,6 +311,7 @@ it("follows a plan as it is rewritten, and compares it with the version before",
   render(<PlanPanel />);
   await screen.findByText("Writing…");
   expect(screen.getByRole("button", { name: "Run plan" })).toBeDisabled();
+  expect(screen.getByRole("button", { name: "Close plan" })).toHaveAttribute("data-tooltip", "Close");
 
   act(() => void run.say("</zuvo-plan>").complete());
   await screen.findByText("2 steps");

@@ -77,6 +77,7 @@ function PlanVersion({
         panel="plan"
         title={title}
         closeLabel="Close plan"
+        closeTooltip="Close"
         onClose={() => navigation.setDockOpen("plan", false)}
       >
         {previous && (

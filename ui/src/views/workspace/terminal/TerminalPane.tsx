@@ -65,6 +65,7 @@ export function TerminalPane() {
           />
         }
         expandLabels={PANEL_LABELS}
+        expandPressed
         closeLabel="Hide terminal"
         onClose={() => navigation.setDockOpen("terminal", false)}
       >

@@ -1,4 +1,5 @@
-import { waitFor } from "@testing-library/react";
+import { render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { navigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
@@ -13,6 +14,10 @@ import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
 import { getEmulator, writeSession } from "@/lib/workspace/terminal/terminal-session";
 import { deferred, type FakeBridge, installFakeBridge } from "@/testing";
+import { TerminalPane } from "./TerminalPane";
+
+// The emulator needs a layout engine to draw.
+vi.mock("./TerminalScreen", () => ({ TerminalScreen: () => null }));
 
 let bridge: FakeBridge;
 let id: string;
@@ -102,4 +107,14 @@ it("lets go of the page's listener for a terminal once it is closed", async () =
     spy.mock.calls.filter(([type]) => type === "pagehide").map(([, listener]) => listener);
   expect(listenersFor(added)).toHaveLength(1);
   expect(listenersFor(removed)).toEqual(listenersFor(added));
+});
+
+it("shows the expand button pressed while the dock fills its column", async () => {
+  navigation.setDockOpen("terminal", true, id);
+  render(<TerminalPane />);
+  await waitFor(() => expect(dock()?.tabs).toEqual([id]));
+  const expand = screen.getByRole("button", { name: "Expand terminal" });
+  expect(expand).toHaveAttribute("aria-pressed", "false");
+  await userEvent.click(expand);
+  expect(screen.getByRole("button", { name: "Collapse terminal" })).toHaveAttribute("aria-pressed", "true");
 });
