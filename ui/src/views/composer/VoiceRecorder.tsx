@@ -15,6 +15,8 @@ export function VoiceRecorder({ onDone, onProblem }: VoiceRecorderProps) {
   const [recording, setRecording] = useState<Recording>();
   const [levels, setLevels] = useState<number[]>([]);
   const [seconds, setSeconds] = useState(0);
+  // The recorder hands over its last sound a moment after it stops; a second press must not attach it again.
+  const [finishing, setFinishing] = useState(false);
 
   function fail(error: Error) {
     onProblem(error.message);
@@ -67,8 +69,11 @@ export function VoiceRecorder({ onDone, onProblem }: VoiceRecorderProps) {
         icon="check"
         label="Use this recording"
         className="composer-send"
-        disabled={!recording}
-        onClick={() => recording?.finish().then(onDone, fail)}
+        disabled={!recording || finishing}
+        onClick={() => {
+          setFinishing(true);
+          recording?.finish().then(onDone, fail);
+        }}
       />
     </div>
   );
