@@ -5,6 +5,8 @@
 #include "host/instructions/hook_trust.h"
 #include "host/instructions/instruction_services.h"
 #include "host/processes/terminal_budget.h"
+#include "host/workspace/project_folders.h"
+#include "support/scoped_env.h"
 
 namespace zuvo::host {
 namespace {
@@ -102,6 +104,26 @@ TEST_F(OpenProject, ASlashCommandBecomesThePromptOnlyInATrustedProject) {
   trust();
   EXPECT_THAT(prepared(" Be brief. ").prompt,
               AllOf(::testing::StartsWith("Be brief.\n\n"), HasSubstr("Review a.txt")));
+}
+
+TEST(ProjectFolders, ANewProjectTakesTheCleanedNameOrTheFirstFreeNumber) {
+  const std::pair<std::string_view, std::string_view> names[] = {
+      {"", "New project"},      {"   ", "New project"}, {"My/App: v2?", "My-App- v2"},
+      {"...draft...", "draft"}, {"Проект", "Проект"},   {"\tlist\n", "list"},
+  };
+  for (auto [wanted, created] : names) {
+    testing::TempHome home;
+    EXPECT_EQ(must(create_project_folder(wanted)), home / "Documents/Zuvo" / created) << wanted;
+  }
+
+  // A file of the name takes it as a folder would.
+  testing::TempHome home;
+  home.file("Documents/Zuvo/New project 2");
+  must(create_project_folder(""));
+  EXPECT_EQ(must(create_project_folder("")), home / "Documents/Zuvo/New project 3");
+  for (int number = 4; number <= 1000; ++number)
+    home.file(fmt::format("Documents/Zuvo/New project {}", number));
+  EXPECT_THAT(create_project_folder(""), FailsWith("could not find a free folder name"));
 }
 
 TEST(HookTrust, ApprovalNeedsATrustedProjectAndRevokingDoesNot) {
