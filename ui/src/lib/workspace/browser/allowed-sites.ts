@@ -19,7 +19,7 @@ export function siteEntry(typed: string): string | undefined {
  * for "localhost:80" must allow that port only, as the back end reads an entry without one as every port.
  */
 function writtenPort(address: string): string | undefined {
-  const authority = address.slice(address.indexOf("://") + 3).split(/[/\\?#]/)[0];
+  const authority = address.slice(address.indexOf("://") + 3).replace(/[/\\?#].*/s, "");
   return /^(?:\[[^\]]*\]|[^:]*):(\d+)$/.exec(authority.slice(authority.lastIndexOf("@") + 1))?.[1];
 }
 
