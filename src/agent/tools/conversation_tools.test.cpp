@@ -194,5 +194,32 @@ TEST_F(BrowserTools, AnAllowedSiteCoversItsSubdomainsAndNoLookAlike) {
   EXPECT_FALSE(browsers.browser_call_on_allowed_site("browser_act", {}, "another run"));
 }
 
+TEST_F(BrowserTools, AnAllowedSiteWithAPortAllowsThatPortOnly) {
+  struct Case {
+    const char* site;
+    std::vector<const char*> allowed, refused;
+  };
+  auto& browsers = services->browsers;
+  for (const auto& [site, allowed, refused] : std::vector<Case>{
+           {"localhost:80",
+            {"http://localhost/", "localhost:80/x", "http://ada@localhost:80"},
+            {"localhost:3000", "https://localhost/", "http://localhost:8080"}},
+           {"https://example.com:443",
+            {"https://example.com/", "https://docs.example.com:443/x"},
+            {"http://example.com/", "https://example.com:8443", "example.com:80"}},
+           {"example.com:443", {"https://example.com/"}, {"http://example.com/"}},
+           {"example.com", {"http://example.com/", "https://example.com:8443/", "example.com:3000"}, {}},
+           {"localhost:3000",
+            {"http://localhost:3000/a"},
+            {"localhost", "https://localhost/", "localhost:3001"}},
+           {"[::1]:80", {"http://[::1]/"}, {"http://[::1]:8080/"}},
+           {"localhost:", {"localhost:3000", "https://localhost/"}, {}},
+       }) {
+    browsers.allowed_sites_set({site});
+    for (auto address : allowed) EXPECT_TRUE(browsers.allowed_site_match(address)) << site << " " << address;
+    for (auto address : refused) EXPECT_FALSE(browsers.allowed_site_match(address)) << site << " " << address;
+  }
+}
+
 }  // namespace
 }  // namespace zuvo::tools

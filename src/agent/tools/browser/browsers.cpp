@@ -10,17 +10,30 @@ namespace {
 
 struct SiteKey {
   bool covers(const SiteKey& page) const {
-    return (page.host == host || page.host.ends_with("." + host)) && (!port || port == page.port);
+    return (page.host == host || page.host.ends_with("." + host)) && (!port_written || port == page.port);
   }
 
   std::string host;
-  std::optional<std::uint16_t> port;  // absent when it is the scheme's own
+  std::uint16_t port = 0;  // the one it is on: the scheme's own when none is written
+  bool port_written = false;
 };
 
+// Whether the address writes a port after its host, as "localhost:80" does, though the parsed URL leaves
+// out a scheme's own port: an entry that names one allows that port only.
+bool writes_port(std::string_view address) {
+  auto authority = address.substr(address.find("://") + 3);
+  authority = authority.substr(0, authority.find_first_of("/\\?#"));
+  if (auto at = authority.rfind('@'); at != authority.npos) authority.remove_prefix(at + 1);
+  auto colon = authority.find(':', authority.starts_with('[') ? authority.find(']') : 0);
+  return colon != authority.npos && colon + 1 < authority.size();
+}
+
 std::optional<SiteKey> site_key(std::string_view site) {
-  auto url = net::Url::parse(fmt::format("{}{}", site.contains("://") ? "" : "http://", text::trim(site)));
+  auto address = fmt::format("{}{}", site.contains("://") ? "" : "http://", text::trim(site));
+  auto url = net::Url::parse(address);
   if (!url || !url->is_http() || !url->host) return std::nullopt;
-  return SiteKey{*url->host, url->port};
+  auto own_port = url->scheme == "https" ? 443 : 80;
+  return SiteKey{*url->host, url->port.value_or(own_port), url->port || writes_port(address)};
 }
 
 }  // namespace

@@ -7,9 +7,20 @@ export function siteEntry(typed: string): string | undefined {
   const text = typed.trim().toLowerCase();
   const address = text.includes("://") ? text : `http://${text}`;
   if (/\s/.test(text) || !URL.canParse(address)) return undefined;
-  const { protocol, username, password, hostname, host } = new URL(address);
+  const { protocol, username, password, hostname } = new URL(address);
   const isSite = hostname.includes(".") || hostname === "localhost" || hostname.startsWith("[");
-  return /^https?:$/.test(protocol) && !username && !password && isSite ? host : undefined;
+  if (!/^https?:$/.test(protocol) || username || password || !isSite) return undefined;
+  const port = writtenPort(address);
+  return port ? `${hostname}:${Number(port)}` : hostname;
+}
+
+/**
+ * The port written after the host. The parsed address leaves out a scheme's own port, but an entry
+ * for "localhost:80" must allow that port only, as the back end reads an entry without one as every port.
+ */
+function writtenPort(address: string): string | undefined {
+  const authority = address.slice(address.indexOf("://") + 3).replace(/[/\\?#].*/s, "");
+  return /^(?:\[[^\]]*\]|[^:]*):(\d+)$/.exec(authority.slice(authority.lastIndexOf("@") + 1))?.[1];
 }
 
 /** Keeps the back end's list in step with the setting, until the returned function is called. */

@@ -76,6 +76,12 @@ it("allows only a host, with its port, from what the user types as a site", () =
   const cases: [string, string | undefined][] = [
     ["  Docs.Example.COM ", "docs.example.com"],
     ["localhost:3000", "localhost:3000"],
+    ["localhost:80", "localhost:80"],
+    ["https://example.com:443/docs", "example.com:443"],
+    ["http://example.com:0080", "example.com:80"],
+    ["example.com", "example.com"],
+    ["localhost:", "localhost"],
+    ["[::1]:80", "[::1]:80"],
     ["intranet", undefined],
     ["ftp://files.example.com", undefined],
     ["https://ada:secret@example.com", undefined],
