@@ -279,6 +279,25 @@ TEST_F(CodexTest, ACancelWhileTheHooksRunStillAnswersWhatThePolicyDecides) {
   EXPECT_THAT(decisions(), ElementsAre("accept"));
 }
 
+TEST_F(CodexTest, ACancelWhileTheHooksRunDeclinesWhatWouldHaveBeenAskedWithoutAskingIt) {
+  testing::TempHome home;
+  auto hooked = data / "hooked";
+  must(os::run({.program = "mkfifo", .args = {hooked}}));
+  home.file(
+      ".zuvo/hooks.json",
+      fmt::format(
+          R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
+          hooked.string()));
+  services->hook_approvals = [](const Path&) { return std::nullopt; };
+  scripted_turn(patch_request({"a"}));
+  start();
+  must(os::run({.program = "cat", .args = {hooked}}));
+  cancel.cancel();
+  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  EXPECT_THAT(decisions(), ElementsAre("decline"));
+  EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
+}
+
 TEST(CodexCatalog, HoldsOnlyTheRunsModelWithItsWindow) {
   testing::TempDir data;
   RunRequest request{.model = {"openai", "gpt-6"}};

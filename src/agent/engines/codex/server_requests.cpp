@@ -88,6 +88,8 @@ std::optional<ApprovalDecision> ServerRequests::decide(ToolClass tool_class, jso
     if (strictest == PolicyDecision::Deny) return ApprovalDecision::Deny;
   }
 
+  // A run stopped while its hooks or the policy ran is not asked about: Codex still gets its one answer.
+  if (run_.cancel.cancelled()) return ApprovalDecision::Deny;
   auto reason = params["reason"].text_or();
   protocol::ApprovalRequired card{id, call.name, call.arguments,
                                   reason.empty() ? fmt::format("Allow {}?", call.name) : reason};
