@@ -45,6 +45,24 @@ class CodexTest : public bridge::OutsideEngineTest<CodexAdapter> {
                          (data / "answers").string(), turn));
   }
 
+  // Runs the turn with a PreToolUse hook that never ends, and cancels the run once the hook has begun.
+  void cancel_while_a_hook_runs(std::string_view turn) {
+    testing::TempHome home;
+    auto hooked = data / "hooked";
+    must(os::run({.program = "mkfifo", .args = {hooked}}));
+    home.file(
+        ".zuvo/hooks.json",
+        fmt::format(
+            R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
+            hooked.string()));
+    services->hook_approvals = [](const Path&) { return std::nullopt; };
+    scripted_turn(turn);
+    start();
+    must(os::run({.program = "cat", .args = {hooked}}));
+    cancel.cancel();
+    EXPECT_EQ(finish().error(), AgentError::cancelled());
+  }
+
   static std::string patch_request(const std::vector<std::string>& paths) {
     json::Array changes;
     for (const auto& path : paths) changes.emplace_back(json::object({{"path", path}}));
@@ -260,40 +278,14 @@ TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAns
 }
 
 TEST_F(CodexTest, ACancelWhileTheHooksRunStillAnswersWhatThePolicyDecides) {
-  testing::TempHome home;
-  auto hooked = data / "hooked";
-  must(os::run({.program = "mkfifo", .args = {hooked}}));
-  home.file(
-      ".zuvo/hooks.json",
-      fmt::format(
-          R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
-          hooked.string()));
-  services->hook_approvals = [](const Path&) { return std::nullopt; };
   allow_everything();
-  scripted_turn(
+  cancel_while_a_hook_runs(
       R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}')");
-  start();
-  must(os::run({.program = "cat", .args = {hooked}}));
-  cancel.cancel();
-  EXPECT_EQ(finish().error(), AgentError::cancelled());
   EXPECT_THAT(decisions(), ElementsAre("accept"));
 }
 
 TEST_F(CodexTest, ACancelWhileTheHooksRunDeclinesWhatWouldHaveBeenAskedWithoutAskingIt) {
-  testing::TempHome home;
-  auto hooked = data / "hooked";
-  must(os::run({.program = "mkfifo", .args = {hooked}}));
-  home.file(
-      ".zuvo/hooks.json",
-      fmt::format(
-          R"({{"hooks": {{"PreToolUse": [{{"hooks": [{{"command": "echo > '{}'; exec sleep 600"}}]}}]}}}})",
-          hooked.string()));
-  services->hook_approvals = [](const Path&) { return std::nullopt; };
-  scripted_turn(patch_request({"a"}));
-  start();
-  must(os::run({.program = "cat", .args = {hooked}}));
-  cancel.cancel();
-  EXPECT_EQ(finish().error(), AgentError::cancelled());
+  cancel_while_a_hook_runs(patch_request({"a"}));
   EXPECT_THAT(decisions(), ElementsAre("decline"));
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
 }

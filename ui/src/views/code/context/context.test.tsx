@@ -109,20 +109,22 @@ it("shows a preview measured before at once, and measures a new one only after a
   expect(bridge.callsOf("context_preview")).toHaveLength(2);
 });
 
+/** A measured report of a 100,000-token window with this much used. */
+const filled = (used: number) =>
+  contextReport({
+    used,
+    window: 100_000,
+    windowEstimated: false,
+    authoritative: true,
+    autocompactAt: 0,
+    categories: [],
+  });
+const idle = { compacting: false, start: () => {} };
+
 it("warns of a full context until dismissed, with a cross, at that level", async () => {
-  const at = (used: number) =>
-    contextReport({
-      used,
-      window: 100_000,
-      windowEstimated: false,
-      authoritative: true,
-      autocompactAt: 0,
-      categories: [],
-    });
-  const compact = { compacting: false, start: () => {} };
   const model = { modelId: "m", label: "Model" };
   const banner = (used: number) => (
-    <ContextBanner conversationId="full" report={at(used)} model={model} running={false} compact={compact} />
+    <ContextBanner conversationId="full" report={filled(used)} model={model} running={false} compact={idle} />
   );
   const view = render(banner(85_000));
   expect(screen.getByRole("status")).toHaveTextContent("Context 85% full — consider compacting");
@@ -139,22 +141,13 @@ it("warns of a full context until dismissed, with a cross, at that level", async
 it.each([false, true])(
   "shows a dismissed warning again once the model changes, running %s",
   async (running) => {
-    const report = contextReport({
-      used: 85_000,
-      window: 100_000,
-      windowEstimated: false,
-      authoritative: true,
-      autocompactAt: 0,
-      categories: [],
-    });
-    const compact = { compacting: false, start: () => {} };
     const banner = (modelId: string) => (
       <ContextBanner
         conversationId={`switch-${running}`}
-        report={report}
+        report={filled(85_000)}
         model={{ modelId, label: modelId }}
         running={running}
-        compact={compact}
+        compact={idle}
       />
     );
     const view = render(banner("first"));
