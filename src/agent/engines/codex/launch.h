@@ -9,7 +9,7 @@
 
 namespace zuvo::codex {
 
-// Codex's home for one run. It stays for a week, but for the file with the secret addresses.
+// Codex's home for one run. It stays for a day, but for the file with the secret addresses.
 class RunFolder {
  public:
   explicit RunFolder(Path path) : path_(std::move(path)) {}
