@@ -1,8 +1,11 @@
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { readDocumentReply } from "@/lib/chat/documents/reply";
 import type { ChatAttachment } from "@/lib/models/inference";
+import { resetOllamaHealth } from "@/lib/models/inference/ollama";
+import { settingsStore } from "@/lib/settings";
 import {
   CHAT_STREAM,
+  type FakeBridge,
   installFakeBridge,
   installScriptedService,
   jsonResponse,
@@ -15,12 +18,14 @@ import { NUDGES } from "./evasions";
 import { runChatTurn } from "./run-chat-turn";
 import type { ChatTurnRequest } from "./turn";
 
+let bridge: FakeBridge;
 let service: ScriptedService;
 
-beforeEach(() => {
-  installFakeBridge();
+beforeEach(async () => {
+  bridge = installFakeBridge();
   service = installScriptedService();
   vi.spyOn(console, "warn").mockImplementation(() => {});
+  await settingsStore.hydrate();
 });
 
 async function ask(text: string, more: Partial<ChatTurnRequest> = {}) {
@@ -144,6 +149,36 @@ test("the step budget ends a model that only ever calls tools, leaving its last 
   expect(text).toBe("Still looking.");
   expect(shown.at(-1)).toBe("Still looking.");
   expect(service.requestsTo(CHAT_STREAM)).toHaveLength(4);
+});
+
+test("a local model with hosted tools off sends its web calls nowhere and hears why", async () => {
+  settingsStore.updateApp({ localRuntime: "ollama", localRuntimeHostedTools: false });
+  resetOllamaHealth();
+  bridge.on("ollama_http", () => ({
+    status: 200,
+    body: JSON.stringify({ models: [{ name: "llama3.2:1b" }] }),
+  }));
+  const replies = [toolCall("web_search", { query: "tides" }), "I cannot look that up."];
+  const sent: string[] = [];
+  bridge.on("ollama_http_stream", ({ onEvent, body }) => {
+    sent.push(String(body));
+    const line = JSON.stringify({ message: { content: replies.shift() } });
+    bridge.send(onEvent, { kind: "chunk", chunk: `${line}\n${JSON.stringify({ done: true })}\n` });
+    bridge.send(onEvent, { kind: "done" });
+    return 200;
+  });
+
+  const { text, chips } = await ask("Tides?", {
+    request: { provider: "ollama", model: "llama3.2:1b", mode: "chat" },
+  });
+
+  expect(text).toBe("I cannot look that up.");
+  expect(service.requests).toEqual([]);
+  expect(chips.at(-1)).toBe("Searching the web for “tides”… error");
+  const { messages } = JSON.parse(sent[1] ?? "{}") as { messages: { content: string }[] };
+  expect(messages.at(-1)?.content).toContain(
+    JSON.stringify({ error: 'Tool "web_search" is not available in chat.' }),
+  );
 });
 
 describe("the code runner", () => {

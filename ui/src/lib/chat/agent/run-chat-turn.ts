@@ -69,6 +69,7 @@ class ChatTurn {
       turnId,
       chips: this.chips,
       plan: this.plan,
+      webTools: mode !== "none",
       imageRefusal: imageRefusal(turn, mode),
       onGeneratedImage: turn.onGeneratedImage,
     });

@@ -16,6 +16,8 @@ interface ToolSetup {
   chips: Chips;
   /** Given when documents are available. */
   plan?: DocumentPlan;
+  /** False for a local model with hosted tools off: its turn sends nothing to the service. */
+  webTools: boolean;
   /** Why no image may be made in this turn. */
   imageRefusal?: string;
   onGeneratedImage?(image: MessageImage): void;
@@ -68,6 +70,7 @@ export class TurnTools {
   }
 
   private async searchWeb(name: WebToolName, args: ToolCall["arguments"]): Promise<Outcome> {
+    if (!this.setup.webTools) return failed(`Tool "${name}" is not available in chat.`);
     if (lacksQuery(name, args)) return failed("web_search requires query");
     return { status: "done", content: await runWebTool(name, args, this.setup.turnId) };
   }
