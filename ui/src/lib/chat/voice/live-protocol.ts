@@ -12,7 +12,8 @@ const MAX_ANSWER_LENGTH = 1500;
 export class LiveProtocol implements VoiceProtocol {
   private sinceLastTurn: VoiceTurn = { user: "", assistant: "" };
   private transcript = "";
-  private handedOver = 0;
+  /** How much of the transcript came before the last settle; a task is what follows it. */
+  private settledUpTo = 0;
   private delegationId?: string;
   private tasksStarted = 0;
   private runningTask?: AbortController;
@@ -65,8 +66,11 @@ export class LiveProtocol implements VoiceProtocol {
     clearTimeout(this.timer);
     this.timer = setTimeout(() => {
       this.endTurn();
-      if (this.delegationId) void this.runTask("dlg", this.delegationId);
+      const delegationId = this.delegationId;
       this.delegationId = undefined;
+      // A later task takes only what is said after this pause.
+      if (delegationId) void this.runTask("dlg", delegationId);
+      else this.settledUpTo = this.transcript.length;
     }, SETTLE_MS);
   }
 
@@ -80,10 +84,10 @@ export class LiveProtocol implements VoiceProtocol {
     this.runningTask?.abort();
     const { signal } = (this.runningTask = new AbortController());
     const eventId = `${origin}_${++this.tasksStarted}`;
-    const task = (this.transcript.slice(this.handedOver).trim() || this.transcript.trim()).slice(
+    const task = (this.transcript.slice(this.settledUpTo).trim() || this.transcript.trim()).slice(
       -MAX_TASK_LENGTH,
     );
-    this.handedOver = this.transcript.length;
+    this.settledUpTo = this.transcript.length;
     const answer = task
       ? await this.delegate(task, signal).catch(() => "That didn't work. Please try again.")
       : "I didn't catch that. Please say it again.";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
 import { deferred } from "@/testing";
-import { LiveProtocol } from "./live-protocol";
+import { type Delegate, LiveProtocol } from "./live-protocol";
 import { RealtimeProtocol } from "./realtime-protocol";
 
 const newHost = () => ({
@@ -64,4 +64,18 @@ test("a handed-over task is answered, unless a newer one has overtaken it", asyn
     ],
   );
   expect(host.turn).toHaveBeenCalledWith({ user: "Find tides", assistant: "" });
+});
+
+test("a handed-over task is what was said since the last pause, not the whole call", async () => {
+  const delegate = vi.fn<Delegate>(async () => "Done");
+  const protocol = new LiveProtocol(host, delegate);
+  const say = (delta: string) => protocol.read({ type: "session.input_transcript.delta", delta });
+
+  say("Hello there.");
+  await vi.advanceTimersByTimeAsync(1600);
+  say(" Find the tides");
+  protocol.read({ type: "session.delegation.created", delegation: { id: "tides" } });
+  await vi.advanceTimersByTimeAsync(1600);
+
+  expect(delegate.mock.calls.map(([task]) => task)).toEqual(["Find the tides"]);
 });

@@ -79,6 +79,22 @@ test.each([
   expect([turnsOf("long"), cardsOf("long").length]).toEqual([2 * exchanges, exchanges]);
 });
 
+test("notes and suggested rules read back from the database are checked like any stored ones", async () => {
+  const notes = [
+    { id: "a", kind: "hunch", text: "  Tests   need the fixture ", at: "soon" },
+    { id: 7, kind: "goal", text: "no id" },
+    { id: "b", kind: "goal", text: "   " },
+  ];
+  const ruleProposals = [{ id: "r", text: "Use tabs", status: "approved" }];
+  const data = { runs: [], activities: {}, approvals: [], notes, ruleProposals };
+  await new HistoryDatabase().put([{ id: "kept", savedAt: Date.now(), data } as never], []);
+  await openPage();
+  expect([state().notes.kept, state().ruleProposals.kept]).toEqual([
+    [{ id: "a", kind: "learned", text: "Tests need the fixture", at: 0 }],
+    [{ id: "r", text: "Use tabs", status: "proposed" }],
+  ]);
+});
+
 test("paging stops before a running run, and waits while the archive is held", async () => {
   talk("long", 24);
   talk("long", 1, { finish: false });

@@ -5,6 +5,7 @@ import {
   type HistoryStorage,
   type SessionState,
   reattachRuns,
+  restoreNotes,
   restoreRuleProposals,
   sameItems,
   selectActiveRun,
@@ -169,8 +170,12 @@ export class SessionHistory implements HistoryStorage {
     if (this.loaded.has(id)) return setState(completedWork(state.transcripts[id] ?? [], state, record?.data));
     this.loaded.add(id);
     if (!record) return;
-    const { ruleProposals } = record.data;
-    const stored = { ...record.data, ruleProposals: ruleProposals && restoreRuleProposals(ruleProposals) };
+    const { notes, ruleProposals } = record.data;
+    const stored = {
+      ...record.data,
+      notes: notes && restoreNotes(notes),
+      ruleProposals: ruleProposals && restoreRuleProposals(ruleProposals),
+    };
     this.savedSignatures.set(id, signatureOf(stored));
     setState(withSlice(state, id, stored));
     if (selectActiveRun(getState(), id)) this.resumeRuns();

@@ -52,7 +52,7 @@ export interface Task extends ProcessRow {
 
 const roleOf = (role: unknown) => oneOf(role, ["explore", "plan"]) ?? "general";
 
-export function recordTask(record: BgAgentRecord, starter?: Helper): Task {
+export function taskFromRecord(record: BgAgentRecord, starter?: Helper): Task {
   const { title, prompt, context, model, kind, state } = record;
   const view: AgentView = {
     title,
@@ -86,7 +86,7 @@ const HELPER_PROCESS_STATUS: Record<Helper["status"], ProcessStatus> = {
   stopped: "killed",
 };
 
-export function helperTask(helper: Helper, runId: string): Task {
+export function taskFromHelper(helper: Helper, runId: string): Task {
   const { id, role, task, context, model, startedAt, endedAt, result } = helper;
   const status = helper.status === "background" ? "running" : helper.status;
   return {
@@ -143,12 +143,12 @@ export function processesForConversation(
     ...own.flatMap((run) =>
       helpersOf(run)
         .filter((helper) => !isBackgroundHelper(helper) && !helper.cleared)
-        .map((helper) => helperTask(helper, run.id)),
+        .map((helper) => taskFromHelper(helper, run.id)),
     ),
     ...records
       .filter((record) => record.conversationId !== conversationId && belongs(record))
       .map((record) =>
-        recordTask(
+        taskFromRecord(
           record,
           helpers.find((helper) => helper.agentId === record.id),
         ),
