@@ -151,6 +151,23 @@ test("deleting, and turning history off once every page is back, also remove wha
   expect([await stored(), turnsOf("c5")]).toEqual([[], 152]);
 });
 
+test.each([
+  ["the database", true],
+  ["local storage", false],
+])(
+  "with history off, %s keeps each draft across a restart, and nothing of the turns",
+  async (_, database) => {
+    if (!database) vi.stubGlobal("indexedDB", undefined);
+    await openPage();
+    talk("a", 2);
+    sessionStore.updateComposer("a", { draft: "typed" });
+    await save();
+    enabled = false;
+    await restart();
+    expect([state().composers.a?.draft, turnsOf("a"), cardsOf("a")]).toEqual(["typed", undefined, []]);
+  },
+);
+
 test("a page that goes away before its save adds to local storage just what the database lacks", async () => {
   await storeMany(2);
   await restart();
