@@ -187,6 +187,21 @@ test("a page that goes away before its save adds to local storage just what the 
   expect(turnsOf("c0")).toBe(4);
 });
 
+test("a page that goes away while its save is being written keeps the turns that the save paged out", async () => {
+  talk("long", 75);
+  const put = vi.spyOn(HistoryDatabase.prototype, "put").mockReturnValue(new Promise(() => {}));
+  void save();
+  await vi.waitUntil(() => put.mock.calls.length > 0);
+  history.keepUnsavedLocally();
+  put.mockRestore();
+  await openPage();
+  expect([turnsOf("long"), await sessionStore.restoreArchive("long"), cardsOf("long").length]).toEqual([
+    150,
+    true,
+    75,
+  ]);
+});
+
 test("a failing database loses nothing: the session goes to local storage until it works again", async () => {
   talk("long", 75);
   const put = vi

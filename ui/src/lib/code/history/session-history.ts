@@ -137,9 +137,14 @@ export class SessionHistory implements HistoryStorage {
     const state = this.kept();
     const unsaved = conversationIds(state).filter((id) => this.loaded.has(id) && !this.isSaved(id));
     if (unsaved.length === 0) return;
+    // Turns paged out by the write under way go back in: the snapshot may outlive that write.
+    const whole = (id: string) => {
+      const pages = this.unwrittenPages.filter((page) => page.conversationId === id);
+      return pages.length > 0 ? foldBack(state, id, pages) : state;
+    };
     // A snapshot that is there already is still to be restored; it keeps what this page does not replace.
     const replace = (kept: SessionState, id: string) =>
-      withSlice(withoutConversation(kept, id), id, sliceOf(state, id));
+      withSlice(withoutConversation(kept, id), id, sliceOf(whole(id), id));
     this.hasSnapshot = true;
     writeSnapshot(unsaved.reduce(replace, readSnapshot() ?? EMPTY_STATE));
   }
