@@ -167,6 +167,23 @@ test("deleting, and turning history off once every page is back, also remove wha
   expect([await stored(), turnsOf("c5")]).toEqual([[], 152]);
 });
 
+test.each([
+  ["the database", true],
+  ["local storage", false],
+])(
+  "with history off, %s keeps each draft across a restart, and nothing of the turns",
+  async (_, database) => {
+    if (!database) vi.stubGlobal("indexedDB", undefined);
+    await openPage();
+    talk("a", 2);
+    sessionStore.updateComposer("a", { draft: "typed" });
+    await save();
+    enabled = false;
+    await restart();
+    expect([state().composers.a?.draft, turnsOf("a"), cardsOf("a")]).toEqual(["typed", undefined, []]);
+  },
+);
+
 test("a page that goes away before its save adds to local storage just what the database lacks", async () => {
   await storeMany(2);
   await restart();
@@ -184,6 +201,21 @@ test("a page that goes away before its save adds to local storage just what the 
   expect([await stored(), storage.size]).toEqual([["c0", "c1", "older"], 0]);
   await openPage();
   expect(turnsOf("c0")).toBe(4);
+});
+
+test("a page that goes away while its save is being written keeps the turns that the save paged out", async () => {
+  talk("long", 75);
+  const put = vi.spyOn(HistoryDatabase.prototype, "put").mockReturnValue(new Promise(() => {}));
+  void save();
+  await vi.waitUntil(() => put.mock.calls.length > 0);
+  history.keepUnsavedLocally();
+  put.mockRestore();
+  await openPage();
+  expect([turnsOf("long"), await sessionStore.restoreArchive("long"), cardsOf("long").length]).toEqual([
+    150,
+    true,
+    75,
+  ]);
 });
 
 test("a failing database loses nothing: the session goes to local storage until it works again", async () => {

@@ -24,6 +24,7 @@ import {
   signatureOf,
   sliceOf,
   withoutConversation,
+  withoutHistory,
   withoutPreviewImages,
   withSlice,
 } from "./slices";
@@ -55,6 +56,8 @@ export class SessionHistory implements HistoryStorage {
   private unwrittenPages: ArchivePage[] = [];
   private pagingFailed = false;
   private mustClear = false;
+  /** History is off and what was stored of it is gone, or going with the save under way. */
+  private historyErased = false;
   private hasSnapshot = false;
 
   constructor(options: HistoryOptions) {
@@ -131,13 +134,18 @@ export class SessionHistory implements HistoryStorage {
    * lacks goes to local storage at once, and comes back from there at the next start.
    */
   keepUnsavedLocally(): void {
-    if (!this.database.available || !this.options.isEnabled() || this.mustClear) return;
-    const state = getState();
+    if (!this.database.available || this.mustClear) return;
+    const state = this.kept();
     const unsaved = conversationIds(state).filter((id) => this.loaded.has(id) && !this.isSaved(id));
     if (unsaved.length === 0) return;
+    // Turns paged out by the write under way go back in: the snapshot may outlive that write.
+    const whole = (id: string) => {
+      const pages = this.unwrittenPages.filter((page) => page.conversationId === id);
+      return pages.length > 0 ? foldBack(state, id, pages) : state;
+    };
     // A snapshot that is there already is still to be restored; it keeps what this page does not replace.
     const replace = (kept: SessionState, id: string) =>
-      withSlice(withoutConversation(kept, id), id, sliceOf(state, id));
+      withSlice(withoutConversation(kept, id), id, sliceOf(whole(id), id));
     this.hasSnapshot = true;
     writeSnapshot(unsaved.reduce(replace, readSnapshot() ?? EMPTY_STATE));
   }
@@ -187,12 +195,19 @@ export class SessionHistory implements HistoryStorage {
     else settleStaleRuns();
   }
 
-  private isSaved(id: string): boolean {
-    const saved = this.savedSignatures.get(id);
-    return saved !== undefined && sameItems(saved, signatureOf(sliceOf(getState(), id)));
+  /** What is to outlive the page. */
+  private kept(): SessionState {
+    return this.options.isEnabled() ? getState() : withoutHistory(getState());
   }
 
+  private isSaved(id: string): boolean {
+    const saved = this.savedSignatures.get(id);
+    return saved !== undefined && sameItems(saved, signatureOf(sliceOf(this.kept(), id)));
+  }
+
+  /** With history off, no transcript is stored, so none may leave memory. */
   private evict(spared?: string): void {
+    if (!this.options.isEnabled()) return;
     const excess = Object.keys(getState().transcripts).length - MAX_TRANSCRIPTS;
     if (excess <= 0) return;
     const isInUse = (id: string) =>
@@ -210,7 +225,8 @@ export class SessionHistory implements HistoryStorage {
 
   private async save(): Promise<void> {
     try {
-      if (!this.options.isEnabled()) return await this.keepNothing();
+      if (this.options.isEnabled()) this.historyErased = false;
+      else if (!(await this.eraseHistory())) return;
       if (!this.database.available) return this.saveLocally();
       await this.removeUnwanted();
       await this.writeChanges();
@@ -223,14 +239,17 @@ export class SessionHistory implements HistoryStorage {
   }
 
   /**
-   * Pages come back into memory first, so that an open conversation stays whole for as long as the page lives.
-   * While one of them cannot be read, nothing is removed; the next save tries again.
+   * Once history is off, everything stored goes at the next save. Pages come back into memory first, so that an
+   * open conversation stays whole for as long as the page lives; while one of them cannot be read, nothing is
+   * removed or written, and the next save tries again.
    */
-  private async keepNothing(): Promise<void> {
+  private async eraseHistory(): Promise<boolean> {
+    if (this.historyErased) return true;
     const restored = await Promise.all(Object.keys(getState().archives).map((id) => this.restoreArchive(id)));
-    if (!restored.every(Boolean)) return;
+    if (!restored.every(Boolean)) return false;
     this.mustClear = true;
-    await this.removeUnwanted();
+    this.historyErased = true;
+    return true;
   }
 
   private async removeUnwanted(): Promise<void> {
@@ -246,7 +265,7 @@ export class SessionHistory implements HistoryStorage {
   }
 
   private async writeChanges(): Promise<void> {
-    const changed = () => conversationIds(getState()).filter((id) => !this.isSaved(id));
+    const changed = () => conversationIds(this.kept()).filter((id) => !this.isSaved(id));
     // Writing a conversation that was changed before it was read would replace its past with that change.
     await Promise.all(
       changed()
@@ -255,9 +274,10 @@ export class SessionHistory implements HistoryStorage {
     );
     if (this.isPaging()) this.pageOutLongTranscripts();
 
+    const kept = this.kept();
     const slices = changed()
       .filter((id) => this.loaded.has(id))
-      .map((id) => ({ id, slice: sliceOf(getState(), id) }));
+      .map((id) => ({ id, slice: sliceOf(kept, id) }));
     if (slices.length === 0) return;
     const pages = [...this.unwrittenPages];
     const written = await Promise.all(
@@ -305,10 +325,8 @@ export class SessionHistory implements HistoryStorage {
 
   private saveLocally(): void {
     this.hasSnapshot = true;
-    const state = getState();
-    this.saves.blocking(() =>
-      writeSnapshot(this.options.isEnabled() ? state : { ...EMPTY_STATE, composers: state.composers }),
-    );
+    const kept = this.kept();
+    this.saves.blocking(() => writeSnapshot(kept));
   }
 
   private recoverFromFailedWrite(): void {

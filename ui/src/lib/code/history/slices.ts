@@ -140,6 +140,22 @@ export function withoutConversation(state: SessionState, id: string): SessionSta
   return rest;
 }
 
+/** What of the session outlives the page while history is off: what the person is writing, and what waits for a run. */
+export function withoutHistory(state: SessionState): SessionState {
+  return {
+    ...state,
+    transcripts: {},
+    runs: [],
+    activities: {},
+    approvals: [],
+    contexts: {},
+    contextTimes: {},
+    notes: {},
+    ruleProposals: {},
+    archives: {},
+  };
+}
+
 /**
  * Drops a conversation's turns with their runs, and the question that a run of them asked.
  * What the person wrote there, a draft or notes, stays.

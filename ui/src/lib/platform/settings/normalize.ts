@@ -63,6 +63,9 @@ const RULES: { [Group in keyof SettingsGroups]?: { [Field in keyof SettingsGroup
   },
 };
 
+/** Groups made of their own fields alone: whatever else a stored one holds is dropped. */
+const CLOSED_GROUPS: ReadonlySet<keyof SettingsGroups> = new Set(["instructions"]);
+
 const kindOf = (value: unknown) => (Array.isArray(value) ? "list" : typeof value);
 
 export function normalizeGroup<Group extends keyof SettingsGroups>(
@@ -75,11 +78,12 @@ export function normalizeGroup<Group extends keyof SettingsGroups>(
     ...fields
   } = asRecord(value);
   const rules: Record<string, Rule | undefined> = RULES[group] ?? {};
+  const normalized: JsonRecord = CLOSED_GROUPS.has(group) ? {} : fields;
   for (const [field, fallback] of Object.entries(DEFAULT_GROUPS[group])) {
     const rule = rules[field] ?? ((stored) => (kindOf(stored) === kindOf(fallback) ? stored : undefined));
-    fields[field] = rule(fields[field]) ?? fallback;
+    normalized[field] = rule(fields[field]) ?? fallback;
   }
-  return fields as unknown as SettingsGroups[Group];
+  return normalized as unknown as SettingsGroups[Group];
 }
 
 /** Makes a whole record of whatever was stored. An appearance that it lacks is taken from `current`. */

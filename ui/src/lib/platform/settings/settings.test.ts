@@ -38,10 +38,19 @@ test.each([
   expect(stored.map(read)).toEqual(loaded);
 });
 
-test("unknown fields survive a load and obsolete ones do not", () => {
-  const loaded = normalizeSettings({ future: { a: 1 }, mcpServers: [], accent: "ember" }, DEFAULT_APPEARANCE);
+test("unknown fields survive a load and obsolete ones do not, nor strays among the instruction switches", () => {
+  const loaded = normalizeSettings(
+    {
+      future: { a: 1 },
+      mcpServers: [],
+      accent: "ember",
+      instructions: { disabled: ["rule", 3], importExternal: true, stray: 1 },
+    },
+    DEFAULT_APPEARANCE,
+  );
   expect(loaded).toMatchObject({ future: { a: 1 }, accent: "zuvo" });
   expect(loaded).not.toHaveProperty("mcpServers");
+  expect(loaded.instructions).toEqual({ disabled: ["rule"], importExternal: true });
 });
 
 test("a change after a failed load is applied to the stored record, not saved over it", async () => {
