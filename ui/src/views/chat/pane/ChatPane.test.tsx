@@ -190,6 +190,30 @@ test("an edit that the service would not cut is sent again as edited by the bann
   expect(screen.queryByRole("switch")).toBeNull();
 });
 
+test.each([
+  { loaded: "the whole chat", nextCursor: undefined, shown: false },
+  { loaded: "only its newest page", nextCursor: "older", shown: true },
+])(
+  "the first reply of $loaded shows what the cache saved only when older replies exist: $shown",
+  async ({ nextCursor, shown }) => {
+    const usage = { promptTokens: 1000, cacheReadTokens: 800, outputTokens: 50 };
+    const page = [
+      { role: "assistant", content: "Low tide at noon.", usage },
+      { role: "user", content: "And high tide?" },
+      { role: "assistant", content: "At six.", usage },
+    ];
+    service.on("GET /conversations/*/messages", () => ({
+      messages: page.map((message, index) => ({ ...message, sortOrder: 100 + index })),
+      nextCursor,
+    }));
+    await reopen();
+    await screen.findByText("At six.");
+    const [first, second] = [...window.document.querySelectorAll<HTMLElement>("[data-sender=assistant]")];
+    expect(within(second!).getByText("80% Token Optimized")).toBeInTheDocument();
+    expect(within(first!).queryByText("80% Token Optimized") !== null).toBe(shown);
+  },
+);
+
 test("a Markdown document is offered as a file and saved under its title", async () => {
   const document = "# Tide Tables\n\n## Ebb\n\nThe sea falls twice a day.\n\n## Flow";
   scriptReplies(service, `${toolCall("generate_document", { format: "md" })}\n${document}`);
