@@ -112,7 +112,8 @@ class PaneTurn {
     });
     if (!this.isCurrent) return;
     this.storeReply(result);
-    if (!earlier.some(({ role }) => role === "user")) void completeTurn(chat.id, text, result.text);
+    const isFirstExchange = !useChats.getState().hasOlder && !earlier.some(({ role }) => role === "user");
+    if (isFirstExchange) void completeTurn(chat.id, text, result.text);
   }
 
   private attachmentsOf({ id, attachments }: ChatMessage): ChatAttachment[] {

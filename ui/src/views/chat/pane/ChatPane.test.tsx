@@ -8,6 +8,7 @@ import { wrapDocument } from "@/lib/chat/documents/reply";
 import { resetOllamaHealth } from "@/lib/models/inference/ollama";
 import { settingsStore } from "@/lib/settings";
 import { useToasts } from "@/lib/base/toasts";
+import { asRecord } from "@/lib/base/json";
 import {
   type FakeBridge,
   HANGS,
@@ -188,6 +189,34 @@ test("an edit that the service would not cut is sent again as edited by the bann
   expect(service.requestsTo("POST /conversations/*/messages/truncate")).toHaveLength(cut + 2);
   expect(asked.at(-1)?.split("\n")[0]).toBe("Hello there");
   expect(screen.queryByRole("switch")).toBeNull();
+});
+
+test("editing the first question in view of a long local chat does not rename the chat after it", async () => {
+  act(() => settingsStore.updateApp({ localRuntime: "ollama" }));
+  resetOllamaHealth();
+  bridge
+    .answer("ollama_http", { status: 200, body: '{"models":[{"name":"m"}]}' })
+    .on("ollama_http_stream", ({ onEvent }) => {
+      bridge.send(onEvent, { kind: "chunk", chunk: '{"message":{"content":"Noted."}}\n{"done":true}\n' });
+      bridge.send(onEvent, { kind: "done" });
+      return 200;
+    });
+  const page = [
+    { role: "user", content: "Hello", sortOrder: 100 },
+    { role: "assistant", content: "Hi.", sortOrder: 101 },
+  ];
+  service.on("GET /conversations/*/messages", () => ({ messages: page, nextCursor: "older" }));
+  await reopen();
+  // The composer takes the focus once its editor has loaded.
+  await waitFor(() => expect(document.activeElement).toHaveAttribute("contenteditable"));
+  await click("Edit");
+  const question = screen.getByDisplayValue("Hello");
+  await userEvent.clear(question);
+  await userEvent.type(question, "Hello there{Enter}");
+  await expectStored("Hello there", "Noted.");
+  const titles = service.requestsTo("PUT /conversations/*/messages").map(({ body }) => asRecord(body).title);
+  expect(titles.filter(Boolean)).toEqual([]);
+  expect(bridge.callsOf("ollama_http_stream")).toHaveLength(1);
 });
 
 test.each([
