@@ -21,6 +21,14 @@ import {
 } from "@/testing";
 import { ShownChat } from "./ShownChat";
 
+const SMALLER_COPY = "data:image/jpeg;base64,c21hbGw=";
+
+// There is no canvas here to make the smaller copy of a picture.
+vi.mock("@/lib/composer/attachments/prepare", async (actual) => ({
+  ...(await actual<object>()),
+  preparePicture: async () => ({ dataUrl: SMALLER_COPY }),
+}));
+
 interface Stored {
   role: string;
   content: string;
@@ -242,6 +250,29 @@ test.each([
     expect(within(first!).queryByText("80% Token Optimized") !== null).toBe(shown);
   },
 );
+
+test.each([
+  { routing: "the service", directRouting: false, form: "the smaller copy", sent: SMALLER_COPY },
+  {
+    routing: "direct routing",
+    directRouting: true,
+    form: "it is",
+    sent: "data:image/png;base64,iVBORw0KGgo=",
+  },
+])("through $routing a picture goes as $form, and the chat keeps the smaller copy", async (want) => {
+  act(() => settingsStore.updateApp({ directRouting: want.directRouting }));
+  scriptReplies(service, "A sea.");
+  const picture = { id: "p", name: "sea.png", contentType: "image/png", dataBase64: "iVBORw0KGgo=" };
+  act(() => startChat("", [{ ...picture, status: "ready" }]));
+  await expectStored("", "A sea.");
+  type Part = { type: string; mediaType?: string; dataBase64?: string };
+  const { messages } = service.requestsTo("POST /agent/v1/chat/stream")[0]?.body as {
+    messages: { content: Part[] }[];
+  };
+  const image = messages.at(-1)?.content.find(({ type }) => type === "image");
+  expect(`data:${image?.mediaType};base64,${image?.dataBase64}`).toBe(want.sent);
+  expect(stored[0]?.attachments).toEqual([{ name: "sea.png", type: "image/png", dataUrl: SMALLER_COPY }]);
+});
 
 test("a Markdown document is offered as a file and saved under its title", async () => {
   const document = "# Tide Tables\n\n## Ebb\n\nThe sea falls twice a day.\n\n## Flow";
