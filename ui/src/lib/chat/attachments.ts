@@ -4,7 +4,9 @@ import {
   attachmentText,
   compressAudio,
   compressPicture,
+  keepsPictureAsItIs,
   PICTURE_TOOL,
+  type PrepareOptions,
   preparePicture,
 } from "@/lib/composer/attachments/prepare";
 import { bytesToBase64 } from "@/lib/base/base64";
@@ -14,7 +16,7 @@ import type { ChatAttachment } from "@/lib/models/inference/request";
 
 const MOST_REATTACHED_IMAGES = 2;
 
-async function prepare(file: Attachment): Promise<ChatAttachment> {
+async function prepare(file: Attachment, options: PrepareOptions): Promise<ChatAttachment> {
   const { name, contentType: type, video } = file;
   if (video) {
     const frames = await Promise.all(video.frames.map(compressPicture));
@@ -24,6 +26,8 @@ async function prepare(file: Attachment): Promise<ChatAttachment> {
   const kind = kindOf(file);
   if (dataUrl && kind === "image") {
     const { dataUrl: compressedDataUrl, ...estimate } = await preparePicture(dataUrl);
+    if (keepsPictureAsItIs(file, options))
+      return { name, type, kind, dataUrl, keptDataUrl: compressedDataUrl };
     return { name, type, kind, dataUrl, compressedDataUrl, ...estimate, tool: PICTURE_TOOL };
   }
   if (dataUrl && kind === "audio") {
@@ -32,13 +36,25 @@ async function prepare(file: Attachment): Promise<ChatAttachment> {
   return { name, type, kind: "document", dataUrl, extractedText: attachmentText(file) };
 }
 
-export async function prepareChatAttachments(files: readonly Attachment[]): Promise<ChatAttachment[]> {
-  const prepared = await Promise.all(files.map(prepare));
+export async function prepareChatAttachments(
+  files: readonly Attachment[],
+  options: PrepareOptions,
+): Promise<ChatAttachment[]> {
+  const prepared = await Promise.all(files.map((file) => prepare(file, options)));
   return prepared.filter((file) => file.dataUrl || file.extractedText || file.frames?.length);
 }
 
-export function chipOf({ name, type, kind, compressedDataUrl, dataUrl }: ChatAttachment): AttachmentChip {
-  return kind === "image" ? { name, type, dataUrl: compressedDataUrl ?? dataUrl } : { name, type };
+export function chipOf({
+  name,
+  type,
+  kind,
+  keptDataUrl,
+  compressedDataUrl,
+  dataUrl,
+}: ChatAttachment): AttachmentChip {
+  return kind === "image"
+    ? { name, type, dataUrl: keptDataUrl ?? compressedDataUrl ?? dataUrl }
+    : { name, type };
 }
 
 /** The pictures of a stored message, for sending it again. */

@@ -1,4 +1,4 @@
-// What the text before the caret asks for: a menu of mentions or commands, or the rest of a word.
+// What the text before the caret asks for: a menu of mentions or commands.
 
 export interface MenuEntry {
   id: string;
@@ -27,26 +27,3 @@ export function fuzzyMatches(query: string, text: string): boolean {
 
 /** Whether picking the command leaves it in the box to be completed, rather than running it. */
 export const isTypedCommand = (entry: MenuEntry) => /^(skill|command|typed):/.test(entry.id);
-
-/** The words of the given texts, most recent first. */
-export function buildVocabulary(texts: readonly string[]): string[] {
-  const words = new Map<string, string>();
-  for (const text of texts.slice(-80).reverse())
-    for (const word of (text.slice(-8000).match(/[\p{L}_][\p{L}\p{M}\p{N}_-]{2,63}/gu) ?? []).reverse())
-      if (!words.has(word.toLowerCase())) words.set(word.toLowerCase(), word);
-  return [...words.values()];
-}
-
-/** The text with its last word completed. */
-export function completeWord(text: string, vocabulary: readonly string[]): string | undefined {
-  const typed =
-    text
-      .split(/[\s([{]/)
-      .at(-1)
-      ?.toLowerCase() ?? "";
-  if (typed.length < 2) return undefined;
-  const word = vocabulary.find(
-    (known) => known.length > typed.length && known.toLowerCase().startsWith(typed),
-  );
-  return word && text + word.slice(typed.length);
-}

@@ -7,7 +7,6 @@ import {
   Suspense,
   useCallback,
   useImperativeHandle,
-  useMemo,
   useRef,
   useState,
 } from "react";
@@ -15,7 +14,7 @@ import type { Attachment, AttachmentPolicy } from "@/lib/composer/attachments/ki
 import { readDroppedFile } from "@/lib/platform/ipc";
 import { failureText } from "@/lib/platform/errors";
 import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
-import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
+import { isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
 import { IconButton, useDesktopDrop } from "@/views/ui";
 import { AttachButton } from "./AttachButton";
@@ -72,8 +71,6 @@ export interface ComposerProps {
   /** A whole message to suggest. `onHintUsed` is told when it is accepted or dismissed. */
   hint?: string;
   onHintUsed?(): void;
-  /** Texts whose words the plain box completes. */
-  completionContext?: readonly string[];
   /** Controls at the start and at the end of the bar. */
   leading?: ReactNode;
   trailing?: ReactNode;
@@ -97,13 +94,8 @@ export function Composer({
   const [dismissedGhost, setDismissedGhost] = useState<string>();
   const attachments = useAttachments(props.attachments);
   const menu = useCompletionMenu(caret, commands, mentions);
-  const vocabulary = useMemo(
-    () => buildVocabulary(props.completionContext ?? NONE),
-    [props.completionContext],
-  );
 
-  const completion = !props.rich && caret.atEnd && !menu.trigger ? completeWord(text, vocabulary) : undefined;
-  const suggestion = completion ?? props.hint ?? "";
+  const suggestion = props.hint ?? "";
   const canSuggest = !composing && !disabled && !running && !recording && suggestion !== dismissedGhost;
   const ghost =
     canSuggest && suggestion.toLowerCase().startsWith(text.toLowerCase())
@@ -164,7 +156,7 @@ export function Composer({
   function settleGhost(accepted: boolean) {
     if (accepted) setText(suggestion);
     else setDismissedGhost(suggestion);
-    if (!completion) props.onHintUsed?.();
+    props.onHintUsed?.();
   }
 
   /** What a key does in the present state, if anything. */

@@ -16,7 +16,7 @@ import type { ChatMessage, ChatSummary } from "@/lib/platform/cloud";
 import { chatErrorText, describeThrown, isAbort, normaliseErrorText } from "@/lib/platform/errors";
 import type { ChatAttachment } from "@/lib/models/inference/request";
 import { messageQueue } from "@/lib/code/run/queue";
-import { settingsStore } from "@/lib/settings";
+import { currentBackend, settingsStore } from "@/lib/settings";
 import { addToast } from "@/lib/base/toasts";
 import { runChatTurn } from "../agent/run-chat-turn";
 import type { ChatTurnResult } from "../agent/turn";
@@ -96,7 +96,10 @@ class PaneTurn {
     const earlier = messages.slice(0, -2);
     this.update({ replyId: messages.at(-1)?.id });
 
-    const attachments = replaces ? this.attachmentsOf(replaces) : await prepareChatAttachments(files);
+    const { directRouting } = settingsStore.get().app;
+    const attachments = replaces
+      ? this.attachmentsOf(replaces)
+      : await prepareChatAttachments(files, { local: currentBackend() === "ollama", directRouting });
     if (!this.isCurrent) return;
     if (!text && attachments.length === 0) return rollbackLastTurn(chat.id);
     updateLastUserAttachments(chat.id, attachments.map(chipOf));
@@ -112,7 +115,8 @@ class PaneTurn {
     });
     if (!this.isCurrent) return;
     this.storeReply(result);
-    if (!earlier.some(({ role }) => role === "user")) void completeTurn(chat.id, text, result.text);
+    const isFirstExchange = !useChats.getState().hasOlder && !earlier.some(({ role }) => role === "user");
+    if (isFirstExchange) void completeTurn(chat.id, text, result.text);
   }
 
   private attachmentsOf({ id, attachments }: ChatMessage): ChatAttachment[] {

@@ -122,7 +122,7 @@ export function setLastAssistantContent(id: string, content: string, details: Re
   // follow its live turn meanwhile, and the service names a new chat after the whole first reply.
   if (streaming) return;
   const [first, second] = messages.filter((message) => message.role === "user");
-  const namesItself = first && !second && currentBackend() === "ollama";
+  const namesItself = first && !second && !useChats.getState().hasOlder && currentBackend() === "ollama";
   scheduleWrite(messages, namesItself ? titleFromMessage(first.content) : undefined);
 }
 

@@ -82,8 +82,17 @@ function fromDataUrl(id: string, name: string, dataUrl: string): RunAttachment {
   };
 }
 
-async function prepare(file: Attachment, { local, directRouting }: PrepareOptions): Promise<RunAttachment[]> {
-  const { id, name, contentType, dataBase64, video } = file;
+/** Whether the provider gets the picture as it is rather than a smaller copy. */
+export function keepsPictureAsItIs(
+  { contentType, dataBase64 }: Attachment,
+  options: PrepareOptions,
+): boolean {
+  const common = /^image\/(png|jpeg|webp|gif)$/.test(contentType);
+  return options.directRouting && !options.local && common && (dataBase64.length * 3) / 4 <= MAX_DIRECT_BYTES;
+}
+
+async function prepare(file: Attachment, options: PrepareOptions): Promise<RunAttachment[]> {
+  const { id, name, contentType, video } = file;
   if (video) {
     const extractedText = `This is a video. The ${video.frames.length} attached pictures are its frames, in order. Its sound is not included.`;
     const frames = await Promise.all(video.frames.map(compressPicture));
@@ -93,15 +102,14 @@ async function prepare(file: Attachment, { local, directRouting }: PrepareOption
     ];
   }
   if (kindOf(file) === "image") {
-    const fitsAsItIs =
-      /^image\/(png|jpeg|webp|gif)$/.test(contentType) && (dataBase64.length * 3) / 4 <= MAX_DIRECT_BYTES;
-    const picture =
-      directRouting && !local && fitsAsItIs ? dataUrlOf(file) : await compressPicture(dataUrlOf(file));
+    const picture = keepsPictureAsItIs(file, options)
+      ? dataUrlOf(file)
+      : await compressPicture(dataUrlOf(file));
     return [fromDataUrl(id, name, picture)];
   }
   // Ollama's chat carries pictures but no sound; the sender tells the user so.
   if (kindOf(file) === "audio")
-    return local ? [] : [fromDataUrl(id, name, await compressAudio(dataUrlOf(file)))];
+    return options.local ? [] : [fromDataUrl(id, name, await compressAudio(dataUrlOf(file)))];
   const extractedText = attachmentText(file);
   return extractedText ? [{ id, name, contentType, dataBase64: "", extractedText }] : [];
 }

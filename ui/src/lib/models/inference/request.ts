@@ -6,7 +6,10 @@ export interface ChatAttachment {
   type: string;
   kind: "image" | "audio" | "video" | "document";
   dataUrl?: string;
+  /** What is sent in place of `dataUrl`, when present. */
   compressedDataUrl?: string;
+  /** The smaller copy that the message keeps of a picture sent as it is. */
+  keptDataUrl?: string;
   extractedText?: string;
   /** A video travels as its frames and its sound, each a data address. */
   frames?: string[];

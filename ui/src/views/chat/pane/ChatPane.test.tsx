@@ -8,6 +8,7 @@ import { wrapDocument } from "@/lib/chat/documents/reply";
 import { resetOllamaHealth } from "@/lib/models/inference/ollama";
 import { settingsStore } from "@/lib/settings";
 import { useToasts } from "@/lib/base/toasts";
+import { asRecord } from "@/lib/base/json";
 import {
   type FakeBridge,
   HANGS,
@@ -19,6 +20,14 @@ import {
   toolCall,
 } from "@/testing";
 import { ShownChat } from "./ShownChat";
+
+const SMALLER_COPY = "data:image/jpeg;base64,c21hbGw=";
+
+// There is no canvas here to make the smaller copy of a picture.
+vi.mock("@/lib/composer/attachments/prepare", async (actual) => ({
+  ...(await actual<object>()),
+  preparePicture: async () => ({ dataUrl: SMALLER_COPY }),
+}));
 
 interface Stored {
   role: string;
@@ -188,6 +197,81 @@ test("an edit that the service would not cut is sent again as edited by the bann
   expect(service.requestsTo("POST /conversations/*/messages/truncate")).toHaveLength(cut + 2);
   expect(asked.at(-1)?.split("\n")[0]).toBe("Hello there");
   expect(screen.queryByRole("switch")).toBeNull();
+});
+
+test("editing the first question in view of a long local chat does not rename the chat after it", async () => {
+  act(() => settingsStore.updateApp({ localRuntime: "ollama" }));
+  resetOllamaHealth();
+  bridge
+    .answer("ollama_http", { status: 200, body: '{"models":[{"name":"m"}]}' })
+    .on("ollama_http_stream", ({ onEvent }) => {
+      bridge.send(onEvent, { kind: "chunk", chunk: '{"message":{"content":"Noted."}}\n{"done":true}\n' });
+      bridge.send(onEvent, { kind: "done" });
+      return 200;
+    });
+  const page = [
+    { role: "user", content: "Hello", sortOrder: 100 },
+    { role: "assistant", content: "Hi.", sortOrder: 101 },
+  ];
+  service.on("GET /conversations/*/messages", () => ({ messages: page, nextCursor: "older" }));
+  await reopen();
+  // The composer takes the focus once its editor has loaded.
+  await waitFor(() => expect(document.activeElement).toHaveAttribute("contenteditable"));
+  await click("Edit");
+  const question = screen.getByDisplayValue("Hello");
+  await userEvent.clear(question);
+  await userEvent.type(question, "Hello there{Enter}");
+  await expectStored("Hello there", "Noted.");
+  const titles = service.requestsTo("PUT /conversations/*/messages").map(({ body }) => asRecord(body).title);
+  expect(titles.filter(Boolean)).toEqual([]);
+  expect(bridge.callsOf("ollama_http_stream")).toHaveLength(1);
+});
+
+test.each([
+  { loaded: "the whole chat", nextCursor: undefined, shown: false },
+  { loaded: "only its newest page", nextCursor: "older", shown: true },
+])(
+  "the first reply of $loaded shows what the cache saved only when older replies exist: $shown",
+  async ({ nextCursor, shown }) => {
+    const usage = { promptTokens: 1000, cacheReadTokens: 800, outputTokens: 50 };
+    const page = [
+      { role: "assistant", content: "Low tide at noon.", usage },
+      { role: "user", content: "And high tide?" },
+      { role: "assistant", content: "At six.", usage },
+    ];
+    service.on("GET /conversations/*/messages", () => ({
+      messages: page.map((message, index) => ({ ...message, sortOrder: 100 + index })),
+      nextCursor,
+    }));
+    await reopen();
+    await screen.findByText("At six.");
+    const [first, second] = [...window.document.querySelectorAll<HTMLElement>("[data-sender=assistant]")];
+    expect(within(second!).getByText("80% Token Optimized")).toBeInTheDocument();
+    expect(within(first!).queryByText("80% Token Optimized") !== null).toBe(shown);
+  },
+);
+
+test.each([
+  { routing: "the service", directRouting: false, form: "the smaller copy", sent: SMALLER_COPY },
+  {
+    routing: "direct routing",
+    directRouting: true,
+    form: "it is",
+    sent: "data:image/png;base64,iVBORw0KGgo=",
+  },
+])("through $routing a picture goes as $form, and the chat keeps the smaller copy", async (want) => {
+  act(() => settingsStore.updateApp({ directRouting: want.directRouting }));
+  scriptReplies(service, "A sea.");
+  const picture = { id: "p", name: "sea.png", contentType: "image/png", dataBase64: "iVBORw0KGgo=" };
+  act(() => startChat("", [{ ...picture, status: "ready" }]));
+  await expectStored("", "A sea.");
+  type Part = { type: string; mediaType?: string; dataBase64?: string };
+  const { messages } = service.requestsTo("POST /agent/v1/chat/stream")[0]?.body as {
+    messages: { content: Part[] }[];
+  };
+  const image = messages.at(-1)?.content.find(({ type }) => type === "image");
+  expect(`data:${image?.mediaType};base64,${image?.dataBase64}`).toBe(want.sent);
+  expect(stored[0]?.attachments).toEqual([{ name: "sea.png", type: "image/png", dataUrl: SMALLER_COPY }]);
 });
 
 test("a Markdown document is offered as a file and saved under its title", async () => {

@@ -14,7 +14,7 @@ import { Reply } from "./Reply";
 import { useCanOptimize } from "./use-can-optimize";
 
 export function MessageList({ chat }: { chat: ChatSummary }) {
-  const { messages, loading, error: loadError } = useChats();
+  const { messages, loading, error: loadError, hasOlder } = useChats();
   const busy = usePane(isBusy);
   const paneError = usePane((pane) => pane.error);
   const canOptimize = useCanOptimize();
@@ -33,7 +33,8 @@ export function MessageList({ chat }: { chat: ChatSummary }) {
 
   const modelOf = (message: ChatMessage) => models.find(({ id }) => id === message.model);
   const nameOf = (message: ChatMessage) => message.modelLabel || modelOf(message)?.version || message.model;
-  const firstReply = messages.find(({ role }) => role === "assistant");
+  // Behind older messages that are not loaded, no reply shown is the chat's first.
+  const firstReply = hasOlder ? undefined : messages.find(({ role }) => role === "assistant");
 
   function switchedModelAt(index: number): string | undefined {
     const [before, after] = [messages[index - 1], messages[index + 1]];
