@@ -102,7 +102,12 @@ async function browse(show: () => void) {
 test("a plugin with a hook is added switched off only after its commands were shown", async () => {
   const { bridge, show } = customize();
   await browse(show);
-  await screen.findByText("1 hook");
+  const card = (await screen.findByText("guarded does things")).closest("article") as HTMLElement;
+  expect(
+    within(card)
+      .getAllByText(/^1 /)
+      .map(({ textContent }) => textContent),
+  ).toEqual(["1 skills", "1 hooks"]);
   await click("guarded");
   await click("Review and add");
   const sheet = await screen.findByRole("dialog", { name: "Review guarded" });
