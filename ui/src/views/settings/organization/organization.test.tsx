@@ -202,7 +202,7 @@ test("granting access adds chosen members to those who have it, and a removal se
     .toEqual([{ organizationMemberIds: ["ada", "cy"] }, { organizationMemberIds: ["cy"] }]);
 });
 
-test("a person invited to a project joins the organization and is granted access with those who have it", async () => {
+test("a person invited to a project, typed at once into the field, joins the organization and is granted access", async () => {
   const page = organization();
   const members = [member("ada"), member("bo")];
   const access = (granted: string[]) => ({ organizationId: "o", members, grantedMemberIds: granted });
@@ -217,8 +217,8 @@ test("a person invited to a project joins the organization and is granted access
   await click("Projects", "tab");
   await click("Add member");
   await click("Invite new", "tab");
-  await userEvent.type(screen.getByRole("textbox", { name: "Email" }), " dee@example.test ");
-  await click("Send invite");
+  await expect.poll(() => screen.getByRole("textbox", { name: "Email" })).toHaveFocus();
+  await userEvent.keyboard(" dee@example.test {Enter}");
   await expect
     .poll(() => bodiesTo(page, "PUT /projects/p/members"))
     .toEqual([{ organizationMemberIds: ["ada", "dee"] }]);
