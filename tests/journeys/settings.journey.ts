@@ -255,20 +255,21 @@ journey("a plugin's hook runs only while approved and unchanged, and goes with t
   assert.equal(logged(), "ran\nedited\n");
 });
 
-journey("a skill dragged in from the desktop is imported once", async (app) => {
+journey("a skill dragged in from the desktop is imported once, with the files beside it", async (app) => {
   const skill = app.desktop.write("Downloads/pruning/SKILL.md", "---\nname: pruning\n---\nCut in winter.\n");
+  app.desktop.write("Downloads/pruning/tools.md", "Sharp shears.\n");
   const { root } = await startInProject(app, {});
   await openSettings(app, "Customize");
   await app.click("Add");
   await app.dropFile(skill, /^Import skill from file/);
   await app.see("Skill imported");
-  const skills = await app.invoke<{ name: string }[]>("skills_list", {
+  const skills = await app.invoke<{ name: string; fileCount: number }[]>("skills_list", {
     workspaceRoot: root,
     disabled: [],
     importExternal: false,
   });
   assert.deepEqual(
-    skills.map(({ name }) => name),
-    ["pruning"],
+    skills.map(({ name, fileCount }) => ({ name, fileCount })),
+    [{ name: "pruning", fileCount: 1 }],
   );
 });

@@ -21,9 +21,12 @@ export interface ServerForm {
   headers: PairRow[];
 }
 
-/** Every stored entry is a saved row with an empty value: what is held is never shown. */
-const rowsOf = (names: string[] = [], secrets: string[] = []): PairRow[] =>
-  names.map((key) => ({ key, value: "", secret: secrets.includes(key), saved: true }));
+/**
+ * Every stored entry is a saved secret row with an empty value: what is held is never shown, and a value
+ * typed over it is kept as a secret.
+ */
+const rowsOf = (names: string[] = []): PairRow[] =>
+  names.map((key) => ({ key, value: "", secret: true, saved: true }));
 
 export function formOf(server?: McpServerView): ServerForm {
   return {
@@ -33,8 +36,8 @@ export function formOf(server?: McpServerView): ServerForm {
     command: server?.command ?? "",
     argsText: server?.args.join("\n") ?? "",
     url: server?.url ?? "",
-    env: rowsOf(server?.envNames, server?.secretEnvNames),
-    headers: rowsOf(server?.headerNames, server?.secretHeaderNames),
+    env: rowsOf(server?.envNames),
+    headers: rowsOf(server?.headerNames),
   };
 }
 

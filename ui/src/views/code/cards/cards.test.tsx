@@ -216,7 +216,7 @@ it("opens a full rules file in the editor dialog, where it can be condensed", as
   );
   await userEvent.click(await screen.findByRole("button", { name: "Save rule" }));
   await userEvent.click(await screen.findByRole("button", { name: "Open the file" }));
-  expect(await screen.findByRole("dialog", { name: "rules/learned.md" })).toBeInTheDocument();
+  expect(await screen.findByRole("dialog", { name: "Edit file" })).toHaveTextContent("rules/learned.md");
   expect(await screen.findByRole("textbox", { name: "File contents" })).toHaveValue(
     `- ${"Keep it short. ".repeat(300)}`,
   );

@@ -1,7 +1,7 @@
 // The lists behind the Customize page, each kept in step with the back end.
 import { useEffect } from "react";
 import { describeThrown } from "@/lib/platform/errors";
-import { ipcClient } from "@/lib/platform/ipc";
+import { type InstalledPlugin, ipcClient } from "@/lib/platform/ipc";
 import { useProject } from "@/lib/platform/project/store";
 import { useSettings } from "@/lib/settings";
 import { useFocusCount } from "@/views/ui/use-loaded";
@@ -66,7 +66,9 @@ export function useMcpServers() {
   return servers;
 }
 
+/** The plugins added to every project or to the open one; the back end lists those of other projects too. */
 export function usePlugins() {
+  const root = useProjectRoot();
   return useAsync(async () => {
     const [installed, org] = await Promise.all([
       ipcClient.marketplace.installed().catch(() => []),
@@ -75,8 +77,9 @@ export function usePlugins() {
         () => [],
       ),
     ]);
-    return { installed, org };
-  });
+    const isHere = ({ scope, projectRoot }: InstalledPlugin) => scope === "user" || projectRoot === root;
+    return { installed: installed.filter(isHere), org };
+  }, root);
 }
 
 export type Plugins = NonNullable<ReturnType<typeof usePlugins>["data"]>;

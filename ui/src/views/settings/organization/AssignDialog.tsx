@@ -1,8 +1,8 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { matchesQuery } from "@/lib/settings/customize/instructions";
 import type { Invitation, Member, TeamName } from "@/lib/settings/organization/service";
 import { Checkbox, EmptyState, Field, Input, Select, Tabs } from "@/views/ui";
-import { FormDialog, Section, TextField } from "../parts";
+import { FormDialog, Section } from "../parts";
 import { PersonRow } from "./PersonRow";
 import { RoleSelect } from "./RoleSelect";
 
@@ -41,6 +41,13 @@ export function AssignDialog({
   const [chosen, setChosen] = useState<string[]>([]);
   const [{ email, role }, setPerson] = useState({ email: "", role: "member" });
   const [teamIds, setTeamIds] = useState(defaultTeamIds);
+  const emailField = useRef<HTMLInputElement>(null);
+  // A tab is chosen as the pointer goes down, and takes the focus once it has: the field takes it back then.
+  useEffect(() => {
+    if (tab !== "invite") return;
+    const timer = setTimeout(() => emailField.current?.focus());
+    return () => clearTimeout(timer);
+  }, [tab]);
   const frame = { title: "Add member", description: LEADS[context], size: "lg", onClose } as const;
   const tabs = candidates.length > 0 && (
     <Tabs
@@ -66,13 +73,15 @@ export function AssignDialog({
         }
       >
         {tabs}
-        <TextField
-          label="Email"
-          type="email"
-          placeholder="name@example.com"
-          value={email}
-          onChange={(email) => setPerson({ email, role })}
-        />
+        <Field label="Email">
+          <Input
+            ref={emailField}
+            type="email"
+            placeholder="name@example.com"
+            value={email}
+            onChange={(event) => setPerson({ email: event.target.value, role })}
+          />
+        </Field>
         <Field label="Role">
           <RoleSelect value={role} onChange={(role) => setPerson({ email, role })} />
         </Field>

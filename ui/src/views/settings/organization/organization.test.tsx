@@ -202,6 +202,29 @@ test("granting access adds chosen members to those who have it, and a removal se
     .toEqual([{ organizationMemberIds: ["ada", "cy"] }, { organizationMemberIds: ["cy"] }]);
 });
 
+test("a person invited to a project, typed at once into the field, joins the organization and is granted access", async () => {
+  const page = organization();
+  const members = [member("ada"), member("bo")];
+  const access = (granted: string[]) => ({ organizationId: "o", members, grantedMemberIds: granted });
+  page.service
+    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: 1 }])
+    .answer("GET /projects/p/members", access(["ada"]))
+    .answer(`POST ${ORG}/members`, member("dee"))
+    .on("PUT /projects/p/members", ({ body }) =>
+      access((body as { organizationMemberIds: string[] }).organizationMemberIds),
+    );
+  page.show();
+  await click("Projects", "tab");
+  await click("Add member");
+  await click("Invite new", "tab");
+  await expect.poll(() => screen.getByRole("textbox", { name: "Email" })).toHaveFocus();
+  await userEvent.keyboard(" dee@example.test {Enter}");
+  await expect
+    .poll(() => bodiesTo(page, "PUT /projects/p/members"))
+    .toEqual([{ organizationMemberIds: ["ada", "dee"] }]);
+  expect(bodiesTo(page, `POST ${ORG}/members`)).toEqual([{ email: "dee@example.test", role: "member" }]);
+});
+
 test("access that cannot be saved from the dialog is said under the card, and the dialog stays", async () => {
   const page = organization();
   const members = [member("ada"), member("bo")];

@@ -55,6 +55,7 @@ export function InstructionEditorDialog({ path, onSaved, onClose }: InstructionE
   return (
     <Dialog
       title={path.split("/").slice(-2).join("/")}
+      label="Edit file"
       description={shortPath(path)}
       size="xl"
       onClose={close}

@@ -101,7 +101,9 @@ test("a new skill opens in the editor, which saves and then asks before losing a
     { scope: "user", name: "notes", description: "", workspaceRoot: PROJECT.path },
   ]);
 
-  const contents = await screen.findByRole("textbox", { name: "File contents" });
+  const editor = await screen.findByRole("dialog", { name: "Edit file" });
+  within(editor).getByRole("heading", { name: "notes/SKILL.md" });
+  const contents = await within(editor).findByRole("textbox", { name: "File contents" });
   await userEvent.type(contents, "Write the notes.");
   await userEvent.keyboard("{Control>}s{/Control}");
   await expect

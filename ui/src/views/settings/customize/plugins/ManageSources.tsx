@@ -2,7 +2,6 @@ import { useState } from "react";
 import { installedSummary, pluginKey } from "@/lib/settings/customize/plugins";
 import { type InstalledPlugin, ipcClient, type MarketplaceSourceView } from "@/lib/platform/ipc";
 import { addToast } from "@/lib/base/toasts";
-import { counted } from "@/lib/base/wording";
 import { Badge, Button, IconButton } from "@/views/ui";
 import { attempt, confirmDanger, Mark, Row, Section } from "../../parts";
 import { removePlugin } from "./remove-plugin";
@@ -52,7 +51,7 @@ export function ManageSources({ sources, installed, onChanged }: ManageSourcesPr
                 {source.error ? (
                   <Badge tone="warning">Unavailable</Badge>
                 ) : (
-                  <Badge>{counted(source.pluginCount, "plugin")}</Badge>
+                  <Badge>{source.pluginCount} plugins</Badge>
                 )}
               </>
             }

@@ -1,5 +1,4 @@
 import { addableCount, type BrowsePlugin } from "@/lib/settings/customize/plugins";
-import { counted } from "@/lib/base/wording";
 import { Badge, Button } from "@/views/ui";
 import { Mark } from "../../parts";
 import { OrgBadges } from "./OrgBadges";
@@ -15,11 +14,11 @@ interface PluginCardProps {
 export function PluginCard({ plugin, installed, busy, onOpen, onAdd }: PluginCardProps) {
   const { skills, rules, extras } = plugin;
   const tags = [
-    counted(skills.length, "skill"),
-    counted(rules.length, "rule"),
-    counted(extras.commands.length, "command"),
+    `${skills.length} skills`,
+    `${rules.length} rules`,
+    `${extras.commands.length} commands`,
     `${extras.mcps.length} MCP`,
-    counted(extras.hooks.length, "hook"),
+    `${extras.hooks.length} hooks`,
     `${extras.subagents.length} not supported yet`,
   ].filter((tag) => !tag.startsWith("0 "));
 
@@ -66,7 +65,7 @@ export function PluginCard({ plugin, installed, busy, onOpen, onAdd }: PluginCar
         {action()}
       </div>
       <p className="st-muted st-clamp">
-        {plugin.description || `${counted(skills.length, "skill")}, ${counted(rules.length, "rule")}`}
+        {plugin.description || `${skills.length} skills, ${rules.length} rules`}
       </p>
       <div className="st-chips">
         {tags.map((tag) => (

@@ -4,7 +4,7 @@ import type { InstalledPlugin, InstructionScope, PluginItem } from "@/lib/platfo
 import { counted } from "@/lib/base/wording";
 import { Badge, Button, Notice, Select } from "@/views/ui";
 import { Mark, Row, Section } from "../../parts";
-import { useProjectRoot, useProjectUsable } from "../use-extensions";
+import { useProjectUsable } from "../use-extensions";
 import { OrgBadges } from "./OrgBadges";
 import { removePlugin } from "./remove-plugin";
 import { type OnReview, ReviewBanner } from "./ReviewBanner";
@@ -38,12 +38,10 @@ export function PluginDetailView({
   onChanged,
   onReview,
 }: PluginDetailViewProps) {
-  const [root, usable] = [useProjectRoot(), useProjectUsable()];
+  const usable = useProjectUsable();
   const [scope, setScope] = useState<InstructionScope>("user");
   const { extras, org } = plugin;
-  const installed = installs.find(
-    (install) => install.scope === scope && (scope === "user" || install.projectRoot === root),
-  );
+  const installed = installs.find((install) => install.scope === scope);
   const addable = addableCount(plugin);
   const added = installed && <Badge tone="success">Added</Badge>;
   const runState = (whenAdded: string) =>

@@ -102,7 +102,12 @@ async function browse(show: () => void) {
 test("a plugin with a hook is added switched off only after its commands were shown", async () => {
   const { bridge, show } = customize();
   await browse(show);
-  await screen.findByText("1 hook");
+  const card = (await screen.findByText("guarded does things")).closest("article") as HTMLElement;
+  expect(
+    within(card)
+      .getAllByText(/^1 /)
+      .map(({ textContent }) => textContent),
+  ).toEqual(["1 skills", "1 hooks"]);
   await click("guarded");
   await click("Review and add");
   const sheet = await screen.findByRole("dialog", { name: "Review guarded" });
@@ -276,6 +281,26 @@ function orgPolicy() {
     installed: { ...installed("policy"), marketplace: "org", managed: true },
   };
 }
+
+test("a plugin added to another project is not shown or counted as this project's", async () => {
+  const elsewhere = { ...installed("guarded", "project"), projectRoot: "/meadow" };
+  const { show } = customize([elsewhere, installed("plain")]);
+  show();
+  await click(/^Plugins/, "tab");
+  await screen.findByText("All projects");
+  expect(screen.queryByText("guarded")).toBeNull();
+  expect(screen.getByRole("tab", { name: /^Plugins/ })).toHaveTextContent("1");
+  await click("Scope", "combobox");
+  const scopes = screen.getAllByRole("option").map(({ textContent }) => textContent);
+  expect(scopes).toEqual(["All", "All projects · 1", "Project · 0", "Organization · 0"]);
+  await userEvent.keyboard("{Escape}");
+
+  await click("Browse Marketplace");
+  const card = (await screen.findByText("guarded does things")).closest("article") as HTMLElement;
+  within(card).getByRole("button", { name: "Add" });
+  await click("Manage");
+  expect(screen.queryByText("This project")).toBeNull();
+});
 
 test("a plugin the organization requires can be neither removed nor moved, and names what waits", async () => {
   const policy = orgPolicy();
