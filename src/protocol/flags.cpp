@@ -16,7 +16,7 @@ Result<RemotePayload> remote_payload_read(std::string_view text) {
   std::vector<json::RepeatedKey> repeated_keys;
   auto value = TRY(json::parse(text, repeated_keys));
   TRY(json::table_of<RemotePayload>().refuse_repeated(repeated_keys, 1));
-  TRY(json::table_of<RemoteFlag>().refuse_repeated(repeated_keys, 3));
+  TRY(json::table_of<RemoteFlag>().refuse_repeated(repeated_keys, 3, "flags"));
   return json::from_value<RemotePayload>(value);
 }
 

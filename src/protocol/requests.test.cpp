@@ -238,7 +238,7 @@ TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
 TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValueAndAnyOtherMemberTwiceRefusesTheReply) {
   auto reply = remote_payload_read(
       R"({"flags": {"a": {"enabled": true, "killed": true}, "B": {"enabled": true}, "a": {"enabled": false}},
-          "version": "7", "extra": [], "extra": {"enabled": 1, "enabled": 2}})");
+          "version": "7", "extra": [], "extra": {"enabled": 1, "enabled": 2, "x": {"killed": 1, "killed": 2}}})");
   EXPECT_EQ(
       json::write(reply.value()),
       R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
