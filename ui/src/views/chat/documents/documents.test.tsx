@@ -1,6 +1,6 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { expect, test, vi } from "vitest";
+import { beforeEach, expect, test, vi } from "vitest";
 import { buildInWorker } from "@/lib/chat/documents/builders/build-in-worker";
 import { installFakeBridge } from "@/testing";
 import { CanvasCard } from "./CanvasCard";
@@ -10,6 +10,8 @@ vi.mock("@/lib/chat/documents/builders/build-in-worker", () => ({
   buildInWorker: vi.fn(async () => ({ base64: "JVBERi0=", pages: 1 })),
 }));
 vi.mock("@/lib/base/pdf", () => ({ openPdf: () => new Promise(() => {}) }));
+
+beforeEach(() => void vi.mocked(buildInWorker).mockClear());
 
 test("the expanded document names its Close and each tile's Download in words", async () => {
   installFakeBridge();
@@ -40,4 +42,21 @@ test("a PDF reply is built once when it has been written, and Open shows that fi
   const preview = await screen.findByRole("dialog", { name: "Rapport annuel: 2024 — Résumé" });
   expect(within(preview).getByRole("heading")).toHaveTextContent("rapport-annuel-2024-résumé.pdf");
   expect(buildInWorker).toHaveBeenCalledTimes(1);
+});
+
+test("a tile whose build failed shows the file once a later build succeeds", async () => {
+  installFakeBridge();
+  vi.mocked(buildInWorker).mockRejectedValueOnce(new Error("The file builder stopped unexpectedly."));
+  render(<CanvasCard markdown={"# Tides\n\nThe sea rises twice a day."} format="pdf" streaming={false} />);
+  await userEvent.click(await screen.findByRole("button", { name: "Expand document" }));
+  const download = await screen.findByRole("button", { name: "Download tides.pdf" });
+  // From the keyboard, so that no pointer passes over the tile and builds the file first.
+  download.focus();
+  await userEvent.keyboard("{Enter}");
+  expect(await screen.findByRole("alert")).toHaveTextContent("Couldn't create this file. Try again.");
+
+  await userEvent.hover(download);
+  await waitFor(() => expect(buildInWorker).toHaveBeenCalledTimes(2));
+  await waitFor(() => expect(screen.queryByRole("alert")).not.toBeInTheDocument());
+  expect(screen.getByText("PDF document · 1 page · 5 B")).toBeInTheDocument();
 });
