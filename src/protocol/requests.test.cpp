@@ -235,20 +235,36 @@ TEST(OrgPayload, RefusesNullsAndNumbersThatItsMembersCannotHold) {
   EXPECT_FALSE(json::read<OrgPlugin>(R"(["i",null,null,false,false,null])"));
 }
 
-TEST(RemotePayload, AFlagNamedTwiceTakesItsLastValueAndAnyOtherMemberTwiceRefusesTheReply) {
-  auto reply = remote_payload_read(
+TEST(FlagSnapshot, AFlagNamedTwiceTakesItsLastValueAndAnyOtherMemberTwiceRefusesTheReply) {
+  auto reply = flag_snapshot_from_reply(
       R"({"flags": {"a": {"enabled": true, "killed": true}, "B": {"enabled": true}, "a": {"enabled": false}},
-          "version": "7", "extra": [], "extra": {"enabled": 1, "enabled": 2}})");
-  EXPECT_EQ(
-      json::write(reply.value()),
-      R"({"flags":{"B":{"enabled":true,"killed":false},"a":{"enabled":false,"killed":false}},"version":"7"})");
+          "version": "7", "extra": [], "extra": {"enabled": 1, "enabled": 2, "x": {"killed": 1, "killed": 2}}})",
+      5);
+  EXPECT_EQ(reply.value(), (FlagSnapshot{{{"B", true, false}, {"a", false, false}}, "7", 5}));
   for (auto refused :
        {R"({"flags": {"a": {}}, "version": "7"})", R"({"flags": {}, "version": 7})",
         R"({"flags": {}, "version": "7"} x)", R"({"flags": {}, "version": "7", "version": "8"})",
         R"({"flags": {"a": {"enabled": true}}, "flags": {}, "version": "7"})",
         R"({"flags": {"a": {"enabled": true, "enabled": false}}, "version": "7"})",
-        R"({"flags": {"a": {"enabled": true, "killed": false, "killed": true}}, "version": "7"})"})
-    EXPECT_FALSE(remote_payload_read(refused)) << refused;
+        R"({"flags": {"a": {"enabled": true, "killed": false, "killed": true}}, "version": "7"})", " "})
+    EXPECT_FALSE(flag_snapshot_from_reply(refused, 5)) << refused;
+}
+
+TEST(FlagSnapshot, OnlyAKillOutlastsAReplyThatNoLongerNamesItsFlag) {
+  const FlagState previous[] = {
+      {"gone", true, false}, {"off", true, true}, {"on", false, true}, {"b", true, true}};
+  auto kept = carry_killed_flags({{{"on", true, false}, {"z", false, false}}, "2", 9}, previous);
+  EXPECT_EQ(kept,
+            (FlagSnapshot{
+                {{"on", true, false}, {"z", false, false}, {"off", true, true}, {"b", true, true}}, "2", 9}));
+
+  kept.flags.push_back({"on", false, true});
+  auto map = flag_snapshot_to_map(kept);
+  EXPECT_EQ(map.version, "2");
+  EXPECT_EQ(map.fetched_at, 9);
+  EXPECT_THAT(map.flags,
+              ::testing::ElementsAre(::testing::Key("b"), ::testing::Key("off"),
+                                     ::testing::Pair("on", RemoteFlag{false, true}), ::testing::Key("z")));
 }
 
 TEST(AppSettings, UnknownSettingsSurviveAfterTheNamedOnes) {

@@ -51,7 +51,11 @@ class Builder {
   bool on_string_part(Piece piece, std::size_t, error_code&) { return gather(piece); }
   bool on_string(Piece last, std::size_t, error_code&) { return push(complete(last)); }
   bool on_key_part(Piece piece, std::size_t, error_code&) { return gather(piece); }
-  bool on_key(Piece last, std::size_t, error_code&) { return push(complete(last)); }
+  bool on_key(Piece last, std::size_t, error_code&) {
+    Piece key = complete(last);
+    if (depth_ == 1) outermost_member_.assign(key.data(), key.size());
+    return push(key);
+  }
 
   bool on_array_begin(error_code&) { return descend(); }
   bool on_array_end(std::size_t size, error_code&) {
@@ -67,7 +71,8 @@ class Builder {
     for (auto member = first; member != stack_.end(); member += 2) {
       Piece key = member[0].get_string();
       bool is_new = object.insert_or_assign(key, std::move(member[1])).second;
-      if (!is_new && depth_ <= 3) repeated_keys_.push_back({depth_, std::string(key)});
+      if (!is_new && depth_ <= 3)
+        repeated_keys_.push_back({depth_, std::string(key), depth_ > 1 ? outermost_member_ : ""});
     }
     return ascend(first, std::move(object));
   }
@@ -105,6 +110,7 @@ class Builder {
   std::vector<Value> stack_;  // finished values and keys that wait for their container to end
   std::string pieces_;
   std::size_t depth_ = 0;
+  std::string outermost_member_;  // the key of the member of the outermost object being built
   std::vector<RepeatedKey> repeated_keys_;
 };
 

@@ -10,6 +10,7 @@ namespace zuvo::json {
 struct RepeatedKey {
   std::size_t depth = 0;
   std::string key;
+  std::string within;  // the member of the outermost object that holds the repeat; empty at depth 1
 };
 
 }  // namespace zuvo::json

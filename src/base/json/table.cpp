@@ -98,9 +98,10 @@ void Table::write_members(const void* record, Writer& writer) const {
   for (const Field& field : fields_) field.write(record, writer);
 }
 
-Result<> Table::refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth) const {
-  for (const auto& [at, key] : repeated_keys) {
-    if (at != depth) continue;
+Result<> Table::refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth,
+                                std::optional<std::string_view> within) const {
+  for (const auto& [at, key, member] : repeated_keys) {
+    if (at != depth || (within && member != *within)) continue;
     if (const Field* field = find(key)) return duplicate_field(field->key_);
   }
   return {};

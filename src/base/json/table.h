@@ -4,6 +4,7 @@
 // once and a record costs the compiler little more than its list of fields.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,8 +76,10 @@ class Table {
 
   Result<> read(const Value& value, void* record) const;
   void write_members(const void* record, Writer& writer) const;
-  // Fails on a field that an object at `depth` of the text gives twice.
-  Result<> refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth) const;
+  // Fails on a field that an object at `depth` of the text gives twice. With `within`, only objects that
+  // lie inside that member of the outermost object count: the others belong to members that are ignored.
+  Result<> refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth,
+                           std::optional<std::string_view> within = std::nullopt) const;
 
  protected:
   friend class TextReader;

@@ -10,7 +10,7 @@
 namespace zuvo::host {
 namespace {
 
-using FlagSnapshot = protocol::RemotePayload;
+using protocol::FlagSnapshot;
 
 constexpr std::size_t reply_limit = 1 << 20;
 
@@ -21,10 +21,11 @@ constexpr std::pair<const char*, bool> catalogue[] = {
 };
 
 protocol::FlagsResult resolve(const FlagSnapshot& snapshot, bool stale) {
-  protocol::FlagsResult result{.version = snapshot.version, .stale = stale};
+  auto map = protocol::flag_snapshot_to_map(snapshot);
+  protocol::FlagsResult result{.version = map.version, .stale = stale};
   for (auto [name, when_absent] : catalogue) {
-    auto flag = snapshot.flags.find(name);
-    result.flags[name] = flag != snapshot.flags.end() ? flag->second.is_on() : when_absent;
+    auto flag = map.flags.find(name);
+    result.flags[name] = flag != map.flags.end() ? flag->second.is_on() : when_absent;
   }
   return result;
 }
@@ -34,24 +35,23 @@ FlagSnapshot flag_cache_load(store::Store& store) {
   auto rows = store.query("SELECT key, enabled, killed, version, fetched_at FROM flag_cache ORDER BY key");
   if (!rows) return snapshot;
   for (const auto& row : *rows) {
-    std::string key;
-    protocol::RemoteFlag flag;
+    protocol::FlagState flag;
     std::string version;
     std::int64_t fetched_at = 0;
-    if (!row.read_into(key, flag.enabled, flag.killed, version, fetched_at)) continue;
-    snapshot.flags[key] = flag;
+    if (!row.read_into(flag.key, flag.enabled, flag.killed, version, fetched_at)) continue;
+    snapshot.flags.push_back(std::move(flag));
     snapshot.version = std::move(version);
+    snapshot.fetched_at = fetched_at;
   }
   return snapshot;
 }
 
 store::StoreResult<> flag_cache_replace(store::Store& store, const FlagSnapshot& snapshot) {
   std::vector<store::Statement> batch{{"DELETE FROM flag_cache"}};
-  auto now = unix_seconds();
-  for (const auto& [key, flag] : snapshot.flags)
+  for (const auto& flag : snapshot.flags)
     batch.push_back(
         {"INSERT INTO flag_cache (key, enabled, killed, version, fetched_at) VALUES (?1, ?2, ?3, ?4, ?5)",
-         {key, flag.enabled, flag.killed, snapshot.version, now}});
+         {flag.key, flag.enabled, flag.killed, snapshot.version, snapshot.fetched_at}});
   return store.execute_batch(std::move(batch));
 }
 
@@ -72,7 +72,7 @@ Result<FlagSnapshot> fetch_flags(std::string_view api_url, const std::optional<s
   if (!response.ok()) return fail("status {}", response.status());
   auto body = TRY(response.read_all(reply_limit, cancel));
   auto named = charset::of_media_type(response.headers().get("content-type").value_or(""));
-  return protocol::remote_payload_read(charset::decode(body, named.value_or("utf-8")));
+  return protocol::flag_snapshot_from_reply(charset::decode(body, named.value_or("utf-8")), unix_seconds());
 }
 
 }  // namespace
@@ -86,11 +86,10 @@ protocol::FlagsResult flags_get(store::Store& store, std::string_view api_url, c
   auto fresh = fetch_flags(api_url, install_id_get_or_create(store), cancel);
   if (!fresh) return resolve(cached, true);
 
-  for (const auto& [key, flag] : cached.flags)
-    if (flag.killed) fresh->flags.emplace(key, flag);
-  if (auto saved = flag_cache_replace(store, *fresh); !saved)
+  auto kept = protocol::carry_killed_flags(*std::move(fresh), cached.flags);
+  if (auto saved = flag_cache_replace(store, kept); !saved)
     log_line("flags: could not persist the flag cache: {}", saved.error().message());
-  return resolve(*fresh, false);
+  return resolve(kept, false);
 }
 
 }  // namespace zuvo::host

@@ -41,7 +41,9 @@ std::optional<Path> safe_relative_path(std::string_view path) {
 }
 
 std::optional<Path> org_safe_relative_path(std::string_view path) {
-  if (path.starts_with("./")) return std::nullopt;
+  // Two keys that differ only by an empty or "." part would land on one file, and "docs/" on a file "docs".
+  auto is_plain = [](std::string_view name) { return !name.empty() && name != "."; };
+  if (!std::ranges::all_of(text::split(path, "/"), is_plain)) return std::nullopt;
   return safe_relative_path(path);
 }
 

@@ -137,6 +137,12 @@ test("a card lists the sections once, without their numbers, and names the file 
   expect(documentFileName("../", "md")).toBe("document.md");
 });
 
+test("a section heading is cut after 69 characters as a reader counts them, emoji included", () => {
+  const [fits, long] = ["🚀🚀" + "a".repeat(68), "🚀" + "b".repeat(80)];
+  const { blocks } = parseDocument(`## ${fits}\n## ${long}`);
+  expect(summarizeDocument(blocks, "T").sections).toEqual([fits, "🚀" + "b".repeat(68) + "…"]);
+});
+
 test("blank lines between numbered items do not restart the count, but a new 1 does", () => {
   const { blocks } = parseDocument("1. Mix\n\n   - well\n\n2. Bake\n\n3. Cool\n\n1. Eat");
   const numbers = blocks.map((block) => block.type === "list" && block.items.map(({ number }) => number));

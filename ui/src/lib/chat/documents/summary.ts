@@ -1,4 +1,5 @@
 // What a file card says about a document: its sections and the features that it has.
+import { firstCharacters } from "@/lib/base/wording";
 import { passagesOf, plainText, wordCount, type Block } from "./model";
 
 export interface OutlineSummary {
@@ -26,7 +27,7 @@ function cleanHeading(text: string): string {
     .trim()
     .replace(/^(?:\d+(?:\.\d+)*|[IVXLC]+)[.)]\s+/, "")
     .replace(/[\s:–—-]+$/, "");
-  return cleaned.length > 70 ? `${cleaned.slice(0, 69).trim()}…` : cleaned;
+  return firstCharacters(cleaned, 71) === cleaned ? cleaned : `${firstCharacters(cleaned, 69).trim()}…`;
 }
 
 export function sectionsOf(headings: Heading[], title: string | undefined): string[] {

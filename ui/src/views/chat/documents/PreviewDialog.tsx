@@ -31,7 +31,7 @@ export function PreviewDialog({
       size="xl"
       className="file-preview"
       title={fileName}
-      aria-label={title}
+      label={title}
       leading={<Icon name="file" size={16} />}
       actions={download}
       closeInWords

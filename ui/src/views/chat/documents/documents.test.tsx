@@ -1,8 +1,17 @@
-import { render, screen, within } from "@testing-library/react";
+import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { expect, test } from "vitest";
+import { beforeEach, expect, test, vi } from "vitest";
+import { buildInWorker } from "@/lib/chat/documents/builders/build-in-worker";
 import { installFakeBridge } from "@/testing";
 import { CanvasCard } from "./CanvasCard";
+import { DocumentCard } from "./DocumentCard";
+
+vi.mock("@/lib/chat/documents/builders/build-in-worker", () => ({
+  buildInWorker: vi.fn(async () => ({ base64: "JVBERi0=", pages: 1 })),
+}));
+vi.mock("@/lib/base/pdf", () => ({ openPdf: () => new Promise(() => {}) }));
+
+beforeEach(() => void vi.mocked(buildInWorker).mockClear());
 
 test("the expanded document names its Close and each tile's Download in words", async () => {
   installFakeBridge();
@@ -12,4 +21,42 @@ test("the expanded document names its Close and each tile's Download in words", 
   expect(within(dialog).getByRole("button", { name: "Close" })).toHaveTextContent(/^Close$/);
   const downloads = within(dialog).getAllByRole("button", { name: /^Download / });
   expect(downloads.map((button) => button.textContent)).toEqual(["Download", "Download", "Download"]);
+});
+
+test("a PDF reply is built once when it has been written, and Open shows that file under the document's title", async () => {
+  installFakeBridge();
+  // jsdom keeps the bytes of a Blob where the object addresses of the test runner cannot read them.
+  vi.spyOn(URL, "createObjectURL").mockReturnValue("blob:preview");
+  vi.spyOn(URL, "revokeObjectURL").mockReturnValue();
+  const markdown = "# Rapport annuel: 2024 — Résumé\n\nLes marées montent deux fois par jour.";
+  const card = (streaming: boolean) => (
+    <DocumentCard markdown={markdown} format="pdf" streaming={streaming} />
+  );
+  const { rerender } = render(card(true));
+  expect(screen.getByRole("button", { name: "Open" })).toBeDisabled();
+  rerender(card(false));
+  await waitFor(() => expect(screen.getByRole("button", { name: "Open" })).toBeEnabled());
+  expect(buildInWorker).toHaveBeenCalledTimes(1);
+
+  await userEvent.click(screen.getByRole("button", { name: "Open" }));
+  const preview = await screen.findByRole("dialog", { name: "Rapport annuel: 2024 — Résumé" });
+  expect(within(preview).getByRole("heading")).toHaveTextContent("rapport-annuel-2024-résumé.pdf");
+  expect(buildInWorker).toHaveBeenCalledTimes(1);
+});
+
+test("a tile whose build failed shows the file once a later build succeeds", async () => {
+  installFakeBridge();
+  vi.mocked(buildInWorker).mockRejectedValueOnce(new Error("The file builder stopped unexpectedly."));
+  render(<CanvasCard markdown={"# Tides\n\nThe sea rises twice a day."} format="pdf" streaming={false} />);
+  await userEvent.click(await screen.findByRole("button", { name: "Expand document" }));
+  const download = await screen.findByRole("button", { name: "Download tides.pdf" });
+  // From the keyboard, so that no pointer passes over the tile and builds the file first.
+  download.focus();
+  await userEvent.keyboard("{Enter}");
+  expect(await screen.findByRole("alert")).toHaveTextContent("Couldn't create this file. Try again.");
+
+  await userEvent.hover(download);
+  await waitFor(() => expect(buildInWorker).toHaveBeenCalledTimes(2));
+  await waitFor(() => expect(screen.queryByRole("alert")).not.toBeInTheDocument());
+  expect(screen.getByText("PDF document · 1 page · 5 B")).toBeInTheDocument();
 });

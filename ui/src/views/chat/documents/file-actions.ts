@@ -24,9 +24,10 @@ export const FILE_TEXTS = {
   gone: "No longer available",
 };
 
+/** Undefined from `save` or `loadPreview`: there was nothing to save or show, and the source says why. */
 interface FileSource {
-  save(): Promise<SaveOutcome>;
-  loadPreview?(): Promise<Preview>;
+  save(): Promise<SaveOutcome | undefined>;
+  loadPreview?(): Promise<Preview | undefined>;
   isGone?(error: unknown): boolean;
 }
 
@@ -50,7 +51,7 @@ export function useFileActions({ save, loadPreview, isGone }: FileSource): FileA
     status,
     saved,
     preview,
-    download: () => attempt(save, (outcome) => outcome.status === "saved" && setSaved(outcome)),
+    download: () => attempt(save, (outcome) => outcome?.status === "saved" && setSaved(outcome)),
     open: loadPreview && (() => attempt(loadPreview, setPreview)),
     closePreview: () => setPreview(undefined),
   };

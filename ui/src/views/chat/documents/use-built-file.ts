@@ -13,12 +13,19 @@ export function useBuiltFile(
   format: DocumentFormat,
 ): { actions: FileActions; file?: BuiltFile } {
   const build = useStore(builds.states, (states) => states[format]);
+  // A failed build shows as the build's own state, which the next build that succeeds clears.
+  const built = () => builds.ensure(format).catch(() => undefined);
   const loadPreview = async () => {
-    const { title, fileName, mime, base64 } = await builds.ensure(format);
+    const file = await built();
+    if (!file) return undefined;
+    const { title, fileName, mime, base64 } = file;
     return { title, fileName, content: new Blob([base64ToBytes(base64)], { type: mime }) };
   };
   const actions = useFileActions({
-    save: () => builds.ensure(format).then(({ fileName, mime, base64 }) => saveFile(fileName, mime, base64)),
+    save: async () => {
+      const file = await built();
+      return file && saveFile(file.fileName, file.mime, file.base64);
+    },
     loadPreview: format === "pdf" ? loadPreview : undefined,
   });
   return {
