@@ -55,6 +55,7 @@ export class SessionHistory implements HistoryStorage {
   private pagingFailed = false;
   private mustClear = false;
   private hasSnapshot = false;
+  private newestRunId = getState().runs.at(-1)?.id;
 
   constructor(options: HistoryOptions) {
     this.options = options;
@@ -73,6 +74,18 @@ export class SessionHistory implements HistoryStorage {
     }
     const recent = await this.database.recentIds(RESTORED_AT_START).catch(() => []);
     await Promise.all(recent.map((id) => this.loadConversation(id)));
+  }
+
+  /**
+   * Saves a while after a change, and at once when a run has started: the back end goes on with it even if this
+   * page's process dies, and the page that replaces it shows only what was saved.
+   */
+  noteChange(): void {
+    const newest = getState().runs.at(-1);
+    const started = newest?.id !== this.newestRunId && newest?.status === "running";
+    this.newestRunId = newest?.id;
+    if (started) void this.saves.flush();
+    else this.saves.schedule();
   }
 
   isPaging(): boolean {
