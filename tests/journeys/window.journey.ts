@@ -219,6 +219,11 @@ journey(
   "after the page's process dies, the window says so and shows the run and the terminal as they were",
   async (app) => {
     const { vendor, root } = await startInProject(app, {});
+    await app.click("Terminal");
+    await app.click(TERMINAL);
+    await app.type("expr 6000 + 789 | tee sum.out");
+    await app.press("Enter");
+    await eventually("the sum", () => readIn(root, "sum.out") === "6789\n");
     await sendInManual(
       app,
       vendor,
@@ -226,17 +231,14 @@ journey(
       { ...say("I will write the note."), ...call("write_file", { path: "note.txt", content: "hi" }) },
       say("It is written."),
     );
-    await app.see("Approval required");
-    await app.click("Terminal");
-    await app.click(TERMINAL);
-    await app.type("expr 6000 + 789 | tee sum.out");
-    await app.press("Enter");
-    await eventually("the sum", () => readIn(root, "sum.out") === "6789\n");
+    // Before the page has saved its conversations of its own accord.
+    await vendor.request(0);
 
     await app.killPage();
     await app.see("The window stopped unexpectedly and was loaded again");
     await app.see("Your conversations, runs and terminals carried on.");
     await app.see("I will write the note.");
+    await app.see("Approval required");
     await eventually("the sum in the terminal", async () => (await terminalText(app)).includes("6789"));
     assert.equal((await app.invoke<unknown[]>("terminal_list")).length, 1);
     await app.click(TERMINAL);
