@@ -134,13 +134,14 @@ ChildSweep end_listed_children(const Path& file) {
   ChildSweep sweep;
   for (const auto& [pid, started_at] : read_running(file)) {
     auto now_started = process_start_time(pid);
-    if (!now_started) continue;
-    if (!is_same_start(*now_started, started_at)) {
+    if (now_started && !is_same_start(*now_started, started_at)) {
       ++sweep.reused;
-    } else {
-      kill_process_tree(pid);
-      ++sweep.ended;
+      continue;
     }
+    // A child that has ended unreaped, as a shell does when the death of this process hangs up its terminal,
+    // may leave jobs in its session and group; its id stays taken while they run, so they are its own.
+    kill_process_tree(pid);
+    if (now_started) ++sweep.ended;
   }
   std::ignore = remove_file(file);
   return sweep;

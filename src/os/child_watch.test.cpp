@@ -15,7 +15,8 @@ namespace {
 
 using namespace zuvo::testing;
 
-// A child, a job of its own and a process in a session of its own, each writing its id.
+// A child, a job of its own and a process in a session of its own, each writing its id. Then a child that has
+// ended, as a shell does when its terminal hangs up, and left a job in its session.
 [[noreturn]] void start_children_and_die(const Path& folder, const Path& ids) {
   auto watch = ChildWatch::install(folder);
   if (!watch) std::_Exit(2);
@@ -25,6 +26,10 @@ using namespace zuvo::testing;
   auto child = Process::spawn({.program = "sh", .args = {"-c", script}}, {.input = Stream::Null});
   if (!child) std::_Exit(3);
   LineReader(child->output).next({});
+  auto ended = Process::spawn(
+      {.program = "sh", .args = {"-c", fmt::format("sleep 1000 & echo $! > {}.4", ids.string())}},
+      {.input = Stream::Null});
+  if (!ended || !wait_until_readable(ended->exit_descriptor(), Cancel())) std::_Exit(4);
   std::raise(SIGKILL);
   std::unreachable();
 }
@@ -41,7 +46,7 @@ TEST(ChildWatchDeathTest, NoChildOfAKilledProcessOutlivesIt) {
   TempDir data;
   auto ids = data / "id";
   ASSERT_EXIT(start_children_and_die(data / "children", ids), ::testing::KilledBySignal(SIGKILL), "");
-  for (auto suffix : {".1", ".2", ".3"}) {
+  for (auto suffix : {".1", ".2", ".3", ".4"}) {
     auto pid = text::parse_number<int>(text::trim(data.read("id" + std::string(suffix)))).value();
     EXPECT_TRUE(ends_in_time(pid)) << suffix;
   }

@@ -1,13 +1,33 @@
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { journey, PROGRAMS } from "./harness/app.ts";
+import { type App, journey, PROGRAMS, ROOT } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { serve } from "./harness/serve.ts";
-import { send, signIn, startInProject } from "./harness/user.ts";
+import { allEnd, descendants, endLeftOver } from "./harness/processes.ts";
+import { send, sendInManual, signIn, startInProject } from "./harness/user.ts";
 import { call, say } from "./harness/vendor.ts";
 
 const zuvo = path.join(PROGRAMS, "zuvo");
+const TERMINAL = { css: ".xterm-screen" };
+
+const readIn = (root: string, name: string) => fs.readFileSync(path.join(root, name), "utf8");
+
+/**
+ * What the terminal shows. While it draws with WebGL its text is only on a canvas, so its context is taken
+ * away first, and the terminal draws in elements instead.
+ */
+async function terminalText(app: App): Promise<string> {
+  return app.evaluate(() => {
+    document
+      .querySelector<HTMLCanvasElement>(".xterm-screen canvas:not(.xterm-link-layer)")
+      ?.getContext("webgl2")
+      ?.getExtension("WEBGL_lose_context")
+      ?.loseContext();
+    return document.querySelector<HTMLElement>(".xterm-rows")?.innerText ?? "";
+  });
+}
 
 journey("only our own page, and only its own scripts, reach the back end", async (app) => {
   const frame = await serve(app, (_request, _body, response) => {
@@ -190,13 +210,57 @@ journey("when the page's process dies, the page loads again and the run goes on"
   await send(app, "Go");
   await vendor.request(0);
 
-  const pageProcess = () => app.desktop.run("pgrep", "-P", `${app.process.process.pid}`, "WebKitWebProces");
-  const first = await pageProcess();
-  process.kill(Number(first), "SIGKILL");
-  await eventually("a new page", async () => ![first, ""].includes(await pageProcess()));
+  await app.killPage();
   finish();
   await eventually("the run's file", () => app.desktop.read("orchard/after.txt") === "still here");
 });
+
+journey(
+  "after the page's process dies, the window says so and shows the run and the terminal as they were",
+  async (app) => {
+    const { vendor, root } = await startInProject(app, {});
+    await app.click("Terminal");
+    await app.click(TERMINAL);
+    await app.type("expr 6000 + 789 | tee sum.out");
+    await app.press("Enter");
+    await eventually("the sum", () => readIn(root, "sum.out") === "6789\n");
+    await sendInManual(
+      app,
+      vendor,
+      "Leave me a note",
+      { ...say("I will write the note."), ...call("write_file", { path: "note.txt", content: "hi" }) },
+      say("It is written."),
+    );
+    // Before the page has saved its conversations of its own accord.
+    await vendor.request(0);
+
+    await app.killPage();
+    await app.see("The window stopped unexpectedly and was loaded again");
+    await app.see("Your conversations, runs and terminals carried on.");
+    await app.see("I will write the note.");
+    await app.see("Approval required");
+    await eventually("the sum in the terminal", async () => (await terminalText(app)).includes("6789"));
+    assert.equal((await app.invoke<unknown[]>("terminal_list")).length, 1);
+    await app.click(TERMINAL);
+    await app.type("expr 40 + 2 > answer.out");
+    await app.press("Enter");
+    await eventually("the answer", () => readIn(root, "answer.out") === "42\n");
+    await app.click("Apply once");
+    await app.see("It is written.");
+    assert.equal(app.desktop.read("orchard/note.txt"), "hi");
+
+    const processes = descendants(app.process.process.pid!);
+    app.onEnd(() => endLeftOver(processes));
+    const names = processes.map(({ name }) => name);
+    assert.ok(
+      ["WebKitWebProces", "bash"].every((name) => names.includes(name)),
+      names.join(),
+    );
+    await app.evaluate(() => void setTimeout(() => window.__ZUVO__!.invoke("window_close"), 100));
+    assert.equal(await app.process.exited, 0);
+    await allEnd(processes);
+  },
+);
 
 journey("a data folder that another process uses is left alone", async (app) => {
   const lock = app.desktop.write(".local/share/com.zuvo.agent/zuvo-agent.db.lock", "");
@@ -253,4 +317,44 @@ journey("a fault in the application's process is named on standard error", async
   const line =
     /zuvo: crashed with SIGSEGV \(invalid memory access\), instruction 0x[0-9a-f]+, sent by process \d+\n/;
   await eventually("the line on standard error", () => line.test(app.process.errors));
+});
+
+journey("nothing that the application started outlives a kill of its process", async (app) => {
+  const server = path.join(
+    ROOT,
+    "third_party/node_modules/@modelcontextprotocol/server-everything/dist/index.js",
+  );
+  const { vendor } = await startInProject(app, {});
+  const config = {
+    name: "everything",
+    transport: "stdio",
+    scope: "user",
+    command: process.execPath,
+    args: [server],
+  };
+  const { id } = await app.invoke<{ id: string }>("mcp_server_save", { config });
+  await app.invoke("mcp_server_set_trust", { id, decision: "ask_each" });
+  // What ignores a hang-up does not end with the terminal that the application's death closes.
+  vendor.will(
+    call("process_start", { command: "nohup sleep 600", name: "nap" }),
+    call("mcp__everything__echo", { message: "pears" }),
+  );
+  await send(app, "Nap, then ask the server");
+  // The run waits with its tool server started.
+  await app.see("External tool");
+  await app.click("Terminal");
+  await app.click(TERMINAL);
+  await app.type("nohup sleep 700");
+  await app.press("Enter");
+
+  const sleepers = () => descendants(app.process.process.pid!).filter(({ name }) => name === "sleep");
+  await eventually("the agent's sleep and the shell's", () => sleepers().length === 2);
+  const processes = descendants(app.process.process.pid!);
+  app.onEnd(() => endLeftOver(processes));
+  const names = processes.map(({ name }) => name);
+  for (const started of ["WebKitWebProces", "WebKitNetworkPr", "bash", "node"])
+    assert.ok(names.includes(started), `${started} in ${names.join()}`);
+  app.process.process.kill("SIGKILL");
+  assert.equal(await app.process.exited, null);
+  await allEnd(processes);
 });

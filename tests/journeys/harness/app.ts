@@ -19,6 +19,9 @@ async function accepts(port: number): Promise<boolean> {
   return true;
 }
 
+/** What the application says when the page's process has died and it loads the page again. */
+const PAGE_CRASHED = "the page's process ended";
+
 /** The application on a desktop of its own. */
 export class App extends Page {
   readonly desktop: Desktop;
@@ -27,6 +30,7 @@ export class App extends Page {
   process!: Child;
   private driver?: Child;
   private inspector = 0;
+  private pagesKilled = 0;
   private readonly cleanups: (() => unknown)[] = [];
 
   constructor(desktop: Desktop) {
@@ -54,6 +58,22 @@ export class App extends Page {
       `--target=127.0.0.1:${this.inspector}`,
     ]);
     await this.connect(`http://127.0.0.1:${port}`);
+  }
+
+  /** Kills the page's process, as a crash would, and starts a WebDriver session on the page that replaces it. */
+  async killPage(): Promise<void> {
+    const pageProcess = () =>
+      this.desktop.run("pgrep", "-P", `${this.process.process.pid}`, "WebKitWebProces").catch(() => "");
+    const first = await eventually("the page's process", pageProcess);
+    this.pagesKilled++;
+    process.kill(Number(first), "SIGKILL");
+    await eventually("a new page", async () => ![first, ""].includes(await pageProcess()));
+    await this.attach();
+  }
+
+  /** Whether the page's process died more often than the journey killed it. */
+  pageCrashed(): boolean {
+    return (this.process?.errors.split(PAGE_CRASHED).length ?? 1) - 1 > this.pagesKilled;
   }
 
   /** Ends the application, in good order unless the signal is SIGKILL, and gives its exit status. */
@@ -130,13 +150,11 @@ export class App extends Page {
   }
 }
 
-/** What the application says when the page's process has died and it loads the page again. */
-const PAGE_CRASHED = "the page's process ended";
-
 /**
  * A test with an application that is not started yet. A failure leaves a screenshot in build/journeys/.
  * Under the virtual display, pages are drawn by Mesa's software renderer, which now and then crashes the page's
- * process; that ends the WebDriver session, so a journey that fails after such a crash is run once more.
+ * process; that ends the WebDriver session, so a journey that fails after such a crash, one that it did not cause
+ * itself, is run once more.
  */
 export function journey(name: string, steps: (app: App) => Promise<void>): void {
   test(name, async (context) => {
@@ -145,7 +163,7 @@ export function journey(name: string, steps: (app: App) => Promise<void>): void 
       try {
         return await steps(app);
       } catch (error) {
-        if (attempt === 1 && app.process?.errors.includes(PAGE_CRASHED)) {
+        if (attempt === 1 && app.pageCrashed()) {
           context.diagnostic(`the page's process died, so the journey runs once more: ${String(error)}`);
           continue;
         }

@@ -26,7 +26,7 @@ import { watchAgentCompletions } from "@/lib/code/tasks/agent-results";
 import { subscribeBackgroundAgents } from "@/lib/code/tasks/agents";
 import { watchTasksDock } from "@/lib/code/tasks/dock";
 import { watchProcesses } from "@/lib/code/tasks/process-watch";
-import { watchAgentTerminals } from "@/lib/workspace/terminal/docks";
+import { resumeTerminalsAfterCrash, watchAgentTerminals } from "@/lib/workspace/terminal/docks";
 import { startUpdateChecks } from "@/lib/platform/update-state";
 import { askConfirm } from "@/views/ui";
 
@@ -95,6 +95,7 @@ export const ALWAYS: Service[] = [
   startUpdateChecks,
   watchProcesses,
   watchAgentTerminals,
+  resumeTerminalsAfterCrash,
   watchBrowser,
   syncAllowedSites,
   watchAgentCompletions,

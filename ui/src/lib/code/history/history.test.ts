@@ -1,6 +1,6 @@
 import "fake-indexeddb/auto";
 import { IDBFactory } from "fake-indexeddb";
-import { afterEach, beforeEach, expect, test, vi } from "vitest";
+import { afterEach, beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { EMPTY_STATE, sessionStore, setHistoryStorage } from "@/lib/session";
 import { installMemoryStorage } from "@/testing";
 import { HistoryDatabase } from "./database";
@@ -241,4 +241,14 @@ test("a session too large for local storage loses old output first, then its old
   expect(JSON.stringify(within(350_000)).match(/trimmed to save space/g)).toHaveLength(20);
   expect(Object.keys(within(1).transcripts)).toEqual(["c", "d", "e"]);
   expect(within(1).composers.a.draft).toBe("typed");
+});
+
+test("a run is stored as soon as it starts, and other changes a while later", async () => {
+  const later = vi.spyOn(history.saves, "schedule").mockImplementation(() => {});
+  onTestFinished(sessionStore.subscribe(() => history.noteChange()));
+  talk("going", 1, { finish: false });
+  await vi.waitFor(async () => expect(await stored()).toEqual(["going"]));
+  const scheduled = later.mock.calls.length;
+  sessionStore.ingestEvent({ type: "run_complete", payload: { run_id: `run-${runCount}` } });
+  expect(later.mock.calls.length).toBe(scheduled + 1);
 });

@@ -17,7 +17,7 @@ export function startHistory(): void {
 
   setHistoryStorage(history);
   void history.restore();
-  sessionStore.subscribe(() => history.saves.schedule());
+  sessionStore.subscribe(() => history.noteChange());
   settingsStore.subscribe(({ app }, before) => app.saveHistory !== before.app.saveHistory && saveNow());
   window.addEventListener("pagehide", leave);
   window.addEventListener("beforeunload", leave);

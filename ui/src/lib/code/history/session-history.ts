@@ -59,6 +59,7 @@ export class SessionHistory implements HistoryStorage {
   /** History is off and what was stored of it is gone, or going with the save under way. */
   private historyErased = false;
   private hasSnapshot = false;
+  private newestRunId = getState().runs.at(-1)?.id;
 
   constructor(options: HistoryOptions) {
     this.options = options;
@@ -77,6 +78,18 @@ export class SessionHistory implements HistoryStorage {
     }
     const recent = await this.database.recentIds(RESTORED_AT_START).catch(() => []);
     await Promise.all(recent.map((id) => this.loadConversation(id)));
+  }
+
+  /**
+   * Saves a while after a change, and at once when a run has started: the back end goes on with it even if this
+   * page's process dies, and the page that replaces it shows only what was saved.
+   */
+  noteChange(): void {
+    const newest = getState().runs.at(-1);
+    const started = newest?.id !== this.newestRunId && newest?.status === "running";
+    this.newestRunId = newest?.id;
+    if (started) void this.saves.flush();
+    else this.saves.schedule();
   }
 
   isPaging(): boolean {

@@ -1,11 +1,17 @@
 // The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/navigation`'s.
 import { create } from "zustand";
 import { describeThrown } from "@/lib/platform/errors";
-import { listen, type TerminalLifecycle } from "@/lib/platform/ipc";
+import {
+  ipcClient,
+  listen,
+  loadedAfterCrash,
+  type TerminalInfo,
+  type TerminalLifecycle,
+} from "@/lib/platform/ipc";
 import { navigation } from "@/lib/platform/navigation/actions";
 import { useNavigation } from "@/lib/platform/navigation/state";
-import { isSameFolder } from "@/lib/platform/project/paths";
-import { currentProject } from "@/lib/platform/project/store";
+import { isSameFolder, projectRelativePath } from "@/lib/platform/project/paths";
+import { currentProject, type Project, useProject } from "@/lib/platform/project/store";
 import { selectRun, sessionStore } from "@/lib/session";
 import { useSettings } from "@/lib/settings";
 import { getMeta } from "./meta";
@@ -130,4 +136,47 @@ export function watchAgentTerminals(): () => void {
       console.error("Could not show the terminal tab the agent opened", error),
     ),
   );
+}
+
+const isUsersIn = (root: string) => (terminal: TerminalInfo) =>
+  terminal.owner.kind === "user" &&
+  (isSameFolder(terminal.cwd, root) || projectRelativePath(root, terminal.cwd) !== undefined);
+
+/** Gives the shown conversation a tab for each of the user's terminals in the project, and opens its dock. */
+async function resumeTerminals(project: Project): Promise<void> {
+  // A project is entered before its conversation is shown, which it is by the time the list comes.
+  const terminals = (await ipcClient.terminal.list()).filter(isUsersIn(project.path));
+  const conversationId = useNavigation.getState().codeConversationId;
+  if (terminals.length === 0 || currentProject()?.path !== project.path) return;
+  const { resumeTerminalSession } = await loadSessions();
+  for (const { terminalId, cwd } of terminals)
+    if (await resumeTerminalSession(terminalId, cwd)) showTab(conversationId, terminalId);
+  if (dockOf(conversationId).tabs.length > 0) navigation.setDockOpen("terminal", true, conversationId);
+}
+
+/**
+ * The page whose process died could not close its terminals, which carried on in the back end. The page that
+ * replaces it shows them again, with what they printed, once it has opened their project.
+ */
+export function resumeTerminalsAfterCrash(): () => void {
+  let stop = () => {};
+  let stopped = false;
+  const resume = (project: Project) =>
+    resumeTerminals(project).catch((error: unknown) =>
+      console.error("Could not show the terminals again after the window was reloaded", error),
+    );
+  void loadedAfterCrash().then((crashed) => {
+    if (!crashed || stopped) return;
+    const project = currentProject();
+    if (project) return void resume(project);
+    stop = useProject.subscribe(({ project }) => {
+      if (!project) return;
+      stop();
+      void resume(project);
+    });
+  });
+  return () => {
+    stopped = true;
+    stop();
+  };
 }

@@ -95,13 +95,17 @@ export async function createTerminalSession(cwd: string | undefined, { cols, row
   session.term.resize(cols, rows);
   session.detach = detach;
   session.hold = hold;
-  // A reloaded page has no tabs, and the shell would go on counting against the limit.
-  const leaving = () => void closeSession(terminalId).catch(() => {});
-  addEventListener("pagehide", leaving);
-  session.release = () => removeEventListener("pagehide", leaving);
+  closeWithPage(terminalId, session);
   onFrame = (frame) => applyFrame(terminalId, frame);
   early.forEach(onFrame);
   return terminalId;
+}
+
+/** A reloaded page has no tabs, and the user's shell would go on counting against the limit. */
+function closeWithPage(terminalId: string, session: Session): void {
+  const leaving = () => void closeSession(terminalId).catch(() => {});
+  addEventListener("pagehide", leaving);
+  session.release = () => removeEventListener("pagehide", leaving);
 }
 
 export interface TerminalView {
@@ -119,21 +123,41 @@ export async function viewTerminalSession(view: TerminalView): Promise<string> {
   if (sessions.has(terminalId)) return terminalId;
   const options = { fontSize: 12, disableStdin: !interactive, cursorBlink: interactive };
   const session = register({ terminalId, title, cwd }, options);
-  const isCurrent = () => sessions.get(terminalId) === session;
+  if ((await attach(terminalId, session)) === false) session.term.write(withCarriageReturns(fallbackText));
+  return terminalId;
+}
 
+/**
+ * Takes up a terminal of the user's that the back end kept after the page that opened it was gone, with what it
+ * has printed, as a terminal of this page's own. Answers whether the back end still had it.
+ */
+export async function resumeTerminalSession(terminalId: string, cwd: string): Promise<boolean> {
+  if (sessions.has(terminalId)) return true;
+  const session = register({ terminalId, title: "Terminal", cwd }, USER_TERMINAL);
+  const attached = await attach(terminalId, session);
+  if (attached) closeWithPage(terminalId, session);
+  else if (attached === false) disposeViewer(terminalId);
+  return Boolean(attached);
+}
+
+/**
+ * Joins the session to the back end's terminal, which first sends what it has kept of its output. Answers
+ * whether that worked; undefined when the session was let go of meanwhile.
+ */
+async function attach(terminalId: string, session: Session): Promise<boolean | undefined> {
+  const isCurrent = () => sessions.get(terminalId) === session;
   const attached = await ipcClient.terminal
     .attach(terminalId, (frame) => isCurrent() && applyFrame(terminalId, frame))
     .catch(() => undefined);
   if (!isCurrent()) {
     attached?.detach();
-    return terminalId;
+    return undefined;
   }
   session.detach = attached?.detach;
   session.hold = attached?.hold;
   const status = attached?.info.status.state ?? "exited";
   if (status !== "running") updateMeta(terminalId, { status });
-  if (!attached) session.term.write(withCarriageReturns(fallbackText));
-  return terminalId;
+  return Boolean(attached);
 }
 
 /** Forgets the session here, and leaves it running in the back end. */

@@ -1,11 +1,12 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
-import { navigation } from "@/lib/platform/navigation";
+import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
 import {
   closeTerminal,
   openTerminal,
+  resumeTerminalsAfterCrash,
   runInTerminal,
   useTerminalDocks,
   watchAgentTerminals,
@@ -117,4 +118,53 @@ it("shows the expand button pressed while the dock fills its column", async () =
   expect(expand).toHaveAttribute("aria-pressed", "false");
   await userEvent.click(expand);
   expect(screen.getByRole("button", { name: "Collapse terminal" })).toHaveAttribute("aria-pressed", "true");
+});
+
+it("after a crash, gives the shown conversation the user's terminals of the project, with what they printed", async () => {
+  bridge.afterCrash = Promise.resolve(true);
+  useProject.setState({ project: undefined });
+  const terminal = (terminalId: string, cwd: string, kind = "user") => ({ terminalId, cwd, owner: { kind } });
+  bridge.answer("terminal_list", [
+    terminal("ours", "/project"),
+    terminal("deeper", "/project/src/"),
+    terminal("gone", "/project"),
+    terminal("foreign", "/projects"),
+    terminal("agent's", "/project", "agent"),
+  ]);
+  bridge.on("terminal_attach", ({ terminalId, onFrame }) => {
+    if (terminalId === "gone") throw { type: "NotFound", message: "Terminal session not found" };
+    const bytes = [...new TextEncoder().encode(`printed by ${String(terminalId)}`)];
+    bridge.send(onFrame, { type: "data", payload: { seq: 1, dropped_before: 0, bytes } });
+    return { info: { status: { state: "running" } } };
+  });
+  bridge.answer("terminal_close");
+  onTestFinished(resumeTerminalsAfterCrash());
+
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  await waitFor(() => expect(dock()).toEqual({ tabs: ["ours", "deeper"], activeId: "deeper" }));
+  expect(isDockOpen(useNavigation.getState(), "terminal", id)).toBe(true);
+  expect(getMeta("gone")).toBeUndefined();
+  const screenOf = (terminalId: string) =>
+    getEmulator(terminalId)!.term.buffer.active.getLine(0)?.translateToString();
+  await waitFor(() => expect(screenOf("ours")).toMatch(/^printed by ours/));
+  // They are the page's own now: a reload ends them, as it ends the ones it opened.
+  dispatchEvent(new Event("pagehide"));
+  const listed = ["ours", "deeper", "gone", "foreign", "agent's"];
+  await waitFor(() =>
+    expect(
+      bridge
+        .callsOf("terminal_close")
+        .map(({ terminalId }) => terminalId)
+        .filter((terminalId) => listed.includes(String(terminalId))),
+    ).toEqual(["ours", "deeper"]),
+  );
+});
+
+it("takes up no terminal after an ordinary load", async () => {
+  bridge.answer("terminal_list", []);
+  onTestFinished(resumeTerminalsAfterCrash());
+  await Promise.resolve();
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  await new Promise((resolve) => setTimeout(resolve));
+  expect(bridge.callsOf("terminal_list")).toEqual([]);
 });

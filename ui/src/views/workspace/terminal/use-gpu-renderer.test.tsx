@@ -21,7 +21,8 @@ vi.mock("@xterm/addon-webgl", () => ({
 
 function fakeTerminal(): Terminal {
   const element = document.createElement("div");
-  element.innerHTML = '<div class="xterm-screen"></div>';
+  // The renderer puts its own canvas after the one that underlines links.
+  element.innerHTML = '<div class="xterm-screen"><canvas class="xterm-link-layer"></canvas></div>';
   return {
     element,
     onRender: () => ({ dispose() {} }),
@@ -32,9 +33,12 @@ function fakeTerminal(): Terminal {
 }
 
 it("gives back the drawing context of a view that closes, without waiting for garbage collection", () => {
-  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue({
-    getExtension: (name: string) => (name === "WEBGL_lose_context" ? { loseContext } : null),
-  } as unknown as WebGL2RenderingContext);
+  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(function (this: HTMLCanvasElement) {
+    if (this.classList.contains("xterm-link-layer")) return null;
+    return {
+      getExtension: (name: string) => (name === "WEBGL_lose_context" ? { loseContext } : null),
+    } as unknown as WebGL2RenderingContext;
+  });
   const view = renderHook(() => useGpuRenderer(fakeTerminal()));
   expect(loseContext).not.toHaveBeenCalled();
   view.unmount();

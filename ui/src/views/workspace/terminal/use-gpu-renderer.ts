@@ -20,9 +20,11 @@ function onSlowFrames(term: Terminal, handler: () => void): { dispose(): void } 
   });
 }
 
-/** The emulator draws its text in elements, so the only canvas on its screen is the renderer's. */
+/** Besides the renderer's, the only canvas on the emulator's screen is the one that underlines links. */
 function rendererCanvas(term: Terminal): HTMLCanvasElement | null {
-  return term.element?.querySelector<HTMLCanvasElement>(".xterm-screen canvas") ?? null;
+  return (
+    term.element?.querySelector<HTMLCanvasElement>(".xterm-screen canvas:not(.xterm-link-layer)") ?? null
+  );
 }
 
 /** Draws the terminal with WebGL until that is lost or slow. Gives what undoes it. */
