@@ -113,9 +113,11 @@ const layoutFaults = (app: App) =>
     const sidebar = document.querySelector(".workspace-sidebar")!.getBoundingClientRect();
     const faults =
       row.scrollWidth > row.clientWidth ? [`the row scrolls: ${row.scrollWidth} > ${row.clientWidth}`] : [];
+    // Narrower than this, a column shows a file or a list one letter a line.
+    const readable = 160;
     const boxes = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
     for (const box of boxes.map((element) => element.getBoundingClientRect())) {
-      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < 80)
+      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < readable)
         faults.push(
           `${Math.round(box.left)}..${Math.round(box.right)} of ${innerWidth} beside ${sidebar.right}`,
         );
@@ -150,9 +152,17 @@ journey("side panels leave the conversation and its composer whole, also in a sm
     assert.deepEqual(await layoutFaults(app), [], `source control and tasks at ${at}`);
 
     await app.clickOnScreen(tool("Files"));
-    await app.clickOnScreen({ css: "[role=treeitem]", name: "calc.py" });
+    const file = { css: "[role=treeitem]", name: "calc.py" };
+    await app.clickOnScreen(file);
     await app.find({ css: ".monaco-editor" });
     assert.deepEqual(await layoutFaults(app), [], `the files, a file and tasks at ${at}`);
+    if (width < 1000) {
+      // Three columns do not fit: the file, opened last, shows, and the files come back at their button.
+      await gone(file);
+      await app.clickOnScreen(tool("Files"));
+      await app.find(file);
+      assert.deepEqual(await layoutFaults(app), [], `the files brought back at ${at}`);
+    }
     // Closing the files closes the file that they opened.
     await app.clickOnScreen(tool("Files"));
     await gone({ css: ".monaco-editor" });
