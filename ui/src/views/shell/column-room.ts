@@ -19,8 +19,8 @@ const CONVERSATION_ROOM = 280;
 const CONVERSATION_ROOM_BESIDE_PREVIEW = 340;
 
 /**
- * The open columns that a row of this width has no room for: those whose panels were opened or brought forward
- * longest ago. One column always shows.
+ * The open columns that a row of this width has no room for: from the column whose panel was opened or brought
+ * forward last, each that still fits beside those before it shows. One column always shows.
  */
 export function foldedColumns(openPanels: Panel[], raised: Panel[], rowWidth: number): Column[] {
   const latest = (panel: Panel) => raised.lastIndexOf(panel);
@@ -31,9 +31,9 @@ export function foldedColumns(openPanels: Panel[], raised: Panel[], rowWidth: nu
     const conversation = beside ? CONVERSATION_ROOM_BESIDE_PREVIEW : CONVERSATION_ROOM;
     return conversation + shown.length * NARROWEST_COLUMN <= rowWidth;
   };
-  let count = columns.length;
-  while (count > 1 && !fits(columns.slice(0, count))) count--;
-  return columns.slice(count).reverse();
+  const shown = columns.slice(0, 1);
+  for (const column of columns.slice(1)) if (fits([...shown, column])) shown.push(column);
+  return columns.filter((column) => !shown.includes(column)).reverse();
 }
 
 /** The columns folded away for want of room, for the buttons that open their panels. */
