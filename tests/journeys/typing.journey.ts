@@ -90,6 +90,31 @@ journey("a search reopened with its shortcut takes what is typed next as a new q
 });
 
 journey(
+  "a search that a small window folded away comes back at its shortcut and takes what is typed",
+  async (app) => {
+    await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
+    await app.desktop.resizeWindow(900, 600);
+    await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= 600);
+    const query = () =>
+      app.evaluate(() => document.querySelector<HTMLInputElement>(".search-query input")?.value);
+    await app.pressOnKeyboard("ctrl+shift+f");
+    await eventually("the focus in the search field", () =>
+      app.evaluate(() => document.activeElement?.matches(".search-query input")),
+    );
+    await app.typeOnKeyboard("print");
+    await app.see("1 result in 1 file");
+    // The file opened from a hit leaves no room for the search beside it.
+    await app.clickOnScreen({ css: ".search-hit", name: /print\(add/ });
+    await app.find({ css: ".monaco-editor" });
+    await app.seeNo("1 result in 1 file");
+    await app.pressOnKeyboard("ctrl+shift+f");
+    await app.typeOnKeyboard("add");
+    await app.see("2 results in 1 file");
+    assert.equal(await query(), "add");
+  },
+);
+
+journey(
   "an open file without edits follows a change made outside while the editor has no focus",
   async (app) => {
     const { root } = await startInProject(app, { "notes.txt": "first_line\n" });
