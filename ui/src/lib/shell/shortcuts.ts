@@ -23,8 +23,7 @@ function toggleSearch(): void {
   const { area, drawer } = useNavigation.getState();
   if (area !== "code" || drawer !== "search") return toggleProjectDrawer("search");
   navigation.raise("drawer");
-  // A folded drawer takes the focus only once it shows again, after the page has drawn it.
-  requestAnimationFrame(() => window.dispatchEvent(new Event(SEARCH_SHORTCUT_EVENT)));
+  window.dispatchEvent(new Event(SEARCH_SHORTCUT_EVENT));
 }
 
 /** By the keys as they are written for the user. */
