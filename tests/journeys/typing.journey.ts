@@ -103,7 +103,9 @@ journey(
     );
     await app.typeOnKeyboard("print");
     await app.see("1 result in 1 file");
-    // The file opened from a hit leaves no room for the search beside it.
+    // The file opened from a hit leaves no room for the search beside it and the tasks opened after it.
+    await app.clickOnScreen({ name: "Background tasks", within: "[aria-label=Tools]" });
+    await app.find({ css: "section", name: "Background tasks" });
     await app.clickOnScreen({ css: ".search-hit", name: /print\(add/ });
     await app.find({ css: ".monaco-editor" });
     await app.seeNo("1 result in 1 file");
@@ -139,7 +141,7 @@ const layoutFaults = (app: App) =>
     const faults =
       row.scrollWidth > row.clientWidth ? [`the row scrolls: ${row.scrollWidth} > ${row.clientWidth}`] : [];
     // Narrower than this, a column shows a file or a list one letter a line.
-    const readable = 160;
+    const readable = 140;
     const boxes = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
     for (const box of boxes.map((element) => element.getBoundingClientRect())) {
       if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < readable)
@@ -182,8 +184,12 @@ journey("side panels leave the conversation and its composer whole, also in a sm
     await app.find({ css: ".monaco-editor" });
     assert.deepEqual(await layoutFaults(app), [], `the files, a file and tasks at ${at}`);
     if (width < 1000) {
-      // Three columns do not fit: the file, opened last, shows, and the files come back at their button.
-      await gone(file);
+      // Three columns do not fit: the file, opened last, shows beside the files, and the tasks come back at
+      // their button, as do the files after them.
+      await gone(tasks);
+      await app.clickOnScreen(tool("Background tasks"));
+      await app.find(tasks);
+      assert.deepEqual(await layoutFaults(app), [], `the tasks brought back at ${at}`);
       await app.clickOnScreen(tool("Files"));
       await app.find(file);
       assert.deepEqual(await layoutFaults(app), [], `the files brought back at ${at}`);

@@ -4,23 +4,23 @@ import { foldedColumns } from "./column-room";
 it.each([
   ["a wide row", ["drawer", "tasks", "preview"], ["tasks", "drawer", "preview"], 1014, []],
   [
-    "a small window, the file opened last",
+    "a small window, the file opened last and the files beside it",
     ["drawer", "tasks", "preview"],
     ["tasks", "drawer", "preview"],
     634,
-    ["status", "tools"],
+    ["status"],
   ],
   [
-    "the files brought back, and the tasks beside them",
-    ["drawer", "tasks", "preview"],
-    ["tasks", "preview", "drawer"],
-    634,
-    ["work"],
-  ],
-  [
-    "tasks brought back, the files beside them rather than the wider file",
+    "the tasks brought back beside the file",
     ["drawer", "tasks", "preview"],
     ["tasks", "drawer", "preview", "tasks"],
+    634,
+    ["tools"],
+  ],
+  [
+    "the files brought back, the tasks beside them rather than the wider file",
+    ["drawer", "tasks", "preview"],
+    ["drawer", "preview", "tasks", "drawer"],
     634,
     ["work"],
   ],

@@ -12,8 +12,11 @@ export const COLUMN_OF: Record<Panel, Column> = {
   plan: "status",
 };
 
-/** Narrower than this a side column shows its panels in slivers, a file one letter a line. */
-export const NARROWEST_COLUMN = 160;
+/**
+ * Narrower than this a side column shows its panels in slivers, a file one letter a line. Beside the
+ * conversation and the sidebar, a window 900 pixels wide has room for a file and one drawer.
+ */
+export const NARROWEST_COLUMN = 140;
 /** What the conversation keeps beside the side columns, and beside a file or the changes. */
 const CONVERSATION_ROOM = 280;
 const CONVERSATION_ROOM_BESIDE_PREVIEW = 340;
