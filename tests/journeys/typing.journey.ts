@@ -113,6 +113,9 @@ journey(
     await app.typeOnKeyboard("add");
     await app.see("2 results in 1 file");
     assert.equal(await query(), "add");
+    // So narrow a column still has its close button in reach.
+    await app.clickOnScreen("Close search");
+    await app.seeNo("2 results in 1 file");
   },
 );
 
