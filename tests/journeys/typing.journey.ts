@@ -90,6 +90,36 @@ journey("a search reopened with its shortcut takes what is typed next as a new q
 });
 
 journey(
+  "a search that a small window folded away comes back at its shortcut and takes what is typed",
+  async (app) => {
+    await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
+    await app.desktop.resizeWindow(900, 600);
+    await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= 600);
+    const query = () =>
+      app.evaluate(() => document.querySelector<HTMLInputElement>(".search-query input")?.value);
+    await app.pressOnKeyboard("ctrl+shift+f");
+    await eventually("the focus in the search field", () =>
+      app.evaluate(() => document.activeElement?.matches(".search-query input")),
+    );
+    await app.typeOnKeyboard("print");
+    await app.see("1 result in 1 file");
+    // The file opened from a hit leaves no room for the search beside it and the tasks opened after it.
+    await app.clickOnScreen({ name: "Background tasks", within: "[aria-label=Tools]" });
+    await app.find({ css: "section", name: "Background tasks" });
+    await app.clickOnScreen({ css: ".search-hit", name: /print\(add/ });
+    await app.find({ css: ".monaco-editor" });
+    await app.seeNo("1 result in 1 file");
+    await app.pressOnKeyboard("ctrl+shift+f");
+    await app.typeOnKeyboard("add");
+    await app.see("2 results in 1 file");
+    assert.equal(await query(), "add");
+    // So narrow a column still has its close button in reach.
+    await app.clickOnScreen("Close search");
+    await app.seeNo("2 results in 1 file");
+  },
+);
+
+journey(
   "an open file without edits follows a change made outside while the editor has no focus",
   async (app) => {
     const { root } = await startInProject(app, { "notes.txt": "first_line\n" });
@@ -113,9 +143,11 @@ const layoutFaults = (app: App) =>
     const sidebar = document.querySelector(".workspace-sidebar")!.getBoundingClientRect();
     const faults =
       row.scrollWidth > row.clientWidth ? [`the row scrolls: ${row.scrollWidth} > ${row.clientWidth}`] : [];
+    // Narrower than this, a column shows a file or a list one letter a line.
+    const readable = 140;
     const boxes = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
     for (const box of boxes.map((element) => element.getBoundingClientRect())) {
-      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < 80)
+      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < readable)
         faults.push(
           `${Math.round(box.left)}..${Math.round(box.right)} of ${innerWidth} beside ${sidebar.right}`,
         );
@@ -150,9 +182,21 @@ journey("side panels leave the conversation and its composer whole, also in a sm
     assert.deepEqual(await layoutFaults(app), [], `source control and tasks at ${at}`);
 
     await app.clickOnScreen(tool("Files"));
-    await app.clickOnScreen({ css: "[role=treeitem]", name: "calc.py" });
+    const file = { css: "[role=treeitem]", name: "calc.py" };
+    await app.clickOnScreen(file);
     await app.find({ css: ".monaco-editor" });
     assert.deepEqual(await layoutFaults(app), [], `the files, a file and tasks at ${at}`);
+    if (width < 1000) {
+      // Three columns do not fit: the file, opened last, shows beside the files, and the tasks come back at
+      // their button, as do the files after them.
+      await gone(tasks);
+      await app.clickOnScreen(tool("Background tasks"));
+      await app.find(tasks);
+      assert.deepEqual(await layoutFaults(app), [], `the tasks brought back at ${at}`);
+      await app.clickOnScreen(tool("Files"));
+      await app.find(file);
+      assert.deepEqual(await layoutFaults(app), [], `the files brought back at ${at}`);
+    }
     // Closing the files closes the file that they opened.
     await app.clickOnScreen(tool("Files"));
     await gone({ css: ".monaco-editor" });

@@ -15,11 +15,15 @@ export function toggleProjectDrawer(drawer: Drawer): void {
 /** Asks the open search drawer to take the focus back to its query, or to close when its query has it. */
 export const SEARCH_SHORTCUT_EVENT = "zuvo:search-shortcut";
 
-/** The shortcut gives the focus to a search drawer that is open but was left for something else. */
+/**
+ * The shortcut gives the focus to a search drawer that is open but was left for something else, bringing it
+ * forward where a small window had folded it away.
+ */
 function toggleSearch(): void {
   const { area, drawer } = useNavigation.getState();
-  if (area === "code" && drawer === "search") window.dispatchEvent(new Event(SEARCH_SHORTCUT_EVENT));
-  else toggleProjectDrawer("search");
+  if (area !== "code" || drawer !== "search") return toggleProjectDrawer("search");
+  navigation.raise("drawer");
+  window.dispatchEvent(new Event(SEARCH_SHORTCUT_EVENT));
 }
 
 /** By the keys as they are written for the user. */

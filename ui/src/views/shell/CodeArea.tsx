@@ -1,4 +1,12 @@
-import { type Dock, isDockOpen, navigation, type Screen, useNavigation } from "@/lib/platform/navigation";
+import { useEffect, useRef, useState } from "react";
+import {
+  type Dock,
+  isDockOpen,
+  navigation,
+  type Panel,
+  type Screen,
+  useNavigation,
+} from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
 import { planOf } from "@/lib/session/reply/plan";
 import { selectTranscript, type SessionState, useSessionSelector } from "@/lib/session";
@@ -6,6 +14,7 @@ import { useSettings } from "@/lib/settings";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";
+import { type Column, foldedColumns, useFoldedColumns } from "./column-room";
 import { type ColumnPanel, SideColumn } from "./SideColumn";
 import { useEver } from "./use-ever";
 import { useStoredSize } from "./use-stored-size";
@@ -37,23 +46,53 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   const mirrored = useSettings((settings) => settings.app.panelLayout === "mirrored");
   const [conversationWidth, setConversationWidth] = useStoredSize("zuvo.previewChatWidth");
   const preview = PREVIEWS[screen];
+  const row = useRef<HTMLDivElement>(null);
+  const [rowWidth, setRowWidth] = useState(Infinity);
+
+  useEffect(() => {
+    if (!row.current) return;
+    const observer = new ResizeObserver(() => setRowWidth(row.current?.clientWidth ?? 0));
+    observer.observe(row.current);
+    return () => observer.disconnect();
+  }, [hidden]);
 
   useEscape(!hidden && SCREENS_LEFT_BY_ESCAPE.includes(screen), ({ target }) => {
     if (isTextField(target)) return false;
     navigation.show("run");
   });
 
-  if (!useEver(!hidden)) return null;
-
   function dock(name: Dock, slot: Slot, allowed = true): ColumnPanel {
     return { name, slots: [slot], shown: allowed && !hidden && isDockOpen(shown, name) ? slot : undefined };
   }
+  const panels: Record<Column, [upper: ColumnPanel, lower: ColumnPanel]> = {
+    work: [
+      { name: "preview", slots: Object.values(PREVIEWS), shown: preview },
+      dock("terminal", "terminalDock"),
+    ],
+    tools: [
+      dock("browser", "browserPanel"),
+      { name: "drawer", slots: DRAWERS, shown: drawer && `${drawer}Drawer` },
+    ],
+    status: [dock("tasks", "tasksDock", hasProject), dock("plan", "planPanel", showsPlans)],
+  };
+  const openPanels: Panel[] = Object.values(panels).flatMap((pair) =>
+    pair.filter((panel) => panel.shown).map((panel) => panel.name),
+  );
+  const folded = hidden ? [] : foldedColumns(openPanels, shown.raised, rowWidth);
+  const foldedKey = folded.join(" ");
+  const beside = folded.includes("work") ? undefined : preview;
+
+  useEffect(() => {
+    useFoldedColumns.setState({ folded: foldedKey ? (foldedKey.split(" ") as Column[]) : [] });
+  }, [foldedKey]);
+
+  if (!useEver(!hidden)) return null;
 
   return (
-    <div className="code-row" hidden={hidden}>
-      <main className="code-main" data-narrow={preview && ""} style={preview && { width: conversationWidth }}>
+    <div ref={row} className="code-row" hidden={hidden}>
+      <main className="code-main" data-narrow={beside && ""} style={beside && { width: conversationWidth }}>
         <Hosted slot="conversation" />
-        {preview && (
+        {beside && (
           <ResizeHandle
             label="Resize the conversation"
             edge={mirrored ? "left" : "right"}
@@ -70,22 +109,25 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
         defaultWidth={460}
         mirrored={mirrored}
         fills={preview !== undefined}
-        upper={{ name: "preview", slots: Object.values(PREVIEWS), shown: preview }}
-        lower={dock("terminal", "terminalDock")}
+        folded={folded.includes("work")}
+        upper={panels.work[0]}
+        lower={panels.work[1]}
       />
       <SideColumn
         name="tools"
         defaultWidth={420}
         mirrored={mirrored}
-        upper={dock("browser", "browserPanel")}
-        lower={{ name: "drawer", slots: DRAWERS, shown: drawer && `${drawer}Drawer` }}
+        folded={folded.includes("tools")}
+        upper={panels.tools[0]}
+        lower={panels.tools[1]}
       />
       <SideColumn
         name="status"
         defaultWidth={340}
         mirrored={mirrored}
-        upper={dock("tasks", "tasksDock", hasProject)}
-        lower={dock("plan", "planPanel", showsPlans)}
+        folded={folded.includes("status")}
+        upper={panels.status[0]}
+        lower={panels.status[1]}
       />
     </div>
   );

@@ -27,6 +27,8 @@ interface SideColumnProps {
   mirrored: boolean;
   /** Takes the width that the others leave, in place of its own. */
   fills?: boolean;
+  /** Out of sight while the window has no room for it; its panels stay open. */
+  folded?: boolean;
 }
 
 function KeptView({ slot, shown }: { slot: Slot; shown: boolean }) {
@@ -43,7 +45,7 @@ function viewsOf({ slots, shown }: ColumnPanel): ReactNode {
 }
 
 /** A column beside the conversation, with an upper and a lower panel that share its height. */
-export function SideColumn({ name, defaultWidth, upper, lower, mirrored, fills }: SideColumnProps) {
+export function SideColumn({ name, defaultWidth, upper, lower, mirrored, fills, folded }: SideColumnProps) {
   const column = useRef<HTMLElement>(null);
   const [width = defaultWidth, setWidth] = useStoredSize(`zuvo.col.${name}.w`);
   const [height = DEFAULT_LOWER_HEIGHT, setHeight] = useStoredSize(`zuvo.col.${name}.h`);
@@ -63,7 +65,7 @@ export function SideColumn({ name, defaultWidth, upper, lower, mirrored, fills }
     <section
       ref={column}
       className="side-column"
-      hidden={open.length === 0}
+      hidden={open.length === 0 || folded}
       data-column={name}
       data-fills={fills || undefined}
       style={fills ? undefined : { width }}

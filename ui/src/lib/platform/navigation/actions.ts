@@ -43,6 +43,8 @@ function screenBeside(drawer: Drawer, { screen, diffPath, filesTarget, searchHit
   return isPreview(screen) && !DRAWER_SCREENS[drawer].includes(screen) ? "run" : screen;
 }
 
+const raising = (panel: Panel) => ({ raised: withMember(get().raised, panel, true) });
+
 function enterCodeArea(): void {
   if (get().area !== "code") navigation.switchArea("code");
 }
@@ -56,7 +58,7 @@ export const navigation = {
     details: Partial<Pick<NavigationState, "mode" | "diffPath" | "focusedChangePath">> = {},
   ): void {
     enterCodeArea();
-    set({ screen, ...details });
+    set({ screen, ...details, ...(isPreview(screen) && raising("preview")) });
   },
 
   /** Shows a code conversation, with the drawer, tabs and preview that it had when it was last shown. */
@@ -88,6 +90,7 @@ export const navigation = {
       filesTarget: path,
       searchHit,
       openTabs: openTabs.includes(path) ? openTabs : [...openTabs, path],
+      ...raising("preview"),
     });
   },
 
@@ -98,6 +101,7 @@ export const navigation = {
       filesTarget: path,
       searchHit: undefined,
       openTabs: withMember(openTabs, path, false),
+      ...raising("preview"),
     }));
   },
 
@@ -129,7 +133,7 @@ export const navigation = {
 
   openDrawer(drawer: Drawer): void {
     enterCodeArea();
-    set({ drawer, screen: screenBeside(drawer, get()) });
+    set({ drawer, screen: screenBeside(drawer, get()), ...raising("drawer") });
   },
 
   closeDrawer(): void {
@@ -149,6 +153,7 @@ export const navigation = {
 
   setDockOpen(dock: Dock, open: boolean, conversationId = get().codeConversationId): void {
     set(({ docks, expandedDocks }) => ({
+      ...(open && raising(dock)),
       docks: { ...docks, [conversationId]: withMember(docks[conversationId] ?? [], dock, open) },
       expandedDocks: open
         ? expandedDocks
@@ -164,6 +169,9 @@ export const navigation = {
     enterCodeArea();
     navigation.setDockOpen(dock, !wasOpen);
   },
+
+  /** Brings an open panel forward, so that a window short of room shows it rather than one opened before it. */
+  raise: (panel: Panel) => set(raising(panel)),
 
   setExpanded: (panel: Panel, on: boolean) =>
     set(({ expanded, expandedDocks, codeConversationId: id }) =>

@@ -45,6 +45,8 @@ export interface NavigationState extends ConversationView {
   expanded: Panel[];
   /** The docks that fill their column, by conversation. */
   expandedDocks: Record<string, Dock[]>;
+  /** The panels as they were opened or brought forward, the latest last: a window short of room shows the latest. */
+  raised: Panel[];
   sidebarVisible: boolean;
   settingsOpen: boolean;
   settingsTab: string | undefined;
@@ -76,6 +78,7 @@ export const useNavigation = create<NavigationState>(() => ({
   docks: {},
   expanded: [],
   expandedDocks: {},
+  raised: [],
   sidebarVisible: readStored(SIDEBAR_KEY) !== "0",
   settingsOpen: false,
   settingsTab: undefined,

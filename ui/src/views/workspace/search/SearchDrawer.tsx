@@ -43,7 +43,12 @@ function Search({ scope }: { scope: string }) {
       input?.focus();
       input?.select();
     };
-    const takeFocus = () => (document.activeElement === input ? navigation.closeDrawer() : selectQuery());
+    const takeFocus = () => {
+      if (document.activeElement === input) return navigation.closeDrawer();
+      // Folded away by a small window, the drawer can take the focus once it has been drawn again.
+      if (input?.closest("[hidden]")) requestAnimationFrame(selectQuery);
+      else selectQuery();
+    };
     selectQuery();
     window.addEventListener(SEARCH_SHORTCUT_EVENT, takeFocus);
     return () => window.removeEventListener(SEARCH_SHORTCUT_EVENT, takeFocus);

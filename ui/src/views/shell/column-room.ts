@@ -1,0 +1,43 @@
+import { create } from "zustand";
+import type { Panel } from "@/lib/platform/navigation";
+
+export type Column = "work" | "tools" | "status";
+
+export const COLUMN_OF: Record<Panel, Column> = {
+  preview: "work",
+  terminal: "work",
+  browser: "tools",
+  drawer: "tools",
+  tasks: "status",
+  plan: "status",
+};
+
+/**
+ * Narrower than this a side column shows its panels in slivers, a file one letter a line. Beside the
+ * conversation and the sidebar, a window 900 pixels wide has room for a file and one drawer.
+ */
+export const NARROWEST_COLUMN = 140;
+/** What the conversation keeps beside the side columns, and beside a file or the changes. */
+const CONVERSATION_ROOM = 280;
+const CONVERSATION_ROOM_BESIDE_PREVIEW = 340;
+
+/**
+ * The open columns that a row of this width has no room for: from the column whose panel was opened or brought
+ * forward last, each that still fits beside those before it shows. One column always shows.
+ */
+export function foldedColumns(openPanels: Panel[], raised: Panel[], rowWidth: number): Column[] {
+  const latest = (panel: Panel) => raised.lastIndexOf(panel);
+  const latestFirst = [...openPanels].sort((one, other) => latest(other) - latest(one));
+  const columns = [...new Set(latestFirst.map((panel) => COLUMN_OF[panel]))];
+  const fits = (shown: Column[]) => {
+    const beside = shown.includes("work") && openPanels.includes("preview");
+    const conversation = beside ? CONVERSATION_ROOM_BESIDE_PREVIEW : CONVERSATION_ROOM;
+    return conversation + shown.length * NARROWEST_COLUMN <= rowWidth;
+  };
+  const shown = columns.slice(0, 1);
+  for (const column of columns.slice(1)) if (fits([...shown, column])) shown.push(column);
+  return columns.filter((column) => !shown.includes(column)).reverse();
+}
+
+/** The columns folded away for want of room, for the buttons that open their panels. */
+export const useFoldedColumns = create<{ folded: Column[] }>(() => ({ folded: [] }));
