@@ -176,7 +176,7 @@ async function browserStreaming(app: App, wordsPerSecond: number): Promise<numbe
 
 journey("launch", async (app) => {
   const ratio = (await shortest(() => launchOurs(app))) / (await shortest(() => launchEmpty(app)));
-  report("launch to the first frame / an empty WebKitGTK window", ratio, 1.15, "x");
+  report("launch to the first frame / an empty WebKitGTK window", ratio, 1.1, "x");
 
   const bundle = path.join(ROOT, "build/release/interface");
   const scripts = fs.readFileSync(path.join(bundle, "index.html"), "utf8").match(/assets\/[^"]+\.js/g) ?? [];
@@ -271,5 +271,5 @@ journey("the end of a long reply in a long conversation", async (app) => {
   await app.click(/^Long/);
   await app.see("Turn 999.");
   const long = await trickleCost(`${"a few words of text ".repeat(10)}\n\n`.repeat(1000));
-  report("a delta after 200 KB and 1,000 turns / in a new conversation", long / short, 1.15, "x");
+  report("a delta after 200 KB and 1,000 turns / in a new conversation", long / short, 1.1, "x");
 });
