@@ -113,3 +113,27 @@ journey("a report is saved as PDF and Word files that other programs read", asyn
   await app.desktop.run("python3", "-m", "zipfile", "-e", "report.docx", "word");
   assert.match(app.desktop.read("word/word/document.xml"), /Apple 59[^]*Growth[^]*<w:drawing[^]*<w:drawing/);
 });
+
+journey(
+  "a project's instructions typed and not saved are still there after a visit elsewhere",
+  async (app) => {
+    await startInChat(app);
+    await app.click("New project");
+    await app.fill("Name", "Garden plan");
+    await app.click({ name: "Create project", within: "[role=dialog]" });
+    await app.clickOnScreen("Project instructions");
+    await app.typeOnKeyboard("Answer in short lists.");
+    await app.find("Discard");
+    await app.click("New chat");
+    await app.seeNo("Project instructions");
+    await app.click(/^Garden plan/);
+    await app.clickOnScreen("Project instructions");
+    const field = await app.find("Project instructions");
+    assert.equal(
+      await app.evaluate((field) => (field as HTMLTextAreaElement).value, field as unknown as Element),
+      "Answer in short lists.",
+    );
+    await app.click("Save");
+    await app.seeNo("Discard");
+  },
+);

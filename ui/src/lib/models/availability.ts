@@ -69,8 +69,13 @@ export async function validateActiveModel(): Promise<ModelAvailability> {
   const conclude = (finding: Finding) => {
     // A replacement stays in view until it is dismissed: the checks that follow it (a window focus,
     // the account taking the new model) find that model fine, and must not take the notice away.
+    // A runtime problem stays in view while it is checked again, so that the notice and the page around it
+    // do not jump away from under the "Check again" that was pressed.
     const standing = standingReplacement(backend);
-    const keepsNotice = standing && (finding.status === "checking" || finding.status === "ok");
+    const shown = useModelAvailability.getState();
+    const keepsNotice =
+      (standing && (finding.status === "checking" || finding.status === "ok")) ||
+      (finding.status === "checking" && shown.status === "runtime-unavailable" && shown.backend === backend);
     if (!keepsNotice) useModelAvailability.setState({ ...finding, backend }, true);
     return useModelAvailability.getState();
   };

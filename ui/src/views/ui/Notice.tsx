@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import type { ReactNode, Ref } from "react";
 import type { Tone } from "./Badge";
 import { classNames } from "./class-names";
 import { Icon } from "./Icon";
@@ -21,12 +21,14 @@ interface NoticeProps {
   action?: ReactNode;
   className?: string;
   children: ReactNode;
+  ref?: Ref<HTMLDivElement>;
 }
 
 /** A message in the flow of a view: a form's error, a warning above a list. */
-export function Notice({ tone = "neutral", title, action, className, children }: NoticeProps) {
+export function Notice({ tone = "neutral", title, action, className, children, ref }: NoticeProps) {
   return (
     <div
+      ref={ref}
       role={tone === "danger" ? "alert" : "status"}
       className={classNames("ui-notice", className)}
       data-tone={tone}

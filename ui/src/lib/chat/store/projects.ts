@@ -54,6 +54,13 @@ export const useChatProjects = create<{ projects: ChatProject[]; loading: boolea
   loading: false,
 }));
 
+/** Instructions typed on a project's page and not saved yet, by project id, so that leaving the page keeps them. */
+export const useInstructionDrafts = create<Partial<Record<string, string>>>(() => ({}));
+
+export function setInstructionDraft(id: string, draft: string | undefined): void {
+  useInstructionDrafts.setState({ [id]: draft });
+}
+
 const { setState: set } = useChatProjects;
 const others = (id: string) => useChatProjects.getState().projects.filter((project) => project.id !== id);
 
@@ -89,6 +96,7 @@ export const chatProjects = {
   async remove(id: string): Promise<void> {
     await serviceJson(servicePath`/projects/${id}`, { method: "DELETE" });
     set({ projects: others(id) });
+    setInstructionDraft(id, undefined);
   },
 
   adjustCounts(id: string, { chats = 0, files = 0 }: { chats?: number; files?: number }): void {

@@ -1,10 +1,10 @@
-import { useState } from "react";
-import { type ChatProject, chatProjects } from "@/lib/chat/store";
+import { type ChatProject, chatProjects, setInstructionDraft, useInstructionDrafts } from "@/lib/chat/store";
 import { Button, Notice, TextArea } from "@/views/ui";
 import { useAttempt } from "./use-attempt";
 
 export function ProjectInstructions({ project }: { project: ChatProject }) {
-  const [draft, setDraft] = useState<string>();
+  const draft = useInstructionDrafts((drafts) => drafts[project.id]);
+  const setDraft = (text: string | undefined) => setInstructionDraft(project.id, text);
   const { busy, error, setError, attempt } = useAttempt();
   const instructions = draft ?? project.instructions;
 

@@ -120,7 +120,7 @@ export function RulesSkillsPanel() {
 
   return (
     <>
-      <div className="st-stack">
+      <div className="st-stack st-search-bar">
         <div className="st-line st-toolbar">
           <Input
             icon="search"

@@ -54,7 +54,7 @@ test("a failed search keeps none of an older search's results on view while the 
   expect(screen.queryByRole("article", { name: "Pear" })).toBeNull();
 });
 
-test("without a usable server no download of the built-in list can be started, paused or resumed", async () => {
+test("without a usable server no download can be started, paused or resumed, by name neither", async () => {
   const { service, show } = settingsOn("local-models");
   service.answer(LIBRARY, { total: 0, models: [] });
   const waiting = { status: "queued", phase: "waiting", completed: 0, total: 0, bytesPerSecond: 0 } as const;
@@ -73,4 +73,5 @@ test("without a usable server no download of the built-in list can be started, p
     ["qwen2.5-coder:7b", "Download"],
   ] as const)
     expect(await button(card, name)).toBeDisabled();
+  expect(screen.getByRole("button", { name: "Download a model by name" })).toBeDisabled();
 });

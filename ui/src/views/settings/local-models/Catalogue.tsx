@@ -120,6 +120,7 @@ export function Catalogue() {
   const [chosenFilter, setFilter] = useState("featured");
   const [sort, setSort] = useState<CatalogSort>("name");
   const [naming, setNaming] = useState(false);
+  const { ready } = useMachine();
   useEffect(() => void refreshRemoteLibrary(), []);
 
   const query = typed.trim();
@@ -209,7 +210,12 @@ export function Catalogue() {
         {(isLive || searching) && (
           <Select label="Sort" value={sort} options={CATALOG_SORT_OPTIONS} onChange={setSort} />
         )}
-        <Button icon="download" onClick={() => setNaming(true)}>
+        <Button
+          icon="download"
+          disabled={!ready}
+          title={ready ? undefined : "Start Ollama to download models"}
+          onClick={() => setNaming(true)}
+        >
           Download a model by name
         </Button>
       </div>

@@ -10,6 +10,13 @@ import { Catalogue } from "./Catalogue";
 import { InstalledModels } from "./InstalledModels";
 import { MachineContext } from "./machine";
 
+const FIT_LEGEND = [
+  { tone: "success", chip: "Easy", meaning: "headroom" },
+  { tone: "success", chip: "OK", meaning: "should run" },
+  { tone: "accent", chip: "Tight", meaning: "close other apps" },
+  { tone: "warning", chip: "Too big", meaning: "skip or smaller tag" },
+] as const;
+
 function Summary({ memoryMb, askingMemory }: { memoryMb: number | undefined; askingMemory: boolean }) {
   const models = useLocalModels((state) => state.models);
   const downloads = useDownloads((state) => state.items);
@@ -37,9 +44,12 @@ function Summary({ memoryMb, askingMemory }: { memoryMb: number | undefined; ask
         // Holds its line while the memory is asked, so that the rows below stay under the pointer.
         <div className={askingMemory ? "st-chips st-muted st-reserved" : "st-chips st-muted"}>
           {`Will it run on this PC? (${memoryMb === undefined ? "…" : Math.round(memoryMb / 1024)} GB RAM)`}
-          <Badge tone="success">Easy</Badge> headroom <Badge tone="success">OK</Badge> should run{" "}
-          <Badge tone="accent">Tight</Badge> close other apps <Badge tone="warning">Too big</Badge> skip or
-          smaller tag
+          {FIT_LEGEND.map(({ tone, chip, meaning }) => (
+            // A chip and what it means wrap together, never apart.
+            <span key={chip} className="st-nowrap">
+              <Badge tone={tone}>{chip}</Badge> {meaning}
+            </span>
+          ))}
         </div>
       )}
     </div>

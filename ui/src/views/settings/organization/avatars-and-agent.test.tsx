@@ -1,6 +1,6 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { expect, test } from "vitest";
+import { expect, onTestFinished, test, vi } from "vitest";
 import { click, settingsOn, toastsShown } from "@/testing/settings-page";
 
 const ORG = "/organizations/me";
@@ -78,8 +78,12 @@ test("a new avatar is checked field by field before it is sent trimmed, without 
   const field = (name: string) => within(dialog).getByRole("textbox", { name });
   const save = () => userEvent.click(within(dialog).getByRole("button", { name: "Save" }));
 
+  const scrolled = vi.spyOn(Element.prototype, "scrollIntoView");
+  onTestFinished(() => void scrolled.mockRestore());
   await save();
-  await within(dialog).findByText("Slug is required.");
+  // Below the form's fold the problem would not be seen, so it is brought into view.
+  expect(scrolled.mock.contexts).toContain(await within(dialog).findByRole("alert"));
+  within(dialog).getByText("Slug is required.");
   await userEvent.type(field("Slug"), " helper ");
   await userEvent.type(field("Name"), "Helper");
   const color = field("Color");

@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { type ReactNode, useEffect, useRef } from "react";
 import { ErrorState, LoadingState, Notice } from "@/views/ui";
 import type { Async } from "./use-async";
 
@@ -16,5 +16,17 @@ export function Loaded<Data>({ from, label, children }: LoadedProps<Data>) {
 }
 
 export function Problem({ text }: { text: string | undefined }) {
-  return text ? <Notice tone="danger">{text}</Notice> : null;
+  const notice = useRef<HTMLDivElement>(null);
+  const shownBefore = useRef(text);
+  // A problem that an action brings up, under a form taller than its dialog, is scrolled into view; one that
+  // was there from the start is left where it is.
+  useEffect(() => {
+    if (text && text !== shownBefore.current) notice.current?.scrollIntoView({ block: "nearest" });
+    shownBefore.current = text;
+  }, [text]);
+  return text ? (
+    <Notice ref={notice} tone="danger">
+      {text}
+    </Notice>
+  ) : null;
 }

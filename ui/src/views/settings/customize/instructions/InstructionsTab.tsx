@@ -76,7 +76,8 @@ export function InstructionsTab({
     skills: (
       <EmptyState icon="spark" title="Extend Zuvo with Skills" action={add}>
         A skill is a folder with a SKILL.md, in ~/.zuvo/skills/ for every project or .zuvo/skills/ in one
-        project. The agent loads it when a task calls for it, and you can call one by typing /skill-name.
+        project. The agent loads it when a task calls for it, and you can call one by typing{" "}
+        <span className="st-nowrap">/skill-name</span>.
       </EmptyState>
     ),
     rules: (
