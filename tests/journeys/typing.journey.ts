@@ -56,6 +56,21 @@ journey("a click anywhere in the message box puts what is typed next in it", asy
   }
 });
 
+journey("what is typed right after choosing a run mode goes into the message box", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  await app.desktop.resizeWindow(1280, 800);
+  for (const [mode, typed] of [
+    ["Manual", "one"],
+    ["Plan", " two"],
+  ]) {
+    await app.clickOnScreen(/^Run mode/);
+    await app.clickOnScreen({ css: "[role=option]", text: new RegExp(`^${mode}`) });
+    await app.typeOnKeyboard(typed);
+  }
+  await eventually("all that was typed", async () => (await composerText(app)) === "one two");
+  await app.find("Run mode: Plan");
+});
+
 journey("publishing a branch of a repository without a remote says that none is set up", async (app) => {
   await startInProject(app, { "README.md": "" });
   await app.click("Source control");
