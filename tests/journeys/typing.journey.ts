@@ -71,6 +71,25 @@ journey("what is typed right after choosing a run mode goes into the message box
   await app.find("Run mode: Plan");
 });
 
+journey("what is typed right after picking a model goes into the message box, in both areas", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  await app.desktop.resizeWindow(1280, 800);
+  const shownText = () =>
+    app.evaluate(
+      () =>
+        [...document.querySelectorAll(".composer-input")].find((box) => box.checkVisibility())?.textContent,
+    );
+  for (const area of ["Code", "Chat"]) {
+    await app.clickOnScreen({ name: area, within: "[aria-label='Product area']" });
+    await app.clickOnScreen(/^Model: gpt-4o/);
+    await app.typeOnKeyboard("mini");
+    await app.pressOnKeyboard("Return");
+    await app.find(/^Model: gpt-4o-mini/);
+    await app.typeOnKeyboard(`${area} next`);
+    await eventually(`all that was typed in ${area}`, async () => (await shownText()) === `${area} next`);
+  }
+});
+
 journey("publishing a branch of a repository without a remote says that none is set up", async (app) => {
   await startInProject(app, { "README.md": "" });
   await app.click("Source control");

@@ -162,6 +162,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
           }
         }
         onChange={(next) => chooseModel(conversationId, next)}
+        onChosen={() => composer.current?.focus()}
       />
     </>
   );
