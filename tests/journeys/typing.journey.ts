@@ -5,6 +5,7 @@ import { type App, journey } from "./harness/app.ts";
 import type { Target } from "./harness/locate.ts";
 import { eventually } from "./harness/eventually.ts";
 import { startInProject } from "./harness/user.ts";
+import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const composerText = (app: App) => app.evaluate(() => document.querySelector(".composer-input")?.textContent);
 
@@ -23,6 +24,28 @@ journey("a commit pressed right after typing takes the whole message", async (ap
     await eventually("the commit", async () => (await subject()) !== "Start" && subject()),
     "Fix add so it adds",
   );
+});
+
+journey("a message sent with the button right after typing goes whole", async (app) => {
+  const { vendor } = await startInProject(app, { "README.md": "" });
+  await app.desktop.resizeWindow(900, 600);
+  // Edits and replies in the conversation take the page longer over each key, as in a day's work.
+  const note = (turn: number) => `# Note ${turn}\n\n${"Plums ripen late.\n".repeat(20)}`;
+  for (let turn = 0; turn < 3; turn++) {
+    vendor.will(call("write_file", { path: `notes/${turn}.md`, content: note(turn) }), say(`Turn ${turn}.`));
+    await app.clickOnScreen({ css: ".composer-input" });
+    await app.typeOnKeyboard(`Write note ${turn}`);
+    await app.pressOnKeyboard("Return");
+    await app.see(`Turn ${turn}.`);
+  }
+  vendor.will(say("Noted."));
+  const send = await app.pointOnScreen("Send prompt");
+  await app.clickOnScreen({ css: ".composer-input" });
+  await app.typeOnKeyboard("How do plums keep through a cold winter");
+  await app.clickOnScreen(send);
+  await app.see("Noted.");
+  assert.match(lastMessage(vendor.requests.at(-1)!), /How do plums keep through a cold winter"/);
+  assert.equal(await composerText(app), "");
 });
 
 journey("a click anywhere in the message box puts what is typed next in it", async (app) => {

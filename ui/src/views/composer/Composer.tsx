@@ -7,6 +7,7 @@ import {
   Suspense,
   useCallback,
   useImperativeHandle,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -17,7 +18,7 @@ import { failureText } from "@/lib/platform/errors";
 import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
 import { buildVocabulary, completeWord, isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
-import { IconButton, useDesktopDrop } from "@/views/ui";
+import { IconButton, keepFocus, typingSettled, useDesktopDrop } from "@/views/ui";
 import { AttachButton } from "./AttachButton";
 import { AttachmentList } from "./AttachmentList";
 import { CompletionMenu } from "./CompletionMenu";
@@ -90,6 +91,7 @@ export function Composer({
 }: ComposerProps) {
   const input = useRef<InputHandle>(null);
   const frame = useRef<HTMLDivElement>(null);
+  const field = useRef<HTMLDivElement>(null);
   const [text, setTextState] = useState(props.draft ?? "");
   const [caret, setCaret] = useState(START);
   const [composing, setComposing] = useState(false);
@@ -149,6 +151,20 @@ export function Composer({
     setCaret(START);
     attachments.replace([]);
     deliver(expandMentions(text), attachments.files);
+  }
+
+  // Keys typed before a button was pressed may still be on their way to the field: it sends once they are in.
+  const submitLatest = useRef(submit);
+  const waitingForKeys = useRef(false);
+  useLayoutEffect(() => {
+    submitLatest.current = submit;
+  });
+  async function submitWhenTyped() {
+    if (waitingForKeys.current) return;
+    waitingForKeys.current = true;
+    if (field.current) await typingSettled(field.current);
+    waitingForKeys.current = false;
+    submitLatest.current();
   }
 
   function pick(entry: MenuEntry | undefined, completeOnly = false) {
@@ -267,7 +283,7 @@ export function Composer({
           {attachments.problem}
         </p>
       )}
-      <div className="composer-input">
+      <div ref={field} className="composer-input">
         {props.rich ? (
           <Suspense fallback={plainInput}>
             <RichInput {...inputProps} />
@@ -303,7 +319,8 @@ export function Composer({
             tooltip="Add to queue (Enter)"
             tooltipSide="top"
             disabled={!canSend}
-            onClick={submit}
+            onMouseDown={keepFocus}
+            onClick={() => void submitWhenTyped()}
           />
         )}
         {running ? (
@@ -323,7 +340,8 @@ export function Composer({
             tooltipSide="top"
             className="composer-send"
             disabled={!canSend}
-            onClick={submit}
+            onMouseDown={keepFocus}
+            onClick={() => void submitWhenTyped()}
           />
         )}
       </div>
