@@ -5,6 +5,7 @@ import { type App, journey } from "./harness/app.ts";
 import type { Target } from "./harness/locate.ts";
 import { eventually } from "./harness/eventually.ts";
 import { startInProject } from "./harness/user.ts";
+import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const composerText = (app: App) => app.evaluate(() => document.querySelector(".composer-input")?.textContent);
 
@@ -23,6 +24,28 @@ journey("a commit pressed right after typing takes the whole message", async (ap
     await eventually("the commit", async () => (await subject()) !== "Start" && subject()),
     "Fix add so it adds",
   );
+});
+
+journey("a message sent with the button right after typing goes whole", async (app) => {
+  const { vendor } = await startInProject(app, { "README.md": "" });
+  await app.desktop.resizeWindow(900, 600);
+  // Edits and replies in the conversation take the page longer over each key, as in a day's work.
+  const note = (turn: number) => `# Note ${turn}\n\n${"Plums ripen late.\n".repeat(20)}`;
+  for (let turn = 0; turn < 3; turn++) {
+    vendor.will(call("write_file", { path: `notes/${turn}.md`, content: note(turn) }), say(`Turn ${turn}.`));
+    await app.clickOnScreen({ css: ".composer-input" });
+    await app.typeOnKeyboard(`Write note ${turn}`);
+    await app.pressOnKeyboard("Return");
+    await app.see(`Turn ${turn}.`);
+  }
+  vendor.will(say("Noted."));
+  const send = await app.pointOnScreen("Send prompt");
+  await app.clickOnScreen({ css: ".composer-input" });
+  await app.typeOnKeyboard("How do plums keep through a cold winter");
+  await app.clickOnScreen(send);
+  await app.see("Noted.");
+  assert.match(lastMessage(vendor.requests.at(-1)!), /How do plums keep through a cold winter"/);
+  assert.equal(await composerText(app), "");
 });
 
 journey("a click anywhere in the message box puts what is typed next in it", async (app) => {
@@ -53,6 +76,40 @@ journey("a click anywhere in the message box puts what is typed next in it", asy
     );
     await app.press("Control+a");
     await app.press("Backspace");
+  }
+});
+
+journey("what is typed right after choosing a run mode goes into the message box", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  await app.desktop.resizeWindow(1280, 800);
+  for (const [mode, typed] of [
+    ["Manual", "one"],
+    ["Plan", " two"],
+  ]) {
+    await app.clickOnScreen(/^Run mode/);
+    await app.clickOnScreen({ css: "[role=option]", text: new RegExp(`^${mode}`) });
+    await app.typeOnKeyboard(typed);
+  }
+  await eventually("all that was typed", async () => (await composerText(app)) === "one two");
+  await app.find("Run mode: Plan");
+});
+
+journey("what is typed right after picking a model goes into the message box, in both areas", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  await app.desktop.resizeWindow(1280, 800);
+  const shownText = () =>
+    app.evaluate(
+      () =>
+        [...document.querySelectorAll(".composer-input")].find((box) => box.checkVisibility())?.textContent,
+    );
+  for (const area of ["Code", "Chat"]) {
+    await app.clickOnScreen({ name: area, within: "[aria-label='Product area']" });
+    await app.clickOnScreen(/^Model: gpt-4o/);
+    await app.typeOnKeyboard("mini");
+    await app.pressOnKeyboard("Return");
+    await app.find(/^Model: gpt-4o-mini/);
+    await app.typeOnKeyboard(`${area} next`);
+    await eventually(`all that was typed in ${area}`, async () => (await shownText()) === `${area} next`);
   }
 });
 

@@ -1,13 +1,19 @@
-import { useMemo } from "react";
+import { useMemo, useRef } from "react";
 import type { ReasoningEffort } from "@/lib/platform/ipc";
 import { navigation } from "@/lib/platform/navigation";
 import { settingsStore, useSettings } from "@/lib/settings";
 import { chatCommands } from "@/lib/composer/slash/commands";
 import { useSlashSources } from "@/lib/composer/slash/sources";
-import { Composer, type ComposerProps, ModelPicker, useAttachmentPolicy } from "@/views/composer";
+import {
+  Composer,
+  type ComposerHandle,
+  type ComposerProps,
+  ModelPicker,
+  useAttachmentPolicy,
+} from "@/views/composer";
 import "./chat.css";
 
-interface ChatComposerProps extends ComposerProps {
+interface ChatComposerProps extends Omit<ComposerProps, "ref"> {
   offersVoice?: boolean;
   hasWarmCache?(): boolean;
 }
@@ -20,6 +26,7 @@ function chooseEffort(level: ReasoningEffort): void {
 
 /** The composer with the chat area's model, commands and attachments. */
 export function ChatComposer({ offersVoice, hasWarmCache, ...composer }: ChatComposerProps) {
+  const box = useRef<ComposerHandle>(null);
   const { activeProvider, activeModelId, activeModelLabel } = useSettings(({ model }) => model);
   const effort = useSettings(({ app }) => app.defaultEffort);
   const sources = useSlashSources(undefined, composer.running);
@@ -32,10 +39,12 @@ export function ChatComposer({ offersVoice, hasWarmCache, ...composer }: ChatCom
       effort={{ value: effort, levels: CHAT_EFFORTS, onChange: chooseEffort }}
       hasWarmCache={hasWarmCache}
       onChange={settingsStore.setActiveModel}
+      onChosen={() => box.current?.focus()}
     />
   );
   return (
     <Composer
+      ref={box}
       rich
       voiceInput
       commands={commands}

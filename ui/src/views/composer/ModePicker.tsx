@@ -9,16 +9,20 @@ export function ModePicker({
   value,
   disabled,
   onChange,
+  onChosen,
 }: {
   value: ComposerMode;
   disabled?: boolean;
   onChange(mode: ComposerMode): void;
+  /** Takes the focus once a mode is chosen, so that typing goes on in the message box. */
+  onChosen?(): void;
 }) {
   return (
     <Select
       value={value}
       options={OPTIONS}
       onChange={onChange}
+      focusAfterChoice={onChosen}
       disabled={disabled}
       trigger={
         <button type="button" className="composer-control" aria-label={`Run mode: ${value}`}>

@@ -1,4 +1,4 @@
-import { useEffect, useEffectEvent, useState } from "react";
+import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { MODEL_SWITCH_COPY, needsSwitchConfirm, writeModelSwitchSkip } from "@/lib/chat/model-switch-confirm";
 import type { CatalogueModel } from "@/lib/models/inference";
 import { choiceOf } from "@/lib/models/availability";
@@ -17,14 +17,25 @@ interface ModelPickerProps {
   /** Whether the conversation's prompt cache is warm, which makes a switch worth confirming. */
   hasWarmCache?(): boolean;
   onChange(model: ModelChoice): void;
+  /** Takes the focus once a model is picked, so that typing goes on in the message box. */
+  onChosen?(): void;
 }
 
-export function ModelPicker({ value, audience, effort, disabled, hasWarmCache, onChange }: ModelPickerProps) {
+export function ModelPicker({
+  value,
+  audience,
+  effort,
+  disabled,
+  hasWarmCache,
+  onChange,
+  onChosen,
+}: ModelPickerProps) {
   const list = useModelList(audience);
   const defaultModelId = useSettings(({ app }) => app.defaultModelId);
   const [open, setOpen] = useState(false);
   const [query, setQuery] = useState("");
   const [toConfirm, setToConfirm] = useState<ModelChoice>();
+  const picked = useRef(false);
   const selected = list.models.find((model) => model.id === value.modelId);
 
   // A model that was renamed keeps its place; one that is gone makes way for the default, else the first.
@@ -49,9 +60,20 @@ export function ModelPicker({ value, audience, effort, disabled, hasWarmCache, o
   }
 
   function pick(model: CatalogueModel) {
+    const asks = needsSwitchConfirm(hasWarmCache?.() ?? false, value.modelId, model.id);
+    // A confirmation takes the focus itself.
+    picked.current = !asks;
     toggle(false);
-    if (needsSwitchConfirm(hasWarmCache?.() ?? false, value.modelId, model.id)) setToConfirm(choiceOf(model));
+    if (asks) setToConfirm(choiceOf(model));
     else onChange(choiceOf(model));
+  }
+
+  function focusAfterPick(event: Event) {
+    const moveOn = picked.current && onChosen;
+    picked.current = false;
+    if (!moveOn) return;
+    event.preventDefault();
+    onChosen();
   }
 
   function confirm(model: ModelChoice, skipFromNowOn: boolean) {
@@ -102,6 +124,7 @@ export function ModelPicker({ value, audience, effort, disabled, hasWarmCache, o
         open={open}
         onOpenChange={toggle}
         onEscapeKeyDown={clearQueryFirst}
+        onCloseAutoFocus={focusAfterPick}
       >
         <ModelMenu
           list={list}

@@ -1,5 +1,5 @@
 import { Select as Primitive } from "radix-ui";
-import type { ReactElement } from "react";
+import { type ReactElement, useRef } from "react";
 import { classNames } from "./class-names";
 import { useFieldControl } from "./Field";
 import { Icon } from "./Icon";
@@ -31,6 +31,8 @@ interface SelectProps<Value extends string> {
   listClassName?: string;
   side?: "top" | "bottom";
   collisionPadding?: number;
+  /** Where the focus goes once an option is chosen, in place of back to the trigger. */
+  focusAfterChoice?(): void;
 }
 
 export function Select<Value extends string>({
@@ -46,14 +48,27 @@ export function Select<Value extends string>({
   listClassName,
   side,
   collisionPadding = 8,
+  focusAfterChoice,
 }: SelectProps<Value>) {
   // The primitive keeps the empty text for "nothing chosen". A prefix lets an option have it as its value.
   const keyOf = (option: SelectOption<Value>) => `:${option.value}`;
   const chosen = options.find((option) => option.value === value);
 
+  const chose = useRef(false);
+
   function choose(key: string): void {
     const option = options.find((candidate) => keyOf(candidate) === key);
-    if (option) onChange(option.value);
+    if (!option) return;
+    chose.current = true;
+    onChange(option.value);
+  }
+
+  function focusOnClose(event: Event): void {
+    const moveOn = chose.current && focusAfterChoice;
+    chose.current = false;
+    if (!moveOn) return;
+    event.preventDefault();
+    focusAfterChoice();
   }
 
   const field = useFieldControl();
@@ -81,6 +96,7 @@ export function Select<Value extends string>({
           side={side}
           sideOffset={4}
           collisionPadding={collisionPadding}
+          onCloseAutoFocus={focusOnClose}
         >
           <Primitive.Viewport>
             {options.map((option) => (

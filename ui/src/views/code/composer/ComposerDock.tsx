@@ -120,7 +120,12 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const leading = (
     <>
       <ContextRing {...meter} disabled={readOnly} />
-      <ModePicker value={mode} disabled={readOnly} onChange={(next) => chooseMode(conversationId, next)} />
+      <ModePicker
+        value={mode}
+        disabled={readOnly}
+        onChange={(next) => chooseMode(conversationId, next)}
+        onChosen={() => composer.current?.focus()}
+      />
       {browserArmed && (
         <button
           type="button"
@@ -157,6 +162,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
           }
         }
         onChange={(next) => chooseModel(conversationId, next)}
+        onChosen={() => composer.current?.focus()}
       />
     </>
   );
