@@ -1,6 +1,6 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, expect, test, vi } from "vitest";
+import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { generateCodeChallenge } from "@/lib/settings/account/device-sign-in";
 import { serviceJson, setAuthStatus, signOut } from "@/lib/platform/cloud";
 import {
@@ -9,7 +9,8 @@ import {
   useCodeConversations,
   useLocalProjects,
 } from "@/lib/session/conversations";
-import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { isDockOpen, navigation, useFoldedColumns, useNavigation } from "@/lib/platform/navigation";
+import { showPlan, togglePlan } from "@/lib/code/run/view-requests";
 import { useDownloads } from "@/lib/models/local-models/downloads";
 import { closeProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
@@ -245,6 +246,34 @@ test("a tool left open behind the chat area shows pressed, and its button or sho
   await userEvent.keyboard("{Control>}`{/Control}");
   expect(useNavigation.getState().area).toBe("code");
   expect([tool("Files").ariaPressed, tool("Terminal").ariaPressed]).toEqual(["false", "false"]);
+});
+
+test("a tool that a small window folded away comes back at its button or shortcut, and closes once in sight", async () => {
+  await startWithProject("one");
+  const tool = (name: string) => within(screen.getByRole("group", { name: "Tools" })).getByLabelText(name);
+  const terminal = "{Control>}`{/Control}";
+  const sourceControl = "{Control>}{Shift>}g{/Shift}{/Control}";
+  const opened = () => {
+    const state = useNavigation.getState();
+    return [isDockOpen(state, "terminal"), state.drawer, isDockOpen(state, "plan")];
+  };
+  await userEvent.keyboard(terminal + sourceControl);
+  showPlan(shownConversation());
+  onTestFinished(() => useFoldedColumns.setState({ folded: [] }));
+  act(() => useFoldedColumns.setState({ folded: ["work", "tools", "status"] }));
+  expect([tool("Terminal").ariaPressed, tool("Source control").ariaPressed]).toEqual(["false", "false"]);
+
+  await userEvent.keyboard(terminal + sourceControl);
+  togglePlan(shownConversation());
+  expect(opened()).toEqual([true, "sourceControl", true]);
+  expect(useNavigation.getState().raised.slice(-3)).toEqual(["terminal", "drawer", "plan"]);
+  await userEvent.click(tool("Terminal"));
+  expect(opened()).toEqual([true, "sourceControl", true]);
+
+  act(() => useFoldedColumns.setState({ folded: [] }));
+  await userEvent.keyboard(terminal + sourceControl);
+  togglePlan(shownConversation());
+  expect(opened()).toEqual([false, undefined, false]);
 });
 
 test("a ticket needs its fields and keeps only the files that fit", async () => {

@@ -1,10 +1,12 @@
 import { useEffect, useRef, useState } from "react";
 import {
+  type Column,
   type Dock,
   isDockOpen,
   navigation,
   type Panel,
   type Screen,
+  useFoldedColumns,
   useNavigation,
 } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
@@ -14,7 +16,7 @@ import { useSettings } from "@/lib/settings";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";
-import { type Column, foldedColumns, useFoldedColumns } from "./column-room";
+import { foldedColumns } from "./column-room";
 import { type ColumnPanel, SideColumn } from "./SideColumn";
 import { useEver } from "./use-ever";
 import { useStoredSize } from "./use-stored-size";

@@ -1,11 +1,18 @@
-import { type Dock, type Drawer, isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
+import {
+  COLUMN_OF,
+  type Dock,
+  type Drawer,
+  isDockOpen,
+  navigation,
+  useFoldedColumns,
+  useNavigation,
+} from "@/lib/platform/navigation";
 import { toggleProjectDrawer } from "@/lib/shell/shortcuts";
 import { useProject } from "@/lib/platform/project/store";
 import { useSessionSelector } from "@/lib/session";
 import { useBackgroundAgents } from "@/lib/code/tasks/agents";
 import { processesForConversation } from "@/lib/code/tasks/tasks";
 import { classNames, IconButton } from "@/views/ui";
-import { COLUMN_OF, useFoldedColumns } from "./column-room";
 
 const MAX_COUNT_SHOWN = 9;
 
@@ -22,21 +29,15 @@ export function ToolButtons() {
 
   const folded = useFoldedColumns((state) => state.folded);
 
-  // A panel that the window has no room for shows again at its button, in place of one opened before it.
-  const dock = (name: Dock) => {
-    const hidden = isDockOpen(shown, name) && folded.includes(COLUMN_OF[name]);
-    return {
-      pressed: isDockOpen(shown, name) && !hidden,
-      onClick: () => (hidden ? navigation.raise(name) : navigation.toggleDock(name)),
-    };
-  };
-  const drawer = (name: Drawer) => {
-    const hidden = shown.drawer === name && folded.includes(COLUMN_OF.drawer);
-    return {
-      pressed: shown.drawer === name && !hidden,
-      onClick: () => (hidden ? navigation.raise("drawer") : toggleProjectDrawer(name)),
-    };
-  };
+  // A panel that the window has no room for shows unpressed, and its button brings it back.
+  const dock = (name: Dock) => ({
+    pressed: isDockOpen(shown, name) && !folded.includes(COLUMN_OF[name]),
+    onClick: () => navigation.toggleDock(name),
+  });
+  const drawer = (name: Drawer) => ({
+    pressed: shown.drawer === name && !folded.includes(COLUMN_OF.drawer),
+    onClick: () => toggleProjectDrawer(name),
+  });
   return (
     <div role="group" aria-label="Tools" className={classNames("title-tools", !projectPath && "no-project")}>
       <IconButton icon="terminal" label="Terminal" shortcut="Ctrl+`" {...dock("terminal")} />

@@ -1,16 +1,4 @@
-import { create } from "zustand";
-import type { Panel } from "@/lib/platform/navigation";
-
-export type Column = "work" | "tools" | "status";
-
-export const COLUMN_OF: Record<Panel, Column> = {
-  preview: "work",
-  terminal: "work",
-  browser: "tools",
-  drawer: "tools",
-  tasks: "status",
-  plan: "status",
-};
+import { type Column, COLUMN_OF, type Panel } from "@/lib/platform/navigation";
 
 /**
  * Narrower than this a side column shows its panels in slivers, a file one letter a line. Beside the
@@ -38,6 +26,3 @@ export function foldedColumns(openPanels: Panel[], raised: Panel[], rowWidth: nu
   for (const column of columns.slice(1)) if (fits([...shown, column])) shown.push(column);
   return columns.filter((column) => !shown.includes(column)).reverse();
 }
-
-/** The columns folded away for want of room, for the buttons that open their panels. */
-export const useFoldedColumns = create<{ folded: Column[] }>(() => ({ folded: [] }));

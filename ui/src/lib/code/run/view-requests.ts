@@ -1,6 +1,6 @@
 // What the conversation and the panels around it ask of each other.
 import { create } from "zustand";
-import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
+import { isDockOpen, isFolded, navigation, useNavigation } from "@/lib/platform/navigation";
 
 /** While armed, the next visible message tells the agent to use the browser. */
 export const useBrowserMode = create(() => ({ armed: false }));
@@ -22,9 +22,11 @@ export function showPlan(conversationId: string, turnId?: string): void {
   navigation.setDockOpen("plan", true, conversationId);
 }
 
+/** A plan panel that a small window folded away is out of sight: asking for its plan brings it back. */
 export function togglePlan(conversationId: string, turnId?: string): void {
   const isShown =
     isDockOpen(useNavigation.getState(), "plan", conversationId) &&
+    !isFolded("plan") &&
     useShownPlans.getState()[conversationId] === turnId;
   if (isShown) navigation.setDockOpen("plan", false, conversationId);
   else showPlan(conversationId, turnId);

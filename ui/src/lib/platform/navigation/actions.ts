@@ -6,6 +6,7 @@ import {
   isDock,
   type Drawer,
   isDockOpen,
+  isFolded,
   isPreview,
   type NavigationState,
   type Panel,
@@ -144,9 +145,13 @@ export const navigation = {
     navigation.setExpanded("drawer", false);
   },
 
-  /** A tool open behind the chat area is closed, too: its button shows it open there. */
+  /**
+   * A tool open behind the chat area is closed, too: its button shows it open there. One that a small window
+   * folded away is brought back instead, as it is out of sight.
+   */
   toggleDrawer(drawer: Drawer): void {
     if (get().drawer !== drawer) return navigation.openDrawer(drawer);
+    if (isFolded("drawer")) return navigation.raise("drawer");
     enterCodeArea();
     navigation.closeDrawer();
   },
@@ -166,6 +171,7 @@ export const navigation = {
 
   toggleDock(dock: Dock): void {
     const wasOpen = isDockOpen(get(), dock);
+    if (wasOpen && isFolded(dock)) return navigation.raise(dock);
     enterCodeArea();
     navigation.setDockOpen(dock, !wasOpen);
   },

@@ -17,6 +17,23 @@ export type Dock = "terminal" | "tasks" | "browser" | "plan";
 /** The six places beside the conversation, by what they hold. */
 export type Panel = Dock | "preview" | "drawer";
 
+/** The side columns, each with an upper and a lower panel. */
+export type Column = "work" | "tools" | "status";
+
+export const COLUMN_OF: Record<Panel, Column> = {
+  preview: "work",
+  terminal: "work",
+  browser: "tools",
+  drawer: "tools",
+  tasks: "status",
+  plan: "status",
+};
+
+/** The side columns that the window has no room for. Their panels stay open, out of sight. */
+export const useFoldedColumns = create<{ folded: Column[] }>(() => ({ folded: [] }));
+
+export const isFolded = (panel: Panel) => useFoldedColumns.getState().folded.includes(COLUMN_OF[panel]);
+
 export interface SearchHit {
   path: string;
   line: number;
