@@ -224,6 +224,17 @@ journey(
     await app.type("expr 6000 + 789 | tee sum.out");
     await app.press("Enter");
     await eventually("the sum", () => readIn(root, "sum.out") === "6789\n");
+    vendor.will(
+      call("process_start", {
+        command: "echo agent says $((6 * 7)); read reply; echo $reply > reply.out",
+        name: "nap",
+        terminal_tab: true,
+      }),
+      say("The tab is open."),
+    );
+    await send(app, "Open me a tab");
+    await app.see("The tab is open.");
+    await eventually("the agent's tab", async () => (await terminalText(app)).includes("agent says 42"));
     await sendInManual(
       app,
       vendor,
@@ -232,15 +243,22 @@ journey(
       say("It is written."),
     );
     // Before the page has saved its conversations of its own accord.
-    await vendor.request(0);
+    await vendor.request(2);
 
     await app.killPage();
     await app.see("The window stopped unexpectedly and was loaded again");
     await app.see("Your conversations, runs and terminals carried on.");
     await app.see("I will write the note.");
     await app.see("Approval required");
+    // Both tabs are back, the agent's still the one in view.
+    await eventually("the agent's tab", async () => (await terminalText(app)).includes("agent says 42"));
+    assert.equal((await app.invoke<unknown[]>("terminal_list")).length, 2);
+    await app.click(TERMINAL);
+    await app.type("thanks");
+    await app.press("Enter");
+    await eventually("the reply", () => readIn(root, "reply.out") === "thanks\n");
+    await app.click({ name: "Terminal", within: "[aria-label=Terminals]" });
     await eventually("the sum in the terminal", async () => (await terminalText(app)).includes("6789"));
-    assert.equal((await app.invoke<unknown[]>("terminal_list")).length, 1);
     await app.click(TERMINAL);
     await app.type("expr 40 + 2 > answer.out");
     await app.press("Enter");

@@ -1,5 +1,7 @@
 // The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/navigation`'s.
 import { create } from "zustand";
+import { asRecord, asText, asTexts } from "@/lib/base/json";
+import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { describeThrown } from "@/lib/platform/errors";
 import {
   ipcClient,
@@ -13,8 +15,9 @@ import { useNavigation } from "@/lib/platform/navigation/state";
 import { isSameFolder, projectRelativePath } from "@/lib/platform/project/paths";
 import { currentProject, type Project, useProject } from "@/lib/platform/project/store";
 import { selectRun, sessionStore } from "@/lib/session";
+import { codeConversations } from "@/lib/session/conversations";
 import { useSettings } from "@/lib/settings";
-import { getMeta } from "./meta";
+import { AGENT_TERMINAL_TITLE, getMeta } from "./meta";
 
 /** Lets a new shell show its prompt before a command is typed into it. */
 const SHELL_START_MS = 250;
@@ -122,7 +125,7 @@ async function followLifecycle(event: TerminalLifecycle): Promise<void> {
     const run = selectRun(sessionStore.getState(), runId ?? undefined);
     const conversationId = run?.conversationId ?? useNavigation.getState().codeConversationId;
     const { viewTerminalSession } = await loadSessions();
-    const title = label || "agent terminal";
+    const title = label || AGENT_TERMINAL_TITLE;
     const attached = viewTerminalSession({ terminalId, title, cwd: workspaceRoot ?? "", interactive: true });
     showTab(conversationId, terminalId);
     await attached;
@@ -138,35 +141,99 @@ export function watchAgentTerminals(): () => void {
   );
 }
 
-const isUsersIn = (root: string) => (terminal: TerminalInfo) =>
-  terminal.owner.kind === "user" &&
-  (isSameFolder(terminal.cwd, root) || projectRelativePath(root, terminal.cwd) !== undefined);
+const isIn = (root: string) => (terminal: TerminalInfo) =>
+  isSameFolder(terminal.cwd, root) || projectRelativePath(root, terminal.cwd) !== undefined;
 
-/** Gives the shown conversation a tab for each of the user's terminals in the project, and opens its dock. */
-async function resumeTerminals(project: Project): Promise<void> {
-  // A project is entered before its conversation is shown, which it is by the time the list comes.
-  const terminals = (await ipcClient.terminal.list()).filter(isUsersIn(project.path));
-  const conversationId = useNavigation.getState().codeConversationId;
-  if (terminals.length === 0 || currentProject()?.path !== project.path) return;
-  const { resumeTerminalSession } = await loadSessions();
-  for (const { terminalId, cwd } of terminals)
-    if (await resumeTerminalSession(terminalId, cwd)) showTab(conversationId, terminalId);
-  if (dockOf(conversationId).tabs.length > 0) navigation.setDockOpen("terminal", true, conversationId);
+/** Where the page keeps its docks' tabs, for the page that replaces it should its process die. */
+const KEPT_TABS_KEY = "zuvo.terminalTabs";
+
+type KeptDocks = Record<string, Pick<TerminalDock, "tabs" | "activeId">>;
+
+function readKeptDocks(): KeptDocks {
+  const stored = Object.entries(asRecord(readStoredJson(KEPT_TABS_KEY)));
+  return Object.fromEntries(
+    stored.map(([conversationId, dock]) => {
+      const { tabs, activeId } = asRecord(dock);
+      return [conversationId, { tabs: asTexts(tabs), activeId: asText(activeId) }];
+    }),
+  );
+}
+
+/** Answers a function that stores the docks' tabs whenever they are not the ones last stored. */
+function dockKeeper(): (docks: Record<string, TerminalDock>) => void {
+  let kept: string | undefined;
+  return (docks) => {
+    const withTabs = Object.entries(docks).filter(([, { tabs }]) => tabs.length > 0);
+    const text = JSON.stringify(
+      Object.fromEntries(
+        withTabs.map(([conversationId, { tabs, activeId }]) => [conversationId, { tabs, activeId }]),
+      ),
+    );
+    if (text !== kept && writeStored(KEPT_TABS_KEY, text)) kept = text;
+  };
 }
 
 /**
- * The page whose process died could not close its terminals, which carried on in the back end. The page that
- * replaces it shows them again, with what they printed, once it has opened their project.
+ * Gives each conversation back the tabs it had of the terminals that the back end still has, and the shown one
+ * those of the user's terminals that no tab was kept for, and opens their docks. The agent's other terminals are
+ * no tabs: they are the background tasks pane's.
+ */
+async function resumeTerminals(project: Project, kept: KeptDocks): Promise<void> {
+  // A project is entered before its conversation is shown, which it is by the time the list comes.
+  const terminals = (await ipcClient.terminal.list()).filter(isIn(project.path));
+  const shown = useNavigation.getState().codeConversationId;
+  if (terminals.length === 0 || currentProject()?.path !== project.path) return;
+  const listed = new Map(terminals.map((terminal) => [terminal.terminalId, terminal]));
+  const places = new Map<string, { terminal: TerminalInfo; conversationId: string }>();
+  for (const [keptId, { tabs }] of Object.entries(kept)) {
+    // A conversation that was never saved is not shown again, and its tabs would be out of reach.
+    const conversationId = codeConversations.find(project.path, keptId) ? keptId : shown;
+    for (const terminalId of tabs) {
+      const terminal = listed.get(terminalId);
+      if (terminal && !places.has(terminalId)) places.set(terminalId, { terminal, conversationId });
+    }
+  }
+  for (const terminal of terminals)
+    if (terminal.owner.kind === "user" && !places.has(terminal.terminalId))
+      places.set(terminal.terminalId, { terminal, conversationId: shown });
+  if (places.size === 0) return;
+
+  const { resumeTerminalSession } = await loadSessions();
+  const resumed = await Promise.all(
+    [...places.values()].map(({ terminal }) => resumeTerminalSession(terminal)),
+  );
+  [...places].forEach(([terminalId, { conversationId }], index) => {
+    if (resumed[index]) showTab(conversationId, terminalId);
+  });
+  for (const conversationId of new Set([...places.values()].map((place) => place.conversationId))) {
+    const { tabs } = dockOf(conversationId);
+    if (tabs.length === 0) continue;
+    const activeId = kept[conversationId]?.activeId;
+    if (activeId && tabs.includes(activeId)) updateDock(conversationId, { activeId });
+    navigation.setDockOpen("terminal", true, conversationId);
+  }
+}
+
+/**
+ * The page whose process died could not close its terminals, which carried on in the back end, and took with it
+ * which of the agent's were tabs. So the page keeps its tabs in storage that outlives it, and the page that
+ * replaces it shows them again from there, with what they printed, once it has opened their project. After an
+ * ordinary load the tabs kept are those of a page that closed its own, and are let go.
  */
 export function resumeTerminalsAfterCrash(): () => void {
+  // Read before this page keeps its own.
+  const kept = readKeptDocks();
+  const keep = dockKeeper();
+  const stopKeeping = useTerminalDocks.subscribe(keep);
   let stop = () => {};
   let stopped = false;
   const resume = (project: Project) =>
-    resumeTerminals(project).catch((error: unknown) =>
+    resumeTerminals(project, kept).catch((error: unknown) =>
       console.error("Could not show the terminals again after the window was reloaded", error),
     );
   void loadedAfterCrash().then((crashed) => {
-    if (!crashed || stopped) return;
+    if (stopped) return;
+    if (!crashed) return keep(useTerminalDocks.getState());
     const project = currentProject();
     if (project) return void resume(project);
     stop = useProject.subscribe(({ project }) => {
@@ -177,6 +244,7 @@ export function resumeTerminalsAfterCrash(): () => void {
   });
   return () => {
     stopped = true;
+    stopKeeping();
     stop();
   };
 }

@@ -1,5 +1,8 @@
 import { create } from "zustand";
 
+/** The title of an agent's terminal that has no label. */
+export const AGENT_TERMINAL_TITLE = "agent terminal";
+
 export interface TerminalMeta {
   terminalId: string;
   title: string;

@@ -1,9 +1,9 @@
 // Joins the back end's terminals to emulators. A session outlives the views that show it.
 import type { ITerminalOptions } from "@xterm/xterm";
-import { IpcError, ipcClient, type TerminalFrame } from "@/lib/platform/ipc";
+import { IpcError, ipcClient, type TerminalFrame, type TerminalInfo } from "@/lib/platform/ipc";
 import { onThemeChange } from "@/lib/platform/settings/theme";
 import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
-import { getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
+import { AGENT_TERMINAL_TITLE, getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
 import { OutputPump } from "./output-pump";
 
 export { measureTerminalSize } from "./emulator";
@@ -117,25 +117,35 @@ export interface TerminalView {
   fallbackText?: string;
 }
 
+const viewerOptions = (interactive: boolean): ITerminalOptions => ({
+  fontSize: 12,
+  disableStdin: !interactive,
+  cursorBlink: interactive,
+});
+
 /** Shows a terminal that the agent started. The session is registered before this first waits. */
 export async function viewTerminalSession(view: TerminalView): Promise<string> {
   const { terminalId, title, cwd = "", interactive, fallbackText = "" } = view;
   if (sessions.has(terminalId)) return terminalId;
-  const options = { fontSize: 12, disableStdin: !interactive, cursorBlink: interactive };
-  const session = register({ terminalId, title, cwd }, options);
+  const session = register({ terminalId, title, cwd }, viewerOptions(interactive));
   if ((await attach(terminalId, session)) === false) session.term.write(withCarriageReturns(fallbackText));
   return terminalId;
 }
 
 /**
- * Takes up a terminal of the user's that the back end kept after the page that opened it was gone, with what it
- * has printed, as a terminal of this page's own. Answers whether the back end still had it.
+ * Takes up a terminal that the back end kept after the page that showed it was gone, with what it has printed:
+ * one of the user's as a terminal of this page's own, one of the agent's as the view it had. Answers whether
+ * the back end still had it.
  */
-export async function resumeTerminalSession(terminalId: string, cwd: string): Promise<boolean> {
+export async function resumeTerminalSession(terminal: TerminalInfo): Promise<boolean> {
+  const { terminalId, cwd, owner, label } = terminal;
   if (sessions.has(terminalId)) return true;
-  const session = register({ terminalId, title: "Terminal", cwd }, USER_TERMINAL);
+  const users = owner.kind === "user";
+  const session = users
+    ? register({ terminalId, title: "Terminal", cwd }, USER_TERMINAL)
+    : register({ terminalId, title: label || AGENT_TERMINAL_TITLE, cwd }, viewerOptions(true));
   const attached = await attach(terminalId, session);
-  if (attached) closeWithPage(terminalId, session);
+  if (attached && users) closeWithPage(terminalId, session);
   else if (attached === false) disposeViewer(terminalId);
   return Boolean(attached);
 }

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
+import { codeConversations } from "@/lib/session/conversations";
 import {
   closeTerminal,
   openTerminal,
@@ -14,7 +15,7 @@ import {
 import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
 import { getEmulator, writeSession } from "@/lib/workspace/terminal/terminal-session";
-import { deferred, type FakeBridge, installFakeBridge } from "@/testing";
+import { deferred, type FakeBridge, installFakeBridge, installMemoryStorage } from "@/testing";
 import { TerminalPane } from "./TerminalPane";
 
 // The emulator needs a layout engine to draw.
@@ -25,6 +26,7 @@ let id: string;
 const dock = () => useTerminalDocks.getState()[id];
 
 beforeEach(() => {
+  useTerminalDocks.setState({}, true);
   id = crypto.randomUUID();
   navigation.showConversation(id);
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
@@ -157,6 +159,79 @@ it("after a crash, gives the shown conversation the user's terminals of the proj
         .map(({ terminalId }) => terminalId)
         .filter((terminalId) => listed.includes(String(terminalId))),
     ).toEqual(["ours", "deeper"]),
+  );
+});
+
+it("after a crash, gives each conversation back its tabs of the terminals the back end still has, the agent's too", async () => {
+  const stored = installMemoryStorage();
+  bridge.afterCrash = Promise.resolve(true);
+  const [first, second, unsaved] = [crypto.randomUUID(), crypto.randomUUID(), crypto.randomUUID()];
+  for (const conversationId of [first, second])
+    codeConversations.create("/project", "A task", conversationId);
+  stored.set(
+    "zuvo.terminalTabs",
+    JSON.stringify({
+      [first]: { tabs: ["dev server", "shell", "gone"], activeId: "shell" },
+      [second]: { tabs: ["watcher"] },
+      [unsaved]: { tabs: ["unsaved's"], activeId: "unsaved's" },
+    }),
+  );
+  const terminal = (terminalId: string, kind = "user") => ({
+    terminalId,
+    cwd: "/project",
+    owner: kind === "user" ? { kind } : { kind, runId: "run" },
+    label: kind === "user" ? "bash" : `${terminalId} label`,
+  });
+  bridge.answer("terminal_list", [
+    terminal("dev server", "agent"),
+    terminal("shell"),
+    terminal("watcher", "agent"),
+    terminal("background task", "agent"),
+    terminal("unsaved's"),
+    terminal("unkept"),
+  ]);
+  bridge.answer("terminal_attach", { info: { status: { state: "running" } } });
+  bridge.answer("terminal_close");
+  onTestFinished(resumeTerminalsAfterCrash());
+
+  await waitFor(() => expect(useTerminalDocks.getState()[second]?.tabs).toEqual(["watcher"]));
+  expect(useTerminalDocks.getState()[first]).toEqual({ tabs: ["dev server", "shell"], activeId: "shell" });
+  expect(dock()).toEqual({ tabs: ["unsaved's", "unkept"], activeId: "unkept" });
+  for (const conversationId of [first, second, id])
+    expect(isDockOpen(useNavigation.getState(), "terminal", conversationId)).toBe(true);
+  expect(getMeta("dev server")?.title).toBe("dev server label");
+  expect(getMeta("background task")).toBeUndefined();
+  // What the page keeps now is what it shows.
+  expect(JSON.parse(stored.get("zuvo.terminalTabs")!)).toEqual({
+    [first]: { tabs: ["dev server", "shell"], activeId: "shell" },
+    [second]: { tabs: ["watcher"], activeId: "watcher" },
+    [id]: { tabs: ["unsaved's", "unkept"], activeId: "unkept" },
+  });
+  // Only the user's end with the page; the agent's stay the agent's.
+  dispatchEvent(new Event("pagehide"));
+  await waitFor(() => expect(bridge.callsOf("terminal_close")).toHaveLength(3));
+  expect(bridge.callsOf("terminal_close").map(({ terminalId }) => terminalId)).toEqual(
+    expect.arrayContaining(["shell", "unsaved's", "unkept"]),
+  );
+});
+
+it("after an ordinary load, lets go of the tabs kept before and keeps its own as they come", async () => {
+  const stored = installMemoryStorage();
+  stored.set("zuvo.terminalTabs", JSON.stringify({ [id]: { tabs: ["an old page's"] } }));
+  onTestFinished(watchAgentTerminals());
+  onTestFinished(resumeTerminalsAfterCrash());
+  await waitFor(() => expect(stored.get("zuvo.terminalTabs")).toBe("{}"));
+  bridge.answer("terminal_attach", { info: { status: { state: "running" } } });
+  bridge.emit("terminal://lifecycle", {
+    phase: "started",
+    inPanel: true,
+    workspaceRoot: "/project",
+    terminalId: "tab",
+  });
+  await waitFor(() =>
+    expect(JSON.parse(stored.get("zuvo.terminalTabs")!)).toEqual({
+      [id]: { tabs: ["tab"], activeId: "tab" },
+    }),
   );
 });
 
