@@ -123,6 +123,15 @@ journey(
     await app.click({ name: "Create project", within: "[role=dialog]" });
     await app.clickOnScreen("Project instructions");
     await app.typeOnKeyboard("Answer in short lists.");
+    // As a person does, leave once the words are seen in the field: a click sent while keys are still on their way
+    // can reach the page before them.
+    const typed = await app.find("Project instructions");
+    await eventually(
+      "the typed instructions in their field",
+      async () =>
+        (await app.evaluate((field) => (field as HTMLTextAreaElement).value, typed as unknown as Element)) ===
+        "Answer in short lists.",
+    );
     await app.find("Discard");
     await app.click("New chat");
     await app.seeNo("Project instructions");
