@@ -44,17 +44,29 @@ void inherit_attributes(const File& file, const Path& original) {
 
 using Fill = std::function<Result<>(File&)>;
 
+Result<Descriptor> create_unnamed(const Path& folder, Access access) {
+  auto inside = folder / ".";
+  auto open = [&] { return ::open(inside.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_for(access)); };
+  return Descriptor(TRY(system_call(open)));
+}
+
+Path handle_of(const Descriptor& descriptor) {
+  return fmt::format("/proc/self/fd/{}", descriptor.get());
+}
+
+Result<> give_name(const Descriptor& unnamed, const Path& path) {
+  return system_action([&] {
+    return ::linkat(AT_FDCWD, handle_of(unnamed).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+  });
+}
+
 // Makes a file that has no name until it is whole, so that nothing is left if this process is killed
 // meanwhile. Not every file system can do that.
 Result<> create_when_whole(const Path& path, Access access, const Fill& fill) {
-  auto folder = path.parent_path() / ".";
-  auto open = [&] { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_for(access)); };
-  Descriptor unnamed(TRY(system_call(open)));
-  Path handle = fmt::format("/proc/self/fd/{}", unnamed.get());
-  auto file = TRY(File::append(handle));
+  auto unnamed = TRY(create_unnamed(path.parent_path(), access));
+  auto file = TRY(File::append(handle_of(unnamed)));
   TRY(fill(file));
-  return system_action(
-      [&] { return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+  return give_name(unnamed, path);
 }
 
 Result<> copy_content(File& from, File& to) {
@@ -173,23 +185,52 @@ Result<> write_new_file(const Path& path, std::string_view bytes, Access access)
   return written;
 }
 
-Result<> replace_file(const Path& path, std::string_view bytes, Access access) {
+Result<Replacement> Replacement::create(const Path& path, Access access) {
   TRY(c_path(path));
-  auto temporary = temporary_beside(path);
-  auto fill = [&](File& file) -> Result<> {
-    if (access == Access::Ordinary) inherit_attributes(file, path);
-    TRY(file.write(bytes));
-    return file.sync();
-  };
-
-  auto replaced = create_when_whole(temporary, access, fill);
-  if (!replaced) {
-    auto file = TRY(File::create_new(temporary, access));
-    replaced = fill(file);
+  Path temporary;
+  Descriptor unnamed;
+  Result<File> file = fail("no unnamed file");
+  if (auto created = create_unnamed(path.parent_path(), access)) {
+    unnamed = std::move(*created);
+    file = File::append(handle_of(unnamed));
   }
-  if (replaced) replaced = os::rename(temporary, path);
-  if (!replaced) std::ignore = remove_file(temporary);
-  return replaced;
+  if (!file) {
+    unnamed.close();
+    temporary = temporary_beside(path);
+    file = TRY(File::create_new(temporary, access));
+  }
+  if (access == Access::Ordinary) inherit_attributes(*file, path);
+  return Replacement(path, std::move(temporary), std::move(unnamed), std::move(*file));
+}
+
+Replacement::Replacement(Replacement&& other) noexcept
+    : path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      unnamed_(std::move(other.unnamed_)),
+      file_(std::move(other.file_)),
+      pending_(std::exchange(other.pending_, false)) {}
+
+Replacement::~Replacement() {
+  if (pending_ && !temporary_.empty()) std::ignore = remove_file(temporary_);
+}
+
+Result<> Replacement::commit() {
+  if (!std::exchange(pending_, false)) return fail("the replacement is over");
+  Result<> committed = file_.sync();
+  if (committed && unnamed_) {
+    temporary_ = temporary_beside(path_);
+    committed = give_name(unnamed_, temporary_);
+    if (!committed) temporary_.clear();
+  }
+  if (committed) committed = os::rename(temporary_, path_);
+  if (!committed && !temporary_.empty()) std::ignore = remove_file(temporary_);
+  return committed;
+}
+
+Result<> replace_file(const Path& path, std::string_view bytes, Access access) {
+  auto replacement = TRY(Replacement::create(path, access));
+  TRY(replacement.write(bytes));
+  return replacement.commit();
 }
 
 Result<> append_line(const Path& path, std::string_view line, Access access) {

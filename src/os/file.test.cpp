@@ -59,6 +59,26 @@ TEST(File, AFailedReplacementLeavesTheOldFileAndNothingElse) {
   EXPECT_THAT(dir.files(), ElementsAre("a"));
 }
 
+TEST(File, AReplacementWrittenInPartsTakesEffectWholeAtItsCommitOrNotAtAll) {
+  auto dir = TempDir().file("a", "old");
+  {
+    auto dropped = must(Replacement::create(dir / "a"));
+    must(dropped.write("new"));
+  }
+  EXPECT_EQ(dir.read("a"), "old");
+  EXPECT_THAT(dir.files(), ElementsAre("a"));
+
+  auto replacement = must(Replacement::create(dir / "a", Access::Private));
+  must(replacement.write("ne"));
+  must(replacement.write("w"));
+  EXPECT_EQ(dir.read("a"), "old");
+  must(replacement.commit());
+  EXPECT_EQ(dir.read("a"), "new");
+  EXPECT_EQ(mode_of(dir / "a"), 0600U);
+  EXPECT_THAT(dir.files(), ElementsAre("a"));
+  EXPECT_THAT(replacement.commit(), FailsWith("the replacement is over"));
+}
+
 TEST(File, CreatingNeverGoesThroughADanglingLink) {
   auto dir = TempDir().file("source").link("link", "target");
   EXPECT_EQ(write_new_file(dir / "link", "x").error().os_code, EEXIST);

@@ -2,6 +2,11 @@
 // that cannot be read or written costs time and nothing else, so failures are reported to nobody.
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
+
+#include "base/task/task_group.h"
+#include "os/file.h"
 #include "os/path.h"
 #include "project/index/file_entry.h"
 
@@ -19,5 +24,33 @@ FileEntries cache_load(const Path& cache_file, const Path& root);
 
 // Replaces the file in one step.
 bool cache_save(const Path& cache_file, const Path& root, const FileEntries& files);
+
+// A save that runs beside the work that fills the entries in, so that writing overlaps parsing. It writes, in
+// order and on a thread of its own, each entry that `settle` has declared final, and puts the new file in
+// place at `commit`. Dropped before that, it leaves the old file as it was. `files` keeps its length and
+// outlives the writer; an entry may change until it is settled.
+class CacheWriter {
+ public:
+  CacheWriter(const Path& cache_file, const Path& root, const FileEntries& files);
+  ~CacheWriter();
+
+  // The entries before `count` will not change any more. Safe to call from any thread.
+  void settle(size_t count);
+  // Settles every entry and waits until all are written. True when the file is in place.
+  bool commit();
+
+ private:
+  Result<> write_file(const Path& cache_file, const Path& root);
+  // How many entries are settled, once more than `written` are. Nothing once the writer has been dropped.
+  std::optional<size_t> wait_beyond(size_t written);
+
+  const FileEntries& files_;
+  std::optional<os::Replacement> replacement_;
+  Result<> written_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t settled_ = 0;
+  TaskGroup thread_;
+};
 
 }  // namespace zuvo::index
