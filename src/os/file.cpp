@@ -152,6 +152,10 @@ Result<> File::sync() {
   return system_action([&] { return ::fsync(descriptor_.get()); });
 }
 
+Result<> File::start_sync() {
+  return system_action([&] { return ::sync_file_range(descriptor_.get(), 0, 0, SYNC_FILE_RANGE_WRITE); });
+}
+
 Result<std::string> read_bytes(const Path& path, std::size_t limit) {
   return TRY(File::open(path)).read_all(limit);
 }

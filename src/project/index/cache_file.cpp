@@ -136,6 +136,7 @@ Result<> CacheWriter::write_file(const Path& cache_file, const Path& root) {
     written = *settled;
     if (text.size() >= write_bytes) {
       TRY(replacement_->write(text));
+      std::ignore = replacement_->start_sync();  // so that the commit waits for little more than the tail
       text.clear();
     }
   }
