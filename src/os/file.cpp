@@ -18,6 +18,7 @@ namespace zuvo::os {
 namespace {
 
 constexpr std::size_t chunk_size = 64 * 1024;
+constexpr std::size_t sync_slice = 1024 * 1024;
 
 // O_NONBLOCK keeps a FIFO from holding up the open, and means nothing to a regular file.
 constexpr int open_flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
@@ -44,29 +45,29 @@ void inherit_attributes(const File& file, const Path& original) {
 
 using Fill = std::function<Result<>(File&)>;
 
-Result<Descriptor> create_unnamed(const Path& folder, Access access) {
-  auto inside = folder / ".";
-  auto open = [&] { return ::open(inside.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_for(access)); };
-  return Descriptor(TRY(system_call(open)));
-}
-
-Path handle_of(const Descriptor& descriptor) {
-  return fmt::format("/proc/self/fd/{}", descriptor.get());
-}
-
-Result<> give_name(const Descriptor& unnamed, const Path& path) {
-  return system_action([&] {
-    return ::linkat(AT_FDCWD, handle_of(unnamed).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
-  });
-}
-
 // Makes a file that has no name until it is whole, so that nothing is left if this process is killed
 // meanwhile. Not every file system can do that.
 Result<> create_when_whole(const Path& path, Access access, const Fill& fill) {
-  auto unnamed = TRY(create_unnamed(path.parent_path(), access));
-  auto file = TRY(File::append(handle_of(unnamed)));
+  auto folder = path.parent_path() / ".";
+  auto open = [&] { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_for(access)); };
+  Descriptor unnamed(TRY(system_call(open)));
+  Path handle = fmt::format("/proc/self/fd/{}", unnamed.get());
+  auto file = TRY(File::append(handle));
   TRY(fill(file));
-  return give_name(unnamed, path);
+  return system_action(
+      [&] { return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+}
+
+// Each slice of a large file starts on its way to the device once written, so that the flush at the end
+// waits for little more than the last one.
+Result<> write_and_sync(File& file, std::string_view bytes) {
+  while (bytes.size() > sync_slice) {
+    TRY(file.write(bytes.substr(0, sync_slice)));
+    std::ignore = file.start_sync();
+    bytes.remove_prefix(sync_slice);
+  }
+  TRY(file.write(bytes));
+  return file.sync();
 }
 
 Result<> copy_content(File& from, File& to) {
@@ -174,10 +175,7 @@ Result<> write_file(const Path& path, std::string_view bytes, Access access) {
 
 Result<> write_new_file(const Path& path, std::string_view bytes, Access access) {
   TRY(c_path(path));
-  auto fill = [&](File& file) -> Result<> {
-    TRY(file.write(bytes));
-    return file.sync();
-  };
+  auto fill = [&](File& file) { return write_and_sync(file, bytes); };
   auto written = create_when_whole(path, access, fill);
   if (written || written.error().os_code == EEXIST) return written;
 
@@ -189,52 +187,22 @@ Result<> write_new_file(const Path& path, std::string_view bytes, Access access)
   return written;
 }
 
-Result<Replacement> Replacement::create(const Path& path, Access access) {
-  TRY(c_path(path));
-  Path temporary;
-  Descriptor unnamed;
-  Result<File> file = fail("no unnamed file");
-  if (auto created = create_unnamed(path.parent_path(), access)) {
-    unnamed = std::move(*created);
-    file = File::append(handle_of(unnamed));
-  }
-  if (!file) {
-    unnamed.close();
-    temporary = temporary_beside(path);
-    file = TRY(File::create_new(temporary, access));
-  }
-  if (access == Access::Ordinary) inherit_attributes(*file, path);
-  return Replacement(path, std::move(temporary), std::move(unnamed), std::move(*file));
-}
-
-Replacement::Replacement(Replacement&& other) noexcept
-    : path_(std::move(other.path_)),
-      temporary_(std::move(other.temporary_)),
-      unnamed_(std::move(other.unnamed_)),
-      file_(std::move(other.file_)),
-      pending_(std::exchange(other.pending_, false)) {}
-
-Replacement::~Replacement() {
-  if (pending_ && !temporary_.empty()) std::ignore = remove_file(temporary_);
-}
-
-Result<> Replacement::commit() {
-  if (!std::exchange(pending_, false)) return fail("the replacement is over");
-  Result<> committed = file_.sync();
-  if (committed && unnamed_) {
-    temporary_ = temporary_beside(path_);
-    committed = give_name(unnamed_, temporary_);
-    if (!committed) temporary_.clear();
-  }
-  if (committed) committed = os::rename(temporary_, path_);
-  if (!committed && !temporary_.empty()) std::ignore = remove_file(temporary_);
-  return committed;
-}
-
 Result<> replace_file(const Path& path, std::string_view bytes, Access access) {
-  auto replacement = TRY(Replacement::create(path, access));
-  TRY(replacement.write(bytes));
-  return replacement.commit();
+  TRY(c_path(path));
+  auto temporary = temporary_beside(path);
+  auto fill = [&](File& file) -> Result<> {
+    if (access == Access::Ordinary) inherit_attributes(file, path);
+    return write_and_sync(file, bytes);
+  };
+
+  auto replaced = create_when_whole(temporary, access, fill);
+  if (!replaced) {
+    auto file = TRY(File::create_new(temporary, access));
+    replaced = fill(file);
+  }
+  if (replaced) replaced = os::rename(temporary, path);
+  if (!replaced) std::ignore = remove_file(temporary);
+  return replaced;
 }
 
 Result<> append_line(const Path& path, std::string_view line, Access access) {

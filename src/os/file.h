@@ -70,37 +70,6 @@ Result<> write_new_file(const Path& path, std::string_view bytes, Access access 
 // keeps its mode. The parent folder must exist. A link at `path` is itself replaced.
 Result<> replace_file(const Path& path, std::string_view bytes, Access access = Access::Ordinary);
 
-// The next content of a file, written in parts and put in place in one step once it is whole. Until then, and
-// when it ends without a commit, the file is as it was, and no temporary file is left behind. An ordinary
-// file keeps its mode. The parent folder must exist; a link at `path` is itself replaced. One thread at a
-// time.
-class Replacement {
- public:
-  static Result<Replacement> create(const Path& path, Access access = Access::Ordinary);
-  Replacement(Replacement&& other) noexcept;
-  Replacement& operator=(Replacement&&) = delete;
-  ~Replacement();
-
-  Result<> write(std::string_view bytes) { return file_.write(bytes); }
-  Result<> start_sync() { return file_.start_sync(); }
-  // Flushes the content to the device and renames it over the file. Whatever the outcome, the replacement is
-  // over.
-  Result<> commit();
-
- private:
-  Replacement(Path path, Path temporary, Descriptor unnamed, File file)
-      : path_(std::move(path)),
-        temporary_(std::move(temporary)),
-        unnamed_(std::move(unnamed)),
-        file_(std::move(file)) {}
-
-  Path path_;
-  Path temporary_;      // named from the start on file systems that cannot make an unnamed file
-  Descriptor unnamed_;  // otherwise: it has no name until the commit, so a kill leaves nothing
-  File file_;
-  bool pending_ = true;
-};
-
 // Appends `line` and a line feed in one write, creating the file when it is missing.
 Result<> append_line(const Path& path, std::string_view line, Access access = Access::Ordinary);
 

@@ -59,24 +59,17 @@ TEST(File, AFailedReplacementLeavesTheOldFileAndNothingElse) {
   EXPECT_THAT(dir.files(), ElementsAre("a"));
 }
 
-TEST(File, AReplacementWrittenInPartsTakesEffectWholeAtItsCommitOrNotAtAll) {
+TEST(File, LargeFilesAreWrittenWholeAndInOrder) {
   auto dir = TempDir().file("a", "old");
-  {
-    auto dropped = must(Replacement::create(dir / "a"));
-    must(dropped.write("new"));
+  for (size_t size : {size_t{1} << 20, (size_t{5} << 19) + 3}) {
+    std::string content;
+    for (size_t line = 0; content.size() < size; ++line) content += fmt::format("{}\n", line);
+    content.resize(size);
+    must(replace_file(dir / "a", content));
+    EXPECT_TRUE(dir.read("a") == content) << size;
+    must(write_new_file(dir / fmt::format("new-{}", size), content));
+    EXPECT_TRUE(dir.read(fmt::format("new-{}", size)) == content) << size;
   }
-  EXPECT_EQ(dir.read("a"), "old");
-  EXPECT_THAT(dir.files(), ElementsAre("a"));
-
-  auto replacement = must(Replacement::create(dir / "a", Access::Private));
-  must(replacement.write("ne"));
-  must(replacement.write("w"));
-  EXPECT_EQ(dir.read("a"), "old");
-  must(replacement.commit());
-  EXPECT_EQ(dir.read("a"), "new");
-  EXPECT_EQ(mode_of(dir / "a"), 0600U);
-  EXPECT_THAT(dir.files(), ElementsAre("a"));
-  EXPECT_THAT(replacement.commit(), FailsWith("the replacement is over"));
 }
 
 TEST(File, CreatingNeverGoesThroughADanglingLink) {

@@ -7,6 +7,7 @@
 #include "base/task/task_group.h"
 #include "base/utf8.h"
 #include "os/environment.h"
+#include "os/file.h"
 #include "os/folder.h"
 #include "os/user_folders.h"
 
@@ -17,7 +18,6 @@ constexpr uint32_t format_version = 1;
 constexpr size_t name_digits = 16;
 constexpr size_t max_writers = 4;
 constexpr size_t min_files_per_writer = 500;
-constexpr size_t write_bytes = 1024 * 1024;  // a write for each so much, while the entries come in
 
 // `Files` is a span when writing, which spares copying the whole index.
 template <class Files>
@@ -82,11 +82,13 @@ bool cache_save(const Path& cache_file, const Path& root, const FileEntries& fil
   return CacheWriter(cache_file, root, files).commit();
 }
 
-CacheWriter::CacheWriter(const Path& cache_file, const Path& root, const FileEntries& files) : files_(files) {
-  thread_.spawn([this, cache_file, root] {
-    written_ = write_file(cache_file, root);
-    if (!written_) replacement_.reset();
-  });
+CacheWriter::CacheWriter(Path cache_file, const Path& root, const FileEntries& files)
+    : cache_file_(std::move(cache_file)),
+      files_(files),
+      // The list comes last, so the record written without it ends in "[]}".
+      text_(json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), {}})) {
+  text_.resize(text_.size() - std::string_view("[]}").size());
+  thread_.spawn([this] { write_text(); });
 }
 
 CacheWriter::~CacheWriter() {
@@ -104,7 +106,11 @@ void CacheWriter::settle(size_t count) {
 bool CacheWriter::commit() {
   settle(files_.size());
   thread_.join();
-  return written_ && replacement_ && replacement_->commit();
+  Path folder = cache_file_.parent_path();
+  // A folder that the user chose and that exists keeps its mode.
+  if (folder.empty() || (!os::is_folder(folder) && !os::create_folders(folder, os::Access::Private)))
+    return false;
+  return os::replace_file(cache_file_, text_, os::Access::Private).has_value();
 }
 
 std::optional<size_t> CacheWriter::wait_beyond(size_t written) {
@@ -113,35 +119,21 @@ std::optional<size_t> CacheWriter::wait_beyond(size_t written) {
   return settled_;
 }
 
-Result<> CacheWriter::write_file(const Path& cache_file, const Path& root) {
-  Path folder = cache_file.parent_path();
-  // A folder that the user chose and that exists keeps its mode.
-  if (folder.empty()) return fail("no folder for the cache");
-  if (!os::is_folder(folder)) TRY(os::create_folders(folder, os::Access::Private));
-  replacement_.emplace(TRY(os::Replacement::create(cache_file, os::Access::Private)));
-
-  // The list comes last, so the record written without it ends in "[]}".
-  std::string text = json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), {}});
-  text.resize(text.size() - std::string_view("[]}").size());
+void CacheWriter::write_text() {
   char separator = '[';
   size_t written = 0;
   while (written < files_.size()) {
     auto settled = wait_beyond(written);
-    if (!settled) return fail("given up");
+    if (!settled) return;
     for (std::string_view items : items_in_slices(std::span(files_).subspan(written, *settled - written))) {
       if (items.empty()) continue;
-      text += std::exchange(separator, ',');
-      text += items;
+      text_ += std::exchange(separator, ',');
+      text_ += items;
     }
     written = *settled;
-    if (text.size() >= write_bytes) {
-      TRY(replacement_->write(text));
-      std::ignore = replacement_->start_sync();  // so that the commit waits for little more than the tail
-      text.clear();
-    }
   }
-  if (separator == '[') text += '[';
-  return replacement_->write(text + "]}");
+  if (separator == '[') text_ += '[';
+  text_ += "]}";
 }
 
 }  // namespace zuvo::index

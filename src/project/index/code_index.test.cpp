@@ -158,11 +158,12 @@ TEST_F(Index, CacheOfAnyLengthReadsBackAsWritten) {
   }
 }
 
-TEST_F(Index, CacheWriterTakesEntriesAsTheyAreWhenSettledAndLeavesTheOldFileUntilItsCommit) {
+TEST_F(Index, CacheWriterTakesEntriesAsTheyAreWhenSettledAndWritesNothingUntilItsCommit) {
   FileEntries files;
   for (auto path : {"a.rs", "b.rs", "c.rs"}) files.push_back({.path = path, .lang = Lang::Rust});
   ASSERT_TRUE(cache_save(cache_file(), project.path(), files));
   auto before = must(os::read_text(cache_file()));
+  files[0].parsed = true;
   {
     CacheWriter dropped(cache_file(), project.path(), files);
     dropped.settle(2);
@@ -177,9 +178,15 @@ TEST_F(Index, CacheWriterTakesEntriesAsTheyAreWhenSettledAndLeavesTheOldFileUnti
   writer.settle(2);
   files[2].parsed = true;
   EXPECT_EQ(must(os::read_text(cache_file())), before);
+  EXPECT_THAT(cache.files(), SizeIs(1));
   ASSERT_TRUE(writer.commit());
   EXPECT_EQ(cache_load(cache_file(), project.path()), files);
   EXPECT_THAT(cache.files(), SizeIs(1));
+
+  // Made in parts, the text is the same as that of the whole list made at once.
+  auto in_parts = must(os::read_text(cache_file()));
+  ASSERT_TRUE(cache_save(cache_file(), project.path(), files));
+  EXPECT_EQ(must(os::read_text(cache_file())), in_parts);
 }
 
 TEST_F(Index, PassesThatRunOutOfTimeAddUpToAWholeIndex) {
