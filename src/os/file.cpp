@@ -18,6 +18,7 @@ namespace zuvo::os {
 namespace {
 
 constexpr std::size_t chunk_size = 64 * 1024;
+constexpr std::size_t sync_slice = 1024 * 1024;
 
 // O_NONBLOCK keeps a FIFO from holding up the open, and means nothing to a regular file.
 constexpr int open_flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
@@ -55,6 +56,18 @@ Result<> create_when_whole(const Path& path, Access access, const Fill& fill) {
   TRY(fill(file));
   return system_action(
       [&] { return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); });
+}
+
+// Each slice of a large file starts on its way to the device once written, so that the flush at the end
+// waits for little more than the last one.
+Result<> write_and_sync(File& file, std::string_view bytes) {
+  while (bytes.size() > sync_slice) {
+    TRY(file.write(bytes.substr(0, sync_slice)));
+    std::ignore = file.start_sync();
+    bytes.remove_prefix(sync_slice);
+  }
+  TRY(file.write(bytes));
+  return file.sync();
 }
 
 Result<> copy_content(File& from, File& to) {
@@ -140,6 +153,10 @@ Result<> File::sync() {
   return system_action([&] { return ::fsync(descriptor_.get()); });
 }
 
+Result<> File::start_sync() {
+  return system_action([&] { return ::sync_file_range(descriptor_.get(), 0, 0, SYNC_FILE_RANGE_WRITE); });
+}
+
 Result<std::string> read_bytes(const Path& path, std::size_t limit) {
   return TRY(File::open(path)).read_all(limit);
 }
@@ -158,10 +175,7 @@ Result<> write_file(const Path& path, std::string_view bytes, Access access) {
 
 Result<> write_new_file(const Path& path, std::string_view bytes, Access access) {
   TRY(c_path(path));
-  auto fill = [&](File& file) -> Result<> {
-    TRY(file.write(bytes));
-    return file.sync();
-  };
+  auto fill = [&](File& file) { return write_and_sync(file, bytes); };
   auto written = create_when_whole(path, access, fill);
   if (written || written.error().os_code == EEXIST) return written;
 
@@ -178,8 +192,7 @@ Result<> replace_file(const Path& path, std::string_view bytes, Access access) {
   auto temporary = temporary_beside(path);
   auto fill = [&](File& file) -> Result<> {
     if (access == Access::Ordinary) inherit_attributes(file, path);
-    TRY(file.write(bytes));
-    return file.sync();
+    return write_and_sync(file, bytes);
   };
 
   auto replaced = create_when_whole(temporary, access, fill);

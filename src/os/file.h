@@ -38,6 +38,9 @@ class File {
 
   Result<> write(std::string_view bytes);  // all of them
   Result<> sync();
+  // Starts putting what has been written on the device and returns at once, so that a later sync() has less
+  // left to wait for.
+  Result<> start_sync();
 
   Result<FileInfo> info() const { return file_info(descriptor_); }
   const Descriptor& descriptor() const { return descriptor_; }

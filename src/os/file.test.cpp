@@ -59,6 +59,19 @@ TEST(File, AFailedReplacementLeavesTheOldFileAndNothingElse) {
   EXPECT_THAT(dir.files(), ElementsAre("a"));
 }
 
+TEST(File, LargeFilesAreWrittenWholeAndInOrder) {
+  auto dir = TempDir().file("a", "old");
+  for (size_t size : {size_t{1} << 20, (size_t{5} << 19) + 3}) {
+    std::string content;
+    for (size_t line = 0; content.size() < size; ++line) content += fmt::format("{}\n", line);
+    content.resize(size);
+    must(replace_file(dir / "a", content));
+    EXPECT_TRUE(dir.read("a") == content) << size;
+    must(write_new_file(dir / fmt::format("new-{}", size), content));
+    EXPECT_TRUE(dir.read(fmt::format("new-{}", size)) == content) << size;
+  }
+}
+
 TEST(File, CreatingNeverGoesThroughADanglingLink) {
   auto dir = TempDir().file("source").link("link", "target");
   EXPECT_EQ(write_new_file(dir / "link", "x").error().os_code, EEXIST);

@@ -3,6 +3,7 @@
 import "./views/theme/index.css";
 import "./views/ui/styles";
 import { lazy, StrictMode, Suspense } from "react";
+import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { afterFirstPaint } from "./views/shell/first-paint";
 import { App } from "./views/shell/App";
@@ -25,16 +26,21 @@ installPageHandlers();
 void afterFirstPaint()
   .then(() => import("./views/shell/services"))
   .then(({ startHistory }) => startHistory());
-createRoot(root).render(
-  <StrictMode>
-    <ErrorBoundary>
-      <ToastProvider>
-        <App />
-        <Suspense>
-          <UpdateNotice />
-        </Suspense>
-        <TooltipLayer />
-      </ToastProvider>
-    </ErrorBoundary>
-  </StrictMode>,
+// Rendered before this script ends rather than in a later task of React's, which would let the page draw a
+// frame without the launch screen first and wait for the next one.
+const reactRoot = createRoot(root);
+flushSync(() =>
+  reactRoot.render(
+    <StrictMode>
+      <ErrorBoundary>
+        <ToastProvider>
+          <App />
+          <Suspense>
+            <UpdateNotice />
+          </Suspense>
+          <TooltipLayer />
+        </ToastProvider>
+      </ErrorBoundary>
+    </StrictMode>,
+  ),
 );

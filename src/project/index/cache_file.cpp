@@ -7,6 +7,7 @@
 #include "base/task/task_group.h"
 #include "base/utf8.h"
 #include "os/environment.h"
+#include "os/file.h"
 #include "os/folder.h"
 #include "os/user_folders.h"
 
@@ -37,9 +38,9 @@ std::string root_text(const Path& root) {
   return utf8::lossy(root.native());
 }
 
-// The same text as writing the whole list at once, written in slices on several threads: a large index
-// would otherwise spend most of its save in one thread's writing.
-std::string files_text(std::span<const FileEntry> files) {
+// The entries as items of a JSON array, in slices written on several threads: a large index would otherwise
+// spend most of its save in one thread's writing.
+std::vector<std::string> items_in_slices(std::span<const FileEntry> files) {
   size_t writers = std::clamp<size_t>(files.size() / min_files_per_writer, 1, max_writers);
   size_t per_writer = (files.size() + writers - 1) / writers;
   std::vector<std::string> slices(writers);
@@ -48,17 +49,11 @@ std::string files_text(std::span<const FileEntry> files) {
     for (size_t slice = next++; slice < writers; slice = next++) {
       size_t start = std::min(slice * per_writer, files.size());
       slices[slice] = json::write(files.subspan(start, std::min(per_writer, files.size() - start)));
+      slices[slice].pop_back();  // the brackets
+      slices[slice].erase(0, 1);
     }
   });
-
-  std::string text = "[";
-  for (std::string_view slice : slices) {
-    std::string_view items = slice.substr(1, slice.size() - 2);  // without its brackets
-    if (items.empty()) continue;
-    if (text.size() > 1) text += ',';
-    text += items;
-  }
-  return text + ']';
+  return slices;
 }
 
 }  // namespace
@@ -84,14 +79,61 @@ FileEntries cache_load(const Path& cache_file, const Path& root) {
 }
 
 bool cache_save(const Path& cache_file, const Path& root, const FileEntries& files) {
-  Path folder = cache_file.parent_path();
+  return CacheWriter(cache_file, root, files).commit();
+}
+
+CacheWriter::CacheWriter(Path cache_file, const Path& root, const FileEntries& files)
+    : cache_file_(std::move(cache_file)),
+      files_(files),
+      // The list comes last, so the record written without it ends in "[]}".
+      text_(json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), {}})) {
+  text_.resize(text_.size() - std::string_view("[]}").size());
+  thread_.spawn([this] { write_text(); });
+}
+
+CacheWriter::~CacheWriter() {
+  thread_.cancel();
+  thread_.join();
+}
+
+void CacheWriter::settle(size_t count) {
+  std::lock_guard lock(mutex_);
+  if (count <= settled_) return;
+  settled_ = std::min(count, files_.size());
+  changed_.notify_one();
+}
+
+bool CacheWriter::commit() {
+  settle(files_.size());
+  thread_.join();
+  Path folder = cache_file_.parent_path();
   // A folder that the user chose and that exists keeps its mode.
   if (folder.empty() || (!os::is_folder(folder) && !os::create_folders(folder, os::Access::Private)))
     return false;
-  // The list comes last, so its place is the "[]" at the end of the record written without it.
-  auto text = json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), {}});
-  text.replace(text.size() - std::string_view("[]}").size(), 2, files_text(files));
-  return os::replace_file(cache_file, text, os::Access::Private).has_value();
+  return os::replace_file(cache_file_, text_, os::Access::Private).has_value();
+}
+
+std::optional<size_t> CacheWriter::wait_beyond(size_t written) {
+  std::unique_lock lock(mutex_);
+  if (!thread_.token().wait(changed_, lock, [&] { return settled_ > written; })) return std::nullopt;
+  return settled_;
+}
+
+void CacheWriter::write_text() {
+  char separator = '[';
+  size_t written = 0;
+  while (written < files_.size()) {
+    auto settled = wait_beyond(written);
+    if (!settled) return;
+    for (std::string_view items : items_in_slices(std::span(files_).subspan(written, *settled - written))) {
+      if (items.empty()) continue;
+      text_ += std::exchange(separator, ',');
+      text_ += items;
+    }
+    written = *settled;
+  }
+  if (separator == '[') text_ += '[';
+  text_ += "]}";
 }
 
 }  // namespace zuvo::index

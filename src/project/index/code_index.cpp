@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "base/task/task_group.h"
 #include "base/utf8.h"
@@ -95,13 +96,25 @@ void parse_file(Extractor& extractor, FileEntry& entry, const SourceReader& read
 }
 
 // Gives the number of files parsed. They are handed out in order and each is finished once taken, so a pass
-// that runs out of time loses no work.
-size_t parse_waiting_files(FileEntries& files, const SourceReader& reader, const Cancel& limit) {
-  std::vector<FileEntry*> tasks;
-  for (FileEntry& entry : files) {
-    if (waits_for_parsing(entry)) tasks.push_back(&entry);
+// that runs out of time loses no work. The writer is told of each entry that no task will change any more.
+size_t parse_waiting_files(FileEntries& files, const SourceReader& reader, const Cancel& limit,
+                           CacheWriter& writer) {
+  std::vector<size_t> tasks;  // where the entries lie in `files`
+  for (size_t file = 0; file < files.size(); ++file) {
+    if (waits_for_parsing(files[file])) tasks.push_back(file);
   }
   if (tasks.empty()) return 0;
+  writer.settle(tasks.front());
+
+  std::mutex mutex;
+  std::vector<bool> finished(tasks.size());
+  size_t first_unfinished = 0;
+  auto finish = [&](size_t task) {
+    std::lock_guard lock(mutex);
+    finished[task] = true;
+    while (first_unfinished < tasks.size() && finished[first_unfinished]) ++first_unfinished;
+    writer.settle(first_unfinished < tasks.size() ? tasks[first_unfinished] : files.size());
+  };
 
   std::atomic<size_t> taken = 0;
   run_in_parallel(std::min({processor_count(), max_workers, tasks.size()}), [&] {
@@ -109,7 +122,8 @@ size_t parse_waiting_files(FileEntries& files, const SourceReader& reader, const
     while (!limit.cancelled()) {
       size_t task = taken++;
       if (task >= tasks.size()) return;
-      parse_file(extractor, *tasks[task], reader);
+      parse_file(extractor, files[tasks[task]], reader);
+      finish(task);
     }
   });
   return std::min(taken.load(), tasks.size());
@@ -129,10 +143,17 @@ BuildProgress CodeIndex::build(Duration budget, const SourceReader& reader, cons
   bool changed = has_changes(files_, walked);
   if (changed) files_ = reconcile(std::move(files_), std::move(walked));
 
-  size_t parsed_now = parse_waiting_files(files_, reader, limit);
+  // The cache file is written while the files are parsed, and takes the old one's place only if the pass
+  // changed something.
+  std::optional<CacheWriter> writer;
+  size_t parsed_now = 0;
+  if (changed || std::ranges::any_of(files_, waits_for_parsing)) {
+    writer.emplace(cache_path_, root_, files_);
+    parsed_now = parse_waiting_files(files_, reader, limit, *writer);
+  }
   if (changed || parsed_now > 0) {
     graph_.reset();
-    cache_save(cache_path_, root_, files_);
+    writer->commit();
   }
 
   uint64_t code_files =

@@ -158,6 +158,37 @@ TEST_F(Index, CacheOfAnyLengthReadsBackAsWritten) {
   }
 }
 
+TEST_F(Index, CacheWriterTakesEntriesAsTheyAreWhenSettledAndWritesNothingUntilItsCommit) {
+  FileEntries files;
+  for (auto path : {"a.rs", "b.rs", "c.rs"}) files.push_back({.path = path, .lang = Lang::Rust});
+  ASSERT_TRUE(cache_save(cache_file(), project.path(), files));
+  auto before = must(os::read_text(cache_file()));
+  files[0].parsed = true;
+  {
+    CacheWriter dropped(cache_file(), project.path(), files);
+    dropped.settle(2);
+  }
+  EXPECT_EQ(must(os::read_text(cache_file())), before);
+  EXPECT_THAT(cache.files(), SizeIs(1));
+
+  CacheWriter writer(cache_file(), project.path(), files);
+  writer.settle(1);
+  files[1].parsed = true;
+  files[1].symbols = {{.name = "late", .signature = "fn late() {}", .line = 1, .end_line = 1}};
+  writer.settle(2);
+  files[2].parsed = true;
+  EXPECT_EQ(must(os::read_text(cache_file())), before);
+  EXPECT_THAT(cache.files(), SizeIs(1));
+  ASSERT_TRUE(writer.commit());
+  EXPECT_EQ(cache_load(cache_file(), project.path()), files);
+  EXPECT_THAT(cache.files(), SizeIs(1));
+
+  // Made in parts, the text is the same as that of the whole list made at once.
+  auto in_parts = must(os::read_text(cache_file()));
+  ASSERT_TRUE(cache_save(cache_file(), project.path(), files));
+  EXPECT_EQ(must(os::read_text(cache_file())), in_parts);
+}
+
 TEST_F(Index, PassesThatRunOutOfTimeAddUpToAWholeIndex) {
   constexpr uint64_t files = 40;
   for (uint64_t file = 0; file < files; ++file)
