@@ -35,15 +35,6 @@ void prefer_one_painting_context() {
   g_setenv("WEBKIT_SKIA_GPU_PAINTING_THREADS", "0", FALSE);
 }
 
-// While the page stays busy, as it does with agents at work, the script engine collects only its young
-// objects, for minutes on end: the old ones that died piled up to ten times the live ones, some 500 MB in ten
-// minutes, until the process felt short of memory. Making every collection a full one keeps it near what is
-// live, for some tens of milliseconds more on the collector's threads. The page's process inherits this; a
-// value that the user set is kept.
-void collect_all_of_the_page_garbage() {
-  g_setenv("JSC_useGenerationalGC", "false", FALSE);
-}
-
 // The page talks to the service itself, so its policy must admit one that is named only at launch.
 ServiceOrigins service_origins() {
   auto api = net::Url::parse(host::agent_api_base_url().value_or(""));
@@ -78,7 +69,6 @@ Result<> run_and_restart(const Launch& launch, PageAssets assets) {
   os::Command same_launch{os::current_program().value_or(""), launch.arguments, os::current_environment()};
 
   prefer_one_painting_context();
-  collect_all_of_the_page_garbage();
   auto startup = TRY(app::Startup::prepare());
   if (!development_server.empty()) startup.page_origin = development_server;
   if (TRY(run_instance(launch, startup, std::move(assets))) == Ending::Quit) return {};
