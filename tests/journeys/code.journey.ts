@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { send, sendInManual, startInProject } from "./harness/user.ts";
+import { askForANote, NOTE_PREAMBLE, send, sendInManual, startInProject } from "./harness/user.ts";
 import { call, lastMessage, type Reply, say } from "./harness/vendor.ts";
 
 const never = new Promise(() => {});
@@ -52,19 +52,13 @@ journey("allow an edit, deny a command, answer a question, then rewind", async (
 
 journey("a reload with an approval pending loses and doubles nothing", async (app) => {
   const { vendor } = await startInProject(app, {});
-  await sendInManual(
-    app,
-    vendor,
-    "Leave me something",
-    { ...say("I will write the note."), ...call("write_file", { path: "note.txt", content: "hi" }) },
-    say("It is written."),
-  );
+  await askForANote(app, vendor, "Leave me something");
   await app.see("Approval required");
 
   await app.reload();
   await app.click("Apply once");
   await app.see("It is written.");
-  assert.equal((await app.text()).split("I will write the note.").length, 2);
+  assert.equal((await app.text()).split(NOTE_PREAMBLE).length, 2);
   assert.equal(app.desktop.read("orchard/note.txt"), "hi");
 });
 

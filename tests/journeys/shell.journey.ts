@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { approveSignIn, makeProject, openProject, signIn, store } from "./harness/user.ts";
+import { approveSignIn, makeProject, openProject, searchHolds, signIn, store } from "./harness/user.ts";
 
 /** How much the history database holds. */
 const storedHistory = (app: App) =>
@@ -252,11 +252,7 @@ journey("what is typed right after Ctrl+K goes to the search, even while it firs
   await app.click("Message");
   await app.press("Control+k");
   await app.type("greet");
-  await eventually("the search field", () =>
-    app.evaluate(
-      () => document.querySelector<HTMLInputElement>("[role=combobox][aria-label=Search]")?.value === "greet",
-    ),
-  );
+  await searchHolds(app, "greet");
   await app.press("Escape");
   const composer = await app.evaluate(() => document.querySelector("[aria-label=Message]")?.textContent);
   assert.doesNotMatch(composer ?? "", /greet/);

@@ -6,7 +6,7 @@ import { type App, journey, PROGRAMS, ROOT } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import { serve } from "./harness/serve.ts";
 import { allEnd, descendants, endLeftOver } from "./harness/processes.ts";
-import { send, sendInManual, signIn, startInProject } from "./harness/user.ts";
+import { askForANote, NOTE_PREAMBLE, send, signIn, startInProject } from "./harness/user.ts";
 import { call, say } from "./harness/vendor.ts";
 
 const zuvo = path.join(PROGRAMS, "zuvo");
@@ -235,20 +235,14 @@ journey(
     await send(app, "Open me a tab");
     await app.see("The tab is open.");
     await eventually("the agent's tab", async () => (await terminalText(app)).includes("agent says 42"));
-    await sendInManual(
-      app,
-      vendor,
-      "Leave me a note",
-      { ...say("I will write the note."), ...call("write_file", { path: "note.txt", content: "hi" }) },
-      say("It is written."),
-    );
+    await askForANote(app, vendor, "Leave me a note");
     // Before the page has saved its conversations of its own accord.
     await vendor.request(2);
 
     await app.killPage();
     await app.see("The window stopped unexpectedly and was loaded again");
     await app.see("Your conversations, runs and terminals carried on.");
-    await app.see("I will write the note.");
+    await app.see(NOTE_PREAMBLE);
     await app.see("Approval required");
     // Both tabs are back, the agent's still the one in view.
     await eventually("the agent's tab", async () => (await terminalText(app)).includes("agent says 42"));

@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { makeProject, signIn, startInProject } from "./harness/user.ts";
+import { makeProject, searchHolds, signIn, startInProject } from "./harness/user.ts";
 import { lastMessage } from "./harness/vendor.ts";
 
 const EDITOR = { css: ".monaco-editor .view-lines" };
@@ -220,11 +220,7 @@ journey("the window's shortcuts work while the editor has the focus", async (app
   await app.click(EDITOR);
   await app.press("Control+k");
   await app.type("pear");
-  await eventually("the search field", () =>
-    app.evaluate(
-      () => document.querySelector<HTMLInputElement>("[role=combobox][aria-label=Search]")?.value === "pear",
-    ),
-  );
+  await searchHolds(app, "pear");
   await app.press("Escape");
   await app.seeNo("Change type");
   const text = await app.evaluate(() => document.querySelector(".monaco-editor .view-lines")?.textContent);

@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import type { App } from "./app.ts";
 import { eventually } from "./eventually.ts";
-import { type Reply, Vendor } from "./vendor.ts";
+import { call, type Reply, say, Vendor } from "./vendor.ts";
 
 /** Presses "Approve" on the sign-in page at this address. */
 export async function approveSignIn(address: string): Promise<void> {
@@ -61,6 +61,30 @@ export async function sendInManual(
   vendor.will(...replies);
   await chooseMode(app, "Manual");
   await send(app, message);
+}
+
+/** Asks in Manual mode for a note, which the scripted model writes to note.txt once the write is approved. */
+export async function askForANote(app: App, vendor: Vendor, message: string): Promise<void> {
+  await sendInManual(
+    app,
+    vendor,
+    message,
+    { ...say(NOTE_PREAMBLE), ...call("write_file", { path: "note.txt", content: "hi" }) },
+    say("It is written."),
+  );
+}
+
+export const NOTE_PREAMBLE = "I will write the note.";
+
+/** Waits until the Ctrl+K search field holds this text. */
+export async function searchHolds(app: App, text: string): Promise<void> {
+  await eventually(`"${text}" in the search field`, () =>
+    app.evaluate(
+      (text) =>
+        document.querySelector<HTMLInputElement>("[role=combobox][aria-label=Search]")?.value === text,
+      text,
+    ),
+  );
 }
 
 /** Starts the application and goes as far as a trusted project, with a scripted model. */

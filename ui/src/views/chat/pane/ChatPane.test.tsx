@@ -149,15 +149,29 @@ test("a reply that another device is writing is followed, can be stopped, and is
   await screen.findByText("Finished");
 });
 
-test("a failed local turn is sent again by Optimize, and can be skipped", async () => {
+type StreamHandler = Parameters<FakeBridge["on"]>[1];
+
+/** The local backend with one model, whose streamed turns `reply` answers with an HTTP status. */
+function chatLocally(reply: StreamHandler) {
   act(() => settingsStore.updateApp({ localRuntime: "ollama" }));
   resetOllamaHealth();
   bridge
     .answer("ollama_http", { status: 200, body: '{"models":[{"name":"m"}]}' })
-    .on("ollama_http_stream", ({ onEvent }) => {
-      bridge.send(onEvent, { kind: "done" });
-      return 404;
-    });
+    .on("ollama_http_stream", reply);
+}
+
+/** A local turn that answers "Noted.". */
+const noted: StreamHandler = ({ onEvent }) => {
+  bridge.send(onEvent, { kind: "chunk", chunk: '{"message":{"content":"Noted."}}\n{"done":true}\n' });
+  bridge.send(onEvent, { kind: "done" });
+  return 200;
+};
+
+test("a failed local turn is sent again by Optimize, and can be skipped", async () => {
+  chatLocally(({ onEvent }) => {
+    bridge.send(onEvent, { kind: "done" });
+    return 404;
+  });
   act(() => startChat("Hello", []));
   await click("Optimize for this device");
   await waitFor(() => expect(bridge.callsOf("ollama_http_stream")).toHaveLength(2));
@@ -167,18 +181,12 @@ test("a failed local turn is sent again by Optimize, and can be skipped", async 
 });
 
 test("an edit that the service would not cut is sent again as edited by the banner's Optimize", async () => {
-  act(() => settingsStore.updateApp({ localRuntime: "ollama" }));
-  resetOllamaHealth();
   const asked: string[] = [];
-  bridge
-    .answer("ollama_http", { status: 200, body: '{"models":[{"name":"m"}]}' })
-    .on("ollama_http_stream", ({ body, onEvent }) => {
-      const { messages } = JSON.parse(String(body)) as { messages: Stored[] };
-      asked.push(messages.at(-1)?.content ?? "");
-      bridge.send(onEvent, { kind: "chunk", chunk: '{"message":{"content":"Noted."}}\n{"done":true}\n' });
-      bridge.send(onEvent, { kind: "done" });
-      return 200;
-    });
+  chatLocally((call) => {
+    const { messages } = JSON.parse(String(call.body)) as { messages: Stored[] };
+    asked.push(messages.at(-1)?.content ?? "");
+    return noted(call);
+  });
   act(() => startChat("Hello", []));
   await expectStored("Hello", "Noted.");
   const cut = service.requestsTo("POST /conversations/*/messages/truncate").length;
@@ -200,15 +208,7 @@ test("an edit that the service would not cut is sent again as edited by the bann
 });
 
 test("editing the first question in view of a long local chat does not rename the chat after it", async () => {
-  act(() => settingsStore.updateApp({ localRuntime: "ollama" }));
-  resetOllamaHealth();
-  bridge
-    .answer("ollama_http", { status: 200, body: '{"models":[{"name":"m"}]}' })
-    .on("ollama_http_stream", ({ onEvent }) => {
-      bridge.send(onEvent, { kind: "chunk", chunk: '{"message":{"content":"Noted."}}\n{"done":true}\n' });
-      bridge.send(onEvent, { kind: "done" });
-      return 200;
-    });
+  chatLocally(noted);
   const page = [
     { role: "user", content: "Hello", sortOrder: 100 },
     { role: "assistant", content: "Hi.", sortOrder: 101 },

@@ -180,16 +180,24 @@ test("a project's access is read-only when it cannot be read, and asks for a lin
   expect(screen.queryByRole("button", { name: "Add member" })).toBeNull();
 });
 
-test("granting access adds chosen members to those who have it, and a removal sends the rest", async () => {
-  const page = organization();
-  const members = [member("ada"), member("bo"), member("cy")];
-  const access = (granted: string[]) => ({ organizationId: "o", members, grantedMemberIds: granted });
-  page.service
-    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: 1 }])
-    .answer("GET /projects/p/members", access(["ada"]))
+/** The project "Pears", open to `granted` of `members`; a saved change of access is answered as made. */
+function pearsGrantedTo(
+  page: ReturnType<typeof organization>,
+  members: ReturnType<typeof member>[],
+  granted: string[],
+) {
+  const access = (ids: string[]) => ({ organizationId: "o", members, grantedMemberIds: ids });
+  return page.service
+    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: granted.length }])
+    .answer("GET /projects/p/members", access(granted))
     .on("PUT /projects/p/members", ({ body }) =>
       access((body as { organizationMemberIds: string[] }).organizationMemberIds),
     );
+}
+
+test("granting access adds chosen members to those who have it, and a removal sends the rest", async () => {
+  const page = organization();
+  pearsGrantedTo(page, [member("ada"), member("bo"), member("cy")], ["ada"]);
   page.show();
   await click("Projects", "tab");
   await click("Add member");
@@ -204,15 +212,7 @@ test("granting access adds chosen members to those who have it, and a removal se
 
 test("a person invited to a project, typed at once into the field, joins the organization and is granted access", async () => {
   const page = organization();
-  const members = [member("ada"), member("bo")];
-  const access = (granted: string[]) => ({ organizationId: "o", members, grantedMemberIds: granted });
-  page.service
-    .answer(`GET ${ORG}/projects`, [{ id: "p", title: "Pears", memberCount: 1 }])
-    .answer("GET /projects/p/members", access(["ada"]))
-    .answer(`POST ${ORG}/members`, member("dee"))
-    .on("PUT /projects/p/members", ({ body }) =>
-      access((body as { organizationMemberIds: string[] }).organizationMemberIds),
-    );
+  pearsGrantedTo(page, [member("ada"), member("bo")], ["ada"]).answer(`POST ${ORG}/members`, member("dee"));
   page.show();
   await click("Projects", "tab");
   await click("Add member");
