@@ -12,6 +12,7 @@ using namespace zuvo;
 namespace {
 
 constexpr std::size_t mebibyte = 1024 * 1024;
+constexpr int terminal_runs = 9;
 const sandbox::ProcessRunOptions run_options{.timeout = 600s, .output_limit = 2 * mebibyte};
 
 void measure_capture() {
@@ -60,11 +61,14 @@ void measure_terminal() {
   auto shell =
       sandbox::pty_shell_command("/bin/sh", "yes 'a line of the length that a build prints' | head -c 32M")
           .value();
-  double share = 0;
-  auto bare = bench::seconds([&] { read_bare(shell); });
-  auto ours = bench::seconds([&] { share = view(shell); });
-  bench::report_at_least("terminal read with a viewer / bare read loop", bare / ours, 0.7);
-  bench::report_at_least("bytes reaching the viewer / bare read loop", share * bare / ours, 0.9);
+  // How fast a terminal's output flows varies by up to a factor of two from one run to the next, even pinned
+  // to one processor, so both take many turns in alternation; the least share that arrived counts.
+  double share = 1;
+  auto shortest = bench::shortest_in_turns([&] { share = std::min(share, view(shell)); },
+                                           [&] { read_bare(shell); }, terminal_runs);
+  double speed = shortest.yardstick / shortest.ours;
+  bench::report_at_least("terminal read with a viewer / bare read loop", speed, 0.7);
+  bench::report_at_least("bytes reaching the viewer / bare read loop", share * speed, 0.9);
 }
 
 }  // namespace

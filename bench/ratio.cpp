@@ -33,15 +33,20 @@ double seconds(const std::function<void()>& work, int runs) {
   return shortest;
 }
 
+Shortest shortest_in_turns(const std::function<void()>& ours, const std::function<void()>& yardstick,
+                           int runs) {
+  Shortest shortest{.ours = unmeasured, .yardstick = unmeasured};
+  for (int run = 0; run < runs; ++run) {
+    shortest.yardstick = std::min(shortest.yardstick, seconds(yardstick, 1));
+    shortest.ours = std::min(shortest.ours, seconds(ours, 1));
+  }
+  return shortest;
+}
+
 void compare(std::string_view what, double at_most, const std::function<void()>& ours,
              const std::function<void()>& yardstick, int runs) {
-  double our_time = unmeasured;
-  double their_time = unmeasured;
-  for (int run = 0; run < runs; ++run) {
-    their_time = std::min(their_time, seconds(yardstick, 1));
-    our_time = std::min(our_time, seconds(ours, 1));
-  }
-  report_at_most(what, our_time / their_time, at_most);
+  auto shortest = shortest_in_turns(ours, yardstick, runs);
+  report_at_most(what, shortest.ours / shortest.yardstick, at_most);
 }
 
 void report_at_most(std::string_view what, double figure, double target, std::string_view unit) {

@@ -16,6 +16,16 @@ namespace zuvo::bench {
 // The shortest of several runs, in seconds: the one that other work on the machine disturbed least.
 double seconds(const std::function<void()>& work, int runs = 5);
 
+struct Shortest {
+  double ours;
+  double yardstick;
+};
+
+// Runs the two in turns, so that a change in what else the machine does meets both alike, and gives the
+// shortest time of each in seconds.
+Shortest shortest_in_turns(const std::function<void()>& ours, const std::function<void()>& yardstick,
+                           int runs = 5);
+
 // Runs the two in turns, and prints the ratio of their shortest times beside the target.
 void compare(std::string_view what, double at_most, const std::function<void()>& ours,
              const std::function<void()>& yardstick, int runs = 5);

@@ -3,6 +3,7 @@ import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
 import { fileIcons } from "./scripts/file-icons.ts";
+import { firstFrame } from "./scripts/first-frame.ts";
 import { pdfFonts } from "./scripts/pdf-fonts.ts";
 import { preloadFonts } from "./scripts/preload-fonts.ts";
 
@@ -12,7 +13,7 @@ const version = /project\([^)]*VERSION ([\d.]+)/.exec(
 )?.[1];
 
 export default defineConfig({
-  plugins: [react(), fileIcons(), pdfFonts(), preloadFonts()],
+  plugins: [react(), fileIcons(), firstFrame(), pdfFonts(), preloadFonts()],
   define: { "import.meta.env.VITE_ZUVO_VERSION": JSON.stringify(version) },
   cacheDir: "../build/vite",
   resolve: { alias: { "@": fileURLToPath(new URL("src", import.meta.url)) } },

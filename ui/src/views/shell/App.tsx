@@ -1,4 +1,4 @@
-// Each from its own file, not an index: this file is part of the script that the first frame waits for.
+// Each from its own file, not an index, which would bring in all the rest: all this loads before the first render.
 import { setAuthStatus, useSignedIn } from "@/lib/platform/cloud/auth";
 import { useNavigation } from "@/lib/platform/navigation/state";
 import { useSettings } from "@/lib/platform/settings/state";

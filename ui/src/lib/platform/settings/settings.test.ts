@@ -76,10 +76,24 @@ test("the legacy copy wins, and goes only once the back end has it", async () =>
   bridge.fail("settings_set", "Disk full.");
   const { settingsStore } = await loadPage();
   expect((await settingsStore.hydrate()).theme).toBe("dark");
-  expect(storage.size).toBe(1);
+  expect(storage.has("zuvo_app_settings_v1")).toBe(true);
   bridge.answer("settings_set");
   await settingsStore.hydrate();
-  expect(storage.size).toBe(0);
+  expect(storage.has("zuvo_app_settings_v1")).toBe(false);
+});
+
+test("the next start begins in the appearance last shown, though the record is then only in the back end", async () => {
+  bridge.answer("settings_get", { theme: "dark", accent: "teal", density: "compact" });
+  await (await loadPage()).settingsStore.hydrate();
+
+  const { settingsStore } = await loadPage();
+  const { shownAppearance } = await import("./theme");
+  const shown = { theme: "dark", accent: "teal", density: "compact" };
+  expect(shownAppearance()).toEqual(shown);
+  expect(settingsStore.get()).toMatchObject(shown);
+
+  storage.set("zuvo_appearance_v1", '{"theme":"neon","accent":"rose"}');
+  expect(shownAppearance()).toEqual({ theme: "light", accent: "rose", density: "default" });
 });
 
 test("neither a slow write nor a slow read of the account flips the theme back", async () => {

@@ -5,7 +5,7 @@ import { isRecord } from "@/lib/base/json";
 import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { normalizeSettings } from "./normalize";
 import type { AppSettings } from "./record";
-import { applyAppearance, DEFAULT_APPEARANCE } from "./theme";
+import { applyAppearance, shownAppearance } from "./theme";
 
 /** Where installations kept their settings before the back end did. */
 const LEGACY_KEY = "zuvo_app_settings_v1";
@@ -14,7 +14,7 @@ type Change = (current: AppSettings) => AppSettings;
 
 /** `useSettings((settings) => settings.app.saveHistory)` draws a view again when that value changes. */
 export const useSettings = create<AppSettings>(() =>
-  normalizeSettings(readStoredJson(LEGACY_KEY), DEFAULT_APPEARANCE),
+  normalizeSettings(readStoredJson(LEGACY_KEY), shownAppearance()),
 );
 
 applyAppearance(useSettings.getState());

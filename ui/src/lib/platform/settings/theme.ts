@@ -1,13 +1,36 @@
-import type { Appearance } from "./record";
+import { asRecord, oneOf } from "@/lib/base/json";
+import { readStoredJson, writeStoredJson } from "@/lib/base/storage";
+import { ACCENTS, type Appearance, DENSITIES, THEMES } from "./record";
 
 export const DEFAULT_APPEARANCE: Appearance = { theme: "light", accent: "zuvo", density: "default" };
 
-/** Sets the attributes of the page's root on which the theme tokens depend. */
-export function applyAppearance(appearance: Appearance): void {
+/**
+ * The appearance last shown, kept in the page's own storage: the settings record comes from the back end only
+ * after the first frame, which would otherwise always be drawn in the default theme and then change.
+ */
+const SHOWN_KEY = "zuvo_appearance_v1";
+
+/** The appearance that the page showed last, field by field, or the default where it is not known. */
+export function shownAppearance(): Appearance {
+  const shown = asRecord(readStoredJson(SHOWN_KEY));
+  return {
+    theme: oneOf(shown.theme, THEMES) ?? DEFAULT_APPEARANCE.theme,
+    accent: oneOf(shown.accent, ACCENTS) ?? DEFAULT_APPEARANCE.accent,
+    density: oneOf(shown.density, DENSITIES) ?? DEFAULT_APPEARANCE.density,
+  };
+}
+
+/** Sets the attributes of the page's root that the theme tokens depend on, and keeps them for the next start. */
+export function applyAppearance({ theme, accent, density }: Appearance): void {
   const attributes = globalThis.document?.documentElement.dataset ?? {};
+  const wanted = { theme, accent, density };
+  let changed = false;
   for (const name of ["theme", "accent", "density"] as const) {
-    if (attributes[name] !== appearance[name]) attributes[name] = appearance[name];
+    if (attributes[name] === wanted[name]) continue;
+    attributes[name] = wanted[name];
+    changed = true;
   }
+  if (changed) writeStoredJson(SHOWN_KEY, wanted);
 }
 
 /** The present value of a CSS variable, for what is drawn without style sheets. */
