@@ -14,7 +14,7 @@ function asPageHolds(markup: string): HTMLElement {
   const holder = document.createElement("div");
   holder.innerHTML = markup;
   for (const styled of holder.querySelectorAll<HTMLElement>("[style]"))
-    styled.style.cssText = styled.style.cssText;
+    styled.setAttribute("style", styled.style.cssText);
   return holder;
 }
 

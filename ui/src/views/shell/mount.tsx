@@ -2,11 +2,9 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { afterFirstPaint } from "./first-paint";
 import { Interface } from "./Interface";
-import { installPageHandlers } from "./page-handlers";
 
 /** Draws the interface in place of the first frame, which `root` holds until then. */
 export function mount(root: HTMLElement): void {
-  installPageHandlers();
   // Started before the window's services, which look for the conversations that it restores.
   void afterFirstPaint()
     .then(() => import("./services"))

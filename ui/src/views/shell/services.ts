@@ -136,5 +136,5 @@ export async function reopenLastProject(): Promise<void> {
     await openProject({ path, silent: true });
 }
 
-// In the same chunk as the services, which the page starts only after it: see main.tsx.
+// In the same chunk as the services, which the page starts only after it: see mount.tsx.
 export { startHistory } from "@/lib/code/history";

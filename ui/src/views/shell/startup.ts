@@ -22,8 +22,8 @@ export function useStartup(): Screens | undefined {
 
   useEffect(() => {
     let live = true;
-    // At once: the back end is asked before the page is drawn, the theme is the user's as soon as it can be, and a
-    // session can end while the rest loads.
+    // At once: the back end is asked as soon as the interface is drawn, the theme is the user's as soon as it can
+    // be, and a session can end while the rest loads.
     const stopWatching = watchSessionExpiry();
     const checking = checkSession();
     const loadingSettings = hydrate();

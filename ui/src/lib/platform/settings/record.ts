@@ -1,5 +1,8 @@
 import type { BrowserPriority, EngineId, StandingGrant } from "@/lib/platform/ipc";
 
+/** Where installations kept their settings before the back end did. */
+export const LEGACY_KEY = "zuvo_app_settings_v1";
+
 export const THEMES = ["light", "dark"] as const;
 export const ACCENTS = ["zuvo", "teal", "blue", "violet", "rose"] as const;
 export const DENSITIES = ["default", "compact"] as const;

@@ -94,6 +94,9 @@ test("the next start begins in the appearance last shown, though the record is t
 
   storage.set("zuvo_appearance_v1", '{"theme":"neon","accent":"rose"}');
   expect(shownAppearance()).toEqual({ theme: "light", accent: "rose", density: "default" });
+  // An older installation's own copy of its settings is what the back end takes over, so it comes first.
+  storage.set("zuvo_app_settings_v1", '{"theme":"dark","accent":"ember"}');
+  expect(shownAppearance()).toEqual({ theme: "dark", accent: "rose", density: "default" });
 });
 
 test("neither a slow write nor a slow read of the account flips the theme back", async () => {

@@ -4,11 +4,8 @@ import { settings as settingsIpc } from "@/lib/platform/ipc/areas/system";
 import { isRecord } from "@/lib/base/json";
 import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { normalizeSettings } from "./normalize";
-import type { AppSettings } from "./record";
+import { type AppSettings, LEGACY_KEY } from "./record";
 import { applyAppearance, shownAppearance } from "./theme";
-
-/** Where installations kept their settings before the back end did. */
-const LEGACY_KEY = "zuvo_app_settings_v1";
 
 type Change = (current: AppSettings) => AppSettings;
 

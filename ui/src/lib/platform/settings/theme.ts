@@ -1,6 +1,6 @@
 import { asRecord, oneOf } from "@/lib/base/json";
 import { readStoredJson, writeStoredJson } from "@/lib/base/storage";
-import { ACCENTS, type Appearance, DENSITIES, THEMES } from "./record";
+import { ACCENTS, type Appearance, DENSITIES, LEGACY_KEY, THEMES } from "./record";
 
 export const DEFAULT_APPEARANCE: Appearance = { theme: "light", accent: "zuvo", density: "default" };
 
@@ -10,13 +10,18 @@ export const DEFAULT_APPEARANCE: Appearance = { theme: "light", accent: "zuvo", 
  */
 const SHOWN_KEY = "zuvo_appearance_v1";
 
-/** The appearance that the page showed last, field by field, or the default where it is not known. */
+/**
+ * The appearance to begin with, field by field: that of the settings that an older installation kept in the
+ * page, which the back end is about to take over, else the one that the page showed last, else the default.
+ */
 export function shownAppearance(): Appearance {
-  const shown = asRecord(readStoredJson(SHOWN_KEY));
+  const stored = [asRecord(readStoredJson(LEGACY_KEY)), asRecord(readStoredJson(SHOWN_KEY))];
+  const pick = <T>(name: keyof Appearance, choices: readonly T[], otherwise: T) =>
+    stored.map((source) => oneOf(source[name], choices)).find((value) => value !== undefined) ?? otherwise;
   return {
-    theme: oneOf(shown.theme, THEMES) ?? DEFAULT_APPEARANCE.theme,
-    accent: oneOf(shown.accent, ACCENTS) ?? DEFAULT_APPEARANCE.accent,
-    density: oneOf(shown.density, DENSITIES) ?? DEFAULT_APPEARANCE.density,
+    theme: pick("theme", THEMES, DEFAULT_APPEARANCE.theme),
+    accent: pick("accent", ACCENTS, DEFAULT_APPEARANCE.accent),
+    density: pick("density", DENSITIES, DEFAULT_APPEARANCE.density),
   };
 }
 
