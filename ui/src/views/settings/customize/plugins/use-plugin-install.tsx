@@ -42,7 +42,9 @@ function reviewList(title: string, items: ReviewItem[]) {
 /** Adds plugins. One that would run anything on this computer is first shown in `reviewSheet`. */
 export function usePluginInstall(onInstalled: () => void) {
   const root = useProjectRoot();
-  const [busyKey, setBusyKey] = useState<string>();
+  // Each add marks its own plugin until it ends. With a single mark, adding a second plugin would offer "Add"
+  // again on the first while it is still being added.
+  const [busyKeys, setBusyKeys] = useState<ReadonlySet<string>>(new Set());
   const [review, setReview] = useState<Addition>();
 
   async function install({ plugin, scope, detail }: Addition, trustConfirmed: boolean): Promise<void> {
@@ -59,15 +61,14 @@ export function usePluginInstall(onInstalled: () => void) {
 
   async function add(plugin: BrowsePlugin, scope: InstructionScope): Promise<void> {
     const key = pluginKey(plugin);
-    setBusyKey(key);
+    setBusyKeys((before) => new Set(before).add(key));
     await attempt(`Could not add ${plugin.name}`, async () => {
       const detail = await loadDetail(plugin);
       if (serversToReview(detail).length + hooksToReview(detail).length > 0)
         setReview({ plugin, scope, detail });
       else await install({ plugin, scope, detail }, false);
     });
-    // A later add holds the mark now, and keeps it until it ends itself.
-    setBusyKey((current) => (current === key ? undefined : current));
+    setBusyKeys((before) => new Set([...before].filter((busy) => busy !== key)));
   }
 
   const reviewSheet = review && (
@@ -88,5 +89,5 @@ export function usePluginInstall(onInstalled: () => void) {
       {reviewList("Hooks", hooksToReview(review.detail))}
     </FormDialog>
   );
-  return { add, isBusy: (plugin: BrowsePlugin) => pluginKey(plugin) === busyKey, reviewSheet };
+  return { add, isBusy: (plugin: BrowsePlugin) => busyKeys.has(pluginKey(plugin)), reviewSheet };
 }
