@@ -187,6 +187,20 @@ test("a plugin being added stays marked through a refresh and another plugin's a
   expect(bridge.callsOf("marketplace_install")).toHaveLength(1);
 });
 
+test("a plugin just added is not offered again before the list of added plugins has been read again", async () => {
+  const { bridge, show } = customize();
+  await browse(show);
+  const list = deferred();
+  bridge.on("marketplace_installed", () => list.promise);
+  const card = (await screen.findByText("plain does things")).closest("article") as HTMLElement;
+  await userEvent.click(within(card).getByRole("button", { name: "Add" }));
+  await expect.poll(toastsShown).toContainEqual(expect.stringMatching(/^plain: Added/));
+  expect(within(card).getByRole("button", { name: "Adding…" })).toBeDisabled();
+
+  list.resolve([installed("plain")]);
+  await within(card).findByRole("button", { name: "Added" });
+});
+
 test("a refused install closes the review and says why", async () => {
   const { bridge, show } = customize();
   bridge.fail("marketplace_install", "This plugin has hooks or MCP servers, which run on your computer.");
