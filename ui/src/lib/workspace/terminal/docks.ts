@@ -1,4 +1,5 @@
-// The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/navigation`'s.
+// The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/navigation`'s, and kept here
+// only for the page that replaces this one should its process die.
 import { create } from "zustand";
 import { asRecord, asText, asTexts } from "@/lib/base/json";
 import { readStoredJson, writeStored } from "@/lib/base/storage";
@@ -11,7 +12,7 @@ import {
   type TerminalLifecycle,
 } from "@/lib/platform/ipc";
 import { navigation } from "@/lib/platform/navigation/actions";
-import { useNavigation } from "@/lib/platform/navigation/state";
+import { isDockOpen, useNavigation } from "@/lib/platform/navigation/state";
 import { isSameFolder, projectRelativePath } from "@/lib/platform/project/paths";
 import { currentProject, type Project, useProject } from "@/lib/platform/project/store";
 import { selectRun, sessionStore } from "@/lib/session";
@@ -144,29 +145,36 @@ export function watchAgentTerminals(): () => void {
 const isIn = (root: string) => (terminal: TerminalInfo) =>
   isSameFolder(terminal.cwd, root) || projectRelativePath(root, terminal.cwd) !== undefined;
 
-/** Where the page keeps its docks' tabs, for the page that replaces it should its process die. */
+/**
+ * Where the page keeps its docks' tabs, and whether each dock was open, for the page that replaces it should its
+ * process die.
+ */
 const KEPT_TABS_KEY = "zuvo.terminalTabs";
 
-type KeptDocks = Record<string, Pick<TerminalDock, "tabs" | "activeId">>;
+type KeptDocks = Record<string, Pick<TerminalDock, "tabs" | "activeId"> & { open: boolean }>;
 
 function readKeptDocks(): KeptDocks {
   const stored = Object.entries(asRecord(readStoredJson(KEPT_TABS_KEY)));
   return Object.fromEntries(
     stored.map(([conversationId, dock]) => {
-      const { tabs, activeId } = asRecord(dock);
-      return [conversationId, { tabs: asTexts(tabs), activeId: asText(activeId) }];
+      const { tabs, activeId, open } = asRecord(dock);
+      return [conversationId, { tabs: asTexts(tabs), activeId: asText(activeId), open: open === true }];
     }),
   );
 }
 
-/** Answers a function that stores the docks' tabs whenever they are not the ones last stored. */
-function dockKeeper(): (docks: Record<string, TerminalDock>) => void {
+/** Answers a function that stores the docks with tabs whenever they are not the ones last stored. */
+function dockKeeper(): () => void {
   let kept: string | undefined;
-  return (docks) => {
-    const withTabs = Object.entries(docks).filter(([, { tabs }]) => tabs.length > 0);
+  return () => {
+    const navigationState = useNavigation.getState();
+    const withTabs = Object.entries(useTerminalDocks.getState()).filter(([, { tabs }]) => tabs.length > 0);
     const text = JSON.stringify(
       Object.fromEntries(
-        withTabs.map(([conversationId, { tabs, activeId }]) => [conversationId, { tabs, activeId }]),
+        withTabs.map(([conversationId, { tabs, activeId }]) => [
+          conversationId,
+          { tabs, activeId, open: isDockOpen(navigationState, "terminal", conversationId) },
+        ]),
       ),
     );
     if (text !== kept && writeStored(KEPT_TABS_KEY, text)) kept = text;
@@ -175,8 +183,8 @@ function dockKeeper(): (docks: Record<string, TerminalDock>) => void {
 
 /**
  * Gives each conversation back the tabs it had of the terminals that the back end still has, and the shown one
- * those of the user's terminals that no tab was kept for, and opens their docks. The agent's other terminals are
- * no tabs: they are the background tasks pane's.
+ * those of the user's terminals that no tab was kept for, and opens the docks that were open. The agent's other
+ * terminals are no tabs: they are the background tasks pane's.
  */
 async function resumeTerminals(project: Project, kept: KeptDocks): Promise<void> {
   // A project is entered before its conversation is shown, which it is by the time the list comes.
@@ -185,9 +193,11 @@ async function resumeTerminals(project: Project, kept: KeptDocks): Promise<void>
   if (terminals.length === 0 || currentProject()?.path !== project.path) return;
   const listed = new Map(terminals.map((terminal) => [terminal.terminalId, terminal]));
   const places = new Map<string, { terminal: TerminalInfo; conversationId: string }>();
-  for (const [keptId, { tabs }] of Object.entries(kept)) {
+  const wereOpen = new Set<string>();
+  for (const [keptId, { tabs, open }] of Object.entries(kept)) {
     // A conversation that was never saved is not shown again, and its tabs would be out of reach.
     const conversationId = codeConversations.find(project.path, keptId) ? keptId : shown;
+    if (open) wereOpen.add(conversationId);
     for (const terminalId of tabs) {
       const terminal = listed.get(terminalId);
       if (terminal && !places.has(terminalId)) places.set(terminalId, { terminal, conversationId });
@@ -210,7 +220,7 @@ async function resumeTerminals(project: Project, kept: KeptDocks): Promise<void>
     if (tabs.length === 0) continue;
     const activeId = kept[conversationId]?.activeId;
     if (activeId && tabs.includes(activeId)) updateDock(conversationId, { activeId });
-    navigation.setDockOpen("terminal", true, conversationId);
+    if (wereOpen.has(conversationId)) navigation.setDockOpen("terminal", true, conversationId);
   }
 }
 
@@ -224,7 +234,7 @@ export function resumeTerminalsAfterCrash(): () => void {
   // Read before this page keeps its own.
   const kept = readKeptDocks();
   const keep = dockKeeper();
-  const stopKeeping = useTerminalDocks.subscribe(keep);
+  const stopKeeping = [useTerminalDocks.subscribe(keep), useNavigation.subscribe(keep)];
   let stop = () => {};
   let stopped = false;
   const resume = (project: Project) =>
@@ -233,7 +243,7 @@ export function resumeTerminalsAfterCrash(): () => void {
     );
   void loadedAfterCrash().then((crashed) => {
     if (stopped) return;
-    if (!crashed) return keep(useTerminalDocks.getState());
+    if (!crashed) return keep();
     const project = currentProject();
     if (project) return void resume(project);
     stop = useProject.subscribe(({ project }) => {
@@ -244,7 +254,7 @@ export function resumeTerminalsAfterCrash(): () => void {
   });
   return () => {
     stopped = true;
-    stopKeeping();
+    stopKeeping.forEach((stopOne) => stopOne());
     stop();
   };
 }

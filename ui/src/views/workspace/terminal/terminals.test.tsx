@@ -144,7 +144,8 @@ it("after a crash, gives the shown conversation the user's terminals of the proj
 
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
   await waitFor(() => expect(dock()).toEqual({ tabs: ["ours", "deeper"], activeId: "deeper" }));
-  expect(isDockOpen(useNavigation.getState(), "terminal", id)).toBe(true);
+  // Nothing kept says that its dock was open.
+  expect(isDockOpen(useNavigation.getState(), "terminal", id)).toBe(false);
   expect(getMeta("gone")).toBeUndefined();
   const screenOf = (terminalId: string) =>
     getEmulator(terminalId)!.term.buffer.active.getLine(0)?.translateToString();
@@ -162,7 +163,7 @@ it("after a crash, gives the shown conversation the user's terminals of the proj
   );
 });
 
-it("after a crash, gives each conversation back its tabs of the terminals the back end still has, the agent's too", async () => {
+it("after a crash, gives each conversation back its tabs of the terminals the back end still has, the agent's too, and opens the docks that were open", async () => {
   const stored = installMemoryStorage();
   bridge.afterCrash = Promise.resolve(true);
   const [first, second, unsaved] = [crypto.randomUUID(), crypto.randomUUID(), crypto.randomUUID()];
@@ -171,9 +172,9 @@ it("after a crash, gives each conversation back its tabs of the terminals the ba
   stored.set(
     "zuvo.terminalTabs",
     JSON.stringify({
-      [first]: { tabs: ["dev server", "shell", "gone"], activeId: "shell" },
-      [second]: { tabs: ["watcher"] },
-      [unsaved]: { tabs: ["unsaved's"], activeId: "unsaved's" },
+      [first]: { tabs: ["dev server", "shell", "gone"], activeId: "shell", open: true },
+      [second]: { tabs: ["watcher"], open: false },
+      [unsaved]: { tabs: ["unsaved's"], activeId: "unsaved's", open: true },
     }),
   );
   const terminal = (terminalId: string, kind = "user") => ({
@@ -197,15 +198,19 @@ it("after a crash, gives each conversation back its tabs of the terminals the ba
   await waitFor(() => expect(useTerminalDocks.getState()[second]?.tabs).toEqual(["watcher"]));
   expect(useTerminalDocks.getState()[first]).toEqual({ tabs: ["dev server", "shell"], activeId: "shell" });
   expect(dock()).toEqual({ tabs: ["unsaved's", "unkept"], activeId: "unkept" });
-  for (const conversationId of [first, second, id])
-    expect(isDockOpen(useNavigation.getState(), "terminal", conversationId)).toBe(true);
+  // An unsaved conversation's tabs, and whether its dock was open, go to the shown one.
+  expect(
+    [first, second, id].map((conversationId) =>
+      isDockOpen(useNavigation.getState(), "terminal", conversationId),
+    ),
+  ).toEqual([true, false, true]);
   expect(getMeta("dev server")?.title).toBe("dev server label");
   expect(getMeta("background task")).toBeUndefined();
   // What the page keeps now is what it shows.
   expect(JSON.parse(stored.get("zuvo.terminalTabs")!)).toEqual({
-    [first]: { tabs: ["dev server", "shell"], activeId: "shell" },
-    [second]: { tabs: ["watcher"], activeId: "watcher" },
-    [id]: { tabs: ["unsaved's", "unkept"], activeId: "unkept" },
+    [first]: { tabs: ["dev server", "shell"], activeId: "shell", open: true },
+    [second]: { tabs: ["watcher"], activeId: "watcher", open: false },
+    [id]: { tabs: ["unsaved's", "unkept"], activeId: "unkept", open: true },
   });
   // Only the user's end with the page; the agent's stay the agent's.
   dispatchEvent(new Event("pagehide"));
@@ -230,9 +235,13 @@ it("after an ordinary load, lets go of the tabs kept before and keeps its own as
   });
   await waitFor(() =>
     expect(JSON.parse(stored.get("zuvo.terminalTabs")!)).toEqual({
-      [id]: { tabs: ["tab"], activeId: "tab" },
+      [id]: { tabs: ["tab"], activeId: "tab", open: false },
     }),
   );
+  navigation.setDockOpen("terminal", true, id);
+  expect(JSON.parse(stored.get("zuvo.terminalTabs")!)).toEqual({
+    [id]: { tabs: ["tab"], activeId: "tab", open: true },
+  });
 });
 
 it("takes up no terminal after an ordinary load", async () => {

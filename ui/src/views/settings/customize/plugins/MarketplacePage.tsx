@@ -61,7 +61,7 @@ export function MarketplacePage({
   const [query, setQuery] = useState("");
   const [managing, setManaging] = useState(false);
   const [openKey, setOpenKey] = useState<string>();
-  const { add, isBusy, reviewSheet } = usePluginInstall(reload);
+  const { add, isBusy, reviewSheet } = usePluginInstall(installed, reload);
 
   function reload(): void {
     zuvo.reload();

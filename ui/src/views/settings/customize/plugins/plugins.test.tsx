@@ -158,6 +158,49 @@ test("an add that ends leaves the mark of a later one still under way", async ()
   expect(within(guarded).getByText("Adding…")).toBeTruthy();
 });
 
+test("a plugin being added stays marked through a refresh and another plugin's add, and cannot be added twice", async () => {
+  const { bridge, show } = customize();
+  const [install, guardedDetail] = [deferred(), deferred()];
+  bridge
+    .answer("marketplace_sources", [{ ...SHELF, kind: "github" }])
+    .answer("marketplace_refresh")
+    .on("marketplace_install", () => install.promise)
+    .on("marketplace_plugin_detail", ({ slug }) =>
+      slug === "guarded" ? guardedDetail.promise : detailOf(plugin("plain")),
+    );
+  await browse(show);
+  const cardOf = async (text: string) => (await screen.findByText(text)).closest("article") as HTMLElement;
+  await userEvent.click(within(await cardOf("plain does things")).getByRole("button", { name: "Add" }));
+  await expect.poll(() => bridge.callsOf("marketplace_install")).toHaveLength(1);
+  await click("Manage");
+  await click("Refresh");
+  await expect.poll(toastsShown).toContain("Refreshed: Shelf");
+  await click("Done");
+  await userEvent.click(within(await cardOf("guarded does things")).getByRole("button", { name: "Add" }));
+
+  const plain = await cardOf("plain does things");
+  const mark = within(plain).getByRole("button", { name: "Adding…" });
+  expect(mark).toBeDisabled();
+  await userEvent.click(mark);
+  await click("plain");
+  expect(screen.getByRole("button", { name: "Adding…" })).toBeDisabled();
+  expect(bridge.callsOf("marketplace_install")).toHaveLength(1);
+});
+
+test("a plugin just added is not offered again before the list of added plugins has been read again", async () => {
+  const { bridge, show } = customize();
+  await browse(show);
+  const list = deferred();
+  bridge.on("marketplace_installed", () => list.promise);
+  const card = (await screen.findByText("plain does things")).closest("article") as HTMLElement;
+  await userEvent.click(within(card).getByRole("button", { name: "Add" }));
+  await expect.poll(toastsShown).toContainEqual(expect.stringMatching(/^plain: Added/));
+  expect(within(card).getByRole("button", { name: "Adding…" })).toBeDisabled();
+
+  list.resolve([installed("plain")]);
+  await within(card).findByRole("button", { name: "Added" });
+});
+
 test("a refused install closes the review and says why", async () => {
   const { bridge, show } = customize();
   bridge.fail("marketplace_install", "This plugin has hooks or MCP servers, which run on your computer.");

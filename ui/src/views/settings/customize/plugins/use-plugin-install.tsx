@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import {
   type BrowsePlugin,
   hooksToReview,
@@ -8,7 +8,12 @@ import {
   type ReviewItem,
   serversToReview,
 } from "@/lib/settings/customize/plugins";
-import { type InstructionScope, ipcClient, type PluginDetail } from "@/lib/platform/ipc";
+import {
+  type InstalledPlugin,
+  type InstructionScope,
+  ipcClient,
+  type PluginDetail,
+} from "@/lib/platform/ipc";
 import { addToast } from "@/lib/base/toasts";
 import { Notice } from "@/views/ui";
 import { attempt, FormDialog, Row, Section } from "../../parts";
@@ -39,11 +44,20 @@ function reviewList(title: string, items: ReviewItem[]) {
   );
 }
 
-/** Adds plugins. One that would run anything on this computer is first shown in `reviewSheet`. */
-export function usePluginInstall(onInstalled: () => void) {
+/**
+ * Adds plugins. One that would run anything on this computer is first shown in `reviewSheet`. `installed` is the
+ * list of added plugins that `onInstalled` reads again.
+ */
+export function usePluginInstall(installed: InstalledPlugin[], onInstalled: () => void) {
   const root = useProjectRoot();
-  const [busyKey, setBusyKey] = useState<string>();
+  // Each add marks its own plugin until it ends. With a single mark, adding a second plugin would offer "Add"
+  // again on the first while it is still being added.
+  const [busyKeys, setBusyKeys] = useState<ReadonlySet<string>>(new Set());
+  // Added, but not yet in the list, which is read again after every install: until it is, "Add" would show.
+  const [unlistedKeys, setUnlistedKeys] = useState<ReadonlySet<string>>(new Set());
   const [review, setReview] = useState<Addition>();
+
+  useEffect(() => setUnlistedKeys((before) => (before.size > 0 ? new Set() : before)), [installed]);
 
   async function install({ plugin, scope, detail }: Addition, trustConfirmed: boolean): Promise<void> {
     const report = await ipcClient.marketplace.install(
@@ -55,19 +69,19 @@ export function usePluginInstall(onInstalled: () => void) {
     );
     addToast({ type: "success", title: plugin.name, description: installResultText(report) });
     onInstalled();
+    setUnlistedKeys((before) => new Set(before).add(pluginKey(plugin)));
   }
 
   async function add(plugin: BrowsePlugin, scope: InstructionScope): Promise<void> {
     const key = pluginKey(plugin);
-    setBusyKey(key);
+    setBusyKeys((before) => new Set(before).add(key));
     await attempt(`Could not add ${plugin.name}`, async () => {
       const detail = await loadDetail(plugin);
       if (serversToReview(detail).length + hooksToReview(detail).length > 0)
         setReview({ plugin, scope, detail });
       else await install({ plugin, scope, detail }, false);
     });
-    // A later add holds the mark now, and keeps it until it ends itself.
-    setBusyKey((current) => (current === key ? undefined : current));
+    setBusyKeys((before) => new Set([...before].filter((busy) => busy !== key)));
   }
 
   const reviewSheet = review && (
@@ -88,5 +102,9 @@ export function usePluginInstall(onInstalled: () => void) {
       {reviewList("Hooks", hooksToReview(review.detail))}
     </FormDialog>
   );
-  return { add, isBusy: (plugin: BrowsePlugin) => pluginKey(plugin) === busyKey, reviewSheet };
+  return {
+    add,
+    isBusy: (plugin: BrowsePlugin) => [busyKeys, unlistedKeys].some((keys) => keys.has(pluginKey(plugin))),
+    reviewSheet,
+  };
 }
