@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/log.h"
 #include "base/text.h"
+#include "os/file.h"
 #include "os/user_folders.h"
 #include "protocol/manifest.h"
 #include "shell/file_chooser.h"
@@ -27,21 +29,41 @@ Path web_cache_folder(const app::Startup& startup) {
   return os::cache_folder().value_or(startup.data_folder) / web_data_folder(startup).filename();
 }
 
-// Asks the page which theme it shows; a page that cannot answer counts as light, the default theme.
-void page_look(WebKitWebView* view, std::function<void(Look)> then) {
+// Asks the page which theme it shows: nothing when it cannot answer.
+void ask_page_look(WebKitWebView* view, std::function<void(std::optional<Look>)> then) {
   constexpr std::string_view asked = "document.documentElement.dataset.theme";
-  auto* waiting = new std::function<void(Look)>(std::move(then));
+  auto* waiting = new std::function<void(std::optional<Look>)>(std::move(then));
   webkit_web_view_evaluate_javascript(
       view, asked.data(), static_cast<gssize>(asked.size()), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(Look)>> then(static_cast<std::function<void(Look)>*>(data));
+        std::unique_ptr<std::function<void(std::optional<Look>)>> then(
+            static_cast<std::function<void(std::optional<Look>)>*>(data));
         Owned<JSCValue> value(
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-        bool dark = value && jsc_value_is_string(value.get()) != FALSE &&
-                    take_text(jsc_value_to_string(value.get())) == "dark";
-        (*then)(dark ? Look::Dark : Look::Light);
+        if (!value || jsc_value_is_string(value.get()) == FALSE) return (*then)(std::nullopt);
+        (*then)(take_text(jsc_value_to_string(value.get())) == "dark" ? Look::Dark : Look::Light);
       },
       waiting);
+}
+
+// A page that cannot answer counts as light, the default theme.
+void page_look(WebKitWebView* view, std::function<void(Look)> then) {
+  ask_page_look(view,
+                [then = std::move(then)](std::optional<Look> look) { then(look.value_or(Look::Light)); });
+}
+
+// Until the page draws its first frame the window shows GTK's background, which is light unless GTK is told
+// that the page is dark. So the theme that the page showed when the window closed is kept for the next start.
+Path look_file(const app::Startup& startup) {
+  return web_data_folder(startup) / "look";
+}
+
+constexpr std::string_view dark_look = "dark";
+constexpr unsigned look_wait_millis = 250;
+
+void prefer_dark(bool dark) {
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", static_cast<gboolean>(dark),
+               nullptr);
 }
 
 }  // namespace
@@ -49,6 +71,7 @@ void page_look(WebKitWebView* view, std::function<void(Look)> then) {
 DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const ServiceOrigins& service,
                            Automation automation)
     : origin_(startup.page_origin),
+      look_file_(look_file(startup)),
       view_({
           .origin = origin_,
           .data_folder = web_data_folder(startup),
@@ -65,13 +88,18 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const
                      web_cache_folder(startup) / "browser"),
       shell_commands_(window_) {
   report_file_drops(GTK_WIDGET(view_.view()), *this);
+  prefer_dark(os::read_bytes(look_file_, dark_look.size() + 1).value_or("") == dark_look);
 }
 
 void DesktopShell::begin_loading(PageData page_data, std::string_view service_url) {
   bridge_.install(view_.view(), origin_, service_url,
                   [this](commands::Invocation invocation) { dispatch(std::move(invocation)); });
   page_server_.open();
-  if (page_data == PageData::Clear) browser_views_.clear_data();
+  if (page_data == PageData::Clear) {
+    browser_views_.clear_data();
+    prefer_dark(false);
+    (void)os::remove_file(look_file_);
+  }
   page_data == PageData::Clear ? view_.clear_data_and_load() : view_.load();
   window_.show();
 
@@ -91,12 +119,26 @@ Ending DesktopShell::run(app::Application& application) {
 
   // Shutting down can take seconds, and nothing may wait for the page meanwhile.
   window_.hide();
+  remember_look();
   view_.unload();
   browser_views_.close_all();
   gdk_display_flush(gdk_display_get_default());
   bridge_.disconnect();
   application_ = nullptr;
   return ending_;
+}
+
+// A page that does not answer in time leaves the look kept before.
+void DesktopShell::remember_look() {
+  struct Answer {
+    bool came = false;
+    std::optional<Look> look;
+  };
+  auto answer = std::make_shared<Answer>();
+  ask_page_look(view_.view(), [answer](std::optional<Look> look) { *answer = {true, look}; });
+  if (!run_main_loop_until([answer] { return answer->came; }, look_wait_millis) || !answer->look) return;
+  auto kept = os::replace_file(look_file_, *answer->look == Look::Dark ? dark_look : "light");
+  if (!kept) log_line("could not keep the window's theme: {}", kept.error().message);
 }
 
 void DesktopShell::dispatch(commands::Invocation invocation) {

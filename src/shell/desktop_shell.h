@@ -47,8 +47,10 @@ class DesktopShell : public host::Desktop {
   void on_close_request();
   void quit();
   void dispatch(commands::Invocation invocation);
+  void remember_look();
 
   std::string origin_;
+  Path look_file_;
   app::Application* application_ = nullptr;          // while the main loop runs
   std::vector<commands::Invocation> waiting_calls_;  // until then
   Ending ending_ = Ending::Quit;

@@ -19,6 +19,15 @@ void run_main_loop_until(const std::atomic<bool>& done) {
   while (!done) g_main_context_iteration(nullptr, TRUE);
 }
 
+bool run_main_loop_until(const std::function<bool()>& done, unsigned limit_millis) {
+  bool overdue = false;
+  auto limit =
+      g_timeout_add_once(limit_millis, [](gpointer flag) { *static_cast<bool*>(flag) = true; }, &overdue);
+  while (!done() && !overdue) g_main_context_iteration(nullptr, TRUE);
+  if (!overdue) g_source_remove(limit);
+  return done();
+}
+
 void wake_main_loop() {
   g_main_context_wakeup(nullptr);
 }

@@ -18,6 +18,9 @@ void post_to_main(std::move_only_function<void()> task);
 void run_main_loop_until(const std::atomic<bool>& done);
 void wake_main_loop();
 
+// Runs the main loop until `done` answers true or `limit_millis` have passed, and answers whether it did.
+bool run_main_loop_until(const std::function<bool()>& done, unsigned limit_millis);
+
 // A value made on a thread of its own, while the main thread goes on with its own work.
 template <class Value>
 class Background {

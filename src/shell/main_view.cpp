@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "os/folder.h"
 #include "protocol/manifest.h"
+#include "shell/main_thread.h"
 
 namespace zuvo::shell {
 namespace {
@@ -104,12 +105,8 @@ void MainView::clear_data_and_load() {
 }
 
 void MainView::unload() const {
-  bool overdue = false;
-  auto limit = g_timeout_add_once(
-      unload_limit_millis, [](gpointer flag) { *static_cast<bool*>(flag) = true; }, &overdue);
   webkit_web_view_load_uri(view(), "about:blank");
-  while (webkit_web_view_is_loading(view()) != FALSE && !overdue) g_main_context_iteration(nullptr, TRUE);
-  if (!overdue) g_source_remove(limit);
+  run_main_loop_until([this] { return webkit_web_view_is_loading(view()) == FALSE; }, unload_limit_millis);
 }
 
 void MainView::keep_to_origin() {
