@@ -29,41 +29,44 @@ Path web_cache_folder(const app::Startup& startup) {
   return os::cache_folder().value_or(startup.data_folder) / web_data_folder(startup).filename();
 }
 
-// Asks the page which theme it shows: nothing when it cannot answer.
-void ask_page_look(WebKitWebView* view, std::function<void(std::optional<Look>)> then) {
-  constexpr std::string_view asked = "document.documentElement.dataset.theme";
-  auto* waiting = new std::function<void(std::optional<Look>)>(std::move(then));
+// Evaluates an expression in the page: its text, or nothing when the page cannot answer with one.
+void ask_page(WebKitWebView* view, std::string_view expression,
+              std::function<void(std::optional<std::string>)> then) {
+  using Answer = std::function<void(std::optional<std::string>)>;
   webkit_web_view_evaluate_javascript(
-      view, asked.data(), static_cast<gssize>(asked.size()), nullptr, nullptr, nullptr,
+      view, expression.data(), static_cast<gssize>(expression.size()), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(std::optional<Look>)>> then(
-            static_cast<std::function<void(std::optional<Look>)>*>(data));
+        std::unique_ptr<Answer> then(static_cast<Answer*>(data));
         Owned<JSCValue> value(
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
         if (!value || jsc_value_is_string(value.get()) == FALSE) return (*then)(std::nullopt);
-        (*then)(take_text(jsc_value_to_string(value.get())) == "dark" ? Look::Dark : Look::Light);
+        (*then)(take_text(jsc_value_to_string(value.get())));
       },
-      waiting);
+      new Answer(std::move(then)));
 }
 
-// A page that cannot answer counts as light, the default theme.
+// Asks the page which theme it shows; a page that cannot answer counts as light, the default theme.
 void page_look(WebKitWebView* view, std::function<void(Look)> then) {
-  ask_page_look(view,
-                [then = std::move(then)](std::optional<Look> look) { then(look.value_or(Look::Light)); });
+  ask_page(view, "document.documentElement.dataset.theme",
+           [then = std::move(then)](const std::optional<std::string>& theme) {
+             then(theme == "dark" ? Look::Dark : Look::Light);
+           });
 }
 
-// Until the page draws its first frame the window shows GTK's background, which is light unless GTK is told
-// that the page is dark. So the theme that the page showed when the window closed is kept for the next start.
-Path look_file(const app::Startup& startup) {
-  return web_data_folder(startup) / "look";
+// Until the page draws its first frame the window shows GTK's background and the view its own, white, which
+// flash light before a dark page. So the page's background as the window closed is kept for the next start.
+Path background_file(const app::Startup& startup) {
+  return web_data_folder(startup) / "background";
 }
 
-constexpr std::string_view dark_look = "dark";
-constexpr unsigned look_wait_millis = 250;
+constexpr std::size_t longest_colour = 64;
+constexpr unsigned background_wait_millis = 250;
 
-void prefer_dark(bool dark) {
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", static_cast<gboolean>(dark),
-               nullptr);
+std::optional<GdkRGBA> kept_background(const Path& file) {
+  auto text = os::read_bytes(file, longest_colour).value_or("");
+  GdkRGBA colour;
+  if (gdk_rgba_parse(&colour, text.c_str()) == FALSE || colour.alpha < 1) return std::nullopt;
+  return colour;
 }
 
 }  // namespace
@@ -71,7 +74,7 @@ void prefer_dark(bool dark) {
 DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const ServiceOrigins& service,
                            Automation automation)
     : origin_(startup.page_origin),
-      look_file_(look_file(startup)),
+      background_file_(background_file(startup)),
       view_({
           .origin = origin_,
           .data_folder = web_data_folder(startup),
@@ -88,7 +91,10 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const
                      web_cache_folder(startup) / "browser"),
       shell_commands_(window_) {
   report_file_drops(GTK_WIDGET(view_.view()), *this);
-  prefer_dark(os::read_bytes(look_file_, dark_look.size() + 1).value_or("") == dark_look);
+  if (auto background = kept_background(background_file_)) {
+    webkit_web_view_set_background_color(view_.view(), &*background);
+    window_.set_background(*background);
+  }
 }
 
 void DesktopShell::begin_loading(PageData page_data, std::string_view service_url) {
@@ -97,8 +103,7 @@ void DesktopShell::begin_loading(PageData page_data, std::string_view service_ur
   page_server_.open();
   if (page_data == PageData::Clear) {
     browser_views_.clear_data();
-    prefer_dark(false);
-    (void)os::remove_file(look_file_);
+    (void)os::remove_file(background_file_);
   }
   page_data == PageData::Clear ? view_.clear_data_and_load() : view_.load();
   window_.show();
@@ -119,7 +124,7 @@ Ending DesktopShell::run(app::Application& application) {
 
   // Shutting down can take seconds, and nothing may wait for the page meanwhile.
   window_.hide();
-  remember_look();
+  remember_background();
   view_.unload();
   browser_views_.close_all();
   gdk_display_flush(gdk_display_get_default());
@@ -128,17 +133,19 @@ Ending DesktopShell::run(app::Application& application) {
   return ending_;
 }
 
-// A page that does not answer in time leaves the look kept before.
-void DesktopShell::remember_look() {
+// A page that does not answer in time leaves the background kept before.
+void DesktopShell::remember_background() {
   struct Answer {
     bool came = false;
-    std::optional<Look> look;
+    std::optional<std::string> colour;
   };
   auto answer = std::make_shared<Answer>();
-  ask_page_look(view_.view(), [answer](std::optional<Look> look) { *answer = {true, look}; });
-  if (!run_main_loop_until([answer] { return answer->came; }, look_wait_millis) || !answer->look) return;
-  auto kept = os::replace_file(look_file_, *answer->look == Look::Dark ? dark_look : "light");
-  if (!kept) log_line("could not keep the window's theme: {}", kept.error().message);
+  ask_page(view_.view(), "getComputedStyle(document.body).backgroundColor",
+           [answer](std::optional<std::string> colour) { *answer = {true, std::move(colour)}; });
+  if (!run_main_loop_until([answer] { return answer->came; }, background_wait_millis) || !answer->colour)
+    return;
+  auto kept = os::replace_file(background_file_, *answer->colour);
+  if (!kept) log_line("could not keep the page's background: {}", kept.error().message);
 }
 
 void DesktopShell::dispatch(commands::Invocation invocation) {

@@ -47,10 +47,10 @@ class DesktopShell : public host::Desktop {
   void on_close_request();
   void quit();
   void dispatch(commands::Invocation invocation);
-  void remember_look();
+  void remember_background();
 
   std::string origin_;
-  Path look_file_;
+  Path background_file_;
   app::Application* application_ = nullptr;          // while the main loop runs
   std::vector<commands::Invocation> waiting_calls_;  // until then
   Ending ending_ = Ending::Quit;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "protocol/manifest.h"
 #include "shell/glib.h"
 #include "shell/resources.h"
@@ -102,6 +104,14 @@ void MainWindow::watch_presses(GtkWidget* page) {
 
 void MainWindow::show() const {
   gtk_widget_show(GTK_WIDGET(window_));
+}
+
+void MainWindow::set_background(const GdkRGBA& colour) const {
+  auto css = fmt::format("#main-window {{ background-color: {}; }}", take_text(gdk_rgba_to_string(&colour)));
+  Owned<GtkCssProvider> style(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(style.get(), css.c_str(), static_cast<gssize>(css.size()), nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)),
+                                 GTK_STYLE_PROVIDER(style.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 void MainWindow::hide() const {

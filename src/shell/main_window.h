@@ -27,6 +27,8 @@ class MainWindow {
 
   void show() const;
   void hide() const;
+  // What shows where the page has not drawn yet.
+  void set_background(const GdkRGBA& colour) const;
   void request_close() const;
   void minimize() const;
   void unminimize() const;
