@@ -1,5 +1,5 @@
 import { fileURLToPath } from "node:url";
-import { type Plugin, type Rollup, runnerImport } from "vite";
+import { createServer, type Plugin, type Rollup } from "vite";
 
 type OutputBundle = Rollup.OutputBundle;
 type OutputChunk = Rollup.OutputChunk;
@@ -12,10 +12,13 @@ const SHEET = "\0style-sheet";
 
 /** Renders the interface's first frame as markup, with the interface's own components. */
 async function renderFirstFrame(): Promise<string> {
-  const { module } = await runnerImport<typeof import("../src/views/shell/first-frame")>(MARKUP, {
+  const server = await createServer({
     configFile: false,
     root: fileURLToPath(new URL("..", import.meta.url)),
     resolve: { alias: { "@": fileURLToPath(new URL("../src", import.meta.url)) } },
+    server: { middlewareMode: true, hmr: false, ws: false },
+    appType: "custom",
+    optimizeDeps: { noDiscovery: true, entries: [] },
     logLevel: "error",
     // Markup needs no style sheets.
     plugins: [
@@ -27,7 +30,13 @@ async function renderFirstFrame(): Promise<string> {
       },
     ],
   });
-  return module.firstFrameMarkup();
+  try {
+    // The server stays open until the markup is whole, as parts of the interface load as they are drawn.
+    const module = (await server.ssrLoadModule(MARKUP)) as typeof import("../src/views/shell/first-frame");
+    return await module.firstFrameMarkup();
+  } finally {
+    await server.close();
+  }
 }
 
 /** The chunk and every chunk that it imports, each once and after what it imports. */

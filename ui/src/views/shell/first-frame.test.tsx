@@ -1,31 +1,38 @@
-import { render } from "@testing-library/react";
-import { beforeEach, expect, test } from "vitest";
+import { act } from "react";
+import { hydrateRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, expect, test } from "vitest";
 import { installFakeBridge, installScriptedService } from "@/testing";
 import { firstFrameMarkup } from "./first-frame";
 import { Interface } from "./Interface";
+
+let mounted: Root | undefined;
 
 beforeEach(() => {
   installFakeBridge();
   installScriptedService();
 });
 
-/** Markup as the page holds it, in which two ways of writing one style are the same. */
-function asPageHolds(markup: string): HTMLElement {
-  const holder = document.createElement("div");
-  holder.innerHTML = markup;
-  for (const styled of holder.querySelectorAll<HTMLElement>("[style]"))
-    styled.setAttribute("style", styled.style.cssText);
-  return holder;
-}
+afterEach(() => {
+  act(() => mounted?.unmount());
+  document.body.replaceChildren();
+});
 
-test("the first frame, drawn before the interface has loaded, is what the interface then draws first", async () => {
-  const made = firstFrameMarkup();
-  const { container } = render(<Interface />);
-  expect(made).toContain("Loading application");
-  expect(
-    asPageHolds(made).isEqualNode(asPageHolds(container.innerHTML)),
-    `${made}\n${container.innerHTML}`,
-  ).toBe(true);
+test("the interface takes over the first frame, drawn before it has loaded, element by element", async () => {
+  const root = document.body.appendChild(document.createElement("div"));
+  root.innerHTML = await firstFrameMarkup();
+  expect(root.textContent).toContain("Loading…");
+  const drawn = [...root.querySelectorAll("*")];
+
+  const mismatches: unknown[] = [];
+  await act(async () => {
+    mounted = hydrateRoot(root, <Interface />, { onRecoverableError: (error) => mismatches.push(error) });
+    // The part that loads later is taken over once it has come.
+    await import("./UpdateNotice");
+  });
+  expect(mismatches).toEqual([]);
+  const kept = [...root.querySelectorAll("*")];
+  expect(kept.length).toBe(drawn.length);
+  expect(kept.every((element, at) => element === drawn[at])).toBe(true);
   // The interface goes on to load the views that follow; the test ends once they have come.
   await Promise.all([import("./screens"), import("./services")]);
 });

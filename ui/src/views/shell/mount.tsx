@@ -1,15 +1,19 @@
 import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
+import { hydrateRoot } from "react-dom/client";
 import { afterFirstPaint } from "./first-paint";
 import { Interface } from "./Interface";
 
-/** Draws the interface in place of the first frame, which `root` holds until then. */
+/**
+ * Takes over the first frame that `root` holds, element by element: putting new ones in its place could let a
+ * frame be drawn before they are.
+ */
 export function mount(root: HTMLElement): void {
   // Started before the window's services, which look for the conversations that it restores.
   void afterFirstPaint()
     .then(() => import("./services"))
     .then(({ startHistory }) => startHistory());
-  createRoot(root).render(
+  hydrateRoot(
+    root,
     <StrictMode>
       <Interface />
     </StrictMode>,
