@@ -111,10 +111,11 @@ class TreeWalk {
   // named children inside it.
   void append_named_children(TSNode node) {
     const TSLanguage* language = node.tree->language;
-    steps_.emplace_back(node);
-    while (!steps_.empty()) {
-      ChildSteps& steps = steps_.back();
+    ChildSteps own(node);  // the hidden rules inside, which are few, go on `steps_`
+    while (true) {
+      ChildSteps& steps = steps_.empty() ? own : steps_.back();
       if (steps.next == steps.end) {
+        if (steps_.empty()) return;
         steps_.pop_back();
         continue;
       }
