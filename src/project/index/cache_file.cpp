@@ -18,6 +18,9 @@ constexpr uint32_t format_version = 1;
 constexpr size_t name_digits = 16;
 constexpr size_t max_writers = 4;
 constexpr size_t min_files_per_writer = 500;
+// The thread that makes the text is woken for this many newly settled entries at once, not for each: a
+// wake costs the parsing threads a system call.
+constexpr size_t entries_per_wake = 64;
 
 // `Files` is a span when writing, which spares copying the whole index.
 template <class Files>
@@ -100,6 +103,8 @@ void CacheWriter::settle(size_t count) {
   std::lock_guard lock(mutex_);
   if (count <= settled_) return;
   settled_ = std::min(count, files_.size());
+  if (settled_ < files_.size() && settled_ - woken_at_ < entries_per_wake) return;
+  woken_at_ = settled_;
   changed_.notify_one();
 }
 

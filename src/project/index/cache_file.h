@@ -50,6 +50,7 @@ class CacheWriter {
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t settled_ = 0;
+  size_t woken_at_ = 0;  // what was settled when the thread was last woken
   TaskGroup thread_;
 };
 

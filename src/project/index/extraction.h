@@ -21,13 +21,18 @@ struct Extraction {
 class Extractor {
  public:
   Extractor();
+  ~Extractor();
 
   // The source may be any bytes; a file with syntax errors gives whatever its tree shows.
   // Nothing when the parser yields no tree.
   std::optional<Extraction> extract_file(Lang lang, std::string_view source);
 
+  // Room that one file's walk leaves to the next.
+  struct Scratch;
+
  private:
   std::unique_ptr<TSParser, void (*)(TSParser*)> parser_;
+  std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace zuvo::index

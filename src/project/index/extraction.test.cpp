@@ -102,6 +102,23 @@ TEST(Extraction, TsxAndJavaScript) {
   }
 }
 
+// Comments may stand between any two children, and hidden rules wrap many nodes: neither may shift the
+// lines of a definition or hide a name that a rule renames, such as a property.
+TEST(Extraction, ReadsPastCommentsAndHiddenRules) {
+  constexpr std::string_view source = R"(/* one
+two */ const API_KEYS = 1;
+class Store /* a
+comment */ extends /* b */ Base {
+  /* c */ load(/* d */ first: number) { return this. /* e */ records[first]; }
+}
+)";
+  EXPECT_THAT(outline("a.ts", source),
+              ElementsAre("2-2 const API_KEYS", "3-6 class Store", "5-5 method Store.load"));
+  EXPECT_THAT(extract("a.ts", source).refs,
+              ElementsAre(Reference{"API_KEYS", 1}, Reference{"Base", 1}, Reference{"Store", 1},
+                          Reference{"first", 2}, Reference{"load", 1}, Reference{"records", 1}));
+}
+
 TEST(Extraction, SignatureIsTheFirstLineTrimmedRepairedAndCut) {
   auto long_line = "fn long() {} // " + std::string(250, 'x');
   auto symbols = extract("a.rs", "  fn split( // \xff\r\n a: u8) {}\r\n" + long_line).symbols;
