@@ -211,6 +211,17 @@ it("sends a message entered the moment a reply ends after the one queued during 
   expect(screen.queryByText(/queued/)).toBeNull();
 });
 
+it("sends a next step chosen the moment a reply ends after the message queued during it", async () => {
+  const run = recordRun(id);
+  await show();
+  await type("later");
+  act(() => void run.say("Done.\n<next-card>\nask: Run the tests?\nyes: Run them\n</next-card>").complete());
+  const card = await screen.findByRole("region", { name: "Next step" });
+  await userEvent.click(within(card).getByRole("button", { name: "Run them" }));
+  for (const number of [1, 2]) (await started(number)).complete();
+  expect(sentTexts()).toEqual(["later", "Run them"]);
+});
+
 it("queues what is written while a message is still being got ready, neither merging nor pausing", async () => {
   const opened = deferred();
   bridge.on("workspace_open", () => opened.promise);

@@ -99,13 +99,17 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
     return (await sendMessage(conversationId, { text, attachments: files })) !== undefined;
   }
 
+  /** Behind the messages that wait, and behind one sent just before whose run has not begun, which would refuse it. */
+  async function sendInTurn(text: string, files: Attachment[] = []): Promise<boolean> {
+    if (!isBusy(conversationId) && !messageQueue.holds(conversationId)) return send(text, files);
+    messageQueue.add(conversationId, text, files);
+    return true;
+  }
+
   async function submit(text: string, files: Attachment[]) {
     // A draft kept apart under this key would otherwise come back after its message was sent.
     writeStored(`draft_${conversationId}`, undefined);
-    // Behind the ones that wait, and behind one sent just before whose run has not begun, which would refuse it.
-    if (isBusy(conversationId) || messageQueue.holds(conversationId))
-      return messageQueue.add(conversationId, text, files);
-    if (!(await send(text, files))) composer.current?.restore(text, files);
+    if (!(await sendInTurn(text, files))) composer.current?.restore(text, files);
   }
 
   function saveDraft(text: string) {
@@ -194,7 +198,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
         <NextStepCard
           card={nextStep.card}
           hasShortcut={boxIsEmpty && inSight}
-          onAnswer={send}
+          onAnswer={sendInTurn}
           onDismiss={nextStep.dismissCard}
         />
       )}
