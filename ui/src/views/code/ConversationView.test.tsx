@@ -196,6 +196,54 @@ it("keeps a reordered queue paused through a stop and a restart, then sends it i
   expect(requests().map(({ prompt }) => prompt.split("\n").at(-1))).toEqual(["one", "three", "two"]);
 });
 
+const sentTexts = () => requests().map(({ prompt }) => prompt.split("\n").at(-1));
+
+it("sends a message entered the moment a reply ends after the one queued during it", async () => {
+  const run = recordRun(id);
+  await show();
+  await type("dos");
+  await userEvent.type(screen.getByRole("textbox", { name: "Message" }), "tres");
+  act(() => void run.complete());
+  await screen.findByRole("button", { name: "Send prompt" });
+  await userEvent.keyboard("{Enter}");
+  for (const number of [1, 2]) (await started(number)).complete();
+  expect(sentTexts()).toEqual(["dos", "tres"]);
+  expect(screen.queryByText(/queued/)).toBeNull();
+});
+
+it("sends a next step chosen the moment a reply ends after the message queued during it", async () => {
+  const run = recordRun(id);
+  await show();
+  await type("later");
+  act(() => void run.say("Done.\n<next-card>\nask: Run the tests?\nyes: Run them\n</next-card>").complete());
+  const card = await screen.findByRole("region", { name: "Next step" });
+  await userEvent.click(within(card).getByRole("button", { name: "Run them" }));
+  for (const number of [1, 2]) (await started(number)).complete();
+  expect(sentTexts()).toEqual(["later", "Run them"]);
+});
+
+it("queues what is written while a message is still being got ready, neither merging nor pausing", async () => {
+  const opened = deferred();
+  bridge.on("workspace_open", () => opened.promise);
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"], shouldAdvanceTime: true });
+  onTestFinished(() => void vi.useRealTimers());
+  await show();
+  for (const text of ["one", "two", "three"]) await type(text);
+  await screen.findByText("2 queued · sends after this reply");
+  expect(screen.getByRole("textbox", { name: "Message" })).toHaveValue("");
+
+  // Long enough for the queue to have sent its first message, were it not waiting.
+  await act(() => vi.advanceTimersByTimeAsync(1000));
+  screen.getByText("2 queued · sends after this reply");
+  opened.resolve({ path: "/project", name: "project", is_trusted: true });
+  for (const number of [1, 2, 3]) {
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    (await started(number)).complete();
+  }
+  expect(sentTexts()).toEqual(["one", "two", "three"]);
+  expect(screen.queryByText(/queued/)).toBeNull();
+});
+
 it("stops the run on Escape, unless something else has used the key, and then sends what was queued", async () => {
   recordRun(id);
   messageQueue.add(id, "later");

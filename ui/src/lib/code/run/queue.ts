@@ -53,6 +53,9 @@ function change(conversationId: string, patch: Partial<MessageQueue>): void {
 export const hasLostFiles = (item: QueuedMessage) => item.files !== undefined && !item.files.data;
 
 export const messageQueue = {
+  /** A message written while others wait goes behind them, so that the model reads them in the order written. */
+  holds: (conversationId: string) => queueOf(conversationId).items.length > 0,
+
   add(conversationId: string, text: string, data: Attachment[] = []): void {
     if (!text.trim() && data.length === 0) return;
     const files = data.length > 0 ? { names: data.map((file) => file.name), data } : undefined;

@@ -38,7 +38,8 @@ export interface SendError {
 
 export const useSendErrors = create<Record<string, SendError | undefined>>(() => ({}));
 
-const sending = new Set<string>();
+/** The conversations whose message is being got ready: its run is not recorded yet. */
+export const usePreparedSends = create<Record<string, true | undefined>>(() => ({}));
 /** Attachments make a message large, so only the conversations that were sent to last keep theirs. */
 const KEPT_LAST_SENDS = 10;
 const lastSends = new Map<string, Message>();
@@ -57,7 +58,8 @@ export const setSendError = (conversationId: string, error?: string | SendError)
 export const lastSend = (conversationId: string) => lastSends.get(conversationId);
 
 export const isBusy = (conversationId: string) =>
-  sending.has(conversationId) || selectActiveRun(sessionStore.getState(), conversationId) !== undefined;
+  usePreparedSends.getState()[conversationId] === true ||
+  selectActiveRun(sessionStore.getState(), conversationId) !== undefined;
 
 function canReachModel(): boolean {
   if (currentBackend() === "agent") {
@@ -217,7 +219,7 @@ export async function sendMessage(conversationId: string, given: Message): Promi
 
   const project = currentProject();
   const choices = currentChoices(conversationId);
-  sending.add(conversationId);
+  usePreparedSends.setState({ [conversationId]: true });
   try {
     const problem =
       (await memoryProblem(choices.model.modelId)) ?? (await clearTheWay(conversationId, message, project));
@@ -226,6 +228,6 @@ export async function sendMessage(conversationId: string, given: Message): Promi
     await autoCompactBeforeSend(conversationId, choices.model.label);
     return await launch(conversationId, message, choices, project);
   } finally {
-    sending.delete(conversationId);
+    usePreparedSends.setState({ [conversationId]: undefined });
   }
 }

@@ -4,9 +4,9 @@ import { commandText, firstText, type Payload } from "../tool-payload";
 const MAX_ARGUMENTS_TEXT = 400;
 
 function argumentsText(payload: Payload): string | undefined {
-  const values = Object.values(payload);
-  if (values.length === 0) return undefined;
-  const text = values.length === 1 && typeof values[0] === "string" ? values[0] : JSON.stringify(payload);
+  if (Object.keys(payload).length === 0) return undefined;
+  const texts = Object.values(payload).filter((value) => typeof value === "string");
+  const text = texts.length === 1 ? texts[0]! : JSON.stringify(payload);
   return text.length > MAX_ARGUMENTS_TEXT ? `${text.slice(0, MAX_ARGUMENTS_TEXT)}…` : text;
 }
 

@@ -2,6 +2,7 @@ import { expect, it } from "vitest";
 import { toolErrorText } from "./output";
 import { commandText } from "../tool-payload";
 import { groupSummary } from "./summary";
+import { activityTarget } from "./target";
 
 it.each([
   [{ command: ["/usr/bin/bash", "-lc", "npm test && echo 'ok'"] }, "npm test && echo 'ok'"],
@@ -43,3 +44,13 @@ it.each([
   });
   expect(groupSummary(activities)).toBe(summary);
 });
+
+it.each([
+  [{ name: "Harvest4321" }, "Harvest4321"],
+  [{ name: "ripen", limit: 30 }, "ripen"],
+  [{ name: "ripen", kind: "function", limit: 30 }, '{"name":"ripen","kind":"function","limit":30}'],
+  [{ limit: 30 }, '{"limit":30}'],
+  [{}, "symbol_search"],
+])("a symbol search for %j is shown as %j", (payload, target) =>
+  expect(activityTarget({ name: "symbol_search", payload })).toBe(target),
+);

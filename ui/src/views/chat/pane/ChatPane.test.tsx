@@ -1,7 +1,8 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, expect, test, vi } from "vitest";
+import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { sendMessage } from "@/lib/chat/pane/send";
+import { messageQueue } from "@/lib/code/run/queue";
 import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chat/store";
 import { type ChatSummary, setAuthStatus } from "@/lib/platform/cloud";
 import { wrapDocument } from "@/lib/chat/documents/reply";
@@ -10,6 +11,7 @@ import { settingsStore } from "@/lib/settings";
 import { useToasts } from "@/lib/base/toasts";
 import { asRecord } from "@/lib/base/json";
 import {
+  CHAT_STREAM,
   type FakeBridge,
   HANGS,
   installFakeBridge,
@@ -103,6 +105,37 @@ test("a reply is stopped and its question edited: the stored chat matches, and e
     ["user: When is high tide?"],
     ["user: When is high tide?", "assistant: At six.", "user: Thanks"],
   ]);
+});
+
+test("a message entered the moment a reply ends goes out after the one queued during it", async () => {
+  // The rich editor measures the text as it is typed; there is no layout here.
+  const measures = { getClientRects: () => [], getBoundingClientRect: () => new DOMRect() };
+  Object.assign(Range.prototype, measures);
+  document.elementFromPoint = () => null;
+  onTestFinished(() => {
+    for (const name of Object.keys(measures)) Reflect.deleteProperty(Range.prototype, name);
+    Reflect.deleteProperty(document, "elementFromPoint");
+  });
+  let endReply!: () => void;
+  service.on(CHAT_STREAM, () => {
+    const body = new ReadableStream<Uint8Array>({
+      start(stream) {
+        stream.enqueue(new TextEncoder().encode('data: {"type":"delta","text":"Uno."}\n'));
+        endReply = () => stream.close();
+      },
+    });
+    return new Response(body);
+  });
+  act(() => startChat("uno", []));
+  messageQueue.add(useChats.getState().active!.id, "dos");
+  await userEvent.type(await screen.findByRole("textbox", { name: "Message" }), "tres");
+  await waitFor(() => expect(endReply).toBeDefined());
+  scriptReplies(service, "Dos.", "Tres.");
+
+  act(endReply);
+  await screen.findByRole("button", { name: "Send prompt" });
+  await userEvent.keyboard("{Enter}");
+  await expectStored("uno", "Uno.", "dos", "Dos.", "tres", "Tres.");
 });
 
 test("stopping before any text leaves no empty reply", async () => {

@@ -52,7 +52,9 @@ export function ChatPane({ chat }: { chat: ChatSummary }) {
           running={busy}
           hasWarmCache={() => hasWarmCache(useChats.getState().messages)}
           offersVoice
-          onSubmit={sendMessage}
+          onSubmit={(text, files) =>
+            messageQueue.holds(chat.id) ? messageQueue.add(chat.id, text, files) : sendMessage(text, files)
+          }
           onQueue={(text, files) => messageQueue.add(chat.id, text, files)}
           onStop={() => stopReply(chat.id)}
         />

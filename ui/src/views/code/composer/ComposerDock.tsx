@@ -7,7 +7,7 @@ import { choicesOf, chooseEffort, chooseModel, RUN_MODES } from "@/lib/code/run/
 import { chooseMode, runBuiltInCommand, stopRun, stopRunAndQueue } from "@/lib/code/run/controls";
 import { messageQueue } from "@/lib/code/run/queue";
 import { modelTarget } from "@/lib/code/run/request";
-import { sendMessage, useSendErrors } from "@/lib/code/run/send";
+import { isBusy, sendMessage, usePreparedSends, useSendErrors } from "@/lib/code/run/send";
 import { useBrowserMode, useMentionRequest } from "@/lib/code/run/view-requests";
 import {
   type ComposerMode,
@@ -72,6 +72,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const choices = useSessionData((state) => choicesOf(state.composers[conversationId], settings));
   const { mode, model } = choices;
   const running = status === "running";
+  const preparing = usePreparedSends((sends) => sends[conversationId] === true);
   const [boxIsEmpty, setBoxIsEmpty] = useState(!draft);
   const hasSendError = useSendErrors((errors) => errors[conversationId] !== undefined);
   const inSight = useNavigation((state) => state.area === "code");
@@ -98,10 +99,17 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
     return (await sendMessage(conversationId, { text, attachments: files })) !== undefined;
   }
 
+  /** Behind the messages that wait, and behind one sent just before whose run has not begun, which would refuse it. */
+  async function sendInTurn(text: string, files: Attachment[] = []): Promise<boolean> {
+    if (!isBusy(conversationId) && !messageQueue.holds(conversationId)) return send(text, files);
+    messageQueue.add(conversationId, text, files);
+    return true;
+  }
+
   async function submit(text: string, files: Attachment[]) {
     // A draft kept apart under this key would otherwise come back after its message was sent.
     writeStored(`draft_${conversationId}`, undefined);
-    if (!(await send(text, files))) composer.current?.restore(text, files);
+    if (!(await sendInTurn(text, files))) composer.current?.restore(text, files);
   }
 
   function saveDraft(text: string) {
@@ -190,13 +198,13 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
         <NextStepCard
           card={nextStep.card}
           hasShortcut={boxIsEmpty && inSight}
-          onAnswer={send}
+          onAnswer={sendInTurn}
           onDismiss={nextStep.dismissCard}
         />
       )}
       <QueueList
         conversationId={conversationId}
-        busy={running}
+        busy={running || preparing}
         blocked={status === "failed" || hasSendError || readOnly || meter.compact.compacting}
         send={send}
       />

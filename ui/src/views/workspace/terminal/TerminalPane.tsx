@@ -24,7 +24,10 @@ function tabOf(id: string, position: number, meta: TerminalMeta | undefined) {
     label: position === 0 ? "Terminal" : `Terminal ${position + 1}`,
     icon: <Icon name="terminal" />,
     trailing: meta && meta.droppedBytes > 0 && (
-      <span className="terminal-dropped" title={`${meta.droppedBytes} bytes dropped from the live view`}>
+      <span
+        className="terminal-dropped"
+        title={`${meta.droppedBytes.toLocaleString("en-US")} bytes dropped from the live view`}
+      >
         !
       </span>
     ),

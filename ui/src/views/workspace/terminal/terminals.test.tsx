@@ -67,6 +67,19 @@ it("writes a flood whole, holding it back in the back end meanwhile, and counts 
   expect(getMeta(id)?.droppedBytes).toBe(7);
 });
 
+it("marks a tab whose live view dropped output with the count grouped in thousands", async () => {
+  bridge.on("terminal_create", ({ onFrame }) => {
+    bridge.send(onFrame, { type: "data", payload: { seq: 1, dropped_before: 45_647_399, bytes: [97] } });
+    return { terminalId: id };
+  });
+  navigation.setDockOpen("terminal", true, id);
+  render(<TerminalPane />);
+  expect(await screen.findByText("!")).toHaveAttribute(
+    "title",
+    "45,647,399 bytes dropped from the live view",
+  );
+});
+
 it("sends a key only when the one before it has been taken", async () => {
   await openTerminal(id);
   const first = deferred();
