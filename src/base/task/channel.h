@@ -26,6 +26,13 @@ class Channel {
     return cancel.wait(room_, lock, [&] { return closed_ || queue_.size() < capacity_; }) && push(value);
   }
 
+  // Waits until a value would fit, the channel is closed or the token ends, and sends nothing: a sender can
+  // then make the value from what is newest.
+  void wait_for_room(const Cancel& cancel) {
+    std::unique_lock lock(mutex_);
+    cancel.wait(room_, lock, [&] { return closed_ || queue_.size() < capacity_; });
+  }
+
   // False if the channel is full or closed.
   bool try_send(T value) {
     std::lock_guard lock(mutex_);

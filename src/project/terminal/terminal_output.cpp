@@ -33,10 +33,12 @@ OutputSlice TerminalOutput::attach(const PtyViewer& viewer) {
 // Output is gathered for one frame interval from its first byte on, so that a burst travels as one frame. An
 // idle terminal sleeps, and its end is sent without waiting. A flood leaves as soon as half a frame has
 // gathered: the other half is room for what arrives meanwhile, so only a viewer that holds up delivery loses
-// bytes.
+// bytes. A frame is cut only once every viewer has room for it: until then the bytes stay in the scrollback,
+// where newer ones can take their place, rather than in a frame that must still be drawn after a Ctrl+C.
 void TerminalOutput::deliver(const Cancel& cancel) {
   for (bool is_last = false; !is_last;) {
     wait_beyond(delivered_, cancel);
+    wait_for_room(cancel);
     gather(cancel.with_timeout(frame_interval));
     bool is_abandoned = cancel.cancelled();
     auto batch = take_batch();
@@ -46,6 +48,13 @@ void TerminalOutput::deliver(const Cancel& cancel) {
       if (is_last) subscriber.frames->close();
     }
   }
+}
+
+void TerminalOutput::wait_for_room(const Cancel& cancel) {
+  std::unique_lock lock(mutex_);
+  auto subscribers = subscribers_;
+  lock.unlock();
+  for (const auto& subscriber : subscribers) subscriber.frames->wait_for_room(cancel);
 }
 
 void TerminalOutput::gather(const Cancel& interval) {

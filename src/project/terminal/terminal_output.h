@@ -79,6 +79,8 @@ class TerminalOutput {
     std::optional<protocol::ChannelFrame> last_frame;
   };
 
+  // Returns once every viewer's queue has room, or the token has ended.
+  void wait_for_room(const Cancel& cancel);
   // Returns once the interval is over, half a frame is waiting, or the output has finished.
   void gather(const Cancel& interval);
   Batch take_batch();

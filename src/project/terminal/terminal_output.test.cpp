@@ -70,7 +70,7 @@ TEST(TerminalOutput, EachViewerGetsWhatItLacksOrLearnsThatItWasDropped) {
 TEST(TerminalOutput, AStalledViewerMakesNothingGrowAndItsLeavingFreesTheOthers) {
   TerminalOutput output(64, 4);
   PtyViewer reading;
-  std::optional<PtyViewer> stalled(std::in_place, 0);
+  std::optional<PtyViewer> stalled(std::in_place, 1);
   output.attach(reading);
   output.attach(*stalled);
   std::jthread delivery([&] { output.deliver({}); });
@@ -81,6 +81,22 @@ TEST(TerminalOutput, AStalledViewerMakesNothingGrowAndItsLeavingFreesTheOthers) 
   output.finish(KilledFrame{});
   stalled.reset();
   EXPECT_EQ(drain(reading), (Frames{DataFrame{2, 9996, "6789"}, KilledFrame{}}));
+}
+
+TEST(TerminalOutput, AFullViewerIsSentTheNewestBytesOnceItHasRoomNotABatchCutWhileItWasFull) {
+  TerminalOutput output(64, 4);
+  PtyViewer reading, full(1);
+  output.attach(reading);
+  output.attach(full);
+  std::jthread delivery([&] { output.deliver({}); });
+  output.append("a");
+  EXPECT_EQ(reading.next({}), ChannelFrame(DataFrame{1, 0, "a"}));
+
+  for (int round = 0; round < 1000; ++round) output.append("0123456789");
+  output.finish(KilledFrame{});
+  Frames rest{DataFrame{2, 9996, "6789"}, KilledFrame{}};
+  EXPECT_EQ(drain(full), (Frames{DataFrame{1, 0, "a"}, rest[0], rest[1]}));
+  EXPECT_EQ(drain(reading), rest);
 }
 
 }  // namespace

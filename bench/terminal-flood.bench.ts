@@ -1,0 +1,91 @@
+// How a terminal's flood of output holds up the window: how long Ctrl+C takes to bring the prompt back, and how
+// late keys typed elsewhere are shown meanwhile.
+import { setTimeout as sleep } from "node:timers/promises";
+import { type App, journey } from "../tests/journeys/harness/app.ts";
+import { startInProject } from "../tests/journeys/harness/user.ts";
+
+const TERMINAL = { css: ".xterm-screen" };
+const RUNS = 3;
+const FLOOD_SECONDS = 3;
+const TYPED = "the quick brown fox jumps ov";
+const BUILD_FLOOD =
+  "seq 2000000 | sed 's|$| CXX src/project/terminal/terminal_output.cpp.o -O2 -Wall -Werror|'";
+
+function report(what: string, times: number[]): void {
+  const shown = times.map((time) => time.toFixed(0).padStart(5)).join(" ");
+  console.log(`${what.padEnd(52)} ${shown} ms`);
+}
+
+/** When the page has drawn a row holding `text`, by the clock of the machine. */
+function drawnAt(app: App, text: string): Promise<number> {
+  return app.evaluate(async (text) => {
+    const shows = () =>
+      [...document.querySelectorAll(".xterm-rows")].some((rows) => rows.textContent?.includes(text));
+    while (!shows()) await new Promise(requestAnimationFrame);
+    return Date.now();
+  }, text);
+}
+
+/** From Ctrl+C to the answer of a command typed right after it. */
+async function interrupt(app: App, flood: string, run: number): Promise<number> {
+  await app.clickOnScreen(TERMINAL);
+  await app.typeOnKeyboard(flood);
+  await app.pressOnKeyboard("Return");
+  await sleep(FLOOD_SECONDS * 1000);
+  const pressed = Date.now();
+  await app.pressOnKeyboard("ctrl+c");
+  await app.typeOnKeyboard(`expr ${run} + 6789000`);
+  await app.pressOnKeyboard("Return");
+  return (await drawnAt(app, `${6789000 + run}`)) - pressed;
+}
+
+/** From the last key typed into the composer to the frame that shows it, during a flood in the terminal. */
+async function typeDuringFlood(app: App, run: number): Promise<number> {
+  await app.clickOnScreen(TERMINAL);
+  await app.typeOnKeyboard(BUILD_FLOOD);
+  await app.pressOnKeyboard("Return");
+  await sleep(FLOOD_SECONDS * 1000);
+  await app.clickOnScreen({ css: ".composer-input" });
+  await app.evaluate(() => {
+    const composer = document.querySelector(".composer-input")!;
+    new MutationObserver(() =>
+      requestAnimationFrame(() => (composer as HTMLElement).setAttribute("data-drawn", `${Date.now()}`)),
+    ).observe(composer, { subtree: true, characterData: true, childList: true });
+  });
+  const text = `${TYPED}${run}`;
+  await app.typeOnKeyboard(text);
+  const typed = Date.now();
+  const drawn = await app.evaluate(async (text) => {
+    const composer = document.querySelector(".composer-input")!;
+    while (!composer.textContent?.includes(text)) await new Promise(requestAnimationFrame);
+    return Number(composer.getAttribute("data-drawn"));
+  }, text);
+  await app.pressOnKeyboard("ctrl+a", "BackSpace");
+  await app.clickOnScreen(TERMINAL);
+  await app.pressOnKeyboard("ctrl+c");
+  return drawn - typed;
+}
+
+journey("a terminal's flood against Ctrl+C and the keys of other fields", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  // The rows are read from the page, which only the renderer without WebGL draws as text.
+  await app.evaluate(() => {
+    const { getContext } = HTMLCanvasElement.prototype;
+    Object.assign(HTMLCanvasElement.prototype, {
+      getContext(kind: string, options: object) {
+        return kind.startsWith("webgl") ? null : getContext.call(this, kind, options);
+      },
+    });
+  });
+  await app.click("Terminal");
+  await app.find(TERMINAL);
+  const times = { yes: [] as number[], build: [] as number[], keys: [] as number[] };
+  for (let run = 0; run < RUNS; run++) {
+    times.yes.push(await interrupt(app, "yes", run));
+    times.build.push(await interrupt(app, BUILD_FLOOD, RUNS + run));
+    times.keys.push(await typeDuringFlood(app, run));
+  }
+  report("Ctrl+C on yes, to the prompt's answer", times.yes);
+  report("Ctrl+C on a build's flood, to the prompt's answer", times.build);
+  report(`${TYPED.length} keys typed into the composer, last key to frame`, times.keys);
+});
