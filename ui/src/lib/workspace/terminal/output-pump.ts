@@ -6,7 +6,7 @@ const FRAME_BUDGET_MS = 6;
  * Beyond this much output that the emulator has not yet parsed, the back end keeps the rest: a flood would only
  * delay what follows it, and there the oldest can be dropped and counted.
  */
-const HOLD_BYTES = 64 * 1024;
+const HOLD_BYTES = 256 * 1024;
 const RELEASE_BYTES = HOLD_BYTES / 4;
 
 interface Screen {
