@@ -2,7 +2,7 @@
 // late keys typed elsewhere are shown meanwhile.
 import { setTimeout as sleep } from "node:timers/promises";
 import { type App, journey } from "../tests/journeys/harness/app.ts";
-import { startInProject } from "../tests/journeys/harness/user.ts";
+import { refuseWebGL, startInProject } from "../tests/journeys/harness/user.ts";
 
 const TERMINAL = { css: ".xterm-screen" };
 const RUNS = 3;
@@ -69,14 +69,7 @@ async function typeDuringFlood(app: App, run: number): Promise<number> {
 journey("a terminal's flood against Ctrl+C and the keys of other fields", async (app) => {
   await startInProject(app, { "README.md": "" });
   // The rows are read from the page, which only the renderer without WebGL draws as text.
-  await app.evaluate(() => {
-    const { getContext } = HTMLCanvasElement.prototype;
-    Object.assign(HTMLCanvasElement.prototype, {
-      getContext(kind: string, options: object) {
-        return kind.startsWith("webgl") ? null : getContext.call(this, kind, options);
-      },
-    });
-  });
+  await refuseWebGL(app);
   await app.click("Terminal");
   await app.find(TERMINAL);
   const times = { yes: [] as number[], build: [] as number[], keys: [] as number[] };

@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { makeProject, searchHolds, signIn, startInProject } from "./harness/user.ts";
+import { makeProject, refuseWebGL, searchHolds, signIn, startInProject } from "./harness/user.ts";
 import { lastMessage } from "./harness/vendor.ts";
 
 const EDITOR = { css: ".monaco-editor .view-lines" };
@@ -234,14 +234,7 @@ journey("the window's shortcuts work while the editor has the focus", async (app
 
 journey("a terminal works without WebGL, and a flood can be interrupted", async (app) => {
   await startInProject(app, { "README.md": "" });
-  await app.evaluate(() => {
-    const { getContext } = HTMLCanvasElement.prototype;
-    Object.assign(HTMLCanvasElement.prototype, {
-      getContext(kind: string, options: object) {
-        return kind.startsWith("webgl") ? null : getContext.call(this, kind, options);
-      },
-    });
-  });
+  await refuseWebGL(app);
   await app.click("Terminal");
   await app.click(TERMINAL);
   await app.type("yes");

@@ -88,6 +88,18 @@ export async function searchHolds(app: App, text: string): Promise<void> {
 }
 
 /** Starts the application and goes as far as a trusted project, with a scripted model. */
+/** Makes the page's canvases refuse WebGL, so that a terminal draws its rows as elements whose text can be read. */
+export async function refuseWebGL(app: App): Promise<void> {
+  await app.evaluate(() => {
+    const { getContext } = HTMLCanvasElement.prototype;
+    Object.assign(HTMLCanvasElement.prototype, {
+      getContext(kind: string, options: object) {
+        return kind.startsWith("webgl") ? null : getContext.call(this, kind, options);
+      },
+    });
+  });
+}
+
 export async function startInProject(app: App, files: Record<string, string>) {
   const vendor = await Vendor.start(app);
   const root = await makeProject(app, files);
