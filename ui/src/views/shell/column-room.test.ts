@@ -1,42 +1,46 @@
 import { expect, it } from "vitest";
 import { foldedColumns } from "./column-room";
 
+// The drawer opened a file; the tasks are open beside them.
+const WITH_A_FILE = ["drawer", "tasks", "preview"] as const;
+const SMALL_WINDOW = 634;
+
 it.each([
-  ["a wide row", ["drawer", "tasks", "preview"], ["tasks", "drawer", "preview"], 1014, []],
+  ["a wide row", WITH_A_FILE, ["tasks", "drawer", "preview"], 1014, []],
   [
     "a small window, the file opened last and the files beside it",
-    ["drawer", "tasks", "preview"],
+    WITH_A_FILE,
     ["tasks", "drawer", "preview"],
-    634,
+    SMALL_WINDOW,
     ["status"],
   ],
   [
     "the tasks brought back beside the file",
-    ["drawer", "tasks", "preview"],
+    WITH_A_FILE,
     ["tasks", "drawer", "preview", "tasks"],
-    634,
+    SMALL_WINDOW,
     ["tools"],
   ],
   [
     "the files brought back, the tasks beside them rather than the wider file",
-    ["drawer", "tasks", "preview"],
+    WITH_A_FILE,
     ["drawer", "preview", "tasks", "drawer"],
-    634,
+    SMALL_WINDOW,
     ["work"],
   ],
-  ["two columns without a file", ["drawer", "tasks"], ["drawer", "tasks"], 634, []],
+  ["two columns without a file", ["drawer", "tasks"], ["drawer", "tasks"], SMALL_WINDOW, []],
   [
     "a column's panel brought forward raises its column",
     ["terminal", "drawer", "tasks"],
     ["terminal", "drawer", "tasks", "terminal"],
-    634,
+    SMALL_WINDOW,
     ["tools"],
   ],
   [
     "a panel never raised counts as the oldest",
     ["browser", "tasks", "terminal"],
     ["tasks", "terminal"],
-    634,
+    SMALL_WINDOW,
     ["tools"],
   ],
   ["one column however narrow", ["drawer"], ["drawer"], 200, []],
