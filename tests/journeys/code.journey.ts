@@ -89,6 +89,31 @@ journey("a reordered queue stays paused through a stop and a restart, then sends
   assert.deepEqual(asked, ["apples", "plums", "pears"]);
 });
 
+journey("a message sent the moment a reply ends goes out after the one queued during it", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  vendor.will(
+    { text: `Working ${"on it ".repeat(8)}done.`, wordsPerSecond: 10 },
+    say("Dos done."),
+    say("Tres done."),
+  );
+  await send(app, "uno");
+  await app.see("Working");
+  await app.typeOnKeyboard("short dos");
+  await app.pressOnKeyboard("Return");
+  await app.see("1 queued · sends after this reply");
+  // As soon as the reply has ended, and before the queue has sent its message.
+  await app.find("Send prompt");
+  await app.typeOnKeyboard("short tres");
+  await app.pressOnKeyboard("Return");
+  await app.see("Tres done.");
+  const asked = vendor.requests.slice(1).map((request) =>
+    lastMessage(request)
+      .match(/dos|tres/g)
+      ?.at(-1),
+  );
+  assert.deepEqual(asked, ["dos", "tres"]);
+});
+
 journey("a run stopped with Escape leaves the queued message to go out", async (app) => {
   const { vendor } = await startInProject(app, {});
   vendor.will({ ...say("Working. "), until: never }, say("Pears noted."));
