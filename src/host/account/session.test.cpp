@@ -74,6 +74,24 @@ TEST_F(Session, ARefreshNeverUndoesASignInThatCameMeanwhile) {
   }
 }
 
+TEST_F(Session, TheRefreshTokenFollowsNoRedirectToAnotherOrigin) {
+  std::atomic<int> elsewhere = 0;
+  auto other = must(net::HttpServer::start([&](net::HttpExchange& exchange) {
+    ++elsewhere;
+    exchange.respond(200, {}, R"({"accessToken": "new", "refreshToken": "second"})");
+  }));
+  auto moved = must(net::HttpServer::start([&](net::HttpExchange& exchange) {
+    exchange.respond(308, {{"location", other.origin() + std::string(exchange.path())}});
+  }));
+  SignInSession session{*store_, moved.origin(), desktop_};
+  must(session.sign_in({"old", "first", "device", unix_seconds()}));
+  EXPECT_THAT(
+      session.refresh_if_due({}),
+      FailsWith("could not reach the sign-in service (redirected to an address that is not allowed) — "
+                "still signed in, will retry"));
+  EXPECT_EQ(elsewhere, 0);
+}
+
 TEST_F(Session, WhoeverHearsItsNewsCanAskAgainAtOnce) {
   struct Listener : RecordingDesktop {
     std::function<void()> heard = [] {};
