@@ -33,10 +33,11 @@ std::string plan_title_slug(std::string_view title) {
   return std::string(slug.empty() ? "plan" : slug);
 }
 
+// A folder that cannot be read is searched no further, and then the plan takes a new file.
 Path plan_file(const Path& folder, const Plan& plan) {
   auto suffix = fmt::format("-{}.md", conversation_tag(plan.conversation_id));
-  for (const auto& entry : os::list_folder(folder).value_or(std::vector<os::FolderEntry>()))
-    if (entry.name.ends_with(suffix)) return folder / entry.name;
+  auto ends_so = [&](std::string_view name) { return utf8::lossy(name).ends_with(suffix); };
+  if (auto found = os::find_in_folder(folder, ends_so).value_or(std::nullopt)) return folder / found->name;
   return folder / (plan_title_slug(plan.title) + suffix);
 }
 
