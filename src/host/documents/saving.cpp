@@ -4,6 +4,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
+#include "os/file_replacement.h"
 #include "os/folder.h"
 #include "os/user_folders.h"
 
@@ -49,12 +50,20 @@ std::string proposed_name(std::string_view file_name) {
 }
 
 // A link keeps leading to the file.
-Result<> replace_target(const Path& path, std::string_view bytes) {
-  return os::replace_file(os::canonical_or_same(path), bytes);
+Result<void, os::ReplaceFailure> replace_target(const Path& path, std::string_view bytes) {
+  return os::replace_file_in_steps(os::canonical_or_same(path), bytes, os::Access::Ordinary);
 }
 
-bool is_write_failure(const Error& error) {
-  return error.os_code == ENOSPC || error.os_code == EDQUOT || error.os_code == EFBIG || error.os_code == EIO;
+std::string_view verb_for(os::ReplaceFailure::Step step) {
+  switch (step) {
+    case os::ReplaceFailure::Step::Create:
+      return "create";
+    case os::ReplaceFailure::Step::Write:
+      return "write";
+    case os::ReplaceFailure::Step::Finish:
+      return "finish";
+  }
+  std::unreachable();
 }
 
 }  // namespace
@@ -65,7 +74,7 @@ Result<Path> save_plan(const Path& plans_folder, const Plan& plan) {
     return could_not("create", plans_folder, created.error());
   auto file = plan_file(plans_folder, plan);
   if (auto written = replace_target(file, plan.markdown); !written)
-    return could_not("write", file, written.error());
+    return could_not("write", file, written.error().error);
   return file;
 }
 
@@ -82,7 +91,7 @@ Result<std::optional<Path>> save_document(Desktop& desktop, std::string_view fil
 
   const auto& file = chosen.front();
   if (auto written = replace_target(file, bytes); !written)
-    return could_not(is_write_failure(written.error()) ? "write" : "create", file, written.error());
+    return could_not(verb_for(written.error().step), file, written.error().error);
   return file;
 }
 

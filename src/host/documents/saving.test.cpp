@@ -55,5 +55,19 @@ TEST(SaveDocument, PutsANewFileInPlaceInsteadOfEmptyingTheOldOne) {
   EXPECT_EQ(must(before.read_all()), "old");
 }
 
+TEST(SaveDocument, SaysWhichStepFailed) {
+  auto folder = TempDir().folder("taken");
+  SaveDialog dialog;
+  const std::pair<Path, std::string> cases[] = {
+      {folder / "missing/x", "could not create " + (folder / "missing/x").native() + ": No such file"},
+      {folder / "taken", "could not finish " + (folder / "taken").native() + ": Is a directory"},
+  };
+  for (const auto& [place, message] : cases) {
+    dialog.choice = {place};
+    EXPECT_THAT(save_document(dialog, "a", "bmV3", {}), FailsWith(StartsWith(message)));
+  }
+  EXPECT_THAT(folder.files(), ::testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace zuvo::host
