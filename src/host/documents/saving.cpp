@@ -86,10 +86,13 @@ Result<std::optional<Path>> save_document(Desktop& desktop, std::string_view fil
   FileDialog dialog{.kind = FileDialog::Kind::SaveFile,
                     .suggested_name = proposed_name(file_name),
                     .start_folder = os::downloads_folder()};
-  auto chosen = TRY(with_prefix("the save window failed: ", desktop.choose_files(dialog, cancel)));
-  if (chosen.empty()) return std::nullopt;
+  auto chosen = desktop.choose_files(dialog, cancel);
+  if (!chosen && chosen.error().kind == DialogError::Kind::NotLocal)
+    return fail("that location cannot be saved to: {}", chosen.error().message);
+  if (!chosen) return fail("the save window failed: {}", chosen.error().message);
+  if (chosen->empty()) return std::nullopt;
 
-  const auto& file = chosen.front();
+  const auto& file = chosen->front();
   if (auto written = replace_target(file, bytes); !written)
     return could_not(verb_for(written.error().step), file, written.error().error);
   return file;

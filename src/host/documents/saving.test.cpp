@@ -10,12 +10,14 @@ using ::testing::StartsWith;
 
 class SaveDialog final : public RecordingDesktop {
  public:
-  Result<std::vector<Path>> choose_files(const FileDialog& dialog, const Cancel&) override {
+  Result<std::vector<Path>, DialogError> choose_files(const FileDialog& dialog, const Cancel&) override {
     proposed = dialog.suggested_name;
+    if (refusal) return fail(*refusal);
     return choice;
   }
 
   std::vector<Path> choice;
+  std::optional<DialogError> refusal;
   std::string proposed;
 };
 
@@ -55,7 +57,7 @@ TEST(SaveDocument, PutsANewFileInPlaceInsteadOfEmptyingTheOldOne) {
   EXPECT_EQ(must(before.read_all()), "old");
 }
 
-TEST(SaveDocument, SaysWhichStepFailed) {
+TEST(SaveDocument, SaysWhichStepFailedAndWhy) {
   auto folder = TempDir().folder("taken");
   SaveDialog dialog;
   const std::pair<Path, std::string> cases[] = {
@@ -66,6 +68,9 @@ TEST(SaveDocument, SaysWhichStepFailed) {
     dialog.choice = {place};
     EXPECT_THAT(save_document(dialog, "a", "bmV3", {}), FailsWith(StartsWith(message)));
   }
+  dialog.refusal = DialogError{DialogError::Kind::NotLocal, "sftp://far/x is elsewhere"};
+  EXPECT_THAT(save_document(dialog, "a", "bmV3", {}),
+              FailsWith("that location cannot be saved to: sftp://far/x is elsewhere"));
   EXPECT_THAT(folder.files(), ::testing::IsEmpty());
 }
 
