@@ -15,7 +15,8 @@ Result<Path> data_folder();
 inline constexpr std::string_view started_processes_folder = "children";
 
 // Empties the folder if it holds the marker "reset-app-data", and says whether it did. A reset is tried once
-// for each marker. Call it before anything in the folder is opened.
+// for each marker, and not while another process has the folder's store open. Call it before anything in the
+// folder is opened.
 bool app_data_reset_if_requested(const Path& folder);
 
 }  // namespace zuvo::app

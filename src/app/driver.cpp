@@ -38,8 +38,8 @@ class LineDesktop : public host::Desktop {
 
   void notify(std::string title, std::string body) override { log_line("notification: {}: {}", title, body); }
   void allow_asset(const Path&) override {}
-  Result<std::vector<Path>> choose_files(const host::FileDialog&, const Cancel&) override {
-    return no_window();
+  Result<std::vector<Path>, host::DialogError> choose_files(const host::FileDialog&, const Cancel&) override {
+    return fail(host::DialogError{.message = no_window().error().message});
   }
   Result<> open_with_default_handler(const Path&) override { return no_window(); }
   Result<> change_window(host::WindowAction) override { return no_window(); }

@@ -1,5 +1,9 @@
 #include "app/data_folder.h"
 #include "app/env_file.h"
+#include "host/options.h"
+#include "store/schema.h"
+#include "store/store.h"
+#include "support/result.h"
 #include "support/temp_dir.h"
 
 namespace zuvo::app {
@@ -31,11 +35,24 @@ TEST(Reset, EmptiesTheFolderOnceAndFollowsNoLink) {
       TempDir().file("reset-app-data").file("a/b.db").link("out", outside.path()).file("children/1-2");
   EXPECT_TRUE(app_data_reset_if_requested(data.path()));
   EXPECT_THAT(outside.files(), ElementsAre("precious"));
-  EXPECT_THAT(data.files(), ElementsAre("children/1-2"));
+  EXPECT_THAT(data.files(), ElementsAre("children/1-2", "zuvo-agent.db.lock"));
 
   data.file("new.db");
   EXPECT_FALSE(app_data_reset_if_requested(data.path()));
-  EXPECT_THAT(data.files(), ElementsAre("children/1-2", "new.db"));
+  EXPECT_THAT(data.files(), ElementsAre("children/1-2", "new.db", "zuvo-agent.db.lock"));
+}
+
+TEST(Reset, WaitsUntilNoOtherProcessHasTheStoreOpen) {
+  auto data = TempDir().file("reset-app-data");
+  auto database = host::HostOptions{.data_folder = data.path()}.store_path();
+  {
+    auto other = testing::must(store::Store::open(database, store::migrations_all()));
+    auto before = data.files();
+    EXPECT_FALSE(app_data_reset_if_requested(data.path()));
+    EXPECT_EQ(data.files(), before);
+  }
+  EXPECT_TRUE(app_data_reset_if_requested(data.path()));
+  EXPECT_THAT(data.files(), ElementsAre("zuvo-agent.db.lock"));
 }
 
 TEST(Reset, ErasesNothingWhileTheMarkerCannotBeRemoved) {

@@ -1,6 +1,7 @@
 #include "base/regex.h"
 
 #include <re2/re2.h>
+#include <re2/set.h>
 
 #include <algorithm>
 
@@ -22,6 +23,15 @@ bool is_word_boundary(std::string_view text, std::size_t offset) {
   bool word_before = back > 0 && text::is_word(utf8::previous(text, back));
   bool word_after = offset < text.size() && text::is_word(utf8::next(text, offset));
   return word_before != word_after;
+}
+
+RE2::Options settings_for(const RegexOptions& options) {
+  RE2::Options settings;
+  settings.set_log_errors(false);
+  settings.set_max_mem(memory_limit);
+  settings.set_case_sensitive(!options.ignore_case);
+  settings.set_never_nl(options.never_newline);
+  return settings;
 }
 
 std::size_t after_next_character(std::string_view text, std::size_t offset) {
@@ -68,12 +78,7 @@ struct Regex::Program {
 };
 
 Result<Regex> Regex::compile(std::string_view pattern, RegexOptions options) {
-  RE2::Options settings;
-  settings.set_log_errors(false);
-  settings.set_max_mem(memory_limit);
-  settings.set_case_sensitive(!options.ignore_case);
-  settings.set_never_nl(options.never_newline);
-
+  auto settings = settings_for(options);
   auto widened = widen_to_unicode(pattern);
   if (options.multi_line) widened.insert(0, "(?m)");
   auto program = std::make_shared<const Program>(widened, settings);
@@ -150,6 +155,48 @@ std::string Regex::replace_all(std::string_view text,
     copied = match.end;
   }
   return replaced.append(text, copied);
+}
+
+// A match of the set is only a candidate for a pattern with a \b, whose places are checked as Regex checks
+// them.
+struct RegexSet::Program {
+  explicit Program(std::vector<Regex> alone)
+      : engine(settings_for({}), RE2::UNANCHORED), alone(std::move(alone)) {}
+
+  RE2::Set engine;
+  std::vector<Regex> alone;
+  std::vector<bool> has_boundary;
+  bool any_boundary = false;  // without one, the first match of any pattern settles it
+};
+
+Result<RegexSet> RegexSet::compile(const std::vector<std::string>& patterns) {
+  std::vector<Regex> alone;
+  for (const auto& pattern : patterns) alone.push_back(TRY(Regex::compile(pattern)));
+  auto program = std::make_shared<Program>(std::move(alone));
+  for (const auto& pattern : patterns) {
+    auto widened = widen_to_unicode(pattern);
+    program->has_boundary.push_back(widened.contains(boundary_group_prefix));
+    program->any_boundary = program->any_boundary || program->has_boundary.back();
+    std::string error;
+    if (program->engine.Add(widened, &error) < 0) return fail(utf8::lossy(error));
+  }
+  if (!program->engine.Compile()) return fail("the patterns are too large together");
+  return RegexSet(std::move(program));
+}
+
+bool RegexSet::matches(std::string_view text) const {
+  const auto& alone = program_->alone;
+  std::vector<int> found;
+  RE2::Set::ErrorInfo error{};
+  auto* which = program_->any_boundary ? &found : nullptr;
+  if (!program_->engine.Match({text.data(), text.size()}, which, &error)) {
+    // Out of memory for this text: the patterns one by one give the same answer.
+    if (error.kind == RE2::Set::kNoError) return false;
+    return std::ranges::any_of(alone, [&](const Regex& pattern) { return pattern.matches(text); });
+  }
+  if (which == nullptr) return true;
+  return std::ranges::any_of(
+      found, [&](int index) { return !program_->has_boundary[index] || alone[index].matches(text); });
 }
 
 }  // namespace zuvo

@@ -62,4 +62,21 @@ class Regex {
   std::shared_ptr<const Program> program_;
 };
 
+// Many patterns, all tested against a text in one pass, for whether any of them matches. Each stands alone,
+// as if compiled by itself: its group names, flags and quoting cannot reach the others. Cheap to copy and
+// safe to share between threads.
+class RegexSet {
+ public:
+  // The error is that of the first pattern that does not compile alone.
+  static Result<RegexSet> compile(const std::vector<std::string>& patterns);
+
+  bool matches(std::string_view text) const;
+
+ private:
+  struct Program;
+  explicit RegexSet(std::shared_ptr<const Program> program) : program_(std::move(program)) {}
+
+  std::shared_ptr<const Program> program_;
+};
+
 }  // namespace zuvo

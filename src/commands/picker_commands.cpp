@@ -23,7 +23,8 @@ void PickedAttachment::describe(Fields& fields) {
 }
 
 Result<std::vector<Path>> choose(const Call& call, const FileDialog& dialog) {
-  return with_prefix("the file window failed: ", call.desktop.choose_files(dialog, call.cancel));
+  Result<std::vector<Path>> chosen = call.desktop.choose_files(dialog, call.cancel);
+  return with_prefix("the file window failed: ", std::move(chosen));
 }
 
 Outcome<std::optional<std::string>> choose_one(const Call& call, const FileDialog& dialog) {

@@ -16,7 +16,8 @@ class ChoosingDesktop : public host::RecordingDesktop {
   std::vector<Path> choice;
   std::vector<host::FileDialog> dialogs;
 
-  Result<std::vector<Path>> choose_files(const host::FileDialog& dialog, const Cancel&) override {
+  Result<std::vector<Path>, host::DialogError> choose_files(const host::FileDialog& dialog,
+                                                            const Cancel&) override {
     dialogs.push_back(dialog);
     return choice;
   }

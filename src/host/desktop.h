@@ -27,6 +27,20 @@ struct FileDialog {
   std::optional<Path> start_folder;
 };
 
+// Why a file dialog gave no files.
+struct DialogError {
+  enum class Kind {
+    Failed,
+    NotLocal,  // the place that the user chose to save to is no file of this computer; the message says why
+  };
+
+  Kind kind = Kind::Failed;
+  std::string message;
+
+  // Lets TRY pass it on from a function whose callers do not tell failures apart.
+  operator Error() const { return {message}; }
+};
+
 enum class WindowAction { Close, Minimize, ToggleMaximize, ToggleFullscreen };
 
 class Desktop {
@@ -41,8 +55,10 @@ class Desktop {
   // Lets the interface load this one file through the asset scheme.
   virtual void allow_asset(const Path& file) = 0;
 
-  // Waits for the user. Nothing is chosen when the dialog is dismissed or the token ends.
-  virtual Result<std::vector<Path>> choose_files(const FileDialog& dialog, const Cancel& cancel) = 0;
+  // Waits for the user. Nothing is chosen when the dialog is dismissed or the token ends. The files to open
+  // are those of this computer among the chosen ones; a place to save to that is none fails as NotLocal.
+  virtual Result<std::vector<Path>, DialogError> choose_files(const FileDialog& dialog,
+                                                              const Cancel& cancel) = 0;
 
   // Hands a file to the program that the system has for its kind.
   virtual Result<> open_with_default_handler(const Path& file) = 0;

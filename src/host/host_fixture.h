@@ -24,7 +24,9 @@ class RecordingDesktop : public Desktop {
 
   void notify(std::string, std::string) override {}
   void allow_asset(const Path&) override {}
-  Result<std::vector<Path>> choose_files(const FileDialog&, const Cancel&) override { return {}; }
+  Result<std::vector<Path>, DialogError> choose_files(const FileDialog&, const Cancel&) override {
+    return {};
+  }
   Result<> open_with_default_handler(const Path&) override { return {}; }
   Result<> change_window(WindowAction) override { return {}; }
   bool window_is_maximized(const Cancel&) override { return false; }

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "base/utf8.h"
+#include "os/file_replacement.h"
 #include "os/system_call.h"
 
 namespace zuvo::os {
@@ -60,13 +61,17 @@ Result<> create_when_whole(const Path& path, Access access, const Fill& fill) {
 
 // Each slice of a large file starts on its way to the device once written, so that the flush at the end
 // waits for little more than the last one.
-Result<> write_and_sync(File& file, std::string_view bytes) {
+Result<> write_in_slices(File& file, std::string_view bytes) {
   while (bytes.size() > sync_slice) {
     TRY(file.write(bytes.substr(0, sync_slice)));
     std::ignore = file.start_sync();
     bytes.remove_prefix(sync_slice);
   }
-  TRY(file.write(bytes));
+  return file.write(bytes);
+}
+
+Result<> write_and_sync(File& file, std::string_view bytes) {
+  TRY(write_in_slices(file, bytes));
   return file.sync();
 }
 
@@ -188,21 +193,38 @@ Result<> write_new_file(const Path& path, std::string_view bytes, Access access)
 }
 
 Result<> replace_file(const Path& path, std::string_view bytes, Access access) {
-  TRY(c_path(path));
+  auto replaced = replace_file_in_steps(path, bytes, access);
+  if (!replaced) return fail(std::move(replaced.error().error));
+  return {};
+}
+
+Result<void, ReplaceFailure> replace_file_in_steps(const Path& path, std::string_view bytes, Access access) {
+  using enum ReplaceFailure::Step;
+  auto step = Create;
+  auto failed = [&step](Error error) { return fail(ReplaceFailure{step, std::move(error)}); };
+  if (auto name = c_path(path); !name) return failed(name.error());
   auto temporary = temporary_beside(path);
   auto fill = [&](File& file) -> Result<> {
     if (access == Access::Ordinary) inherit_attributes(file, path);
-    return write_and_sync(file, bytes);
+    step = Write;
+    TRY(write_in_slices(file, bytes));
+    step = Finish;
+    return file.sync();
   };
 
   auto replaced = create_when_whole(temporary, access, fill);
   if (!replaced) {
-    auto file = TRY(File::create_new(temporary, access));
-    replaced = fill(file);
+    step = Create;
+    auto file = File::create_new(temporary, access);
+    if (!file) return failed(file.error());
+    replaced = fill(*file);
   }
   if (replaced) replaced = os::rename(temporary, path);
-  if (!replaced) std::ignore = remove_file(temporary);
-  return replaced;
+  if (!replaced) {
+    std::ignore = remove_file(temporary);
+    return failed(replaced.error());
+  }
+  return {};
 }
 
 Result<> append_line(const Path& path, std::string_view line, Access access) {

@@ -36,23 +36,40 @@ Result<> create_missing_folders(const Path& folder, Access access) {
   return is_folder(folder) ? Result<>() : created;  // another thread may have been quicker
 }
 
-}  // namespace
-
-Result<std::vector<FolderEntry>> list_folder(const Path& folder) {
+// Hands each entry to `visit` in the system's order until it answers false.
+Result<> read_folder(const Path& folder, const std::function<bool(FolderEntry)>& visit) {
   std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(TRY(c_path(folder))), ::closedir);
   if (!listing) return fail(Error::from_errno(errno));
-
-  std::vector<FolderEntry> entries;
   while (true) {
     errno = 0;
     const dirent* entry = ::readdir(listing.get());
     if (!entry && errno != 0) return fail(Error::from_errno(errno));
-    if (!entry) break;
+    if (!entry) return {};
     std::string_view name = entry->d_name;
-    if (name != "." && name != "..") entries.push_back({std::string(name), kind_of(folder, *entry)});
+    if (name != "." && name != ".." && !visit({std::string(name), kind_of(folder, *entry)})) return {};
   }
+}
+
+}  // namespace
+
+Result<std::vector<FolderEntry>> list_folder(const Path& folder) {
+  std::vector<FolderEntry> entries;
+  TRY(read_folder(folder, [&](FolderEntry entry) {
+    entries.push_back(std::move(entry));
+    return true;
+  }));
   std::ranges::sort(entries, {}, &FolderEntry::name);
   return entries;
+}
+
+Result<std::optional<FolderEntry>> find_in_folder(const Path& folder,
+                                                  const std::function<bool(std::string_view name)>& wanted) {
+  std::optional<FolderEntry> found;
+  TRY(read_folder(folder, [&](FolderEntry entry) {
+    if (wanted(entry.name)) found = std::move(entry);
+    return !found;
+  }));
+  return found;
 }
 
 Result<> create_folder(const Path& folder, Access access) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,11 @@ struct FolderEntry {
 
 // Sorted by the bytes of the names, without "." and "..".
 Result<std::vector<FolderEntry>> list_folder(const Path& folder);
+
+// The first entry, in the order in which the system lists them, whose name `wanted` accepts; none when no
+// entry does. Reading stops there, so a failure to read further cannot lose it.
+Result<std::optional<FolderEntry>> find_in_folder(const Path& folder,
+                                                  const std::function<bool(std::string_view name)>& wanted);
 
 // One level; fails with EEXIST when the name is taken.
 Result<> create_folder(const Path& folder, Access access = Access::Ordinary);

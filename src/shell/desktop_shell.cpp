@@ -204,12 +204,13 @@ void DesktopShell::allow_asset(const Path& file) {
   asset_scope_.allow(file);
 }
 
-Result<std::vector<Path>> DesktopShell::choose_files(const host::FileDialog& dialog, const Cancel& cancel) {
-  OneShot<std::vector<Path>> choice;
+Result<std::vector<Path>, host::DialogError> DesktopShell::choose_files(const host::FileDialog& dialog,
+                                                                        const Cancel& cancel) {
+  OneShot<Chosen> choice;
   post_to_main([this, dialog, choice] {
     page_look(view_.view(), [this, dialog, choice](Look look) {
       show_file_chooser(window_.window(), look, dialog,
-                        [choice](std::vector<Path> files) { choice.send(std::move(files)); });
+                        [choice](Chosen chosen) { choice.send(std::move(chosen)); });
     });
   });
   return choice.receive(cancel).value_or(std::vector<Path>());

@@ -37,7 +37,8 @@ class DesktopShell : public host::Desktop {
   void emit(std::string_view event, std::string_view payload_json) override;
   void notify(std::string title, std::string body) override;
   void allow_asset(const Path& file) override;
-  Result<std::vector<Path>> choose_files(const host::FileDialog& dialog, const Cancel& cancel) override;
+  Result<std::vector<Path>, host::DialogError> choose_files(const host::FileDialog& dialog,
+                                                            const Cancel& cancel) override;
   Result<> open_with_default_handler(const Path& file) override;
   Result<> change_window(host::WindowAction action) override;
   bool window_is_maximized(const Cancel& cancel) override;

@@ -59,27 +59,36 @@ GtkFileFilter* make_filter(const host::FileDialog::Filter& wanted) {
   return filter;
 }
 
-std::vector<Path> chosen_files(GtkFileChooser* chooser) {
-  std::vector<Path> files;
+// Files elsewhere are left out of a choice to open, since the others may still serve.
+Chosen chosen_files(GtkFileChooser* chooser, Kind kind) {
+  Chosen files;
   GSList* addresses = gtk_file_chooser_get_uris(chooser);
-  for (GSList* item = addresses; item != nullptr; item = item->next)
-    if (auto file = local_file(static_cast<const char*>(item->data))) files.push_back(*std::move(file));
+  for (GSList* item = addresses; item != nullptr && files; item = item->next) {
+    auto file = local_file(static_cast<const char*>(item->data));
+    if (file) {
+      files->push_back(*std::move(file));
+    } else if (kind == Kind::SaveFile) {
+      files = fail(host::DialogError{host::DialogError::Kind::NotLocal, file.error().message});
+    }
+  }
   g_slist_free_full(addresses, g_free);
   return files;
 }
 
 }  // namespace
 
-std::optional<Path> local_file(const char* address) {
+Result<Path> local_file(const char* address) {
   gchar* named_host = nullptr;
-  auto file = take_text(g_filename_from_uri(address, &named_host, nullptr));
+  GlibError error;
+  auto file = take_text(g_filename_from_uri(address, &named_host, error.out()));
   auto host = take_text(named_host);
-  if (file.empty() || !(host.empty() || host == "localhost")) return std::nullopt;
+  TRY(error.result());
+  if (!(host.empty() || host == "localhost")) return fail("{} is on the computer {}", address, host);
   return file;
 }
 
 void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dialog,
-                       std::function<void(std::vector<Path>)> done) {
+                       std::function<void(Chosen)> done) {
   // The dialog is drawn by GTK, which otherwise keeps its light theme beside a dark page.
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                static_cast<gboolean>(look == Look::Dark), nullptr);
@@ -98,12 +107,13 @@ void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dia
     gtk_file_chooser_set_current_name(chooser, dialog.suggested_name.c_str());
   }
 
-  connect(widget, "response", [done = std::move(done)](GtkWidget* answered, gint response) {
-    auto files =
-        response == GTK_RESPONSE_ACCEPT ? chosen_files(GTK_FILE_CHOOSER(answered)) : std::vector<Path>();
-    done(std::move(files));
-    gtk_widget_destroy(answered);
-  });
+  connect(widget, "response",
+          [done = std::move(done), kind = dialog.kind](GtkWidget* answered, gint response) {
+            auto files =
+                response == GTK_RESPONSE_ACCEPT ? chosen_files(GTK_FILE_CHOOSER(answered), kind) : Chosen();
+            done(std::move(files));
+            gtk_widget_destroy(answered);
+          });
   gtk_window_set_modal(window, TRUE);
   gtk_window_set_destroy_with_parent(window, TRUE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);

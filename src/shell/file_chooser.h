@@ -13,11 +13,14 @@ namespace zuvo::shell {
 // The theme of the page that the dialog is shown over.
 enum class Look { Light, Dark };
 
-// Returns at once. `done` gets the local files that were chosen, and none when the dialog is dismissed.
-void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dialog,
-                       std::function<void(std::vector<Path>)> done);
+using Chosen = Result<std::vector<Path>, host::DialogError>;
 
-// The file that a "file:" address names on this machine.
-std::optional<Path> local_file(const char* address);
+// Returns at once. `done` gets the files of this computer that were chosen, and none when the dialog is
+// dismissed. A place to save to that is no such file fails as NotLocal.
+void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dialog,
+                       std::function<void(Chosen)> done);
+
+// The file that a "file:" address names on this computer, or why it names none.
+Result<Path> local_file(const char* address);
 
 }  // namespace zuvo::shell

@@ -4,9 +4,11 @@
 #include "base/task/task_group.h"
 #include "shell/asset_scope.h"
 #include "shell/content_policy.h"
+#include "shell/file_chooser.h"
 #include "shell/page_link.h"
 #include "shell/page_server.h"
 #include "shell/permissions.h"
+#include "support/result.h"
 #include "support/temp_dir.h"
 
 namespace zuvo::shell {
@@ -165,6 +167,13 @@ TEST(PageLink, AHeldChannelWaitsForItsReleaseAndHoldsUpNoOther) {
   senders.join();
   EXPECT_TRUE(sent);
   EXPECT_EQ(link.take_batch(), R"([["frame",1,[1]]])");
+}
+
+TEST(FileChooser, SaysWhyAnAddressNamesNoFileOfThisComputer) {
+  EXPECT_EQ(testing::must(local_file("file:///tmp/a%20b")), "/tmp/a b");
+  EXPECT_EQ(testing::must(local_file("file://localhost/x")), "/x");
+  EXPECT_THAT(local_file("file://far/x"), testing::FailsWith("file://far/x is on the computer far"));
+  EXPECT_THAT(local_file("sftp://far/x"), testing::FailsWith(::testing::HasSubstr("sftp://far/x")));
 }
 
 }  // namespace

@@ -49,23 +49,6 @@ bool is_damage(const StoreError& error) {
          error.detail == integrity_failure;
 }
 
-// Waits a moment, since a process that is just ending still holds the lock.
-StoreResult<os::FileLock> lock_data_folder(const Path& database) {
-  auto path = database.native() + ".lock";
-  if (auto file = os::File::append(path, os::Access::Private); !file) {
-    return migration_error(fmt::format("failed to open lock file {}: {}", path, file.error().message));
-  }
-  for (auto deadline = Clock::now() + lock_patience;; std::this_thread::sleep_for(lock_retry_interval)) {
-    auto lock = os::FileLock::try_acquire(path);
-    if (!lock) return migration_error(fmt::format("failed to lock {}: {}", path, lock.error().message));
-    if (*lock) return **std::move(lock);
-    if (Clock::now() >= deadline) {
-      return locked_error(
-          fmt::format("another Zuvo process is using this data folder ({})", database.native()));
-    }
-  }
-}
-
 // The log may hold committed data, so it moves too, to where SQLite looks for it. The database goes last:
 // a log left behind would be replayed into its successor.
 Result<> quarantine(const Path& database) {
@@ -107,8 +90,30 @@ StoreResult<OpenDatabase> store_open(const Path& path) {
   return store_open_locked(path, TRY(store_key_load(path)));
 }
 
+// Waits a moment, since a process that is just ending still holds the lock.
+StoreResult<os::FileLock> store_lock(const Path& path) {
+  auto file = store_lock_file(path);
+  if (auto opened = os::File::append(file, os::Access::Private); !opened) {
+    return migration_error(
+        fmt::format("failed to open lock file {}: {}", file.native(), opened.error().message));
+  }
+  for (auto deadline = Clock::now() + lock_patience;; std::this_thread::sleep_for(lock_retry_interval)) {
+    auto lock = os::FileLock::try_acquire(file);
+    if (!lock)
+      return migration_error(fmt::format("failed to lock {}: {}", file.native(), lock.error().message));
+    if (*lock) return **std::move(lock);
+    if (Clock::now() >= deadline) {
+      return locked_error(fmt::format("another Zuvo process is using this data folder ({})", path.native()));
+    }
+  }
+}
+
+Path store_lock_file(const Path& path) {
+  return path.native() + ".lock";
+}
+
 StoreResult<OpenDatabase> store_open_locked(const Path& path, std::string_view key) {
-  auto lock = TRY(lock_data_folder(path));
+  auto lock = TRY(store_lock(path));
   auto connection = TRY(open_with_retries(path, key));
   return OpenDatabase{std::move(lock), std::move(connection)};
 }

@@ -20,6 +20,13 @@ StoreResult<OpenDatabase> store_open(const Path& path);
 // A database that is damaged, or that the key does not decrypt, is moved aside and replaced by an empty one.
 StoreResult<OpenDatabase> store_open_locked(const Path& path, std::string_view key);
 
+// Keeps every other process of the application away from the database at `path` while it lives, as an
+// open database does. Waits a moment for a process that is just ending, then fails with Locked.
+StoreResult<os::FileLock> store_lock(const Path& path);
+
+// The file that holds that lock, beside the database.
+Path store_lock_file(const Path& path);
+
 // One attempt, with no lock: keys and configures the connection and checks the file's integrity.
 StoreResult<Connection> connection_open(const Path& path, std::string_view key);
 

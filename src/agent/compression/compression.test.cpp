@@ -81,6 +81,9 @@ TEST(Filters, ApplyTheirStepsInOrder) {
            {"match_output = [{pattern = 'ok', message = 'fine', unless = 'bad'}]", "ok", "fine"},
            {"match_output = [['ok', 'fine', 'bad']]\nstrip_lines_matching = ['.']\non_empty = 'none'",
             "ok bad", "none"},
+           {"strip_lines_matching = ['^(?P<n>a)$', '^(?P<n>b)$', '\\bcat\\b']", "a\nb\ncat\nbobcat",
+            "bobcat"},
+           {"keep_lines_matching = ['\\Qa+', 'c$']", "a+\nb\nc", "a+\nc"},
        }) {
     auto file = testing::must(
         parse_rule_file(fmt::format("schema_version = 1\n[filters.f]\nmatch_command = ''\n{}", rules), "t"));
@@ -108,7 +111,8 @@ TEST(RuleFile, OneBadValueRefusesTheFile) {
 
 TEST(RuleFile, ABadPatternCostsOnlyItsFilter) {
   RuleSource file{"t",
-                  "schema_version = 1\nfilters.bad.match_command = '('\nfilters.good.match_command = 'a'"};
+                  "schema_version = 1\nfilters.bad.match_command = '('\nfilters.good.match_command = 'a'\n"
+                  "filters.bad-line.match_command = 'a'\nfilters.bad-line.keep_lines_matching = ['a', ')']"};
   EXPECT_THAT(load_filters({&file, 1}),
               ::testing::ElementsAre(::testing::Field(&CompiledFilter::name, "good")));
 }

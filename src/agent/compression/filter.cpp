@@ -11,13 +11,9 @@ Result<Regex> compile_named(std::string_view what, const std::string& pattern) {
   return with_prefix(fmt::format("invalid {} '{}': ", what, pattern), Regex::compile(pattern));
 }
 
-// One pattern that matches where any of the list does.
-Result<std::optional<Regex>> compile_set(std::string_view what, const std::vector<std::string>& patterns) {
+Result<std::optional<RegexSet>> compile_set(std::string_view what, const std::vector<std::string>& patterns) {
   if (patterns.empty()) return std::nullopt;
-  auto prefix = fmt::format("invalid {}: ", what);
-  // Alone first: two unbalanced patterns could mend each other when joined.
-  for (const auto& pattern : patterns) TRY(with_prefix(prefix, Regex::compile(pattern)));
-  return TRY(with_prefix(prefix, Regex::compile("(?:" + text::join(patterns, ")|(?:") + ")")));
+  return TRY(with_prefix(fmt::format("invalid {}: ", what), RegexSet::compile(patterns)));
 }
 
 Lines rewritten_lines(const CompiledFilter& filter, std::string_view output) {

@@ -28,8 +28,8 @@ struct CompiledFilter {
   FilterDef definition;  // for the settings that need no compiling
   std::vector<CompiledReplace> replace;
   std::vector<CompiledMatchOutput> match_output;
-  std::optional<Regex> strip_lines;
-  std::optional<Regex> keep_lines;
+  std::optional<RegexSet> strip_lines;
+  std::optional<RegexSet> keep_lines;
 };
 
 Result<CompiledFilter> compile_filter(std::string name, const FilterDef& definition);

@@ -44,9 +44,15 @@ std::string describe_status(int status) {
   return fmt::format("HTTP {} {}", status, phrase.empty() ? "<unknown status code>" : phrase);
 }
 
-// Gives a success or a refusal. Anything else is tried again.
+// Gives a success or a refusal. Anything else is tried again. The body holds the refresh token, so it follows
+// a redirect only within the service's origin.
 Result<net::HttpResponse> send_with_retries(const net::HttpRequest& request, const Cancel& cancel) {
-  net::HttpClient client({.timeouts = {.total = request_timeout}});
+  auto service = net::Url::parse(request.url);
+  auto origin = service ? service->origin() : "";
+  net::HttpClient client({
+      .timeouts = {.total = request_timeout},
+      .allow_redirect = [&origin](const net::Url& target) { return target.origin() == origin; },
+  });
   Duration pause = first_pause;
   for (int attempt = 1;; ++attempt, pause *= 2) {
     auto response = client.send(request, cancel);

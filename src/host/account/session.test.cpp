@@ -4,7 +4,9 @@
 #include "host/host_fixture.h"
 #include "host/options.h"
 #include "net/http_server.h"
+#include "os/credential_store.h"
 #include "support/scoped_env.h"
+#include "support/secret_service.h"
 
 namespace zuvo::host {
 namespace {
@@ -72,6 +74,43 @@ TEST_F(Session, ARefreshNeverUndoesASignInThatCameMeanwhile) {
     sign_in("first", 0);
     EXPECT_EQ(must(session_.tokens({}))->refresh_token, "another account") << status;
   }
+}
+
+TEST_F(Session, ARefusalDeletesTheCredentialStoresTokensOnlyWhenItEndsTheSession) {
+  SecretService keyring;
+  keyring.store("auth_tokens", R"({"access_token": "a", "refresh_token": "r"})");
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.bus_address());
+  ScopedEnv keyring_in_use("ZUVO_AGENT_AUTH_STORE", "");
+  const os::Credential entry{"auth_tokens"};
+  status_ = 401;
+
+  meanwhile_ = [&] { sign_in("another account", 3600); };
+  sign_in("first", 0);
+  EXPECT_EQ(must(session_.tokens({}))->refresh_token, "another account");
+  EXPECT_NE(must(entry.read()), std::nullopt);
+
+  meanwhile_ = [] {};
+  sign_in("first", 0);
+  EXPECT_EQ(session_.tokens({}).error(), IpcError::not_authorized("Session expired — sign in again"));
+  EXPECT_EQ(must(entry.read()), std::nullopt);
+}
+
+TEST_F(Session, TheRefreshTokenFollowsNoRedirectToAnotherOrigin) {
+  std::atomic<int> elsewhere = 0;
+  auto other = must(net::HttpServer::start([&](net::HttpExchange& exchange) {
+    ++elsewhere;
+    exchange.respond(200, {}, R"({"accessToken": "new", "refreshToken": "second"})");
+  }));
+  auto moved = must(net::HttpServer::start([&](net::HttpExchange& exchange) {
+    exchange.respond(308, {{"location", other.origin() + std::string(exchange.path())}});
+  }));
+  SignInSession session{*store_, moved.origin(), desktop_};
+  must(session.sign_in({"old", "first", "device", unix_seconds()}));
+  EXPECT_THAT(
+      session.refresh_if_due({}),
+      FailsWith("could not reach the sign-in service (redirected to an address that is not allowed) — "
+                "still signed in, will retry"));
+  EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(Session, WhoeverHearsItsNewsCanAskAgainAtOnce) {

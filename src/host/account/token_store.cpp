@@ -81,10 +81,19 @@ Result<std::optional<Tokens>> TokenStore::replace(const std::string& refresh_tok
 }
 
 std::optional<Tokens> TokenStore::expire(const std::string& refresh_token, const Cancel& cancel) {
+  auto newer = [&]() -> std::optional<Tokens> {
+    auto current = read_row().value_or(std::nullopt);
+    if (current && current->refresh_token != refresh_token) return current;
+    return std::nullopt;
+  };
+  {
+    std::lock_guard lock(mutex_);
+    if (auto adopted = newer()) return adopted;
+  }
+  // Before the row goes, so that nobody finds the refused tokens in the credential store meanwhile.
   remove_all_entries(cancel);
   std::lock_guard lock(mutex_);
-  auto current = read_row().value_or(std::nullopt);
-  if (current && current->refresh_token != refresh_token) return current;
+  if (auto adopted = newer()) return adopted;
   std::ignore = remove_row();  // what stays behind is refused again
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
+#include "os/file_replacement.h"
 #include "os/folder.h"
 #include "os/user_folders.h"
 
@@ -33,10 +34,11 @@ std::string plan_title_slug(std::string_view title) {
   return std::string(slug.empty() ? "plan" : slug);
 }
 
+// A folder that cannot be read is searched no further, and then the plan takes a new file.
 Path plan_file(const Path& folder, const Plan& plan) {
   auto suffix = fmt::format("-{}.md", conversation_tag(plan.conversation_id));
-  for (const auto& entry : os::list_folder(folder).value_or(std::vector<os::FolderEntry>()))
-    if (entry.name.ends_with(suffix)) return folder / entry.name;
+  auto ends_so = [&](std::string_view name) { return utf8::lossy(name).ends_with(suffix); };
+  if (auto found = os::find_in_folder(folder, ends_so).value_or(std::nullopt)) return folder / found->name;
   return folder / (plan_title_slug(plan.title) + suffix);
 }
 
@@ -48,12 +50,20 @@ std::string proposed_name(std::string_view file_name) {
 }
 
 // A link keeps leading to the file.
-Result<> replace_target(const Path& path, std::string_view bytes) {
-  return os::replace_file(os::canonical_or_same(path), bytes);
+Result<void, os::ReplaceFailure> replace_target(const Path& path, std::string_view bytes) {
+  return os::replace_file_in_steps(os::canonical_or_same(path), bytes, os::Access::Ordinary);
 }
 
-bool is_write_failure(const Error& error) {
-  return error.os_code == ENOSPC || error.os_code == EDQUOT || error.os_code == EFBIG || error.os_code == EIO;
+std::string_view verb_for(os::ReplaceFailure::Step step) {
+  switch (step) {
+    case os::ReplaceFailure::Step::Create:
+      return "create";
+    case os::ReplaceFailure::Step::Write:
+      return "write";
+    case os::ReplaceFailure::Step::Finish:
+      return "finish";
+  }
+  std::unreachable();
 }
 
 }  // namespace
@@ -64,7 +74,7 @@ Result<Path> save_plan(const Path& plans_folder, const Plan& plan) {
     return could_not("create", plans_folder, created.error());
   auto file = plan_file(plans_folder, plan);
   if (auto written = replace_target(file, plan.markdown); !written)
-    return could_not("write", file, written.error());
+    return could_not("write", file, written.error().error);
   return file;
 }
 
@@ -76,12 +86,15 @@ Result<std::optional<Path>> save_document(Desktop& desktop, std::string_view fil
   FileDialog dialog{.kind = FileDialog::Kind::SaveFile,
                     .suggested_name = proposed_name(file_name),
                     .start_folder = os::downloads_folder()};
-  auto chosen = TRY(with_prefix("the save window failed: ", desktop.choose_files(dialog, cancel)));
-  if (chosen.empty()) return std::nullopt;
+  auto chosen = desktop.choose_files(dialog, cancel);
+  if (!chosen && chosen.error().kind == DialogError::Kind::NotLocal)
+    return fail("that location cannot be saved to: {}", chosen.error().message);
+  if (!chosen) return fail("the save window failed: {}", chosen.error().message);
+  if (chosen->empty()) return std::nullopt;
 
-  const auto& file = chosen.front();
+  const auto& file = chosen->front();
   if (auto written = replace_target(file, bytes); !written)
-    return could_not(is_write_failure(written.error()) ? "write" : "create", file, written.error());
+    return could_not(verb_for(written.error().step), file, written.error().error);
   return file;
 }
 

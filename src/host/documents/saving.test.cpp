@@ -10,12 +10,14 @@ using ::testing::StartsWith;
 
 class SaveDialog final : public RecordingDesktop {
  public:
-  Result<std::vector<Path>> choose_files(const FileDialog& dialog, const Cancel&) override {
+  Result<std::vector<Path>, DialogError> choose_files(const FileDialog& dialog, const Cancel&) override {
     proposed = dialog.suggested_name;
+    if (refusal) return fail(*refusal);
     return choice;
   }
 
   std::vector<Path> choice;
+  std::optional<DialogError> refusal;
   std::string proposed;
 };
 
@@ -53,6 +55,23 @@ TEST(SaveDocument, PutsANewFileInPlaceInsteadOfEmptyingTheOldOne) {
   EXPECT_EQ(must(save_document(dialog, "a", "bmV3", {})), folder / "shortcut");
   EXPECT_EQ(folder.read("report"), "new");
   EXPECT_EQ(must(before.read_all()), "old");
+}
+
+TEST(SaveDocument, SaysWhichStepFailedAndWhy) {
+  auto folder = TempDir().folder("taken");
+  SaveDialog dialog;
+  const std::pair<Path, std::string> cases[] = {
+      {folder / "missing/x", "could not create " + (folder / "missing/x").native() + ": No such file"},
+      {folder / "taken", "could not finish " + (folder / "taken").native() + ": Is a directory"},
+  };
+  for (const auto& [place, message] : cases) {
+    dialog.choice = {place};
+    EXPECT_THAT(save_document(dialog, "a", "bmV3", {}), FailsWith(StartsWith(message)));
+  }
+  dialog.refusal = DialogError{DialogError::Kind::NotLocal, "sftp://far/x is elsewhere"};
+  EXPECT_THAT(save_document(dialog, "a", "bmV3", {}),
+              FailsWith("that location cannot be saved to: sftp://far/x is elsewhere"));
+  EXPECT_THAT(folder.files(), ::testing::IsEmpty());
 }
 
 }  // namespace

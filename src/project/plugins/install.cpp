@@ -177,14 +177,16 @@ MarketplaceResult<PluginInstallReport> plugin_install(const InstructionSources& 
 
   Names skipped;
   auto files = TRY(instructions::user_file_change(sources));
+  std::vector<Path> earlier_commands;
   if (earlier) {
+    earlier_commands = installed_command_files(base, *earlier);
     for (const auto& item : installed_items(base, *earlier)) TRY(files.remove(item));
   }
   TRY(Staging{base, files, entry, skipped}.add_all(plugin, checked));
   if (brings_anything(entry)) registry.plugins.push_back(entry);
   if (brings_anything(entry) || earlier) TRY(registry.save(files));
   TRY(files.commit());
-  if (earlier) prune_command_folders(base, *earlier);
+  prune_command_folders(base, earlier_commands);
 
   auto report = report_on(base, plugin, entry, earlier);
   report.skipped = std::move(skipped);
@@ -209,6 +211,7 @@ MarketplaceResult<PluginUninstallReport> plugin_uninstall(const InstructionSourc
 
   PluginUninstallReport report{entry->mcp_servers, installed_hook_files(base, *entry)};
   auto files = TRY(instructions::user_file_change(sources));
+  auto commands = installed_command_files(base, *entry);
   // Deleting passes over what cannot be deleted, and the entry goes all the same.
   size_t removing = 0;
   for (const auto& item : installed_items(base, *entry)) {
@@ -217,7 +220,7 @@ MarketplaceResult<PluginUninstallReport> plugin_uninstall(const InstructionSourc
   TRY(registry.save(files));
   TRY(files.commit());
   report.deleted = removing - files.left_in_place().size();
-  prune_command_folders(base, *entry);
+  prune_command_folders(base, commands);
 
   for (const auto& other : registry.plugins) report.mcp_ids = without(report.mcp_ids, other.mcp_servers);
   return report;

@@ -74,6 +74,19 @@ TEST_F(Install, UpdateAndUninstallLeaveExactlyTheRightFilesAndSpareForeignOnes) 
                                       Pair(".zuvo/skills/theirs/SKILL.md", "Foreign")));
 }
 
+// The user deleted the command, and the folder that held it may be theirs now.
+TEST_F(Install, UpdateAndUninstallSpareACommandFolderWhoseFileTheyDidNotDelete) {
+  must(install(kit));
+  must(os::remove_file(home / ".zuvo/commands/git/commit.md"));
+  must(install({.slug = "kit", .skills = {skill("lint")}}));
+  EXPECT_TRUE(home.has(".zuvo/commands/git"));
+
+  must(install(kit));
+  must(os::remove_file(home / ".zuvo/commands/git/commit.md"));
+  must(plugin_uninstall(sources, "my market", "kit", InstallScope::User));
+  EXPECT_TRUE(home.has(".zuvo/commands/git"));
+}
+
 // After the next start, the registry and the files agree: the whole change is there or none of it.
 TEST_F(Install, ACrashLeavesTheInstallationWholeOrAsItWas) {
   auto update = kit;

@@ -36,9 +36,9 @@ std::vector<Path> installed_items(const Path& base, const protocol::InstalledPlu
     if (instructions::is_valid_slug(name) && os::is_folder(folder)) items.push_back(folder);
   }
   auto rules = paths_under(base / "rules", entry.rules, Nesting::Refused);
-  for (const auto& files : {rules, command_paths(base, entry), hook_paths(base, entry)}) {
-    std::ranges::copy_if(files, std::back_inserter(items), os::is_file);
-  }
+  std::ranges::copy_if(rules, std::back_inserter(items), os::is_file);
+  std::ranges::copy(installed_command_files(base, entry), std::back_inserter(items));
+  std::ranges::copy_if(hook_paths(base, entry), std::back_inserter(items), os::is_file);
   return items;
 }
 
@@ -48,9 +48,16 @@ std::vector<std::string> installed_hook_files(const Path& base, const protocol::
   return files;
 }
 
-void prune_command_folders(const Path& base, const protocol::InstalledPlugin& entry) {
-  for (const auto& file : command_paths(base, entry)) {
-    if (file.parent_path() != base / "commands") std::ignore = os::remove_empty_folder(file.parent_path());
+std::vector<Path> installed_command_files(const Path& base, const protocol::InstalledPlugin& entry) {
+  std::vector<Path> files;
+  std::ranges::copy_if(command_paths(base, entry), std::back_inserter(files), os::is_file);
+  return files;
+}
+
+void prune_command_folders(const Path& base, const std::vector<Path>& command_files) {
+  for (const auto& file : command_files) {
+    if (file.parent_path() != base / "commands" && !os::is_file(file))
+      std::ignore = os::remove_empty_folder(file.parent_path());
   }
 }
 

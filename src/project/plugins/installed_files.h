@@ -16,7 +16,11 @@ std::vector<Path> installed_items(const Path& base, const protocol::InstalledPlu
 // Whether they exist or not.
 std::vector<std::string> installed_hook_files(const Path& base, const protocol::InstalledPlugin& entry);
 
-// Removes the folders of commands such as git:commit, where they have become empty.
-void prune_command_folders(const Path& base, const protocol::InstalledPlugin& entry);
+// The command files that are still there, for prune_command_folders() once they have been deleted.
+std::vector<Path> installed_command_files(const Path& base, const protocol::InstalledPlugin& entry);
+
+// Removes the folders of commands such as git:commit that have become empty, for each of these files that is
+// gone: a folder whose file was not deleted here may be the user's own.
+void prune_command_folders(const Path& base, const std::vector<Path>& command_files);
 
 }  // namespace zuvo::plugins

@@ -52,15 +52,28 @@ auto BgAgentManager::submit(Record record, protocol::RunRequest request) -> Answ
   if (trusted_roots_.is_untrusted(*request.workspace_root)) return fail(BgAgentError::project_not_trusted());
   TRY(reserve_place(record));
   auto saved = store_.save(record);
-  // Announced before it is queued, so that "running" cannot overtake "queued".
-  if (saved) sink_.bg_agent_changed(record);
+  {
+    std::lock_guard lock(mutex_);
+    being_admitted_.erase(record.id);
+    if (!saved) return fail(BgAgentError::storage(saved.error()));
+    records_[record.id] = record;
+  }
+  // Known before it is announced, so that whoever hears of it can ask for it or stop it at once. Queued only
+  // afterwards, so that "running" cannot overtake "queued".
+  sink_.bg_agent_changed(record);
 
-  std::lock_guard lock(mutex_);
-  being_admitted_.erase(record.id);
-  if (!saved) return fail(BgAgentError::storage(saved.error()));
-  queue_.push_back({record.id, prepared(std::move(request), record)});
-  records_[record.id] = record;
-  dispatch_queued();
+  std::unique_lock lock(mutex_);
+  auto current = records_.find(record.id);
+  if (current == records_.end()) return {};
+  if (current->second.state == BgAgentState::Queued) {
+    queue_.push_back({record.id, prepared(std::move(request), record)});
+    dispatch_queued();
+    return {};
+  }
+  // Stopped while it was being announced: the news of that may have arrived first.
+  auto stopped = current->second;
+  lock.unlock();
+  sink_.bg_agent_changed(stopped);
   return {};
 }
 

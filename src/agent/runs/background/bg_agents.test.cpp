@@ -21,7 +21,10 @@ class MemoryHost final : public RunEventSink, public BgAgentStore {
   }
   void publish(const std::string&, const protocol::AgentEvent& event) override { published.try_send(event); }
   void finish_run(const std::string&) override {}
-  void bg_agent_changed(const BgAgentRecord& record) override { changes.try_send(record); }
+  void bg_agent_changed(const BgAgentRecord& record) override {
+    changes.try_send(record);
+    if (on_change) on_change(record);
+  }
   void forward(BgAgentNoticeKind kind, const BgAgentRecord&) override { notifications.try_send(kind); }
 
   Result<> save(const BgAgentRecord& record) override {
@@ -43,6 +46,7 @@ class MemoryHost final : public RunEventSink, public BgAgentStore {
   }
 
   std::function<void()> on_open;
+  std::function<void(const BgAgentRecord&)> on_change;
   std::function<Result<>()> before_save;
   Channel<protocol::AgentEvent> published{1000};
   Channel<BgAgentRecord> changes{1000};
@@ -103,6 +107,18 @@ TEST_F(BgAgentTest, FiveOfSevenRunAndTheOthersFollowInOrder) {
   EXPECT_EQ(agents.get(records[6].id)->state, BgAgentState::Queued);
   agents.set_max_parallel(99);
   EXPECT_EQ(next(started).prompt, "7");
+}
+
+TEST_F(BgAgentTest, WhoeverHearsOfANewAgentCanStopItAtOnce) {
+  std::optional<Result<void, BgAgentError>> stopped;
+  host.on_change = [&](const BgAgentRecord& record) {
+    if (!stopped) stopped = agents.stop(record.id);
+  };
+  auto record = start("task");
+  ASSERT_TRUE(stopped->has_value()) << stopped->error().message;
+  EXPECT_EQ(await_state(BgAgentState::Cancelled).id, record.id);
+  EXPECT_EQ(agents.get(record.id)->started_at, std::nullopt);
+  EXPECT_FALSE(started.try_receive());
 }
 
 TEST_F(BgAgentTest, ThoseActiveAtAShutdownAreInterruptedAtTheNextStart) {
