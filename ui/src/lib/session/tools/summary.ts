@@ -1,5 +1,5 @@
 // The words on tool cards and on groups of them.
-import type { Activity } from "@/lib/session/types";
+import type { Activity, Approval } from "@/lib/session/types";
 import { collapseSpaces, firstLine, rounded } from "@/lib/base/wording";
 import { capitalize, isProcessTool, isWriteTool } from "./names";
 import { activityTarget } from "./target";
@@ -27,15 +27,29 @@ const PHRASES: [matches: (name: string) => boolean, one: string, several: string
   [() => true, "used a tool", "used # tools"],
 ];
 
-/** What the calls did. A call that was not allowed did nothing, so it is not told as done. */
-export function groupSummary(activities: readonly Pick<Activity, "name" | "status">[]): string {
-  const done = activities.filter(({ status }) => status !== "denied");
+type Decisions = readonly Pick<Approval, "id" | "decision">[];
+
+/**
+ * A call that was refused did nothing, and so did one that waited for approval until its run ended, or until
+ * the request expired.
+ */
+export const neverRan = ({ id, status }: Pick<Activity, "id" | "status">, approvals: Decisions) =>
+  status === "denied" ||
+  (status === "failed" && approvals.some((approval) => approval.id === id && approval.decision === "denied"));
+
+/** What the calls did. One that never ran is not told as done. */
+export function groupSummary(
+  activities: readonly Pick<Activity, "id" | "name" | "status">[],
+  approvals: Decisions = [],
+): string {
+  const done = activities.filter((activity) => !neverRan(activity, approvals));
   const rows = done.map(({ name }) => PHRASES.findIndex(([matches]) => matches(name)));
   const phrases = PHRASES.flatMap(([, one, several], index) => {
     const count = rows.filter((row) => row === index).length;
     return count === 0 ? [] : [count === 1 ? one : several.replace("#", String(count))];
   });
-  if (done.length < activities.length && phrases.length === 0) return NOT_ALLOWED;
+  if (done.length < activities.length && phrases.length === 0)
+    return activities.every(({ status }) => status === "denied") ? NOT_ALLOWED : NOT_RUN;
   return capitalize(phrases.join(", ")) || "No tool calls";
 }
 
@@ -60,12 +74,14 @@ export const foundNoTests = ({ name, status, stderr }: Activity) =>
   name === "run_tests" && status === "failed" && Boolean(stderr?.includes("No test command detected"));
 
 export const NOT_ALLOWED = "Not allowed";
+const NOT_RUN = "Not run";
 
 /** Why a call did not succeed, in one line. */
-export function failureNote(activity: Activity): string | undefined {
+export function failureNote(activity: Activity, approvals: Decisions = []): string | undefined {
   const line = firstLine(errorText(activity));
   if (line?.startsWith("Blocked by hook")) return line;
   if (activity.status === "denied") return NOT_ALLOWED;
+  if (!line && neverRan(activity, approvals)) return NOT_RUN;
   return activity.status === "failed" && !foundNoTests(activity) ? line : undefined;
 }
 

@@ -1,6 +1,7 @@
 import { expect, it } from "vitest";
 import { toolErrorText } from "./output";
 import { commandText } from "../tool-payload";
+import type { Activity } from "../types";
 import { groupSummary } from "./summary";
 import { activityTarget } from "./target";
 
@@ -36,13 +37,20 @@ it.each([
   [["read_file", "grep", "run_command:denied", "edit_file"], "Read 2 files, edited a file"],
   [["run_command:denied", "run_command"], "Ran a command"],
   [["run_command:denied", "edit_file:denied"], "Not allowed"],
+  // Still waiting for approval when the run was stopped.
+  [["read_file", "run_command:unanswered"], "Read a file"],
+  [["run_command:unanswered", "edit_file:denied"], "Not run"],
+  [["run_command:failed"], "Ran a command"],
   [[], "No tool calls"],
 ])("a group of %j reads %j", (calls, summary) => {
-  const activities = calls.map((call) => {
+  const activities = calls.map((call, index) => {
     const [name = "", status = "succeeded"] = call.split(":");
-    return { name, status: status as "succeeded" | "denied" };
+    return { id: `${index}`, name, status: status === "unanswered" ? "failed" : status };
   });
-  expect(groupSummary(activities)).toBe(summary);
+  const approvals = calls.flatMap((call, index) =>
+    call.endsWith(":unanswered") ? [{ id: `${index}`, decision: "denied" as const }] : [],
+  );
+  expect(groupSummary(activities as Activity[], approvals)).toBe(summary);
 });
 
 it.each([

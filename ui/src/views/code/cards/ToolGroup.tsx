@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { useEditReview } from "@/lib/code/edits/review";
 import { editOf } from "@/lib/code/edits/rewind";
-import type { Activity } from "@/lib/session";
+import { type Activity, useSessionSelector } from "@/lib/session";
 import { counted } from "@/lib/base/wording";
 import { groupSummary, withoutRetried } from "@/lib/session/tools/summary";
 import { Badge, Icon } from "@/views/ui";
@@ -13,6 +13,7 @@ const PAGE = 50;
 export function ToolGroup({ activities, work }: { activities: Activity[]; work: RunWork }) {
   const [limit, setLimit] = useState(PAGE);
   const calls = withoutRetried(activities);
+  const approvals = useSessionSelector((state) => state.approvals);
   // An edit that waits for Keep or Undo must not vanish into the folded line.
   const reviews = useEditReview();
   const awaiting = calls.filter((call) => {
@@ -22,7 +23,7 @@ export function ToolGroup({ activities, work }: { activities: Activity[]; work: 
   const head = (
     <>
       <Icon name="terminal" />
-      <span className="truncate">{groupSummary(calls)}</span>
+      <span className="truncate">{groupSummary(calls, approvals)}</span>
       {calls.some((call) => call.status === "running") && <small className="live-status">Working</small>}
       {awaiting > 0 && <small data-tone="warning">{counted(awaiting, "edit")} to keep or undo</small>}
       <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>
