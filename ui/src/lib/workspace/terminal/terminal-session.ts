@@ -1,6 +1,12 @@
 // Joins the back end's terminals to emulators. A session outlives the views that show it.
 import type { ITerminalOptions } from "@xterm/xterm";
-import { IpcError, ipcClient, type TerminalFrame, type TerminalInfo } from "@/lib/platform/ipc";
+import {
+  IpcError,
+  ipcClient,
+  type TerminalFrame,
+  type TerminalInfo,
+  type TerminalStatus,
+} from "@/lib/platform/ipc";
 import { onThemeChange } from "@/lib/platform/settings/theme";
 import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
 import { AGENT_TERMINAL_TITLE, getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
@@ -31,6 +37,20 @@ function updateMeta(terminalId: string, change: Partial<TerminalMeta>): void {
   if (meta) useTerminalMeta.setState({ [terminalId]: { ...meta, ...change } });
 }
 
+const HIDE_CURSOR = new TextEncoder().encode("\x1b[?25l");
+
+/** Nothing reads what is typed into a terminal whose process has ended, so it takes no more keys. */
+function endSession(terminalId: string, change: Pick<TerminalMeta, "status" | "exitCode">): void {
+  const session = sessions.get(terminalId);
+  if (session) {
+    session.term.options.disableStdin = true;
+    session.term.options.cursorBlink = false;
+    // After the last of its output, which may have shown the cursor again.
+    session.output.push(HIDE_CURSOR);
+  }
+  updateMeta(terminalId, change);
+}
+
 function applyFrame(terminalId: string, frame: TerminalFrame): void {
   switch (frame.type) {
     case "data": {
@@ -41,9 +61,9 @@ function applyFrame(terminalId: string, frame: TerminalFrame): void {
       return;
     }
     case "exited":
-      return updateMeta(terminalId, { status: "exited", exitCode: frame.payload.code ?? undefined });
+      return endSession(terminalId, { status: "exited", exitCode: frame.payload.code ?? undefined });
     case "killed":
-      return updateMeta(terminalId, { status: "killed" });
+      return endSession(terminalId, { status: "killed" });
     case "degraded":
       return updateMeta(terminalId, { degraded: frame.payload.detail });
   }
@@ -165,8 +185,10 @@ async function attach(terminalId: string, session: Session): Promise<boolean | u
   }
   session.detach = attached?.detach;
   session.hold = attached?.hold;
-  const status = attached?.info.status.state ?? "exited";
-  if (status !== "running") updateMeta(terminalId, { status });
+  const status: TerminalStatus = attached?.info.status ?? { state: "exited", code: null };
+  if (status.state === "exited")
+    endSession(terminalId, { status: "exited", exitCode: status.code ?? undefined });
+  else if (status.state === "killed") endSession(terminalId, { status: "killed" });
   return Boolean(attached);
 }
 
