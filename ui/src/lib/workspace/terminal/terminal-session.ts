@@ -80,8 +80,11 @@ function inOrder(terminalId: string, command: () => Promise<void>): Promise<void
 export const writeSession = (terminalId: string, data: string) =>
   inOrder(terminalId, () => ipcClient.terminal.write(terminalId, data));
 
+const isRunning = (terminalId: string) => getMeta(terminalId)?.status === "running";
+
+/** The back end forgets a terminal some time after it has ended, and has nothing to resize in one that has. */
 export function resizeSession(terminalId: string, cols: number, rows: number): void {
-  if (cols && rows)
+  if (cols && rows && isRunning(terminalId))
     inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
 }
 
@@ -121,9 +124,14 @@ export async function createTerminalSession(cwd: string | undefined, { cols, row
   return terminalId;
 }
 
-/** A reloaded page has no tabs, and the user's shell would go on counting against the limit. */
+/**
+ * A reloaded page has no tabs, and the user's shell would go on counting against the limit. One that has ended
+ * counts no more, and the back end may have forgotten it already.
+ */
 function closeWithPage(terminalId: string, session: Session): void {
-  const leaving = () => void closeSession(terminalId).catch(() => {});
+  const leaving = () => {
+    if (isRunning(terminalId)) void closeSession(terminalId).catch(() => {});
+  };
   addEventListener("pagehide", leaving);
   session.release = () => removeEventListener("pagehide", leaving);
 }

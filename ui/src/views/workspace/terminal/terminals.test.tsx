@@ -14,7 +14,7 @@ import {
 } from "@/lib/workspace/terminal/docks";
 import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
-import { getEmulator, writeSession } from "@/lib/workspace/terminal/terminal-session";
+import { getEmulator, resizeSession, writeSession } from "@/lib/workspace/terminal/terminal-session";
 import { deferred, type FakeBridge, installFakeBridge, installMemoryStorage } from "@/testing";
 import { TerminalPane } from "./TerminalPane";
 
@@ -80,7 +80,7 @@ it("marks a tab whose live view dropped output with the count grouped in thousan
   );
 });
 
-it("takes no keys once its shell has ended, and says how it ended", async () => {
+it("takes no keys once its shell has ended, says how it ended, and asks the back end nothing more of it", async () => {
   let channel: unknown;
   bridge.on("terminal_create", ({ onFrame }) => {
     channel = onFrame;
@@ -95,8 +95,12 @@ it("takes no keys once its shell has ended, and says how it ended", async () => 
   bridge.send(channel, { type: "exited", payload: { code: 130 } });
   expect(await screen.findByText("This terminal has ended (exit code 130).")).toBeInTheDocument();
   term.input("b");
+  // The back end forgets it once another terminal starts, and would only log that it does not know it.
+  resizeSession(id, 100, 30);
+  dispatchEvent(new Event("pagehide"));
   await Promise.resolve();
   expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["a"]);
+  expect([...bridge.callsOf("terminal_resize"), ...bridge.callsOf("terminal_close")]).toEqual([]);
 });
 
 it("at the project's limit, lists the terminals that other conversations keep, and one closed there makes room", async () => {
