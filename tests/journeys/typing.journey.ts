@@ -200,8 +200,8 @@ const layoutFaults = (app: App) =>
     const sidebar = document.querySelector(".workspace-sidebar")!.getBoundingClientRect();
     const faults =
       row.scrollWidth > row.clientWidth ? [`the row scrolls: ${row.scrollWidth} > ${row.clientWidth}`] : [];
-    // Narrower than this, a column shows a file or a list one letter a line.
-    const readable = 140;
+    // Narrower than this, a terminal is a few words wide and an address field shows its first letters.
+    const readable = 280;
     const boxes = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
     for (const box of boxes.map((element) => element.getBoundingClientRect())) {
       if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < readable)
@@ -244,8 +244,8 @@ journey("side panels leave the conversation and its composer whole, also in a sm
     await app.find({ css: ".monaco-editor" });
     assert.deepEqual(await layoutFaults(app), [], `the files, a file and tasks at ${at}`);
     if (width < 1000) {
-      // Three columns do not fit: the file, opened last, shows beside the files, and the tasks come back at
-      // their button, as do the files after them.
+      // Only one column fits: the file, opened last, shows, and the tasks come back at their button, as do the
+      // files after them.
       await gone(tasks);
       await app.clickOnScreen(tool("Background tasks"));
       await app.find(tasks);

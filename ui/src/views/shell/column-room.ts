@@ -1,10 +1,11 @@
 import { type Column, COLUMN_OF, type Panel } from "@/lib/platform/navigation";
 
 /**
- * Narrower than this a side column shows its panels in slivers, a file one letter a line. Beside the
- * conversation and the sidebar, a window 900 pixels wide has room for a file and one drawer.
+ * No side column is narrower than a person can drag it: narrower, a terminal is a few words wide and an address
+ * field shows its first letters. Beside the conversation and the sidebar, a window 900 pixels wide has room for
+ * one column.
  */
-export const NARROWEST_COLUMN = 140;
+export const NARROWEST_COLUMN = 280;
 /** What the conversation keeps beside the side columns, and beside a file or the changes. */
 const CONVERSATION_ROOM = 280;
 const CONVERSATION_ROOM_BESIDE_PREVIEW = 340;
