@@ -14,6 +14,7 @@ export function ToolGroup({ activities, work }: { activities: Activity[]; work: 
   const [limit, setLimit] = useState(PAGE);
   const calls = withoutRetried(activities);
   const approvals = useSessionSelector((state) => state.approvals);
+  const summary = groupSummary(calls, approvals);
   // An edit that waits for Keep or Undo must not vanish into the folded line.
   const reviews = useEditReview();
   const awaiting = calls.filter((call) => {
@@ -23,10 +24,10 @@ export function ToolGroup({ activities, work }: { activities: Activity[]; work: 
   const head = (
     <>
       <Icon name="terminal" />
-      <span className="truncate">{groupSummary(calls, approvals)}</span>
+      <span className="truncate">{summary.text}</span>
       {calls.some((call) => call.status === "running") && <small className="live-status">Working</small>}
       {awaiting > 0 && <small data-tone="warning">{counted(awaiting, "edit")} to keep or undo</small>}
-      <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>
+      {!summary.tellsCount && <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>}
     </>
   );
   return (
