@@ -187,13 +187,24 @@ journey(
       assert.equal((await tabsOf(app)).length, tab);
     }
     // Each tab lies whole inside the strip, clear of the buttons beside it.
-    const outside = await app.evaluate(() => {
-      const strip = document.querySelector(".browser-pane .tab-strip")!.getBoundingClientRect();
-      return [...document.querySelectorAll(".browser-pane .tab-strip > div")]
-        .map((tab) => tab.getBoundingClientRect())
-        .filter((tab) => tab.left < strip.left - 0.5 || tab.right > strip.right + 0.5).length;
+    const outside = () =>
+      app.evaluate(() => {
+        const strip = document.querySelector(".browser-pane .tab-strip")!.getBoundingClientRect();
+        return [...document.querySelectorAll(".browser-pane .tab-strip > div")]
+          .map((tab) => tab.getBoundingClientRect())
+          .map((tab) => (tab.left < strip.left - 0.5 ? -1 : tab.right > strip.right + 0.5 ? 1 : 0));
+      });
+    assert.deepEqual(await outside(), [0, 0, 0, 0, 0, 0, 0, 0]);
+    // A small window has no room for all of them: the one in front shows, and a wheel brings the first back.
+    await app.desktop.resizeWindow(900, 600);
+    await eventually("the tab in front in sight, the first out of it", async () => {
+      const places = await outside();
+      return places.at(-1) === 0 && places[0] === -1;
     });
-    assert.equal(outside, 0);
+    const strip = await app.pointOnScreen({ css: ".browser-pane .tab-strip" });
+    await app.desktop.run("xdotool", "mousemove", `${strip.x}`, `${strip.y}`, "click", "--repeat", "5", "4");
+    await eventually("the first tab in sight", async () => (await outside())[0] === 0);
+    await app.desktop.resizeWindow(1280, 800);
 
     await app.clickOnScreen("Close tab");
     await app.clickOnScreen("New tab");

@@ -18,10 +18,18 @@ const STEPS: Record<string, number> = { ArrowLeft: -1, ArrowRight: 1 };
 export function TabStrip({ label, tabs, activeId, closeLabel, onSelect, onClose }: TabStripProps) {
   const strip = useRef<HTMLDivElement>(null);
 
-  // Also when a tab is added or renamed, which can push the one in front out of sight.
+  // Also when a tab is added or renamed, or the strip narrows, any of which can push the one in front out of
+  // sight.
   const layout = tabs.map((tab) => `${tab.id} ${tab.label}`).join("\n");
   useEffect(() => {
-    strip.current?.querySelector("[data-active]")?.scrollIntoView({ block: "nearest", inline: "nearest" });
+    const element = strip.current;
+    if (!element) return;
+    const reveal = () =>
+      element.querySelector("[data-active]")?.scrollIntoView({ block: "nearest", inline: "nearest" });
+    reveal();
+    const sizes = new ResizeObserver(reveal);
+    sizes.observe(element);
+    return () => sizes.disconnect();
   }, [activeId, layout]);
 
   /** The strip has no scroll bar: a wheel brings the tabs that do not fit into sight. */
