@@ -100,7 +100,9 @@ it("takes no keys once its shell has ended, says how it ended, and asks the back
   dispatchEvent(new Event("pagehide"));
   await Promise.resolve();
   expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["a"]);
-  expect([...bridge.callsOf("terminal_resize"), ...bridge.callsOf("terminal_close")]).toEqual([]);
+  const asked = [...bridge.callsOf("terminal_resize"), ...bridge.callsOf("terminal_close")];
+  // Other tests' terminals are still open, and end with the page.
+  expect(asked.filter(({ terminalId }) => terminalId === id)).toEqual([]);
 });
 
 it("at the project's limit, lists the terminals that other conversations keep, and one closed there makes room", async () => {
