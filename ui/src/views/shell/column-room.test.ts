@@ -45,6 +45,13 @@ it.each([
     ["tools"],
   ],
   [
+    "a file beside the drawer that opened it, in a window of the first size",
+    ["drawer", "preview"],
+    ["drawer", "preview"],
+    860,
+    [],
+  ],
+  [
     "a window 900 pixels wide beside the sidebar, which has room for one",
     ["terminal", "browser", "tasks"],
     ["terminal", "browser", "tasks"],
