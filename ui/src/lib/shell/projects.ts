@@ -10,7 +10,7 @@ import { ipcClient } from "@/lib/platform/ipc";
 import { closeProject, currentProject, enterProject } from "@/lib/platform/project/store";
 import { messageQueue } from "@/lib/code/run/queue";
 import { selectActiveRun, selectTranscript, sessionStore } from "@/lib/session";
-import { closeTerminalsOf } from "@/lib/workspace/terminal/docks";
+import { closeTerminalsOf, selectDock, useTerminalDocks } from "@/lib/workspace/terminal/docks";
 import { addToast } from "@/lib/base/toasts";
 import { navigation } from "../platform/navigation/actions";
 import { useNavigation } from "../platform/navigation/state";
@@ -74,13 +74,15 @@ export async function selectCodeConversation({ workspacePath, id }: CodeConversa
   else await openProject({ path: workspacePath, conversationId: id });
 }
 
-/** The project's newest conversation that nothing was said in yet. */
+/** The project's newest conversation that holds nothing yet: no message, none begun, and no terminal. */
 async function unusedConversation(folder: string): Promise<CodeConversation | undefined> {
   for (const entry of codeConversations.list(folder).filter(({ title }) => isPlaceholderTitle(title))) {
     await sessionStore.loadConversation(entry.id);
     const session = sessionStore.getState();
     const said = selectTranscript(session, entry.id).length > 0 || session.archives[entry.id] !== undefined;
-    if (!said && !selectActiveRun(session, entry.id)) return entry;
+    const begun = Boolean(session.composers[entry.id]?.draft?.trim());
+    const terminals = selectDock(useTerminalDocks.getState(), entry.id).tabs.length > 0;
+    if (!said && !begun && !terminals && !selectActiveRun(session, entry.id)) return entry;
   }
   return undefined;
 }
