@@ -198,9 +198,9 @@ const layoutFaults = (app: App) =>
     const sidebar = document.querySelector(".workspace-sidebar")!.getBoundingClientRect();
     const faults =
       row.scrollWidth > row.clientWidth ? [`the row scrolls: ${row.scrollWidth} > ${row.clientWidth}`] : [];
-    // Narrower than this, the conversation shows a line a word or two long; a side column, a terminal a few
-    // words wide and an address field cut to its first letters.
-    const readable = (element: Element) => (element.matches(".side-column") ? 280 : 140);
+    // Narrower than this, the conversation or a file shows a line a word or two long; another side column, a
+    // terminal a few words wide and an address field cut to its first letters.
+    const readable = (element: Element) => (element.matches(".side-column:not([data-fills])") ? 280 : 140);
     const elements = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
     for (const element of elements) {
       const box = element.getBoundingClientRect();
