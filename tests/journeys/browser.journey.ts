@@ -166,6 +166,59 @@ journey(
   },
 );
 
+journey(
+  "a new tab takes the address typed at once, eight tabs stay in reach, and a blank one is dark in the dark theme",
+  async (app) => {
+    const { origin } = await serveSite(app);
+    await startInProject(app, { "README.md": "Orchard" });
+    await app.desktop.resizeWindow(1280, 800);
+    await app.clickOnScreen("Account menu");
+    await app.clickOnScreen("Dark mode");
+    await app.pressOnKeyboard("Escape");
+    await app.clickOnScreen({ name: "Browser", within: "[aria-label=Tools]" });
+    for (let tab = 1; tab <= 8; tab++) {
+      await app.clickOnScreen("New tab");
+      await app.typeOnKeyboard(`${origin}/other?${tab}`);
+      await app.pressOnKeyboard("Return");
+      await eventually(
+        `tab ${tab}`,
+        async () => (await tabsOf(app)).at(-1)?.url === `${origin}/other?${tab}`,
+      );
+      assert.equal((await tabsOf(app)).length, tab);
+    }
+    // Each tab lies whole inside the strip, clear of the buttons beside it.
+    const outside = () =>
+      app.evaluate(() => {
+        const strip = document.querySelector(".browser-pane .tab-strip")!.getBoundingClientRect();
+        return [...document.querySelectorAll(".browser-pane .tab-strip > div")]
+          .map((tab) => tab.getBoundingClientRect())
+          .map((tab) => (tab.left < strip.left - 0.5 ? -1 : tab.right > strip.right + 0.5 ? 1 : 0));
+      });
+    assert.deepEqual(await outside(), [0, 0, 0, 0, 0, 0, 0, 0]);
+    // A small window has no room for all of them: the one in front shows, and a wheel brings the first back.
+    await app.desktop.resizeWindow(900, 600);
+    await eventually("the tab in front in sight, the first out of it", async () => {
+      const places = await outside();
+      return places.at(-1) === 0 && places[0] === -1;
+    });
+    const strip = await app.pointOnScreen({ css: ".browser-pane .tab-strip" });
+    await app.desktop.run("xdotool", "mousemove", `${strip.x}`, `${strip.y}`, "click", "--repeat", "5", "4");
+    await eventually("the first tab in sight", async () => (await outside())[0] === 0);
+    await app.desktop.resizeWindow(1280, 800);
+
+    await app.clickOnScreen("Close tab");
+    await app.clickOnScreen("New tab");
+    await app.find({ name: "New tab", css: "[role=tab]" });
+    await app.see("Enter an address above to open a page.");
+    await app.evaluate(
+      () => new Promise((frame) => requestAnimationFrame(() => requestAnimationFrame(frame))),
+    );
+    const page = await app.pointOnScreen({ css: ".browser-page" });
+    const lightness = await app.desktop.lightnessInTheMiddle({ ...page, width: 0, height: 0 });
+    assert.ok(lightness < 0.3, `lightness ${lightness}`);
+  },
+);
+
 journey("the agent can use a tab that has never been in sight", async (app) => {
   const { origin, view, use } = await startAgent(app);
   await app.invoke("browser_open", { url: origin });

@@ -344,6 +344,8 @@ journey(
   async (app) => {
     const { vendor } = await startInProject(app, { "README.md": "A small project.\n", "src/trees.ts": "" });
     await app.desktop.resizeWindow(900, 600);
+    // Beside the sidebar, such a window has room for one column only.
+    await app.click("Hide sidebar");
     await sendInManual(
       app,
       vendor,
@@ -415,7 +417,7 @@ journey(
     assert.deepEqual(shown, {
       fits: true,
       columns: 3,
-      conversation: 333,
+      conversation: 340,
       name: true,
       verdict: true,
       aside: true,

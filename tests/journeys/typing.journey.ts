@@ -160,9 +160,7 @@ journey(
     );
     await app.typeOnKeyboard("print");
     await app.see("1 result in 1 file");
-    // The file opened from a hit leaves no room for the search beside it and the tasks opened after it.
-    await app.clickOnScreen({ name: "Background tasks", within: "[aria-label=Tools]" });
-    await app.find({ css: "section", name: "Background tasks" });
+    // The file opened from a hit leaves no room for the search beside it.
     await app.clickOnScreen({ css: ".search-hit", name: /print\(add/ });
     await app.find({ css: ".monaco-editor" });
     await app.seeNo("1 result in 1 file");
@@ -200,11 +198,13 @@ const layoutFaults = (app: App) =>
     const sidebar = document.querySelector(".workspace-sidebar")!.getBoundingClientRect();
     const faults =
       row.scrollWidth > row.clientWidth ? [`the row scrolls: ${row.scrollWidth} > ${row.clientWidth}`] : [];
-    // Narrower than this, a column shows a file or a list one letter a line.
-    const readable = 140;
-    const boxes = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
-    for (const box of boxes.map((element) => element.getBoundingClientRect())) {
-      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < readable)
+    // Narrower than this, the conversation or a file shows a line a word or two long; another side column, a
+    // terminal a few words wide and an address field cut to its first letters.
+    const readable = (element: Element) => (element.matches(".side-column:not([data-fills])") ? 280 : 140);
+    const elements = [...document.querySelectorAll(".code-main, .composer, .side-column:not([hidden])")];
+    for (const element of elements) {
+      const box = element.getBoundingClientRect();
+      if (box.left < sidebar.right - 1 || box.right > innerWidth + 1 || box.width < readable(element))
         faults.push(
           `${Math.round(box.left)}..${Math.round(box.right)} of ${innerWidth} beside ${sidebar.right}`,
         );
@@ -244,8 +244,8 @@ journey("side panels leave the conversation and its composer whole, also in a sm
     await app.find({ css: ".monaco-editor" });
     assert.deepEqual(await layoutFaults(app), [], `the files, a file and tasks at ${at}`);
     if (width < 1000) {
-      // Three columns do not fit: the file, opened last, shows beside the files, and the tasks come back at
-      // their button, as do the files after them.
+      // Only one column fits: the file, opened last, shows, and the tasks come back at their button, as do the
+      // files after them.
       await gone(tasks);
       await app.clickOnScreen(tool("Background tasks"));
       await app.find(tasks);

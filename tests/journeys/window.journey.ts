@@ -14,16 +14,6 @@ const TERMINAL = { css: ".xterm-screen" };
 
 const readIn = (root: string, name: string) => fs.readFileSync(path.join(root, name), "utf8");
 
-/** How light the screen is in the middle of the box, from 0 for black to 1 for white. */
-async function lightnessInTheMiddle(app: App, box: { x: number; y: number; width: number; height: number }) {
-  const picture = path.join(app.desktop.home, "middle.png");
-  const middle = `40x40+${Math.round(box.x + box.width / 2)}+${Math.round(box.y + box.height / 2)}`;
-  await app.desktop.run("import", "-window", "root", "-crop", middle, picture);
-  return Number(
-    await app.desktop.run("convert", picture, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"),
-  );
-}
-
 /**
  * What the terminal shows. While it draws with WebGL its text is only on a canvas, so its context is taken
  * away first, and the terminal draws in elements instead.
@@ -144,7 +134,7 @@ journey("a window closed on a dark page opens dark again, before its page has dr
   // Seen as soon as the window is there: the page draws its first frame a moment later.
   const launched = app.desktop.spawn(zuvo);
   const window = await eventually("the window", () => app.desktop.windowTitled("^Zuvo AI$"));
-  const lightness = await lightnessInTheMiddle(app, await app.desktop.windowBox(window));
+  const lightness = await app.desktop.lightnessInTheMiddle(await app.desktop.windowBox(window));
   assert.ok(lightness < 0.5, `lightness ${lightness}`);
   await launched.stop();
 });
@@ -165,7 +155,7 @@ journey("the folder dialog opens inside the window, untitled and in the page's t
   assert.ok(box.x >= main.x && box.y >= main.y, JSON.stringify({ box, main }));
   assert.ok(box.x + box.width <= main.x + main.width && box.y + box.height <= main.y + main.height);
   // A dark dialog: the middle of its file list is drawn darker than mid-grey.
-  const lightness = await lightnessInTheMiddle(app, box);
+  const lightness = await app.desktop.lightnessInTheMiddle(box);
   assert.ok(lightness < 0.5, `lightness ${lightness}`);
   await app.desktop.run("xdotool", "windowactivate", "--sync", dialog, "key", "Escape");
   assert.equal(await picked, null);

@@ -196,6 +196,16 @@ export class Desktop {
     await source.stop();
   }
 
+  /** How light the screen is in the middle of the box, from 0 for black to 1 for white. */
+  async lightnessInTheMiddle(box: { x: number; y: number; width: number; height: number }): Promise<number> {
+    const picture = path.join(this.home, "middle.png");
+    const middle = `40x40+${Math.round(box.x + box.width / 2)}+${Math.round(box.y + box.height / 2)}`;
+    await this.run("import", "-window", "root", "-crop", middle, picture);
+    return Number(
+      await this.run("convert", picture, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"),
+    );
+  }
+
   /** The screen position of the top left corner of a window's content. */
   async windowPlace(window: string): Promise<{ x: number; y: number }> {
     const { x, y } = await this.windowBox(window);

@@ -1,11 +1,16 @@
 /** What the user does with projects and their conversations, across the lists, the session and the view. */
-import { type CodeConversation, codeConversations, localProjects } from "@/lib/session/conversations";
+import {
+  type CodeConversation,
+  codeConversations,
+  isPlaceholderTitle,
+  localProjects,
+} from "@/lib/session/conversations";
 import { describeThrown } from "@/lib/platform/errors";
 import { ipcClient } from "@/lib/platform/ipc";
 import { closeProject, currentProject, enterProject } from "@/lib/platform/project/store";
 import { messageQueue } from "@/lib/code/run/queue";
-import { selectActiveRun, sessionStore } from "@/lib/session";
-import { closeTerminalsOf } from "@/lib/workspace/terminal/docks";
+import { selectActiveRun, selectTranscript, sessionStore } from "@/lib/session";
+import { closeTerminalsOf, selectDock, useTerminalDocks } from "@/lib/workspace/terminal/docks";
 import { addToast } from "@/lib/base/toasts";
 import { navigation } from "../platform/navigation/actions";
 import { useNavigation } from "../platform/navigation/state";
@@ -69,13 +74,31 @@ export async function selectCodeConversation({ workspacePath, id }: CodeConversa
   else await openProject({ path: workspacePath, conversationId: id });
 }
 
-/** In the given project, else the open one. With neither, the user picks a project. */
+/** The project's newest conversation that holds nothing yet: no message, none begun, and no terminal. */
+async function unusedConversation(folder: string): Promise<CodeConversation | undefined> {
+  for (const entry of codeConversations.list(folder).filter(({ title }) => isPlaceholderTitle(title))) {
+    await sessionStore.loadConversation(entry.id);
+    const session = sessionStore.getState();
+    const said = selectTranscript(session, entry.id).length > 0 || session.archives[entry.id] !== undefined;
+    const begun = Boolean(session.composers[entry.id]?.draft?.trim());
+    const terminals = selectDock(useTerminalDocks.getState(), entry.id).tabs.length > 0;
+    if (!said && !begun && !terminals && !selectActiveRun(session, entry.id)) return entry;
+  }
+  return undefined;
+}
+
+/**
+ * In the given project, else the open one. With neither, the user picks a project. A conversation that is still
+ * empty is shown again rather than joined by another.
+ */
 export async function newCodeConversation(folder = currentProject()?.path): Promise<void> {
   navigation.switchArea("code");
   if (!folder) return void (await openProject());
-  const id = crypto.randomUUID();
+  const unused = await unusedConversation(folder);
+  const id = unused?.id ?? crypto.randomUUID();
   if (folder !== currentProject()?.path && !(await openProject({ path: folder, conversationId: id }))) return;
-  codeConversations.create(folder, undefined, id);
+  if (unused) codeConversations.touch(folder, id);
+  else codeConversations.create(folder, undefined, id);
   sessionStore.updateComposer(id, { model: sessionStore.lastUsedModel() });
   show(folder, id);
 }

@@ -170,6 +170,21 @@ test("a conversation is renamed, archived, restored and deleted, and the last on
   expect(screen.getByRole("button", { name: "Open project" })).toBeVisible();
 });
 
+test("New shows the project's conversation that is still empty again rather than adding another", async () => {
+  await startWithProject("Planning");
+  await click("New Agent Chat");
+  const fresh = shownConversation();
+  await click("Planning");
+  await click("New Agent Chat");
+  expect(shownConversation()).toBe(fresh);
+  expect(codeConversations.list("/demo").map(({ title }) => title)).toEqual(["New conversation", "Planning"]);
+  // One with a message begun in it is not empty.
+  sessionStore.updateComposer(fresh, { draft: "Plan the " });
+  await click("Planning");
+  await click("New Agent Chat");
+  expect(shownConversation()).not.toBe(fresh);
+});
+
 test("a run that ends out of sight marks its conversation unread, until search opens it", async () => {
   await startWithProject("stopped", "finished", "shown");
   act(() => {

@@ -3,10 +3,11 @@ import { foldedColumns } from "./column-room";
 
 // The drawer opened a file; the tasks are open beside them.
 const WITH_A_FILE = ["drawer", "tasks", "preview"] as const;
-const SMALL_WINDOW = 634;
+// Room for two columns, or for a file and one other.
+const SMALL_WINDOW = 1000;
 
 it.each([
-  ["a wide row", WITH_A_FILE, ["tasks", "drawer", "preview"], 1014, []],
+  ["a wide row", WITH_A_FILE, ["tasks", "drawer", "preview"], 1200, []],
   [
     "a small window, the file opened last and the files beside it",
     WITH_A_FILE,
@@ -42,6 +43,20 @@ it.each([
     ["tasks", "terminal"],
     SMALL_WINDOW,
     ["tools"],
+  ],
+  [
+    "a file beside the drawer that opened it, in a window of the first size",
+    ["drawer", "preview"],
+    ["drawer", "preview"],
+    860,
+    [],
+  ],
+  [
+    "a window 900 pixels wide beside the sidebar, which has room for one",
+    ["terminal", "browser", "tasks"],
+    ["terminal", "browser", "tasks"],
+    640,
+    ["work", "tools"],
   ],
   ["one column however narrow", ["drawer"], ["drawer"], 200, []],
 ] as const)("folds in %s", (_, open, raised, width, folded) =>

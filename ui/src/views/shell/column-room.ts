@@ -1,10 +1,13 @@
 import { type Column, COLUMN_OF, type Panel } from "@/lib/platform/navigation";
 
 /**
- * Narrower than this a side column shows its panels in slivers, a file one letter a line. Beside the
- * conversation and the sidebar, a window 900 pixels wide has room for a file and one drawer.
+ * No side column is narrower than a person can drag it: narrower, a terminal is a few words wide and an address
+ * field shows its first letters. A file or the changes have no width of their own and take what the others
+ * leave, down to this much. Beside the conversation and the sidebar, a window 900 pixels wide has room for one
+ * column, and one of 1120, the first size of the window, for a file beside the drawer that opened it.
  */
-export const NARROWEST_COLUMN = 140;
+export const NARROWEST_COLUMN = 280;
+const NARROWEST_PREVIEW = 140;
 /** What the conversation keeps beside the side columns, and beside a file or the changes. */
 const CONVERSATION_ROOM = 280;
 const CONVERSATION_ROOM_BESIDE_PREVIEW = 340;
@@ -20,7 +23,8 @@ export function foldedColumns(openPanels: Panel[], raised: Panel[], rowWidth: nu
   const fits = (shown: Column[]) => {
     const beside = shown.includes("work") && openPanels.includes("preview");
     const conversation = beside ? CONVERSATION_ROOM_BESIDE_PREVIEW : CONVERSATION_ROOM;
-    return conversation + shown.length * NARROWEST_COLUMN <= rowWidth;
+    const columns = shown.length * NARROWEST_COLUMN - (beside ? NARROWEST_COLUMN - NARROWEST_PREVIEW : 0);
+    return conversation + columns <= rowWidth;
   };
   const shown = columns.slice(0, 1);
   for (const column of columns.slice(1)) if (fits([...shown, column])) shown.push(column);

@@ -1,4 +1,4 @@
-import { type KeyboardEvent, type ReactNode, useEffect, useRef } from "react";
+import { type KeyboardEvent, type ReactNode, useEffect, useRef, type WheelEvent } from "react";
 import { Icon } from "@/views/ui";
 import "./TabStrip.css";
 
@@ -18,9 +18,24 @@ const STEPS: Record<string, number> = { ArrowLeft: -1, ArrowRight: 1 };
 export function TabStrip({ label, tabs, activeId, closeLabel, onSelect, onClose }: TabStripProps) {
   const strip = useRef<HTMLDivElement>(null);
 
+  // Also when a tab is added or renamed, or the strip narrows, any of which can push the one in front out of
+  // sight.
+  const layout = tabs.map((tab) => `${tab.id} ${tab.label}`).join("\n");
   useEffect(() => {
-    strip.current?.querySelector("[data-active]")?.scrollIntoView({ block: "nearest", inline: "nearest" });
-  }, [activeId]);
+    const element = strip.current;
+    if (!element) return;
+    const reveal = () =>
+      element.querySelector("[data-active]")?.scrollIntoView({ block: "nearest", inline: "nearest" });
+    reveal();
+    const sizes = new ResizeObserver(reveal);
+    sizes.observe(element);
+    return () => sizes.disconnect();
+  }, [activeId, layout]);
+
+  /** The strip has no scroll bar: a wheel brings the tabs that do not fit into sight. */
+  function scrollAlong({ deltaX, deltaY }: WheelEvent): void {
+    if (strip.current && deltaX === 0) strip.current.scrollLeft += deltaY;
+  }
 
   function step(event: KeyboardEvent, from: number): void {
     const to = (from + (STEPS[event.key] ?? NaN) + tabs.length) % tabs.length;
@@ -31,7 +46,7 @@ export function TabStrip({ label, tabs, activeId, closeLabel, onSelect, onClose 
   }
 
   return (
-    <div ref={strip} className="tab-strip" role="tablist" aria-label={label}>
+    <div ref={strip} className="tab-strip" role="tablist" aria-label={label} onWheel={scrollAlong}>
       {tabs.map((tab, position) => (
         <div
           key={tab.id}

@@ -1,5 +1,5 @@
 // The words on tool cards and on groups of them.
-import type { Activity } from "@/lib/session/types";
+import type { Activity, Approval } from "@/lib/session/types";
 import { collapseSpaces, firstLine, rounded } from "@/lib/base/wording";
 import { capitalize, isProcessTool, isWriteTool } from "./names";
 import { activityTarget } from "./target";
@@ -9,8 +9,8 @@ const named =
   (name: string) =>
     names.includes(name);
 
-/** In the order of the summary. "#" stands for the count. */
-const PHRASES: [matches: (name: string) => boolean, one: string, several: string][] = [
+/** In the order of the summary. "#" stands for the count: of the calls, or of the files or folders they named. */
+const PHRASES: [matches: (name: string) => boolean, one: string, several: string, counts?: "targets"][] = [
   [named("process_start"), "started a server", "started # servers"],
   [named("process_output"), "checked output", "checked output # times"],
   [named("process_write"), "sent input", "sent input # times"],
@@ -18,25 +18,56 @@ const PHRASES: [matches: (name: string) => boolean, one: string, several: string
   [named("process_stop"), "stopped a process", "stopped # processes"],
   [named("run_command"), "ran a command", "ran # commands"],
   [named("run_tests"), "ran tests", "ran tests # times"],
-  [named("list_dir"), "explored a folder", "explored # folders"],
-  [named("read_file", "glob", "grep", "search"), "read a file", "read # files"],
+  [named("list_dir"), "explored a folder", "explored # folders", "targets"],
+  [named("read_file", "glob", "grep", "search"), "read a file", "read # files", "targets"],
   [named("repo_map"), "mapped the repository", "mapped the repository # times"],
   [named("symbol_search"), "searched symbols", "searched symbols # times"],
-  [isWriteTool, "edited a file", "edited # files"],
+  [isWriteTool, "edited a file", "edited # files", "targets"],
   [named("ask_user"), "asked a question", "asked # questions"],
   [() => true, "used a tool", "used # tools"],
 ];
 
-/** What the calls did. A call that was not allowed did nothing, so it is not told as done. */
-export function groupSummary(activities: readonly Pick<Activity, "name" | "status">[]): string {
-  const done = activities.filter(({ status }) => status !== "denied");
-  const rows = done.map(({ name }) => PHRASES.findIndex(([matches]) => matches(name)));
-  const phrases = PHRASES.flatMap(([, one, several], index) => {
-    const count = rows.filter((row) => row === index).length;
-    return count === 0 ? [] : [count === 1 ? one : several.replace("#", String(count))];
+type Decisions = readonly Pick<Approval, "id" | "decision">[];
+type Call = Pick<Activity, "id" | "name" | "status" | "payload" | "path" | "inputPreview">;
+
+/**
+ * A call that was refused did nothing, and so did one that waited for approval until its run ended, or until
+ * the request expired.
+ */
+export const neverRan = ({ id, status }: Pick<Activity, "id" | "status">, approvals: Decisions) =>
+  status === "denied" ||
+  (status === "failed" && approvals.some((approval) => approval.id === id && approval.decision === "denied"));
+
+/** What the calls did, each phrase with its count. A file read twice is one file read. */
+function phrasesOf(calls: readonly Call[]): { text: string; count: number }[] {
+  const rows = calls.map(({ name }) => PHRASES.findIndex(([matches]) => matches(name)));
+  return PHRASES.flatMap(([, one, several, counts], index) => {
+    const matching = calls.filter((_, call) => rows[call] === index);
+    const count = counts ? new Set(matching.map(activityTarget)).size : matching.length;
+    if (count === 0) return [];
+    return [{ text: count === 1 ? one : several.replace("#", String(count)), count }];
   });
-  if (done.length < activities.length && phrases.length === 0) return NOT_ALLOWED;
-  return capitalize(phrases.join(", ")) || "No tool calls";
+}
+
+export interface GroupSummary {
+  text: string;
+  /** The summary already says how many calls there were, so the count need not stand beside it. */
+  tellsCount: boolean;
+}
+
+/** What the calls did. One that never ran is not told as done. */
+export function groupSummary(activities: readonly Call[], approvals: Decisions = []): GroupSummary {
+  const done = activities.filter((activity) => !neverRan(activity, approvals));
+  const phrases = phrasesOf(done);
+  if (done.length < activities.length && phrases.length === 0) {
+    const text = activities.every(({ status }) => status === "denied") ? NOT_ALLOWED : NOT_RUN;
+    return { text, tellsCount: false };
+  }
+  const told = phrases.length === 1 ? phrases[0]!.count : 0;
+  return {
+    text: capitalize(phrases.map(({ text }) => text).join(", ")) || "No tool calls",
+    tellsCount: told > 1 && told === activities.length,
+  };
 }
 
 /** Leaves out the failed calls that a later one made good. */
@@ -60,12 +91,14 @@ export const foundNoTests = ({ name, status, stderr }: Activity) =>
   name === "run_tests" && status === "failed" && Boolean(stderr?.includes("No test command detected"));
 
 export const NOT_ALLOWED = "Not allowed";
+const NOT_RUN = "Not run";
 
 /** Why a call did not succeed, in one line. */
-export function failureNote(activity: Activity): string | undefined {
+export function failureNote(activity: Activity, approvals: Decisions = []): string | undefined {
   const line = firstLine(errorText(activity));
   if (line?.startsWith("Blocked by hook")) return line;
   if (activity.status === "denied") return NOT_ALLOWED;
+  if (!line && neverRan(activity, approvals)) return NOT_RUN;
   return activity.status === "failed" && !foundNoTests(activity) ? line : undefined;
 }
 

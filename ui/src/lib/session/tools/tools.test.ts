@@ -1,6 +1,7 @@
 import { expect, it } from "vitest";
 import { toolErrorText } from "./output";
 import { commandText } from "../tool-payload";
+import type { Activity } from "../types";
 import { groupSummary } from "./summary";
 import { activityTarget } from "./target";
 
@@ -33,16 +34,33 @@ it.each([
 ])("the failure %j reads %j", (result, text) => expect(toolErrorText(result)).toBe(text));
 
 it.each([
-  [["read_file", "grep", "run_command:denied", "edit_file"], "Read 2 files, edited a file"],
-  [["run_command:denied", "run_command"], "Ran a command"],
-  [["run_command:denied", "edit_file:denied"], "Not allowed"],
-  [[], "No tool calls"],
-])("a group of %j reads %j", (calls, summary) => {
-  const activities = calls.map((call) => {
-    const [name = "", status = "succeeded"] = call.split(":");
-    return { name, status: status as "succeeded" | "denied" };
+  [["read_file a", "grep x", "run_command:denied", "edit_file b"], "Read 2 files, edited a file", false],
+  [["run_command:denied", "run_command"], "Ran a command", false],
+  [["run_command:denied", "edit_file:denied"], "Not allowed", false],
+  // Still waiting for approval when the run was stopped.
+  [["read_file a", "run_command:unanswered"], "Read a file", false],
+  [["run_command:unanswered", "edit_file:denied"], "Not run", false],
+  [["run_command:failed"], "Ran a command", false],
+  // The same file read twice is one file; two files read need no count beside the summary that says so.
+  [["read_file a", "read_file a"], "Read a file", false],
+  [["read_file a", "read_file b"], "Read 2 files", true],
+  [["run_command ls", "run_command ls"], "Ran 2 commands", true],
+  [[], "No tool calls", false],
+])("a group of %j reads %j", (calls, text, tellsCount) => {
+  const activities = calls.map((call, index) => {
+    const [name = "", status = "succeeded"] = call.split(" ")[0]!.split(":");
+    const path = call.split(" ")[1];
+    return {
+      id: `${index}`,
+      name,
+      status: status === "unanswered" ? "failed" : status,
+      payload: { path, command: path },
+    };
   });
-  expect(groupSummary(activities)).toBe(summary);
+  const approvals = calls.flatMap((call, index) =>
+    call.endsWith(":unanswered") ? [{ id: `${index}`, decision: "denied" as const }] : [],
+  );
+  expect(groupSummary(activities as unknown as Activity[], approvals)).toEqual({ text, tellsCount });
 });
 
 it.each([

@@ -41,6 +41,9 @@ export function shownTab(state: BrowserState, conversationId: string): BrowserTa
   return withId(state.active) ?? withId(state.lastShown[conversationId]) ?? tabs[0];
 }
 
+/** A tab that shows no page yet, such as a new one. */
+export const isBlank = ({ url }: BrowserTab) => url === "" || url === "about:blank";
+
 export function tabTitle({ title, url }: BrowserTab): string {
   return title.trim() || (URL.canParse(url) && new URL(url).host) || "New tab";
 }
@@ -58,14 +61,19 @@ function giveTab(id: string, conversationId: string): void {
   useBrowser.setState(({ owners }) => ({ owners: { ...owners, [id]: conversationId } }));
 }
 
-/** Answers the error's text, if there is one. */
-async function asUser(action: () => Promise<BrowserTabResult>): Promise<string | undefined> {
+/** What became of something the user did: the tab it shows, or why it failed. */
+export interface TabOutcome {
+  tabId?: string;
+  error?: string;
+}
+
+async function asUser(action: () => Promise<BrowserTabResult>): Promise<TabOutcome> {
   const conversationId = shownConversation();
   userActions += 1;
   try {
     const { tab, error } = await action();
     if (tab) giveTab(tab.id, conversationId);
-    return error ?? undefined;
+    return { tabId: tab?.id, error: error ?? undefined };
   } finally {
     userActions -= 1;
   }
@@ -84,7 +92,7 @@ function showAgentPage(): void {
 }
 
 async function openLinkInPanel(url: string): Promise<boolean> {
-  if (useNavigation.getState().area !== "code" || (await openTab(url)) !== undefined) return false;
+  if (useNavigation.getState().area !== "code" || (await openTab(url)).error !== undefined) return false;
   navigation.setDockOpen("browser", true);
   return true;
 }

@@ -5,6 +5,7 @@ import { asRecord, asText, asTexts } from "@/lib/base/json";
 import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { describeThrown } from "@/lib/platform/errors";
 import {
+  IpcError,
   ipcClient,
   listen,
   loadedAfterCrash,
@@ -24,11 +25,21 @@ import { AGENT_TERMINAL_TITLE, getMeta } from "./meta";
 const SHELL_START_MS = 250;
 const NO_SESSION = "Could not open a terminal session. Trust this project if you have not already.";
 
+/** One of the user's running terminals of the project, and the conversation whose dock has it, if one has. */
+export interface HeldTerminal {
+  terminalId: string;
+  conversationId?: string;
+  /** Its place among that dock's tabs. */
+  position: number;
+}
+
 export interface TerminalDock {
   tabs: string[];
   activeId?: string;
   creating?: boolean;
   error?: string;
+  /** When the project has as many terminals running as it may: those that hold the place of a new one. */
+  held?: HeldTerminal[];
 }
 
 const EMPTY_DOCK: TerminalDock = { tabs: [] };
@@ -65,12 +76,31 @@ function removeTab(terminalId: string): void {
   }
 }
 
+export const tabLabel = (position: number) => (position === 0 ? "Terminal" : `Terminal ${position + 1}`);
+
+/** The back end counts the running terminals of the whole project, those that other conversations keep too. */
+const isAtLimit = (error: unknown) =>
+  error instanceof IpcError &&
+  error.name === "NotAuthorized" &&
+  /maximum of \d+ running user terminal/.test(error.message);
+
+async function heldTerminals(): Promise<HeldTerminal[]> {
+  const terminals = await ipcClient.terminal.list();
+  const docks = Object.entries(useTerminalDocks.getState());
+  return terminals
+    .filter(({ owner, status }) => owner.kind === "user" && status.state === "running")
+    .map(({ terminalId }) => {
+      const [conversationId, dock] = docks.find(([, { tabs }]) => tabs.includes(terminalId)) ?? [];
+      return { terminalId, conversationId, position: dock?.tabs.indexOf(terminalId) ?? 0 };
+    });
+}
+
 /** `body` is the element that will show it. Answers nothing when the terminal was refused. */
 export async function openTerminal(conversationId: string, body: HTMLElement | null = null) {
   const { creating, tabs } = dockOf(conversationId);
   if (creating || tabs.length >= useSettings.getState().app.maxUserTerminals) return undefined;
   const cwd = currentProject()?.path;
-  updateDock(conversationId, { creating: true, error: undefined });
+  updateDock(conversationId, { creating: true, error: undefined, held: undefined });
   try {
     const { createTerminalSession, measureTerminalSize } = await loadSessions();
     const terminalId = await createTerminalSession(cwd, measureTerminalSize(body));
@@ -78,7 +108,8 @@ export async function openTerminal(conversationId: string, body: HTMLElement | n
     return terminalId;
   } catch (error) {
     console.error(error);
-    updateDock(conversationId, { error: describeThrown(error, "Failed to open terminal session") });
+    const held = isAtLimit(error) ? await heldTerminals().catch(() => undefined) : undefined;
+    updateDock(conversationId, { error: describeThrown(error, "Failed to open terminal session"), held });
     return undefined;
   } finally {
     updateDock(conversationId, { creating: false });
@@ -91,6 +122,17 @@ export async function closeTerminal(conversationId: string, terminalId: string):
   await closeSession(terminalId).catch((error: unknown) =>
     updateDock(conversationId, { error: describeThrown(error) }),
   );
+}
+
+/**
+ * Ends a terminal that kept a new one from opening in `conversationId`, and opens that one in its place when
+ * the dock is still empty.
+ */
+export async function closeHeldTerminal(conversationId: string, { terminalId }: HeldTerminal): Promise<void> {
+  const { held = [] } = dockOf(conversationId);
+  updateDock(conversationId, { held: held.filter((other) => other.terminalId !== terminalId) });
+  await closeTerminal(conversationId, terminalId);
+  if (dockOf(conversationId).tabs.length === 0) await openTerminal(conversationId);
 }
 
 /** For a conversation that is deleted, whose terminals nobody could reach any more. */

@@ -19,3 +19,12 @@ export const useTerminalMeta = create<Record<string, TerminalMeta>>(() => ({}));
 
 export const getMeta = (terminalId: string): TerminalMeta | undefined =>
   useTerminalMeta.getState()[terminalId];
+
+/** Says that the terminal's process has ended, and how, once it has. */
+export function endNote({ status, exitCode }: Pick<TerminalMeta, "status" | "exitCode">): string | undefined {
+  if (status === "killed") return "This terminal was stopped.";
+  if (status !== "exited") return undefined;
+  return exitCode === undefined
+    ? "This terminal has ended."
+    : `This terminal has ended (exit code ${exitCode}).`;
+}

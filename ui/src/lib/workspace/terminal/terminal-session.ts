@@ -1,6 +1,12 @@
 // Joins the back end's terminals to emulators. A session outlives the views that show it.
 import type { ITerminalOptions } from "@xterm/xterm";
-import { IpcError, ipcClient, type TerminalFrame, type TerminalInfo } from "@/lib/platform/ipc";
+import {
+  IpcError,
+  ipcClient,
+  type TerminalFrame,
+  type TerminalInfo,
+  type TerminalStatus,
+} from "@/lib/platform/ipc";
 import { onThemeChange } from "@/lib/platform/settings/theme";
 import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
 import { AGENT_TERMINAL_TITLE, getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
@@ -31,6 +37,20 @@ function updateMeta(terminalId: string, change: Partial<TerminalMeta>): void {
   if (meta) useTerminalMeta.setState({ [terminalId]: { ...meta, ...change } });
 }
 
+const HIDE_CURSOR = new TextEncoder().encode("\x1b[?25l");
+
+/** Nothing reads what is typed into a terminal whose process has ended, so it takes no more keys. */
+function endSession(terminalId: string, change: Pick<TerminalMeta, "status" | "exitCode">): void {
+  const session = sessions.get(terminalId);
+  if (session) {
+    session.term.options.disableStdin = true;
+    session.term.options.cursorBlink = false;
+    // After the last of its output, which may have shown the cursor again.
+    session.output.push(HIDE_CURSOR);
+  }
+  updateMeta(terminalId, change);
+}
+
 function applyFrame(terminalId: string, frame: TerminalFrame): void {
   switch (frame.type) {
     case "data": {
@@ -41,9 +61,9 @@ function applyFrame(terminalId: string, frame: TerminalFrame): void {
       return;
     }
     case "exited":
-      return updateMeta(terminalId, { status: "exited", exitCode: frame.payload.code ?? undefined });
+      return endSession(terminalId, { status: "exited", exitCode: frame.payload.code ?? undefined });
     case "killed":
-      return updateMeta(terminalId, { status: "killed" });
+      return endSession(terminalId, { status: "killed" });
     case "degraded":
       return updateMeta(terminalId, { degraded: frame.payload.detail });
   }
@@ -60,8 +80,11 @@ function inOrder(terminalId: string, command: () => Promise<void>): Promise<void
 export const writeSession = (terminalId: string, data: string) =>
   inOrder(terminalId, () => ipcClient.terminal.write(terminalId, data));
 
+const isRunning = (terminalId: string) => getMeta(terminalId)?.status === "running";
+
+/** The back end forgets a terminal some time after it has ended, and has nothing to resize in one that has. */
 export function resizeSession(terminalId: string, cols: number, rows: number): void {
-  if (cols && rows)
+  if (cols && rows && isRunning(terminalId))
     inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
 }
 
@@ -101,9 +124,14 @@ export async function createTerminalSession(cwd: string | undefined, { cols, row
   return terminalId;
 }
 
-/** A reloaded page has no tabs, and the user's shell would go on counting against the limit. */
+/**
+ * A reloaded page has no tabs, and the user's shell would go on counting against the limit. One that has ended
+ * counts no more, and the back end may have forgotten it already.
+ */
 function closeWithPage(terminalId: string, session: Session): void {
-  const leaving = () => void closeSession(terminalId).catch(() => {});
+  const leaving = () => {
+    if (isRunning(terminalId)) void closeSession(terminalId).catch(() => {});
+  };
   addEventListener("pagehide", leaving);
   session.release = () => removeEventListener("pagehide", leaving);
 }
@@ -165,8 +193,10 @@ async function attach(terminalId: string, session: Session): Promise<boolean | u
   }
   session.detach = attached?.detach;
   session.hold = attached?.hold;
-  const status = attached?.info.status.state ?? "exited";
-  if (status !== "running") updateMeta(terminalId, { status });
+  const status: TerminalStatus = attached?.info.status ?? { state: "exited", code: null };
+  if (status.state === "exited")
+    endSession(terminalId, { status: "exited", exitCode: status.code ?? undefined });
+  else if (status.state === "killed") endSession(terminalId, { status: "killed" });
   return Boolean(attached);
 }
 

@@ -1,6 +1,6 @@
 import { type CSSProperties, use, useMemo, useState } from "react";
 import { editOf } from "@/lib/code/edits/rewind";
-import type { Activity } from "@/lib/session";
+import { type Activity, useSessionSelector } from "@/lib/session";
 import { isWriteTool, toolTitle } from "@/lib/session/tools/names";
 import {
   callDuration,
@@ -99,7 +99,8 @@ export function ToolCard({ activity }: { activity: Activity }) {
   const open = canExpand && (choice ?? (Boolean(changedFile) || running));
   const target = activityTarget(activity);
   const trimmed = useMemo(() => (running ? undefined : trimNote(activity)), [running, activity]);
-  const note = !open && failureNote(activity);
+  const approvals = useSessionSelector((state) => state.approvals);
+  const note = !open && failureNote(activity, approvals);
 
   return (
     <div className="tool-card" data-open={open} data-status={status}>

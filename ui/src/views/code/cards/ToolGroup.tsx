@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { useEditReview } from "@/lib/code/edits/review";
 import { editOf } from "@/lib/code/edits/rewind";
-import type { Activity } from "@/lib/session";
+import { type Activity, useSessionSelector } from "@/lib/session";
 import { counted } from "@/lib/base/wording";
 import { groupSummary, withoutRetried } from "@/lib/session/tools/summary";
 import { Badge, Icon } from "@/views/ui";
@@ -13,6 +13,8 @@ const PAGE = 50;
 export function ToolGroup({ activities, work }: { activities: Activity[]; work: RunWork }) {
   const [limit, setLimit] = useState(PAGE);
   const calls = withoutRetried(activities);
+  const approvals = useSessionSelector((state) => state.approvals);
+  const summary = groupSummary(calls, approvals);
   // An edit that waits for Keep or Undo must not vanish into the folded line.
   const reviews = useEditReview();
   const awaiting = calls.filter((call) => {
@@ -22,10 +24,10 @@ export function ToolGroup({ activities, work }: { activities: Activity[]; work: 
   const head = (
     <>
       <Icon name="terminal" />
-      <span className="truncate">{groupSummary(calls)}</span>
+      <span className="truncate">{summary.text}</span>
       {calls.some((call) => call.status === "running") && <small className="live-status">Working</small>}
       {awaiting > 0 && <small data-tone="warning">{counted(awaiting, "edit")} to keep or undo</small>}
-      <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>
+      {!summary.tellsCount && <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>}
     </>
   );
   return (

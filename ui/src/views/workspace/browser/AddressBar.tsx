@@ -1,5 +1,6 @@
-import { type FormEvent, useState } from "react";
+import { type FormEvent, type Ref, useState } from "react";
 import type { BrowserStep, BrowserTab } from "@/lib/platform/ipc";
+import { isBlank } from "@/lib/workspace/browser/tabs";
 import { IconButton, type IconName, Input } from "@/views/ui";
 
 const STEPS: [BrowserStep, IconName, string][] = [
@@ -10,14 +11,15 @@ const STEPS: [BrowserStep, IconName, string][] = [
 
 interface AddressBarProps {
   tab: BrowserTab | undefined;
+  field?: Ref<HTMLInputElement>;
   onStep(step: BrowserStep): void;
   /** Answers whether the address was accepted. */
   onSubmit(text: string): Promise<boolean>;
 }
 
-export function AddressBar({ tab, onStep, onSubmit }: AddressBarProps) {
+export function AddressBar({ tab, field, onStep, onSubmit }: AddressBarProps) {
   const [draft, setDraft] = useState<string>();
-  const text = draft ?? (!tab || tab.url === "about:blank" ? "" : tab.url);
+  const text = draft ?? (!tab || isBlank(tab) ? "" : tab.url);
 
   async function submit(event: FormEvent): Promise<void> {
     event.preventDefault();
@@ -37,6 +39,7 @@ export function AddressBar({ tab, onStep, onSubmit }: AddressBarProps) {
         />
       ))}
       <Input
+        ref={field}
         aria-label="Address"
         placeholder="Search or enter a web address"
         spellCheck={false}

@@ -1,9 +1,11 @@
 import { useEffect, useRef, useState } from "react";
 import {
+  isBlank,
   navigateTab,
   openTab,
   scopedTabs,
   shownTab,
+  type TabOutcome,
   tabTitle,
   useBrowser,
 } from "@/lib/workspace/browser/tabs";
@@ -29,21 +31,44 @@ function Pane() {
   const browser = useBrowser();
   const [error, setError] = useState<string>();
   const page = useRef<HTMLDivElement>(null);
+  const address = useRef<HTMLInputElement>(null);
+  const opening = useRef<Promise<TabOutcome>>(undefined);
 
   const shown = shownTab(browser, conversationId);
   const shownId = shown?.id;
   const inFront = shownId === browser.active;
-  useViewPlacement(page, inFront && !suspended);
+  // A blank page is the web view's own white, whatever the theme: the pane's hint stands in for it.
+  const blank = !shown || isBlank(shown);
+  useViewPlacement(page, inFront && !suspended && !blank);
 
   useEffect(() => {
     if (shownId && !inFront) void ipcClient.browser.activate(shownId);
   }, [shownId, inFront]);
 
-  async function attempt(action: Promise<string | void>): Promise<boolean> {
+  async function attempt(action: Promise<TabOutcome | void>): Promise<boolean> {
     setError(undefined);
-    const failure = await action.catch((thrown: Error) => thrown.message);
+    const failure = await action.then(
+      (outcome) => outcome?.error,
+      (thrown: Error) => thrown.message,
+    );
     if (failure) setError(failure);
     return !failure;
+  }
+
+  /** What is typed at once goes to the address of the new tab, even before the tab is there. */
+  function newTab(): void {
+    address.current?.focus();
+    const opened = openTab();
+    opening.current = opened;
+    void attempt(opened).finally(() => {
+      if (opening.current === opened) opening.current = undefined;
+    });
+  }
+
+  async function go(text: string): Promise<TabOutcome> {
+    const opened = await opening.current;
+    const id = opened?.tabId ?? shownId;
+    return id ? navigateTab(id, text) : openTab(text);
   }
 
   return (
@@ -56,6 +81,8 @@ function Pane() {
             tabs={scopedTabs(browser, conversationId).map((tab) => ({
               id: tab.id,
               label: tabTitle(tab),
+              // A narrow tab shows only its icon.
+              title: tabTitle(tab),
               icon: <Icon name="globe" />,
             }))}
             activeId={shownId}
@@ -67,16 +94,17 @@ function Pane() {
         closeLabel="Close browser"
         onClose={() => navigation.setDockOpen("browser", false)}
       >
-        <IconButton icon="plus" label="New tab" onClick={() => attempt(openTab())} />
+        <IconButton icon="plus" label="New tab" onClick={newTab} />
       </PanelHeader>
       <AddressBar
         tab={shown}
+        field={address}
         onStep={(step) => shownId && attempt(ipcClient.browser.go(shownId, step))}
-        onSubmit={(text) => attempt(shownId ? navigateTab(shownId, text) : openTab(text))}
+        onSubmit={(text) => attempt(go(text))}
       />
       {error && <Notice tone="danger">{error}</Notice>}
       <div ref={page} className="browser-page">
-        {!shown && <EmptyState icon="globe">Enter an address above to open a page.</EmptyState>}
+        {blank && <EmptyState icon="globe">Enter an address above to open a page.</EmptyState>}
       </div>
     </aside>
   );

@@ -7,12 +7,14 @@ import {
   openTerminal,
   selectDock,
   showTab,
+  tabLabel,
   useTerminalDocks,
 } from "@/lib/workspace/terminal/docks";
-import { type TerminalMeta, useTerminalMeta } from "@/lib/workspace/terminal/meta";
+import { endNote, type TerminalMeta, useTerminalMeta } from "@/lib/workspace/terminal/meta";
 import { PanelHeader } from "@/views/ui/PanelHeader";
 import { EmptyState, Icon, IconButton, LoadingState, Notice } from "@/views/ui";
 import { TabStrip } from "../TabStrip";
+import { HeldTerminals } from "./HeldTerminals";
 import { TerminalScreen } from "./TerminalScreen";
 import "../workspace.css";
 
@@ -21,7 +23,7 @@ const PANEL_LABELS = { expand: "Expand terminal", collapse: "Collapse terminal" 
 function tabOf(id: string, position: number, meta: TerminalMeta | undefined) {
   return {
     id,
-    label: position === 0 ? "Terminal" : `Terminal ${position + 1}`,
+    label: tabLabel(position),
     icon: <Icon name="terminal" />,
     trailing: meta && meta.droppedBytes > 0 && (
       <span
@@ -40,7 +42,9 @@ export function TerminalPane() {
   const isOpen = useNavigation((state) => state.area === "code" && isDockOpen(state, "terminal"));
   const project = useProject((state) => state.project);
   const maxSessions = useSettings((settings) => settings.app.maxUserTerminals);
-  const { tabs, activeId, creating, error } = useTerminalDocks((docks) => selectDock(docks, conversationId));
+  const { tabs, activeId, creating, error, held } = useTerminalDocks((docks) =>
+    selectDock(docks, conversationId),
+  );
   const metas = useTerminalMeta();
   const body = useRef<HTMLDivElement>(null);
 
@@ -52,7 +56,8 @@ export function TerminalPane() {
 
   if (!isOpen) return null;
   const atLimit = tabs.length >= maxSessions;
-  const degraded = activeId && metas[activeId]?.degraded;
+  const active = activeId ? metas[activeId] : undefined;
+  const ended = active && endNote(active);
 
   return (
     <aside className="ws-panel" aria-label="Terminal">
@@ -80,8 +85,10 @@ export function TerminalPane() {
           onClick={() => openTerminal(conversationId, body.current)}
         />
       </PanelHeader>
-      {degraded && <Notice tone="warning">{degraded}</Notice>}
+      {active?.degraded && <Notice tone="warning">{active.degraded}</Notice>}
       {error && <Notice tone="warning">{error}</Notice>}
+      {held && held.length > 0 && <HeldTerminals conversationId={conversationId} held={held} />}
+      {ended && <Notice>{ended}</Notice>}
       <div ref={body} className="terminal-body">
         {activeId ? (
           <TerminalScreen key={activeId} terminalId={activeId} autoFocus />

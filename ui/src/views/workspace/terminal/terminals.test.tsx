@@ -14,7 +14,7 @@ import {
 } from "@/lib/workspace/terminal/docks";
 import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
-import { getEmulator, writeSession } from "@/lib/workspace/terminal/terminal-session";
+import { getEmulator, resizeSession, writeSession } from "@/lib/workspace/terminal/terminal-session";
 import { deferred, type FakeBridge, installFakeBridge, installMemoryStorage } from "@/testing";
 import { TerminalPane } from "./TerminalPane";
 
@@ -78,6 +78,61 @@ it("marks a tab whose live view dropped output with the count grouped in thousan
     "title",
     "45,647,399 bytes dropped from the live view",
   );
+});
+
+it("takes no keys once its shell has ended, says how it ended, and asks the back end nothing more of it", async () => {
+  let channel: unknown;
+  bridge.on("terminal_create", ({ onFrame }) => {
+    channel = onFrame;
+    return { terminalId: id };
+  });
+  navigation.setDockOpen("terminal", true, id);
+  render(<TerminalPane />);
+  await waitFor(() => expect(dock()?.tabs).toEqual([id]));
+  const { term } = getEmulator(id)!;
+  term.input("a");
+  await waitFor(() => expect(bridge.callsOf("terminal_write")).toHaveLength(1));
+  bridge.send(channel, { type: "exited", payload: { code: 130 } });
+  expect(await screen.findByText("This terminal has ended (exit code 130).")).toBeInTheDocument();
+  term.input("b");
+  // The back end forgets it once another terminal starts, and would only log that it does not know it.
+  resizeSession(id, 100, 30);
+  dispatchEvent(new Event("pagehide"));
+  await Promise.resolve();
+  expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["a"]);
+  const asked = [...bridge.callsOf("terminal_resize"), ...bridge.callsOf("terminal_close")];
+  // Other tests' terminals are still open, and end with the page.
+  expect(asked.filter(({ terminalId }) => terminalId === id)).toEqual([]);
+});
+
+it("at the project's limit, lists the terminals that other conversations keep, and one closed there makes room", async () => {
+  const other = crypto.randomUUID();
+  codeConversations.create("/project", "Dev server", other);
+  useTerminalDocks.setState({ [other]: { tabs: ["kept", "second"], activeId: "kept" } });
+  const running = (terminalId: string) => ({
+    terminalId,
+    owner: { kind: "user" },
+    status: { state: "running" },
+  });
+  bridge
+    .fail(
+      "terminal_create",
+      "workspace already has the maximum of 2 running user terminal sessions",
+      "NotAuthorized",
+    )
+    .answer("terminal_list", [running("kept"), running("second")])
+    .answer("terminal_close");
+  navigation.setDockOpen("terminal", true, id);
+  render(<TerminalPane />);
+  await userEvent.click(await screen.findByRole("button", { name: "Close Dev server · Terminal 2" }));
+  expect(bridge.callsOf("terminal_close")).toEqual([{ terminalId: "second" }]);
+  expect(useTerminalDocks.getState()[other]?.tabs).toEqual(["kept"]);
+  // The next try is the one that would open here.
+  await waitFor(() => expect(bridge.callsOf("terminal_create")).toHaveLength(2));
+  bridge.answer("terminal_create", { terminalId: id });
+  await userEvent.click(screen.getByRole("button", { name: "Close Dev server · Terminal" }));
+  await waitFor(() => expect(dock()?.tabs).toEqual([id]));
+  expect(screen.queryByRole("list", { name: "Running terminals" })).not.toBeInTheDocument();
 });
 
 it("sends a key only when the one before it has been taken", async () => {
