@@ -19,6 +19,8 @@ it.each([
   ["Fixed.\n\n**Done:** all\n> Next step: test", "Fixed."],
   ["Fixed.\n\n1. Done: all\n2) **Next:** test\n+ Next steps: ship", "Fixed."],
   ["Steps:\n\n1. Done with it\n2. Next, ship it", "Steps:\n\n1. Done with it\n2. Next, ship it"],
+  ["Far\n\n\n\napart", "Far\n\napart"],
+  ["Search [GREP x] or [Read_file a]", "Search [GREP x] or [Read_file a]"],
 ])("shows %j as %j", (text, shown) => expect(displayText(text)).toBe(shown));
 
 it("cleans a growing text as it would clean the whole", () => {
@@ -42,6 +44,8 @@ it("reads a plan in either form", () => {
     "# Plan\n\n1. **Go**\n   now",
   );
   expect(plan("<zuvo-plan> </zuvo-plan>")).toBeUndefined();
+  const fences = "```\nnpm test\n```\nThen:\n```\nnpm run build\n```";
+  expect(plan(`<zuvo-plan>\n${fences}\n</zuvo-plan>`)?.markdown).toBe(fences);
 });
 
 it("reads a next-step card whose fields run over lines", () => {
