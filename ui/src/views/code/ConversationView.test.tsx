@@ -329,7 +329,7 @@ it("stops a server from the dock, and follows a background agent's finish up exa
   bridge.answer("terminal_stop", { treeKillNote: null });
   await show();
   await press("Stop vite");
-  expect(bridge.callsOf("terminal_stop")).toEqual([{ terminalId: "p" }]);
+  await expect.poll(() => bridge.callsOf("terminal_stop")).toEqual([{ terminalId: "p" }]);
 
   onTestFinished(watchTasksDock());
   act(() => bridge.emit("terminal://background-notice", { count: 2 }));

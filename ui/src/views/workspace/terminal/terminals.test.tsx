@@ -9,12 +9,13 @@ import {
   openTerminal,
   resumeTerminalsAfterCrash,
   runInTerminal,
+  showTab,
   useTerminalDocks,
   watchAgentTerminals,
 } from "@/lib/workspace/terminal/docks";
 import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
-import { getEmulator, writeSession } from "@/lib/workspace/terminal/terminal-session";
+import { getEmulator, stopSession, writeSession } from "@/lib/workspace/terminal/terminal-session";
 import { deferred, type FakeBridge, installFakeBridge, installMemoryStorage } from "@/testing";
 import { TerminalPane } from "./TerminalPane";
 
@@ -99,6 +100,29 @@ it("runs commands in one terminal, which closes quietly when the back end has pr
   bridge.fail("terminal_close", "terminal", "NotFound");
   await closeTerminal(id, id);
   expect(dock()).toEqual({ tabs: [], creating: false });
+});
+
+it("says a stopped terminal has ended before any frame does, and redraws nothing for a change of nothing", async () => {
+  await openTerminal(id);
+  bridge.answer("terminal_stop", { info: { status: { state: "killed" } }, treeKillNote: "kept 1" });
+  expect(await stopSession(id)).toBe("kept 1");
+  expect(getMeta(id)?.status).toBe("killed");
+
+  const [docks, shown] = [useTerminalDocks.getState(), useNavigation.getState()];
+  showTab(id, id);
+  navigation.setDockOpen("terminal", false, id);
+  navigation.setExpanded("terminal", false);
+  expect(useTerminalDocks.getState()).toBe(docks);
+  expect(useNavigation.getState()).toBe(shown);
+});
+
+it("logs a terminal that could not be opened by what went wrong", async () => {
+  const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+  onTestFinished(() => logged.mockRestore());
+  bridge.fail("terminal_create", "This project is not trusted");
+  await openTerminal(id);
+  expect(logged).toHaveBeenCalledWith("This project is not trusted");
+  expect(dock()?.error).toBe("This project is not trusted");
 });
 
 it("gives a tab only to the agent's panel terminals of the open project", async () => {
