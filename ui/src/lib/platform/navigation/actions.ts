@@ -42,7 +42,9 @@ function withMember<T>(members: T[], member: T, on: boolean): T[] {
 
 /** The same record when the conversation's list is unchanged. */
 function withList<T>(lists: Record<string, T[]>, key: string, list: T[]): Record<string, T[]> {
-  return (lists[key] ?? []) === list || (!lists[key] && list.length === 0) ? lists : { ...lists, [key]: list };
+  return (lists[key] ?? []) === list || (!lists[key] && list.length === 0)
+    ? lists
+    : { ...lists, [key]: list };
 }
 
 /** A transition that changes nothing answers the state it was given, so that nobody is told of it. */
@@ -140,9 +142,10 @@ export const navigation = {
     });
   },
 
+  /** A folder's listing is no tab, and leaves the tabs alone. */
   closeCurrentTab(): void {
-    const { screen, filesTarget } = get();
-    if (screen === "files" && filesTarget) navigation.closeTab(filesTarget);
+    const { screen, filesTarget, openTabs } = get();
+    if (screen === "files" && filesTarget && openTabs.includes(filesTarget)) navigation.closeTab(filesTarget);
   },
 
   openDrawer(drawer: Drawer): void {
