@@ -13,6 +13,8 @@ import {
   useTerminalDocks,
   watchAgentTerminals,
 } from "@/lib/workspace/terminal/docks";
+import { useToasts } from "@/lib/base/toasts";
+import { openLink } from "@/lib/workspace/terminal/emulator";
 import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
 import { getEmulator, stopSession, writeSession } from "@/lib/workspace/terminal/terminal-session";
@@ -48,6 +50,17 @@ it("keeps output that arrives before the terminal's id, and finds a link that wr
       { text: url, range: { start: { x: 6, y: 1 }, end: { x: 16, y: 2 } } },
     ]),
   );
+});
+
+it("says so when a link in a terminal cannot be opened", async () => {
+  const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+  onTestFinished(() => logged.mockRestore());
+  bridge.fail("plugin:opener|open_url", "No browser is set up");
+  await openLink(new MouseEvent("click"), "https://example.test/");
+  expect(useToasts.getState().toasts.at(-1)).toMatchObject({
+    title: "Could not open the link",
+    description: "No browser is set up",
+  });
 });
 
 it("writes a flood whole, holding it back in the back end meanwhile, and counts only what that dropped", async () => {
