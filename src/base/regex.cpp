@@ -4,6 +4,7 @@
 #include <re2/set.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "base/log.h"
 #include "base/regex_syntax.h"
@@ -40,10 +41,16 @@ std::size_t after_next_character(std::string_view text, std::size_t offset) {
   return offset;
 }
 
+bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
 }  // namespace
 
 struct Regex::Program {
-  Program(const std::string& widened, const RE2::Options& options) : engine(widened, options) {
+  Program(const std::string& widened, const std::string& unchecked, const RE2::Options& options)
+      : engine(widened, options) {
+    if (unchecked != widened) loose = std::make_unique<RE2>(unchecked, options);
     const auto& names = engine.CapturingGroupNames();
     for (int group = 0; group <= engine.NumberOfCapturingGroups(); ++group) {
       auto name = names.find(group);
@@ -72,17 +79,55 @@ struct Regex::Program {
     });
   }
 
+  // The first match at or after `from` whose boundaries hold.
+  std::optional<Match> search(const RE2& program, std::string_view text, std::size_t from) const {
+    std::vector<re2::StringPiece> pieces(program.NumberOfCapturingGroups() + 1);
+    auto offset_of = [&](int group) { return static_cast<std::size_t>(pieces[group].data() - text.data()); };
+    auto boundary_holds = [&](int group) {
+      return pieces[group].data() == nullptr || is_word_boundary(text, offset_of(group));
+    };
+
+    while (from <= text.size() &&
+           program.Match({text.data(), text.size()}, from, text.size(), RE2::UNANCHORED, pieces.data(),
+                         static_cast<int>(pieces.size()))) {
+      if (!std::ranges::all_of(boundary_groups, boundary_holds)) {
+        from = after_next_character(text, offset_of(0));
+        continue;
+      }
+      Match match{offset_of(0), offset_of(0) + pieces[0].size()};
+      for (int group : own_groups) match.groups.emplace_back(pieces[group].data(), pieces[group].size());
+      return match;
+    }
+    return std::nullopt;
+  }
+
+  // RE2's \b is blind to words beyond ASCII, and the empty group that stands in for it to a second way of
+  // matching at the same place. Where the text leaves ASCII, both are tried and the earlier match wins; at
+  // the same place the empty group's, which is the one that the pattern prefers.
+  std::optional<Match> find(std::string_view text, std::size_t from, bool ascii) const {
+    auto found = search(engine, text, from);
+    if (ascii || !loose) return found;
+    auto wide = search(*loose, text, from);
+    return wide && (!found || wide->begin <= found->begin) ? wide : found;
+  }
+
   RE2 engine;
+  // The same pattern with empty boundary groups; none when it has no \b.
+  std::unique_ptr<RE2> loose;
   std::vector<int> own_groups;
   std::vector<int> boundary_groups;
 };
 
 Result<Regex> Regex::compile(std::string_view pattern, RegexOptions options) {
   auto settings = settings_for(options);
-  auto widened = widen_to_unicode(pattern);
-  if (options.multi_line) widened.insert(0, "(?m)");
-  auto program = std::make_shared<const Program>(widened, settings);
-  if (program->engine.ok()) return Regex(std::move(program));
+  auto widened = widen_to_unicode(pattern, Boundaries::ascii);
+  auto unchecked = widen_to_unicode(pattern, Boundaries::unchecked);
+  if (options.multi_line) {
+    widened.insert(0, "(?m)");
+    unchecked.insert(0, "(?m)");
+  }
+  auto program = std::make_shared<const Program>(widened, unchecked, settings);
+  if (program->engine.ok() && (!program->loose || program->loose->ok())) return Regex(std::move(program));
 
   // The message quotes the pattern, so it should be the one that the user wrote.
   RE2 as_written(re2::StringPiece(pattern.data(), pattern.size()), settings);
@@ -106,32 +151,16 @@ bool Regex::matches(std::string_view text) const {
 
 std::optional<Regex::Match> Regex::find(std::string_view text, std::size_t from) const {
   if (text.data() == nullptr) text = "";
-  std::vector<re2::StringPiece> pieces(program_->engine.NumberOfCapturingGroups() + 1);
-  auto offset_of = [&](int group) { return static_cast<std::size_t>(pieces[group].data() - text.data()); };
-  auto boundary_holds = [&](int group) {
-    return pieces[group].data() == nullptr || is_word_boundary(text, offset_of(group));
-  };
-
-  while (from <= text.size() &&
-         program_->engine.Match({text.data(), text.size()}, from, text.size(), RE2::UNANCHORED, pieces.data(),
-                                static_cast<int>(pieces.size()))) {
-    if (!std::ranges::all_of(program_->boundary_groups, boundary_holds)) {
-      from = after_next_character(text, offset_of(0));
-      continue;
-    }
-    Match match{offset_of(0), offset_of(0) + pieces[0].size()};
-    for (int group : program_->own_groups)
-      match.groups.emplace_back(pieces[group].data(), pieces[group].size());
-    return match;
-  }
-  return std::nullopt;
+  return program_->find(text, from, !program_->loose || is_ascii(text));
 }
 
 std::vector<Regex::Match> Regex::find_all(std::string_view text, std::size_t limit) const {
+  if (text.data() == nullptr) text = "";
+  const bool ascii = !program_->loose || is_ascii(text);
   std::vector<Match> matches;
   std::size_t from = 0;
   while (matches.size() < limit) {
-    auto match = find(text, from);
+    auto match = program_->find(text, from, ascii);
     if (!match) break;
     bool empty = match->begin == match->end;
     from = empty ? after_next_character(text, match->end) : match->end;
@@ -174,7 +203,8 @@ Result<RegexSet> RegexSet::compile(const std::vector<std::string>& patterns) {
   for (const auto& pattern : patterns) alone.push_back(TRY(Regex::compile(pattern)));
   auto program = std::make_shared<Program>(std::move(alone));
   for (const auto& pattern : patterns) {
-    auto widened = widen_to_unicode(pattern);
+    // Empty boundary groups make the set match wherever a pattern may, and Regex then checks the place.
+    auto widened = widen_to_unicode(pattern, Boundaries::unchecked);
     program->has_boundary.push_back(widened.contains(boundary_group_prefix));
     program->any_boundary = program->any_boundary || program->has_boundary.back();
     std::string error;

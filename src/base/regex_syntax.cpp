@@ -34,7 +34,7 @@ std::optional<std::string_view> class_members(char letter) {
 
 class Widener {
  public:
-  explicit Widener(std::string_view pattern) : pattern_(pattern) {}
+  Widener(std::string_view pattern, Boundaries boundaries) : pattern_(pattern), boundaries_(boundaries) {}
 
   std::string run() && {
     while (at_ < pattern_.size()) {
@@ -78,34 +78,26 @@ class Widener {
     if (auto members = class_members(letter)) {
       out_ += in_class_ ? std::string(*members) : fmt::format("[{}]", *members);
     } else if (letter == 'b' && !in_class_) {
-      // With its own \b, RE2 tries the other ways to match at a place, but misses a boundary next to a word
-      // character that is not ASCII.
-      out_ +=
-          fmt::format("(?P<{}{}>{})", boundary_group_prefix, ++boundaries_, touches_wide_word() ? "" : "\\b");
+      out_ += fmt::format("(?P<{}{}>{})", boundary_group_prefix, ++boundary_count_,
+                          boundaries_ == Boundaries::ascii ? "\\b" : "");
     } else {
       return copy(2);
     }
     at_ += 2;
   }
 
-  // Whether the pattern asks for a word character beyond ASCII next to the \b at hand.
-  bool touches_wide_word() const {
-    return text::count_chars(pattern_) != pattern_.size() ||
-           text::trim_start(rest().substr(2), "(?:").starts_with("\\w") ||
-           text::trim_end(pattern_.substr(0, at_), "+*)").ends_with("\\w");
-  }
-
   std::string_view pattern_;
   std::size_t at_ = 0;
   std::string out_;
+  Boundaries boundaries_;
   bool in_class_ = false;
-  int boundaries_ = 0;
+  int boundary_count_ = 0;
 };
 
 }  // namespace
 
-std::string widen_to_unicode(std::string_view pattern) {
-  return Widener(pattern).run();
+std::string widen_to_unicode(std::string_view pattern, Boundaries boundaries) {
+  return Widener(pattern, boundaries).run();
 }
 
 }  // namespace zuvo

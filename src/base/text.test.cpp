@@ -111,6 +111,8 @@ TEST(Regex, ClassesAndBoundariesKnowUnicode) {
            {R"(\b(go|golang)\b)", "golang", "golang"},
            {R"(\bélan\b)", "mélan élan", "élan"},
            {R"(\b\w+\b)", " été ", "été"},
+           {R"(\bcaf.\b)", "un café!", "café"},
+           {R"(\b\p{L}+\b)", "«Москва»", "Москва"},
            {R"([]\w]\\w)", R"(]\w)", R"(]\w)"},
        }) {
     auto match = Regex(pattern).find(text);

@@ -70,11 +70,18 @@ bool AssetScope::allows(const Path& file) const {
   return files_.contains(file);
 }
 
-SchemeResponse AssetScope::respond(std::string_view request_path, std::string_view range) const {
+std::optional<AssetScope::File> AssetScope::file_for(std::string_view request_path) const {
   // Resolved now, so that an allowed name which has since become a link leads nowhere.
   auto file = os::canonical_or_same(percent_decode(text::strip_prefix(request_path, "/").value_or("")));
-  if (!allows(file)) return {.status = 403};
-  return read(file, range).value_or(SchemeResponse{.status = 404});
+  if (!allows(file)) return std::nullopt;
+  auto content_type = content_type_of(file);
+  return File{std::move(file), std::move(content_type)};
+}
+
+SchemeResponse AssetScope::respond(std::string_view request_path, std::string_view range) const {
+  auto file = file_for(request_path);
+  if (!file) return {.status = 403};
+  return read(file->path, range).value_or(SchemeResponse{.status = 404});
 }
 
 }  // namespace zuvo::shell

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,7 +22,15 @@ struct SchemeResponse {
 
 class AssetScope {
  public:
+  struct File {
+    Path path;
+    std::string content_type;
+  };
+
   void allow(const Path& file);
+
+  // The file that `request_path` names, when it is in scope. `request_path` is as for respond().
+  std::optional<File> file_for(std::string_view request_path) const;
 
   // `request_path` is "/" and the percent-encoded file; `range` is the Range header, or empty.
   SchemeResponse respond(std::string_view request_path, std::string_view range) const;

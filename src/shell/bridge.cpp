@@ -27,7 +27,7 @@ void reply_with(WebKitScriptMessageReply* reply, JSCValue* value) {
 }  // namespace
 
 void Bridge::install(WebKitWebView* view, std::string_view origin, std::string_view service_url,
-                     Dispatch dispatch) {
+                     std::string_view media_base, Dispatch dispatch) {
   secret_ = random_hex(32);
   view_ = view;
   dispatch_ = std::move(dispatch);
@@ -40,7 +40,8 @@ void Bridge::install(WebKitWebView* view, std::string_view origin, std::string_v
           });
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "zuvo", nullptr);
 
-  auto settings = json::object({{"secret", secret_}, {"origin", origin}, {"serviceUrl", service_url}});
+  auto settings = json::object(
+      {{"secret", secret_}, {"origin", origin}, {"serviceUrl", service_url}, {"mediaBase", media_base}});
   auto source =
       fmt::format("(() => {{\n{}\ninstall({});\n}})();", resources::bridge_js, json::write(settings));
   auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -24,7 +24,9 @@ class Bridge {
   ~Bridge() { disconnect(); }
 
   // Gives the bridge to each page of `origin` that the view loads from now on.
-  void install(WebKitWebView* view, std::string_view origin, std::string_view service_url, Dispatch dispatch);
+  // A file that the media server serves is at `media_base`, "/" and its encoded path.
+  void install(WebKitWebView* view, std::string_view origin, std::string_view service_url,
+               std::string_view media_base, Dispatch dispatch);
 
   // Dropped while no page is listening; a page that loads later asks for the state that it needs.
   void emit(std::string_view event, std::string_view payload_json);

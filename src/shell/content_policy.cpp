@@ -18,8 +18,8 @@ std::string loopback(std::initializer_list<std::string_view> schemes) {
 
 }  // namespace
 
-std::string content_policy(const ServiceOrigins& service,
-                           const std::vector<std::string_view>& script_hashes) {
+std::string content_policy(const ServiceOrigins& service, const std::vector<std::string_view>& script_hashes,
+                           std::string_view media_origin) {
   std::string scripts = "script-src 'self'";
   for (auto hash : script_hashes) scripts += fmt::format(" 'sha256-{}'", hash);
 
@@ -29,7 +29,7 @@ std::string content_policy(const ServiceOrigins& service,
       fmt::format("connect-src 'self' asset: {} {} {} {}", loopback({"http", "https", "ws", "wss"}),
                   service.api, service.sites, voice_host),
       "img-src 'self' data: asset: https: blob: " + loopback({"http"}),
-      "media-src 'self' asset: blob:",
+      fmt::format("media-src 'self' asset: blob: {}", media_origin),
       "style-src 'self' 'unsafe-inline'",
       "font-src 'self'",
       "worker-src 'self' blob:",

@@ -13,6 +13,8 @@ struct ServiceOrigins {
   std::string api;    // the page may reach its API, but never frame it
 };
 
-std::string content_policy(const ServiceOrigins& service, const std::vector<std::string_view>& script_hashes);
+// `media_origin` is where the page's players read files from, or empty.
+std::string content_policy(const ServiceOrigins& service, const std::vector<std::string_view>& script_hashes,
+                           std::string_view media_origin = {});
 
 }  // namespace zuvo::shell

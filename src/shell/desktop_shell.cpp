@@ -69,12 +69,21 @@ std::optional<GdkRGBA> kept_background(const Path& file) {
   return colour;
 }
 
+// Without it, the files still open, and sound and films say that they cannot be played.
+std::optional<MediaServer> start_media_server(const AssetScope& scope) {
+  auto started = MediaServer::start(scope);
+  if (started) return std::move(*started);
+  log_line("media files cannot be played: {}", started.error().message);
+  return std::nullopt;
+}
+
 }  // namespace
 
 DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const ServiceOrigins& service,
                            Automation automation)
     : origin_(startup.page_origin),
       background_file_(background_file(startup)),
+      media_server_(start_media_server(asset_scope_)),
       view_({
           .origin = origin_,
           .data_folder = web_data_folder(startup),
@@ -82,7 +91,8 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const
           .automation = automation,
           .open_link = [this](std::string url) { shell_commands_.follow_link(std::move(url)); },
       }),
-      page_server_(view_.context(), std::move(assets), asset_scope_, origin_, service),
+      page_server_(view_.context(), std::move(assets), asset_scope_, origin_, service,
+                   media_server_ ? media_server_->origin() : ""),
       window_(GTK_WIDGET(view_.view()), {
                                             .close_requested = [this] { on_close_request(); },
                                             .resized = [this] { emit("shell://resize", "null"); },
@@ -98,7 +108,7 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const
 }
 
 void DesktopShell::begin_loading(PageData page_data, std::string_view service_url) {
-  bridge_.install(view_.view(), origin_, service_url,
+  bridge_.install(view_.view(), origin_, service_url, media_server_ ? media_server_->base() : "",
                   [this](commands::Invocation invocation) { dispatch(std::move(invocation)); });
   page_server_.open();
   if (page_data == PageData::Clear) {

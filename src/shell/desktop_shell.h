@@ -9,6 +9,7 @@
 #include "shell/browser/browser_views.h"
 #include "shell/main_view.h"
 #include "shell/main_window.h"
+#include "shell/media_server.h"
 #include "shell/page_server.h"
 #include "shell/shell_commands.h"
 
@@ -59,6 +60,7 @@ class DesktopShell : public host::Desktop {
   bool hidden_for_work_ = false;
 
   AssetScope asset_scope_;
+  std::optional<MediaServer> media_server_;
   Bridge bridge_;
   MainView view_;
   PageServer page_server_;

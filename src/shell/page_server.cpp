@@ -50,11 +50,11 @@ SchemeResponse page_response(const PageAssets& assets, const std::string& policy
 }
 
 PageServer::PageServer(WebKitWebContext* context, PageAssets assets, const AssetScope& scope,
-                       std::string origin, const ServiceOrigins& service)
+                       std::string origin, const ServiceOrigins& service, std::string_view media_origin)
     : assets_(std::move(assets)),
       scope_(scope),
       origin_(std::move(origin)),
-      policy_(content_policy(service, assets_.script_hashes())) {
+      policy_(content_policy(service, assets_.script_hashes(), media_origin)) {
   auto serve_page = [](WebKitURISchemeRequest* request, gpointer server) {
     auto* self = static_cast<PageServer*>(server);
     if (!self->is_open_) return void(self->waiting_.emplace_back(g_object_ref(request)));

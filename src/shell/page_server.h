@@ -21,7 +21,7 @@ SchemeResponse page_response(const PageAssets& assets, const std::string& policy
 class PageServer {
  public:
   PageServer(WebKitWebContext* context, PageAssets assets, const AssetScope& scope, std::string origin,
-             const ServiceOrigins& service);
+             const ServiceOrigins& service, std::string_view media_origin);
 
   // Until then the page's requests wait, so that what the page finds at its start is in place first.
   void open();

@@ -2,9 +2,11 @@
 
 #include "base/encoding.h"
 #include "base/task/task_group.h"
+#include "net/http_client.h"
 #include "shell/asset_scope.h"
 #include "shell/content_policy.h"
 #include "shell/file_chooser.h"
+#include "shell/media_server.h"
 #include "shell/page_link.h"
 #include "shell/page_server.h"
 #include "shell/permissions.h"
@@ -132,6 +134,26 @@ TEST(AssetScope, ServesRangesOfAllowedFilesOnly) {
   EXPECT_EQ(scope.respond(address("secret"), "").status, 403);
   folder.remove("a b.mp4").link("a b.mp4", "secret");
   EXPECT_EQ(scope.respond(address("a b.mp4"), "").status, 403);
+}
+
+TEST(MediaServer, ServesAllowedFilesWholeOrInRangesBehindItsSecretOnly) {
+  auto film = std::string(3 << 20, 'f') + "end";
+  auto folder = TempDir().file("film.mp4", film).file("secret", "s");
+  AssetScope scope;
+  scope.allow(folder / "film.mp4");
+  auto server = MediaServer::start(scope).value();
+  auto address = [&](std::string_view name) { return "/" + percent_encode((folder / name).native()); };
+  auto get = [](std::string url, std::string range = "") {
+    net::HttpRequest request{.url = std::move(url)};
+    if (!range.empty()) request.headers.add("range", range);
+    auto response = net::HttpClient().send(std::move(request), Cancel()).value();
+    return std::pair(response.status(), response.read_all(8 << 20, Cancel()).value());
+  };
+
+  EXPECT_EQ(get(server.base() + address("film.mp4")), std::pair(200, film));
+  EXPECT_EQ(get(server.base() + address("film.mp4"), "bytes=2-4"), std::pair(206, std::string("fff")));
+  EXPECT_EQ(get(server.base() + address("secret")).first, 403);
+  EXPECT_EQ(get(server.origin() + address("film.mp4")).first, 404);
 }
 
 TEST(PageLink, KeepsOneOrderAndWakesAWaitingPageOnce) {

@@ -230,6 +230,27 @@ journey("the window's shortcuts work while the editor has the focus", async (app
   await app.find("Show sidebar");
   await app.press("Control+b");
   await app.find("Hide sidebar");
+
+  // The composer's editor would take the key for bold.
+  await app.clickOnScreen("Message");
+  await app.pressOnKeyboard("ctrl+b");
+  await app.find("Show sidebar");
+  await app.typeOnKeyboard("plain");
+  assert.equal(await app.evaluate(() => document.querySelector(".ProseMirror strong")), null);
+});
+
+journey("the Add to chat chip waits out of sight once the selection's end is scrolled away", async (app) => {
+  const lines = Array.from({ length: 300 }, (_, line) => `const v${line} = ${line};`);
+  await startInProject(app, { "long.ts": `${lines.join("\n")}\n` });
+  await app.click("Files");
+  await app.click(entry("long.ts"));
+  await app.click(EDITOR);
+  await app.press("Control+Home");
+  await app.press("Shift+ArrowDown");
+  await app.find("Add to chat");
+  const { x, y } = await app.pointOnScreen(EDITOR, { x: 40, y: 200 });
+  await app.desktop.run("xdotool", "mousemove", `${x}`, `${y}`, "click", "--repeat", "10", "5");
+  await app.seeNo("Add to chat");
 });
 
 journey("a terminal works without WebGL, and a flood can be interrupted", async (app) => {

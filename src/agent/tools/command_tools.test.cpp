@@ -97,6 +97,10 @@ TEST(LongRunning, TellsServersFromCommandsThatEnd) {
   EXPECT_THAT(
       local_urls("http://localhost:5173/ http://0.0.0.0:5173/app <HTTPS://LOCALHOST:8443> http://localhost/"),
       ElementsAre("http://localhost:5173/", "https://localhost:8443"));
+  EXPECT_THAT(
+      local_urls(
+          "Serving HTTP on 127.0.0.1 port 8000 (http://127.0.0.1:8000/) ... (see http://[::1]:9000/a_(b))"),
+      ElementsAre("http://127.0.0.1:8000/", "http://localhost:9000/a_(b)"));
 }
 
 // Lists the same processes every time, and knows no other answer.

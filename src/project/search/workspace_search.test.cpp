@@ -65,6 +65,8 @@ TEST(WorkspaceSearch, EachOptionChangesWhatMatches) {
       {{.query = "été", .whole_word = true}, "étés été", {"1:6"}},
       {{.query = "foo|foobar", .whole_word = true, .regex = true}, "foobar", {"1:1"}},
       {{.query = R"(\w+)", .whole_word = true, .regex = true}, "été café", {"1:1", "1:5"}},
+      {{.query = "caf.", .whole_word = true, .regex = true}, "cafés café", {"1:7"}},
+      {{.query = R"(\p{L}+)", .whole_word = true, .regex = true}, "Москва", {"1:1"}},
       {{.query = "^b$", .regex = true}, "ab\r\nb\r\nb\r", {"2:1"}},
       {{.query = "^$", .regex = true}, "a\n\nb\n", {"2:1"}},
       {{.query = "a\nb"}, "a\nb", {}},

@@ -1,6 +1,6 @@
 // Runs in the top frame before the page's own scripts, and gives it the object that ui/src/lib/platform/ipc/bridge.ts
 // describes. Any frame can reach the message handler, so each message carries a secret kept in this closure.
-function install({ secret, origin, serviceUrl }) {
+function install({ secret, origin, serviceUrl, mediaBase }) {
   if (window !== window.top || `${location.protocol}//${location.host}` !== origin) return;
 
   const handler = window.webkit.messageHandlers.zuvo;
@@ -86,6 +86,7 @@ function install({ secret, origin, serviceUrl }) {
   }
 
   const assetUrl = (path) => `asset://localhost/${encodeURIComponent(path)}`;
+  const mediaUrl = (path) => (mediaBase ? `${mediaBase}/${encodeURIComponent(path)}` : assetUrl(path));
 
   document.addEventListener("mousedown", (event) => {
     if (event.button !== 0 || !event.target.hasAttribute?.("data-drag-region")) return;
@@ -94,7 +95,7 @@ function install({ secret, origin, serviceUrl }) {
   });
 
   const afterCrash = post("open").then((ended) => ended === true);
-  const bridge = Object.freeze({ serviceUrl, invoke, listen, openChannel, assetUrl, afterCrash });
+  const bridge = Object.freeze({ serviceUrl, invoke, listen, openChannel, assetUrl, mediaUrl, afterCrash });
   Object.defineProperty(window, "__ZUVO__", { value: bridge });
   receive();
 }

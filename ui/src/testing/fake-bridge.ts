@@ -89,6 +89,10 @@ export class FakeBridge implements Bridge {
   assetUrl(path: string): string {
     return `asset://localhost/${encodeURIComponent(path)}`;
   }
+
+  mediaUrl(path: string): string {
+    return `http://127.0.0.1:1/media/${encodeURIComponent(path)}`;
+  }
 }
 
 /** Puts a fake bridge into the page until the test ends. Call it in a test or in `beforeEach`. */

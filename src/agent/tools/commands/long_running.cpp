@@ -124,6 +124,12 @@ bool segment_keeps_running(Words words) {
          std::ranges::count(serving_subcommands, std::pair(program, first_of(operands))) != 0;
 }
 
+// Servers put their address in parentheses, as Python's does, and the closing one is no part of it.
+std::string_view without_closing_parenthesis(std::string_view path) {
+  bool unbalanced = std::ranges::count(path, ')') > std::ranges::count(path, '(');
+  return path.ends_with(')') && unbalanced ? path.substr(0, path.size() - 1) : path;
+}
+
 }  // namespace
 
 bool command_keeps_running(std::string_view line) {
@@ -141,7 +147,8 @@ std::vector<std::string> local_urls(std::string_view output) {
     const auto& parts = *match;
     auto origin = fmt::format("{}://{}:{}", text::ascii_lower(parts[1]),
                               parts[2] == "127.0.0.1" ? parts[2] : "localhost", parts[3]);
-    if (origins.insert(origin).second) urls.push_back(origin + std::string(parts[4]));
+    if (origins.insert(origin).second)
+      urls.push_back(origin + std::string(without_closing_parenthesis(parts[4])));
   }
   return urls;
 }

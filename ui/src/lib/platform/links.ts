@@ -24,6 +24,3 @@ async function open(url: string, preferred: BrowserPane | undefined): Promise<vo
 
 /** Opens a web or mail link where the user prefers. Any other address is refused. */
 export const openLink = (url: string) => open(url, pane?.takesLinks() ? pane : undefined);
-
-/** For addresses that belong beside the conversation, such as a development server's. */
-export const openInBrowserPane = (url: string) => open(url, pane);

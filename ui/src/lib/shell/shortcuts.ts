@@ -38,8 +38,14 @@ const SHORTCUTS: Record<string, (() => unknown) | undefined> = {
   "Ctrl+`": () => navigation.toggleDock("terminal"),
 };
 
-/** The code editor takes these as the first key of its two-key commands, and keeps them from the page. */
-const TAKEN_BY_THE_EDITOR = new Set(["Ctrl+K"]);
+/**
+ * Keys that an editor would take for a command of its own and keep from the page: the code editor's first key of
+ * its two-key commands, the composer's bold.
+ */
+const TAKEN_BY_AN_EDITOR: Record<string, string | undefined> = {
+  "Ctrl+K": ".monaco-editor",
+  "Ctrl+B": ".ProseMirror",
+};
 
 /** A key that the terminal or an editor has used is theirs. */
 function runShortcut(event: KeyboardEvent): void {
@@ -49,10 +55,10 @@ function runShortcut(event: KeyboardEvent): void {
   action();
 }
 
-/** The window's search is asked for from the editor too, before the editor sees the key. */
+/** The window's search and sidebar are asked for from the editors too, before the editor sees the key. */
 function runBeforeTheEditor(event: KeyboardEvent): void {
-  const inEditor = event.target instanceof Element && event.target.closest(".monaco-editor");
-  if (!inEditor || !TAKEN_BY_THE_EDITOR.has(chordOf(event))) return;
+  const editor = TAKEN_BY_AN_EDITOR[chordOf(event)];
+  if (!editor || !(event.target instanceof Element && event.target.closest(editor))) return;
   event.stopPropagation();
   runShortcut(event);
 }

@@ -70,6 +70,12 @@ export function languageOf(path: string): string | undefined {
   return LANGUAGE_BY_NAME.get(name) ?? LANGUAGE_BY_EXTENSION.get(extensionOf(name));
 }
 
+/** The code editor's name for the file's language, which calls bash "shell"; plain text where there is none. */
+export function editorLanguageOf(path: string): string {
+  const language = languageOf(path) ?? "plaintext";
+  return language === "bash" ? "shell" : language;
+}
+
 /** `name`, or the first of "name copy", "name copy 2"... that is not taken. */
 export function freeName(name: string, taken: readonly string[]): string {
   const [base, extension] = splitName(name);

@@ -7,7 +7,7 @@ import { serveFiles } from "@/testing/fake-files";
 import { suggestCompletion } from "./code-completion";
 import { loadFailure } from "./file-errors";
 import { fileIconName } from "./file-icons";
-import { freeName, languageOf } from "./file-names";
+import { editorLanguageOf, freeName, languageOf } from "./file-names";
 import { fileTree, useFileTree } from "./file-tree";
 import { comparePlans, splitPlan } from "./plan-text";
 import { TextFile } from "./text-file";
@@ -183,6 +183,13 @@ it("reads languages, icons and failures from names and messages", () => {
     "typescript",
     undefined,
     undefined,
+  ]);
+  // The editor would take a ".less" or ".bat" file for its own languages, which the table leaves out.
+  expect(["run.sh", "style.less", "build.bat", "notes.txt"].map(editorLanguageOf)).toEqual([
+    "shell",
+    "plaintext",
+    "plaintext",
+    "plaintext",
   ]);
   const icons = {
     iconDefinitions: {},

@@ -1,9 +1,10 @@
-import { render, screen, waitFor } from "@testing-library/react";
+import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
 import { type ChatProject, useAvatars } from "@/lib/chat/store";
 import { useNavigation } from "@/lib/platform/navigation";
 import { settingsStore } from "@/lib/settings";
+import { ChatArea } from "@/views/shell/ChatArea";
 import { NewChatProjectDialog } from "@/views/shell/NewChatProjectDialog";
 import { installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
 import { AvatarsView } from "./avatars/AvatarsView";
@@ -107,6 +108,17 @@ test("avatars are shown four to a category, and a search reads descriptions and 
   await click("All avatars");
   expect(screen.getByLabelText("Search avatars")).toHaveValue("TIDES");
   expect(sections()).toEqual(["Other"]);
+});
+
+test("the avatars keep their search while the start screen shows in their place", async () => {
+  useAvatars.setState({ avatars: [{ id: "s", name: "Sailor", description: "Knows the tides" }] });
+  useNavigation.setState({ area: "chat", avatarSelection: {} });
+  render(<ChatArea hidden={false} />);
+  await userEvent.type(await screen.findByLabelText("Search avatars"), "tides");
+  act(() => useNavigation.setState({ avatarSelection: undefined }));
+  await waitFor(() => expect(screen.getByLabelText("Search avatars")).not.toBeVisible());
+  act(() => useNavigation.setState({ avatarSelection: {} }));
+  expect(screen.getByLabelText("Search avatars")).toHaveValue("tides");
 });
 
 test("a project refuses a file one byte over the limit and still uploads the next", async () => {

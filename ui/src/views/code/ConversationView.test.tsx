@@ -5,6 +5,7 @@ import type { BgAgentRecord, RunRequest } from "@/lib/platform/ipc";
 import { isDockOpen, useNavigation } from "@/lib/platform/navigation";
 import { setProjectTrust, useProject } from "@/lib/platform/project/store";
 import { loadQueues, messageQueue, useMessageQueues } from "@/lib/code/run/queue";
+import { useBrowserMode } from "@/lib/code/run/view-requests";
 import { selectLatestRun, sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
 import { watchAgentCompletions } from "@/lib/code/tasks/agent-results";
@@ -329,7 +330,7 @@ it("stops a server from the dock, and follows a background agent's finish up exa
   bridge.answer("terminal_stop", { treeKillNote: null });
   await show();
   await press("Stop vite");
-  expect(bridge.callsOf("terminal_stop")).toEqual([{ terminalId: "p" }]);
+  await expect.poll(() => bridge.callsOf("terminal_stop")).toEqual([{ terminalId: "p" }]);
 
   onTestFinished(watchTasksDock());
   act(() => bridge.emit("terminal://background-notice", { count: 2 }));
@@ -390,6 +391,32 @@ it("drops the next-step hint once a message has been sent, even one that is refu
   await waitFor(() => expect(box).toHaveValue("go on"));
   await userEvent.clear(box);
   expect(ghost()).toBeUndefined();
+});
+
+it("spends the next-step hint on a refused retry, and closes the edit that a refused message leaves", async () => {
+  await show();
+  await type("hello");
+  await (await started(1)).say("Done.\n\nNext: run the tests").complete();
+  const ghost = () => document.querySelector(".composer-ghost")?.textContent;
+  await waitFor(() => expect(ghost()).toBe("run the tests"));
+  act(() => useProject.setState({ project: { path: "/project", name: "project", trusted: false } }));
+  await press("Retry");
+  await screen.findByText(/not trusted yet/);
+  expect(ghost()).toBeUndefined();
+
+  useBrowserMode.setState({ armed: true });
+  await press("Edit");
+  await userEvent.type(screen.getByRole("textbox", { name: "Edit message" }), " again");
+  await press("Save");
+  await screen.findByText(/not trusted yet/);
+  expect(screen.queryByRole("textbox", { name: "Edit message" })).toBeNull();
+  expect(useBrowserMode.getState().armed).toBe(true);
+
+  act(() => useProject.setState({ project: { path: "/project", name: "project", trusted: true } }));
+  bridge.fail("workspace_open", "gone");
+  await type("look");
+  await screen.findByText("Couldn't open this project folder.");
+  expect(useBrowserMode.getState().armed).toBe(false);
 });
 
 it("keeps a dismissed next-step card away when the conversation is shown again", async () => {

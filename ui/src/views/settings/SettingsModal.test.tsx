@@ -289,3 +289,12 @@ test("signing out of Zuvo ends this device's session at the service, which then 
   expect(signedIn).toEqual([]);
   expect(useNavigation.getState().settingsOpen).toBe(false);
 });
+
+test("the settings hide when closed and open again as they were left", async () => {
+  open("about").show();
+  await userEvent.type(await screen.findByRole("textbox", { name: "Search settings" }), "theme");
+  act(() => useNavigation.setState({ settingsOpen: false }));
+  expect(screen.queryByRole("dialog")).toBeNull();
+  act(() => useNavigation.setState({ settingsOpen: true }));
+  expect(await screen.findByRole("textbox", { name: "Search settings" })).toHaveValue("theme");
+});

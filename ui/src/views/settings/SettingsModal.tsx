@@ -9,6 +9,7 @@ import { SettingsSessionProvider } from "./SettingsSession";
 import "./SettingsModal.css";
 
 export function SettingsModal() {
+  const isOpen = useNavigation((state) => state.settingsOpen);
   const tab = useNavigation((state) => state.settingsTab);
   // The tool servers can be asked for by themselves, and then have no entry in the navigation.
   const item = tab === "mcp" ? undefined : (NAV_ITEMS.find(({ id }) => id === tab) ?? NAV_ITEMS[0]);
@@ -23,7 +24,7 @@ export function SettingsModal() {
   }
 
   return (
-    <Modal label="Settings" size="xl" className="st-modal" onClose={navigation.closeSettings}>
+    <Modal label="Settings" size="xl" className="st-modal" open={isOpen} onClose={navigation.closeSettings}>
       <SettingsSessionProvider>
         <aside>
           <Input

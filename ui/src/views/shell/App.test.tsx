@@ -104,6 +104,26 @@ test("with no browser, the sign-in page's address is shown and the tab button co
   expect(bridge.callsOf("plugin:opener|open_url")).toHaveLength(opened);
 });
 
+test("the window's shortcuts work on the sign-in screen", async () => {
+  bridge.tokens = undefined;
+  service.answer("POST /agent/v1/auth/device/start", {});
+  render(<App />);
+  await screen.findByRole("button", { name: "Continue in browser" });
+  await userEvent.keyboard("{Control>}{Shift>}W{/Shift}{/Control}");
+  expect(bridge.callsOf("plugin:window|close")).toHaveLength(1);
+});
+
+test("Ctrl+W on a folder's listing closes no file's tab", async () => {
+  await startWithProject();
+  act(() => {
+    navigation.openFile("a.ts");
+    navigation.openFolder("src");
+  });
+  await userEvent.keyboard("{Control>}w{/Control}");
+  window.dispatchEvent(new Event("zuvo:close-tab"));
+  expect(useNavigation.getState()).toMatchObject({ openTabs: ["a.ts"], filesTarget: "src", screen: "files" });
+});
+
 test("an approval that arrives after Cancel signs nobody in", async () => {
   bridge.tokens = undefined;
   const storing = deferred();

@@ -37,15 +37,27 @@ function useChatSlot(): Slot {
   return hasProject ? "chatProject" : "launcher";
 }
 
+/** The avatars and a project's page keep what they were left at once shown, and hide while another view shows. */
+const KEPT_SLOTS = ["avatars", "chatProject"] as const;
+
 export function ChatArea({ hidden }: { hidden: boolean }) {
   const slot = useChatSlot();
-  const voiceOpen = useNavigation((state) => state.voiceOpen);
+  const kept = { avatars: useEver(slot === "avatars"), chatProject: useEver(slot === "chatProject") };
+  const hasVoice = useEver(useNavigation((state) => state.voiceOpen));
   if (!useEver(!hidden)) return null;
   return (
     <main className="chat-main" hidden={hidden}>
       {slot === "chatPane" && <Crumb />}
-      <Hosted slot={slot} />
-      {voiceOpen && <Hosted slot="voiceOverlay" quiet />}
+      {(slot === "chatPane" || slot === "launcher") && <Hosted slot={slot} />}
+      {KEPT_SLOTS.map(
+        (name) =>
+          kept[name] && (
+            <div key={name} className="chat-slot" hidden={slot !== name}>
+              <Hosted slot={name} />
+            </div>
+          ),
+      )}
+      {hasVoice && <Hosted slot="voiceOverlay" quiet />}
     </main>
   );
 }

@@ -9,21 +9,25 @@ import { SearchLoading } from "./search/early-keys";
 import { ChatSidebar } from "./sidebar/ChatSidebar";
 import { CodeSidebar } from "./sidebar/CodeSidebar";
 import { UserMenu } from "./sidebar/UserMenu";
+import { useEver } from "./use-ever";
 import "./Workspace.css";
 
 const GlobalSearch = lazy(async () => ({ default: (await import("./search/GlobalSearch")).GlobalSearch }));
 
+/** The settings and the search stay once they have been opened, and hide themselves while closed. */
 function Dialogs() {
   const shown = useNavigation();
   const trustDialogOpen = useProject((state) => state.trustDialogOpen);
+  const hasSettings = useEver(shown.settingsOpen);
+  const hasSearch = useEver(shown.searchDialogOpen);
   return (
     <>
-      {shown.settingsOpen && <Hosted slot="settings" quiet />}
+      {hasSettings && <Hosted slot="settings" quiet />}
       {shown.newProjectDialogOpen && <Hosted slot="newProjectDialog" quiet />}
       {trustDialogOpen && <Hosted slot="trustDialog" quiet />}
       {shown.shareChatId && <Hosted slot="shareDialog" quiet />}
       {shown.newChatProjectDialogOpen && <NewChatProjectDialog />}
-      <Suspense fallback={<SearchLoading />}>{shown.searchDialogOpen && <GlobalSearch />}</Suspense>
+      <Suspense fallback={<SearchLoading />}>{hasSearch && <GlobalSearch />}</Suspense>
     </>
   );
 }

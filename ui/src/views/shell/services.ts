@@ -89,6 +89,7 @@ export function keepModelValid(): () => void {
 
 export const ALWAYS: Service[] = [
   initAgentErrorReporter,
+  installShortcuts,
   tellOfPageCrash,
   showOpenFailures,
   routeDeepLinks,
@@ -105,11 +106,12 @@ export const ALWAYS: Service[] = [
   watchFinishedRuns,
 ];
 
+const followAccount: Service = () => startAccountSync(() => void validateActiveModel());
+
 /** These start once the settings have been loaded, too. */
 export const WHILE_SIGNED_IN: Service[] = [
-  installShortcuts,
   rememberArea,
-  startAccountSync,
+  followAccount,
   keepModelValid,
   startOrganizationSync,
   startChats,

@@ -15,10 +15,11 @@ import { currentBackend, initialOf, settingsStore } from "@/lib/settings";
 import { recogniseSlashPrompt, type SlashPrompt } from "@/lib/composer/slash/commands";
 import { loadSlashSources } from "@/lib/composer/slash/sources";
 import { addToast } from "@/lib/base/toasts";
+import { dismissHint } from "@/lib/composer/hints";
 import { currentChoices, type RunChoices } from "./choices";
 import { backgroundDigest, BROWSER_MODE_PREFIX } from "./prompt";
 import { buildRunRequest, runHistory, startManagedRun } from "./request";
-import { useBrowserMode } from "./view-requests";
+import { editInline, useBrowserMode } from "./view-requests";
 
 export interface Message {
   text: string;
@@ -80,14 +81,27 @@ function canReachModel(): boolean {
   return false;
 }
 
+/** A message that gets this far leaves the turn being edited, and goes nowhere in a project not yet trusted. */
+function refusal(conversationId: string, project: Project | undefined): string | undefined {
+  editInline(conversationId, undefined);
+  if (project && !project.trusted)
+    return "This project is not trusted yet — Zuvo can only read files until you click Trust project.";
+  return undefined;
+}
+
+/** Whether the message is the one that the "use browser" switch was armed for, which it disarms. */
+function takesBrowserMode({ hidden }: Message): boolean {
+  if (hidden || !useBrowserMode.getState().armed) return false;
+  useBrowserMode.setState({ armed: false });
+  return true;
+}
+
 /** Gets the project and the transcript ready. Answers what stands in the way, if anything. */
 async function clearTheWay(
   conversationId: string,
   { truncateTurnId }: Message,
   project: Project | undefined,
 ): Promise<string | undefined> {
-  if (project && !project.trusted)
-    return "This project is not trusted yet — Zuvo can only read files until you click Trust project.";
   try {
     if (project) await ipcClient.workspace.open(project.path);
   } catch (error) {
@@ -103,13 +117,11 @@ async function clearTheWay(
 }
 
 async function promptFor(
-  { text, hidden, planContext }: Message,
+  { text, planContext }: Message,
   project: Project | undefined,
+  browserMode: boolean,
 ): Promise<SlashPrompt> {
-  if (useBrowserMode.getState().armed && !hidden) {
-    useBrowserMode.setState({ armed: false });
-    return { prompt: BROWSER_MODE_PREFIX + (text || "Inspect the page open in the browser.") };
-  }
+  if (browserMode) return { prompt: BROWSER_MODE_PREFIX + (text || "Inspect the page open in the browser.") };
   if (project && !planContext && text.startsWith("/"))
     return recogniseSlashPrompt(text, await loadSlashSources(project.path));
   return { prompt: text || "Describe the attached image(s)." };
@@ -156,10 +168,11 @@ async function launch(
   message: Message,
   choices: RunChoices,
   project: Project | undefined,
+  browserMode: boolean,
 ): Promise<string> {
   const { app } = settingsStore.get();
   const { hidden, planContext } = message;
-  const { prompt, ...invocation } = await promptFor(message, project);
+  const { prompt, ...invocation } = await promptFor(message, project, browserMode);
   const history = runHistory(conversationId, choices.model);
   const notices = sessionStore.takePendingNotices(conversationId);
   const run = { runId: crypto.randomUUID(), conversationId, workspaceRoot: project?.path };
@@ -213,20 +226,25 @@ async function launch(
 /** Answers the id of the run that was recorded for the message, or nothing when the message was refused. */
 export async function sendMessage(conversationId: string, given: Message): Promise<string | undefined> {
   const message = { ...given, text: given.text.trim() };
-  if ((!message.text && !message.attachments?.length) || isBusy(conversationId)) return undefined;
-  if (!message.hidden) keepLastSend(conversationId, message);
-  if (!canReachModel()) return undefined;
+  if (!message.text && !message.attachments?.length) return undefined;
+  if (!message.hidden) {
+    dismissHint(conversationId);
+    keepLastSend(conversationId, message);
+  }
+  if (isBusy(conversationId) || !canReachModel()) return undefined;
 
   const project = currentProject();
   const choices = currentChoices(conversationId);
   usePreparedSends.setState({ [conversationId]: true });
   try {
-    const problem =
-      (await memoryProblem(choices.model.modelId)) ?? (await clearTheWay(conversationId, message, project));
+    const refused = (await memoryProblem(choices.model.modelId)) ?? refusal(conversationId, project);
+    if (refused) return void setSendError(conversationId, refused);
+    const browserMode = takesBrowserMode(message);
+    const problem = await clearTheWay(conversationId, message, project);
     setSendError(conversationId, problem);
     if (problem) return undefined;
     await autoCompactBeforeSend(conversationId, choices.model.label);
-    return await launch(conversationId, message, choices, project);
+    return await launch(conversationId, message, choices, project, browserMode);
   } finally {
     usePreparedSends.setState({ [conversationId]: undefined });
   }

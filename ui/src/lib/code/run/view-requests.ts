@@ -5,6 +5,12 @@ import { isDockOpen, isFolded, navigation, useNavigation } from "@/lib/platform/
 /** While armed, the next visible message tells the agent to use the browser. */
 export const useBrowserMode = create(() => ({ armed: false }));
 
+/** The user turn whose text is being edited in place, by conversation. */
+export const useInlineEdits = create<Record<string, string | undefined>>(() => ({}));
+
+export const editInline = (conversationId: string, turnId?: string) =>
+  useInlineEdits.setState({ [conversationId]: turnId });
+
 /**
  * A file reference ("src/app.ts" or "src/app.ts#L3-9") that waits to be put into the composer, with the
  * selected text when it comes from the editor.

@@ -9,16 +9,16 @@ import type { Task } from "./tasks";
 
 export const useProcessNotice = create<{ notice?: string }>(() => ({}));
 
+// The emulator is heavy, and this file is loaded at start.
+const terminalSessions = () => import("@/lib/workspace/terminal/terminal-session");
+const closeTerminal = async (id: string) => (await terminalSessions()).closeSession(id);
+
 /** Answers the back end's note about a process tree that it could not end whole. */
 export async function stopTask({ id, runId, record, helper }: Task): Promise<string | null | void> {
   if (record) return stopAgent(id);
   if (helper) return ipcClient.run.helperCancel(runId, id);
-  return (await ipcClient.terminal.stop(id)).treeKillNote;
+  return (await terminalSessions()).stopSession(id);
 }
-
-// The emulator is heavy, and this file is loaded at start.
-const closeTerminal = async (id: string) =>
-  (await import("@/lib/workspace/terminal/terminal-session")).closeSession(id);
 
 export async function clearFinishedTasks(conversationId: string, tasks: readonly Task[]): Promise<void> {
   await Promise.allSettled([

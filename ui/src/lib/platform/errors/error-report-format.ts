@@ -57,11 +57,15 @@ export function classify(thrown: unknown, source: string | undefined): Failure {
   const status = numeric(error.status);
   const message = asText(error.message) ?? asText(thrown);
   const name = asText(error.name);
-  // The numeric code of a DOMException is the browser's own.
+  // The numeric code of a DOMException is the browser's own; a plain record's counts only beside its message.
   const code =
     thrown instanceof DOMException
       ? undefined
-      : (numeric(error.code) ?? (body.error_message ? numeric(body.code) : undefined));
+      : thrown instanceof Error
+        ? (numeric(error.code) ?? (body.error_message ? numeric(body.code) : undefined))
+        : error.error_message
+          ? numeric(error.code)
+          : undefined;
 
   if (code !== undefined) {
     const type = CODE_NAMES[code] ?? "UNCLASSIFIED";

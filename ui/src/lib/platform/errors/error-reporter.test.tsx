@@ -62,6 +62,17 @@ test("no text of a report carries a token or a key", async () => {
   expect(sent).not.toContain("s3cret");
 });
 
+test("a value with no prototype is reported as what it is, and a run's provider from its upstream body", async () => {
+  reportCaughtError(Object.create(null));
+  reportRunError("ZUVO_PROVIDER_ERROR", "The model failed", {
+    upstreamBody: JSON.stringify({ type: "error", message: "Overloaded" }),
+  });
+  expect(await reports()).toMatchObject([
+    { type: "UnknownError", exception: { value: "[object Object]" } },
+    { type: "RunError", exception: { provider: "anthropic", upstream: { message: "Overloaded" } } },
+  ]);
+});
+
 test("a chunk that WebKit could not load is critical", async () => {
   reportCaughtError(new TypeError("Importing a module script failed."));
   expect(await reports()).toMatchObject([{ type: "ChunkLoadError", priority: "critical" }]);
@@ -94,6 +105,7 @@ test.each([
     { code: 603, error_message: "Sign in first" },
     { type: "USER_UNAUTHORIZED", message: "Sign in first" },
   ],
+  [{ code: 801 }, { type: "UnknownError", message: "Unknown error" }],
   ["out of paper", { type: "UnknownError", message: "out of paper" }],
   [42, { type: "UnknownError", message: "Unknown error" }],
 ])("a failure is classified by the first rule that fits it: %o", (thrown, expected) => {

@@ -44,6 +44,15 @@ function isDuplicate(sent: Map<string, number>, key: string): boolean {
   return false;
 }
 
+/** A value without a prototype has no way to become text of its own. */
+function textOf(value: unknown): string {
+  try {
+    return String(value);
+  } catch {
+    return Object.prototype.toString.call(value);
+  }
+}
+
 function buildReport(thrown: unknown, options: ReportOptions) {
   const { source, extra, location: given = window.location.pathname } = options;
   const failure = classify(thrown, source);
@@ -70,7 +79,7 @@ function buildReport(thrown: unknown, options: ReportOptions) {
       stack: error.stack,
       source,
       rawBody: error.rawBody,
-      value: thrown instanceof Error ? undefined : String(thrown),
+      value: thrown instanceof Error ? undefined : textOf(thrown),
       throwSite,
       sourceFile: position?.file,
       sourceLine: position?.line,
@@ -146,11 +155,9 @@ export function reportRunError(
 ): void {
   if (isExpectedUserError({ code, message })) return;
   const { debugMessage, debugStack, upstreamBody, sourceLocation } = details;
-  const error = Object.assign(new Error(debugMessage || message || "Run failed"), {
-    name: code || "RunError",
-    stack: debugStack,
-  });
-  const upstream = upstreamOf({ rawBody: upstreamBody, message: error.message });
+  const failure = new Error(debugMessage || message || "Run failed");
+  const upstream = upstreamOf({ rawBody: upstreamBody, message: failure.message });
+  const error = Object.assign(failure, { name: code || "RunError", stack: debugStack, upstream });
   const extra = { code, userMessage: message, upstream, sourceLocation };
   reportCaughtError(error, {
     type: "RunError",

@@ -23,6 +23,8 @@ export interface Bridge {
   openChannel(onFrame: (frame: unknown) => void): BridgeChannel;
   /** The address of a file that the back end has made loadable. */
   assetUrl(path: string): string;
+  /** The same for a sound or a film, which the players read from a loopback server a part at a time. */
+  mediaUrl(path: string): string;
   /** True when this load replaces a page whose process died; the back end carried on meanwhile. */
   readonly afterCrash: Promise<boolean>;
 }

@@ -15,6 +15,7 @@ export const transport = {
   available: (): boolean => findBridge() !== undefined,
   serviceUrl: (): string | undefined => findBridge()?.serviceUrl,
   assetUrl: (path: string): string => requireBridge().assetUrl(path),
+  mediaUrl: (path: string): string => requireBridge().mediaUrl(path),
   afterCrash: (): Promise<boolean> => findBridge()?.afterCrash ?? Promise.resolve(false),
 
   async invoke(command: string, args: object = {}): Promise<unknown> {

@@ -33,9 +33,24 @@ const DRAWER_SCREENS: Record<Drawer, Screen[]> = {
 
 const rememberedViews = new Map<string, ConversationView>();
 
+/** A member is added last, or moved there; the same list when it already is as asked. */
 function withMember<T>(members: T[], member: T, on: boolean): T[] {
+  if (on ? members.at(-1) === member : !members.includes(member)) return members;
   const others = members.filter((other) => other !== member);
   return on ? [...others, member] : others;
+}
+
+/** The same record when the conversation's list is unchanged. */
+function withList<T>(lists: Record<string, T[]>, key: string, list: T[]): Record<string, T[]> {
+  return (lists[key] ?? []) === list || (!lists[key] && list.length === 0)
+    ? lists
+    : { ...lists, [key]: list };
+}
+
+/** A transition that changes nothing answers the state it was given, so that nobody is told of it. */
+function unlessSame(state: NavigationState, change: Partial<NavigationState>): Partial<NavigationState> {
+  const same = Object.entries(change).every(([key, value]) => state[key as keyof NavigationState] === value);
+  return same ? state : change;
 }
 
 function screenBeside(drawer: Drawer, { screen, diffPath, filesTarget, searchHit }: NavigationState): Screen {
@@ -127,9 +142,10 @@ export const navigation = {
     });
   },
 
+  /** A folder's listing is no tab, and leaves the tabs alone. */
   closeCurrentTab(): void {
-    const { screen, filesTarget } = get();
-    if (screen === "files" && filesTarget) navigation.closeTab(filesTarget);
+    const { screen, filesTarget, openTabs } = get();
+    if (screen === "files" && filesTarget && openTabs.includes(filesTarget)) navigation.closeTab(filesTarget);
   },
 
   openDrawer(drawer: Drawer): void {
@@ -157,16 +173,17 @@ export const navigation = {
   },
 
   setDockOpen(dock: Dock, open: boolean, conversationId = get().codeConversationId): void {
-    set(({ docks, expandedDocks }) => ({
-      ...(open && raising(dock)),
-      docks: { ...docks, [conversationId]: withMember(docks[conversationId] ?? [], dock, open) },
-      expandedDocks: open
-        ? expandedDocks
-        : {
-            ...expandedDocks,
-            [conversationId]: withMember(expandedDocks[conversationId] ?? [], dock, false),
-          },
-    }));
+    set((state) => {
+      const { docks, expandedDocks } = state;
+      const expanded = expandedDocks[conversationId] ?? [];
+      return unlessSame(state, {
+        ...(open && raising(dock)),
+        docks: withList(docks, conversationId, withMember(docks[conversationId] ?? [], dock, open)),
+        expandedDocks: open
+          ? expandedDocks
+          : withList(expandedDocks, conversationId, withMember(expanded, dock, false)),
+      });
+    });
   },
 
   toggleDock(dock: Dock): void {
@@ -180,11 +197,15 @@ export const navigation = {
   raise: (panel: Panel) => set(raising(panel)),
 
   setExpanded: (panel: Panel, on: boolean) =>
-    set(({ expanded, expandedDocks, codeConversationId: id }) =>
-      isDock(panel)
-        ? { expandedDocks: { ...expandedDocks, [id]: withMember(expandedDocks[id] ?? [], panel, on) } }
-        : { expanded: withMember(expanded, panel, on) },
-    ),
+    set((state) => {
+      const { expanded, expandedDocks, codeConversationId: id } = state;
+      return unlessSame(
+        state,
+        isDock(panel)
+          ? { expandedDocks: withList(expandedDocks, id, withMember(expandedDocks[id] ?? [], panel, on)) }
+          : { expanded: withMember(expanded, panel, on) },
+      );
+    }),
 
   toggleSidebar(): void {
     const sidebarVisible = !get().sidebarVisible;

@@ -22,6 +22,8 @@ const PLAN_NAME = /zuvo[-_]plan/i;
 const TAG_BLOCK = /<zuvo[-_]plan(?:\s[^>]*)?>([\s\S]*?)(<\/zuvo[-_]plan\s*>|$)/i;
 const FENCE_BLOCK = /```zuvo[-_]plan[ \t]*\n([\s\S]*?)```/i;
 const WRAPPING_FENCE = /^```(?:markdown|md)?[ \t]*\n([\s\S]*)\n```$/i;
+/** A line that would close a fence: a wrapping fence whose content holds one is several fences. */
+const FENCE_LINE = /^ {0,3}```/m;
 const MAX_STEP_TITLE = 120;
 
 function withoutMarks(text: string): string {
@@ -48,7 +50,8 @@ function stepTitle(line: string): string {
 }
 
 function planFromTag(inner: string, complete: boolean): Plan | undefined {
-  const markdown = (WRAPPING_FENCE.exec(inner.trim())?.[1] ?? inner).trim();
+  const wrapped = WRAPPING_FENCE.exec(inner.trim())?.[1];
+  const markdown = (wrapped !== undefined && !FENCE_LINE.test(wrapped) ? wrapped : inner).trim();
   if (!markdown && complete) return undefined;
   const lines = linesOutsideFences(markdown);
   const heading = lines.find((line) => /^#{1,2}[ \t]/.test(line)) ?? "";
@@ -118,11 +121,12 @@ function withoutPartialTag(text: string): string {
   return partial ? text.slice(0, start) : text;
 }
 
+/** Runs of blank lines close up in prose; code keeps them, as they are part of it. */
+function withoutBlankRuns(text: string): string {
+  return text.replace(/(```[\s\S]*?(?:```|$))|\n{3,}/g, (_run, fence?: string) => fence ?? "\n\n");
+}
+
 export function textWithoutPlan(text: string): string {
   const untagged = TAG_BLOCK.test(text) ? text.replace(TAG_BLOCK, "") : withoutPartialTag(text);
-  if (untagged === text && !FENCE_BLOCK.test(text)) return text.trim();
-  return untagged
-    .replace(FENCE_BLOCK, "")
-    .replace(/\n{3,}/g, "\n\n")
-    .trim();
+  return withoutBlankRuns(untagged.replace(FENCE_BLOCK, "")).trim();
 }

@@ -1,8 +1,9 @@
 import { expect, it } from "vitest";
-import type { Turn } from "@/lib/session";
+import type { Activity, Turn } from "@/lib/session";
 import { displayText, growingDisplayText, nextCardOf } from "./display-text";
 import { type Plan, planOf } from "./plan";
 import { type PlanStanding, planSubtitle } from "./plan-progress";
+import { turnItems } from "./turn-items";
 
 const CALL = '{"name":"read_file","arguments":{"path":"}"}}';
 const KEPT_CODE = `Config:\n\`\`\`ini\n[agent]\n\n\n\n${CALL}\n\`\`\``;
@@ -19,6 +20,8 @@ it.each([
   ["Fixed.\n\n**Done:** all\n> Next step: test", "Fixed."],
   ["Fixed.\n\n1. Done: all\n2) **Next:** test\n+ Next steps: ship", "Fixed."],
   ["Steps:\n\n1. Done with it\n2. Next, ship it", "Steps:\n\n1. Done with it\n2. Next, ship it"],
+  ["Far\n\n\n\napart", "Far\n\napart"],
+  ["Search [GREP x] or [Read_file a]", "Search [GREP x] or [Read_file a]"],
 ])("shows %j as %j", (text, shown) => expect(displayText(text)).toBe(shown));
 
 it("cleans a growing text as it would clean the whole", () => {
@@ -42,6 +45,8 @@ it("reads a plan in either form", () => {
     "# Plan\n\n1. **Go**\n   now",
   );
   expect(plan("<zuvo-plan> </zuvo-plan>")).toBeUndefined();
+  const fences = "```\nnpm test\n```\nThen:\n```\nnpm run build\n```";
+  expect(plan(`<zuvo-plan>\n${fences}\n</zuvo-plan>`)?.markdown).toBe(fences);
 });
 
 it("reads a next-step card whose fields run over lines", () => {
@@ -79,4 +84,21 @@ it("says where a plan stands, with its version when it has several", () => {
     ],
   ];
   for (const [shown, standing, subtitle] of cases) expect(planSubtitle(shown, standing)).toBe(subtitle);
+});
+
+it("shows a plan whose call failed as that call, as the plan panel leaves it out", () => {
+  const turn = {
+    sender: "assistant",
+    blocks: [
+      { kind: "text", text: "Here is the plan." },
+      { kind: "tool", toolCallId: "a" },
+      { kind: "tool", toolCallId: "b" },
+    ],
+  } as Turn;
+  const activities = [
+    { id: "a", name: "update_plan", status: "failed" },
+    { id: "b", name: "update_plan", status: "completed" },
+  ] as Activity[];
+  expect(turnItems(turn, activities).map(({ kind }) => kind)).toEqual(["text", "tools"]);
+  expect(turnItems(turn, activities)[1]).toMatchObject({ activities: [{ id: "a" }] });
 });

@@ -18,7 +18,7 @@ const NAME_KEYS = ["name", "tool", "tool_name"];
 const ARGUMENT_KEYS = ["arguments", "parameters"];
 
 const MAY_HOLD_CALL = new RegExp(`\`\`\`|\\[tool_call|\\[(?:${COMMON_TOOLS.join("|")}) |^[ \\t]*[{[]`, "im");
-const TOOL_MARKER = new RegExp(`\\[(?:${TOOL_NAMES.join("|")})(?: [^\\]]*)?\\]`, "gi");
+const TOOL_MARKER = new RegExp(`\\[(?:${TOOL_NAMES.join("|")})(?: [^\\]]*)?\\]`, "g");
 const QUOTED_NAME = /"(?:name|tool|tool_name)"\s*:/;
 const QUOTED_NAME_VALUE = /"(?:name|tool|tool_name)"\s*:\s*"([^"]*)/;
 const QUOTED_ARGUMENTS = /"(?:arguments|parameters)"\s*:/;

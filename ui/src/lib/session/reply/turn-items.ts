@@ -10,9 +10,11 @@ export type TurnItem = { key: number } & (
 export const isBackgroundCall = ({ name, payload }: Pick<Activity, "name" | "payload">) =>
   name === "agent" && (payload?.run_in_background === true || payload?.background === true);
 
-/** Plans, notes and approvals have places of their own. */
+/** Plans, notes and approvals have places of their own; a plan that failed has none, and shows as its call. */
 const isShownElsewhere = ({ name, status }: Activity) =>
-  name === "update_plan" || name === "progress_note" || status === "pending_approval";
+  (name === "update_plan" && status !== "failed" && status !== "denied") ||
+  name === "progress_note" ||
+  status === "pending_approval";
 
 const shownTexts = new WeakMap<Block, string>();
 

@@ -3,7 +3,7 @@ import { settingsStore } from "@/lib/settings";
 import { deferred, installFakeBridge, installScriptedService } from "@/testing";
 import { startAccountSync } from "./account-sync";
 
-test("the account's preferences still arrive when a change overlapped their first reading", async () => {
+test("the account's preferences still arrive when a change overlapped their first reading, and the model is checked then", async () => {
   const page = new EventTarget();
   vi.stubGlobal("window", page);
   vi.stubGlobal("document", Object.assign(new EventTarget(), { documentElement: { dataset: {} } }));
@@ -13,11 +13,13 @@ test("the account's preferences still arrive when a change overlapped their firs
     .on("GET /user-settings", () => firstReading.promise)
     .answer("PATCH /user-settings", {});
 
-  onTestFinished(startAccountSync());
+  const checkModel = vi.fn();
+  onTestFinished(startAccountSync(checkModel));
   await settingsStore.saveAccountName("Ada");
   firstReading.resolve({ saveHistory: false });
   await vi.waitFor(() => {
     page.dispatchEvent(new Event("focus"));
     expect(settingsStore.get().app.saveHistory).toBe(false);
   }, 20_000);
+  expect(checkModel).toHaveBeenCalledOnce();
 });

@@ -30,15 +30,17 @@ async function loadPersonalization(): Promise<void> {
   });
 }
 
-export function startAccountSync(): () => void {
+/** `checkModel` runs once the account's preferences have come, which may name a model of their own. */
+export function startAccountSync(checkModel: () => unknown): () => void {
   // The preferences are taken once, from the first reading that neither fails nor overlaps a change.
   let hasPreferences = false;
   async function read(): Promise<void> {
     const account = await readAccount().catch(() => undefined);
     if (!account) return;
-    if (hasPreferences) settingsStore.applyAccountSettings(account);
-    else settingsStore.applyCloudSettings(account);
+    if (hasPreferences) return settingsStore.applyAccountSettings(account);
+    settingsStore.applyCloudSettings(account);
     hasPreferences = true;
+    checkModel();
   }
   const followAccount = () => document.hidden || read();
 

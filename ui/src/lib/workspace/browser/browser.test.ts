@@ -4,7 +4,7 @@ import { sessionStore } from "@/lib/session";
 import { installFakeBridge } from "@/testing";
 import { siteEntry } from "./allowed-sites";
 import { hasMoved, placeView } from "./placement";
-import { openTab, scopedTabs, shownTab, useBrowser, watchBrowser } from "./tabs";
+import { openTab, openUrl, scopedTabs, shownTab, useBrowser, watchBrowser } from "./tabs";
 
 const tab = (id: string) => ({ id, url: "about:blank", title: "", loading: false });
 const tabsOf = (conversation: string) => scopedTabs(useBrowser.getState(), conversation).map(({ id }) => id);
@@ -41,6 +41,22 @@ it("gives the agent's tab to its conversation, and the user's to the one in sigh
 
   bridge.emit("browser://show", null);
   expect(tabsOf("A")).toEqual(["t1", "t2"]);
+});
+
+it("opens an address in the tab in front of the pane it opens, and answers why it could not", async () => {
+  const { bridge, announce } = watchWhileARuns();
+  bridge.on("browser_open", () => {
+    announce(["t1"], "t1");
+    return { tab: tab("t1"), error: null };
+  });
+  expect(await openUrl("http://localhost:5173")).toBeUndefined();
+  expect(tabsOf("B")).toEqual(["t1"]);
+  expect(isDockOpen(useNavigation.getState(), "browser", "B")).toBe(true);
+
+  bridge.answer("browser_open", { tab: null, error: "At most 8 tabs can be open. Close one first." });
+  expect(await openUrl("http://localhost:3000")).toBe("At most 8 tabs can be open. Close one first.");
+  expect(bridge.callsOf("browser_open").map(({ newTab }) => newTab)).toEqual([false, false]);
+  expect(bridge.callsOf("plugin:opener|open_url")).toEqual([]);
 });
 
 it("remembers which tab a conversation had in front", () => {

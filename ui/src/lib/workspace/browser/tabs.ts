@@ -81,6 +81,15 @@ async function asUser(action: () => Promise<BrowserTabResult>): Promise<TabOutco
 
 export const openTab = (url?: string) => asUser(() => ipcClient.browser.open(url, true));
 
+/**
+ * Opens the pane and the address in it, as the user's own action: in the tab in front unless a new one is asked
+ * for. Answers the error's text, if there is one.
+ */
+export async function openUrl(url: string, newTab = false): Promise<string | undefined> {
+  navigation.setDockOpen("browser", true);
+  return (await asUser(() => ipcClient.browser.open(url, newTab))).error;
+}
+
 export const navigateTab = (id: string, url: string) => asUser(() => ipcClient.browser.navigate(id, url));
 
 /** The agent uses the active tab, whoever opened it, and its page must show where it was asked for. */

@@ -6,7 +6,7 @@ import { deferred, installFakeBridge } from "@/testing";
 import { branchCreationFailure, cleanBranchName } from "./branches";
 import { treeRows } from "./change-rows";
 import { commitMessageRequest } from "./commit-message";
-import { gitStore, locateInRepo, NO_REMOTE, remoteFailure, useGit } from "./store";
+import { gitStore, isChangedPath, locateInRepo, NO_REMOTE, remoteFailure, useGit } from "./store";
 
 it("runs git once for refreshes that overlap, and once more after an action", async () => {
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
@@ -34,7 +34,29 @@ it("runs git once for refreshes that overlap, and once more after an action", as
       { path: "a", status: "M" },
       { path: "b", status: "U" },
     ],
+    loading: false,
   });
+});
+
+it("reads a repository found for the first time as loading until its status comes", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  useGit.setState({ repos: [], byRepo: {}, discovered: false }, true);
+  const status = deferred();
+  const bridge = installFakeBridge().answer("git_repos", [{ path: "", name: "project" }]);
+  bridge.on("git_status", () => status.promise);
+  const refreshed = gitStore.refresh();
+  await vi.waitFor(() => expect(useGit.getState().byRepo[""]).toMatchObject({ loading: true }));
+  status.resolve({ entries: [] });
+  await refreshed;
+  expect(useGit.getState().byRepo[""]).toMatchObject({ loading: false, changes: [] });
+});
+
+it("counts a file as changed when either path ends in the other", () => {
+  const changed = new Set(["src/a.ts", "./lib\\b.ts"]);
+  for (const path of ["src/a.ts", "app/src/a.ts", "a.ts", "lib/b.ts", ".\\lib\\b.ts"])
+    expect(isChangedPath(path, changed), path).toBe(true);
+  for (const path of ["rc/a.ts", "src/a.tsx", "b.ts.bak"])
+    expect(isChangedPath(path, changed), path).toBe(false);
 });
 
 it("finds a file's innermost repository", () => {

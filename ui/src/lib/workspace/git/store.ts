@@ -16,6 +16,8 @@ export interface GitChange {
 export interface RepoState extends Omit<GitStatus, "entries"> {
   staged: GitChange[];
   changes: GitChange[];
+  /** Until the repository's first status arrives. */
+  loading: boolean;
   error?: string;
 }
 
@@ -26,7 +28,15 @@ export interface GitState {
   discovered: boolean;
 }
 
-const EMPTY_REPO: RepoState = { branch: null, upstream: null, ahead: 0, behind: 0, staged: [], changes: [] };
+const EMPTY_REPO: RepoState = {
+  branch: null,
+  upstream: null,
+  ahead: 0,
+  behind: 0,
+  staged: [],
+  changes: [],
+  loading: false,
+};
 const UNDISCOVERED: GitState = { repos: [], byRepo: {}, discovered: false };
 const LETTERS: Record<string, StatusLetter> = { A: "A", D: "D", "?": "U" };
 
@@ -42,6 +52,22 @@ export function changedPaths({ byRepo }: GitState): Set<string> {
       [...staged, ...changes].map(({ path }) => (repo ? `${repo}/${path}` : path)),
     ),
   );
+}
+
+const withoutDotSlash = (path: string) => path.replaceAll("\\", "/").replace(/^\.\//, "");
+
+/**
+ * Whether git counts a file among its changes. A tool may name it from another folder than git does, so a path
+ * that ends in the other, after a "/", is the same file.
+ */
+export function isChangedPath(path: string, changed: ReadonlySet<string>): boolean {
+  const own = withoutDotSlash(path);
+  if (changed.has(own)) return true;
+  for (const other of changed) {
+    const theirs = withoutDotSlash(other);
+    if (theirs === own || theirs.endsWith(`/${own}`) || own.endsWith(`/${theirs}`)) return true;
+  }
+  return false;
 }
 
 /** The innermost repository that holds a file of the project, and the file's path inside it. */
@@ -63,7 +89,21 @@ function repoState({ entries, ...position }: GitStatus): RepoState {
     ...position,
     staged: entries.flatMap(({ path, index }) => (index === "?" ? [] : change(path, index))),
     changes: entries.flatMap(({ path, worktree }) => change(path, worktree)),
+    loading: false,
   };
+}
+
+/** A repository found for the first time is being read until its status comes. */
+function showLoading(repos: GitRepo[]): void {
+  const { byRepo, discovered, repos: known } = useGit.getState();
+  const fresh = repos.filter(({ path }) => !byRepo[path]);
+  if (discovered && fresh.length === 0) return;
+  const loading = fresh.map(({ path }) => [path, { ...EMPTY_REPO, loading: true }]);
+  useGit.setState({
+    repos: reuse(known, repos),
+    byRepo: { ...byRepo, ...Object.fromEntries(loading) },
+    discovered: true,
+  });
 }
 
 /** Views redraw by identity, so what has not changed stays the same object. */
@@ -75,6 +115,8 @@ async function read(rediscover: boolean): Promise<void> {
   if (!root) return;
   const old = useGit.getState();
   const repos = rediscover || !old.discovered ? await ipcClient.git.repos().catch(() => []) : old.repos;
+  if (currentProject()?.path !== root) return;
+  showLoading(repos);
   const states = await Promise.all(
     repos.map(async ({ path }) => {
       const state = await ipcClient.git.status(path).then(repoState, (error: unknown) => ({

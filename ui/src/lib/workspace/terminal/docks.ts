@@ -52,8 +52,11 @@ export const selectDock = (docks: Record<string, TerminalDock>, conversationId: 
 const loadSessions = () => import("./terminal-session");
 const dockOf = (conversationId: string) => selectDock(useTerminalDocks.getState(), conversationId);
 
+/** A change that changes nothing leaves the same state, so that nothing redraws for it. */
 function updateDock(conversationId: string, change: Partial<TerminalDock>): void {
-  useTerminalDocks.setState({ [conversationId]: { ...dockOf(conversationId), ...change } });
+  const dock = dockOf(conversationId);
+  const same = Object.entries(change).every(([key, value]) => dock[key as keyof TerminalDock] === value);
+  if (!same) useTerminalDocks.setState({ [conversationId]: { ...dock, ...change } });
 }
 
 /** Adds the tab unless the dock has it, and shows it. */
@@ -106,10 +109,11 @@ export async function openTerminal(conversationId: string, body: HTMLElement | n
     const terminalId = await createTerminalSession(cwd, measureTerminalSize(body));
     showTab(conversationId, terminalId);
     return terminalId;
-  } catch (error) {
+  } catch (thrown) {
+    const error = describeThrown(thrown, "Failed to open terminal session");
     console.error(error);
-    const held = isAtLimit(error) ? await heldTerminals().catch(() => undefined) : undefined;
-    updateDock(conversationId, { error: describeThrown(error, "Failed to open terminal session"), held });
+    const held = isAtLimit(thrown) ? await heldTerminals().catch(() => undefined) : undefined;
+    updateDock(conversationId, { error, held });
     return undefined;
   } finally {
     updateDock(conversationId, { creating: false });

@@ -1,6 +1,8 @@
 // Sets up terminal emulators. The library is heavy, so nothing imports this file at start-up.
 import { FitAddon } from "@xterm/addon-fit";
 import { type ITerminalOptions, type ITheme, Terminal } from "@xterm/xterm";
+import { addToast } from "@/lib/base/toasts";
+import { describeThrown } from "@/lib/platform/errors";
 import { openExternalUrl } from "@/lib/platform/ipc";
 import { themeToken } from "@/lib/platform/settings/theme";
 import { linksAtRow } from "./links";
@@ -21,8 +23,12 @@ const FALLBACK_SIZE = { cols: 80, rows: 24 };
 
 export const pageTheme = (): ITheme => terminalTheme(themeToken);
 
-function openLink(_event: MouseEvent, url: string): void {
-  openExternalUrl(url).catch((error: unknown) => console.error("Failed to open terminal link:", error));
+/** A click on an address that leads nowhere would otherwise look like a click that missed it. */
+export function openLink(_event: MouseEvent, url: string): Promise<void> {
+  return openExternalUrl(url).catch((error: unknown) => {
+    console.error("Failed to open terminal link:", error);
+    addToast({ type: "danger", title: "Could not open the link", description: describeThrown(error, url) });
+  });
 }
 
 /** Line ends are not converted: the pty does that, and full-screen programs turn it off on purpose. */
@@ -31,14 +37,19 @@ export function createEmulator(options: ITerminalOptions): Emulator {
     fontFamily: themeToken("--font-mono") || "monospace",
     scrollback: 4000,
     theme: pageTheme(),
-    linkHandler: { activate: openLink },
+    linkHandler: { activate: (event, url) => void openLink(event, url) },
     ...options,
   });
   const fit = new FitAddon();
   term.loadAddon(fit);
   term.registerLinkProvider({
     provideLinks: (row, provide) =>
-      provide(linksAtRow(term.buffer.active, row).map((link) => ({ ...link, activate: openLink }))),
+      provide(
+        linksAtRow(term.buffer.active, row).map((link) => ({
+          ...link,
+          activate: (event: MouseEvent) => void openLink(event, link.text),
+        })),
+      ),
   });
   return { term, fit };
 }

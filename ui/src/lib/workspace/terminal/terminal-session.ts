@@ -212,6 +212,15 @@ export function disposeViewer(terminalId: string): void {
   session.term.dispose();
 }
 
+/** Ends the terminal's process tree and answers the back end's note about what it could not end. */
+export async function stopSession(terminalId: string): Promise<string | null> {
+  const { info, treeKillNote } = await ipcClient.terminal.stop(terminalId);
+  // The frame that says so may come later, or not at all once the viewer is detached.
+  if (getMeta(terminalId)?.status === "running")
+    updateMeta(terminalId, { status: info.status.state === "exited" ? "exited" : "killed" });
+  return treeKillNote;
+}
+
 export async function closeSession(terminalId: string): Promise<void> {
   disposeViewer(terminalId);
   await ipcClient.terminal.close(terminalId).catch((error: unknown) => {

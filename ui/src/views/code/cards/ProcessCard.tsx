@@ -1,8 +1,9 @@
-import { openInBrowserPane } from "@/lib/platform/links";
+import { useState } from "react";
 import type { Activity, ProcessRow } from "@/lib/session";
 import { backgroundTaskFocus } from "@/lib/code/tasks/focus";
 import { usePanelTerminals } from "@/lib/code/tasks/process-watch";
 import { firstText } from "@/lib/session/tool-payload";
+import { openUrl } from "@/lib/workspace/browser/tabs";
 import { processEnding, processTitle } from "@/lib/session/tools/summary";
 import { firstLine, formatDuration } from "@/lib/base/wording";
 import { useNow } from "@/views/message";
@@ -38,6 +39,7 @@ export function ProcessCard({ activity, rows = [] }: { activity: Activity; rows?
   const now = useNow(row?.status === "running");
   const state = stateOf(activity, row);
   const taskId = inPanel || row?.cleared ? undefined : (row?.id ?? id);
+  const [openError, setOpenError] = useState<string>();
 
   return (
     <div className="step-card">
@@ -66,7 +68,7 @@ export function ProcessCard({ activity, rows = [] }: { activity: Activity; rows?
               size="sm"
               icon="globe"
               title={`Open ${url} in the browser pane`}
-              onClick={() => openInBrowserPane(url)}
+              onClick={async () => setOpenError(await openUrl(url))}
             >
               {url}
             </Button>
@@ -75,6 +77,7 @@ export function ProcessCard({ activity, rows = [] }: { activity: Activity; rows?
         ))}
       </div>
       {!row && activity.status === "failed" && <p className="step-error">{firstLine(activity.stderr)}</p>}
+      {openError && <p className="step-error">{openError}</p>}
     </div>
   );
 }

@@ -95,7 +95,6 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
 
   async function send(text: string, files?: Attachment[]): Promise<boolean> {
     onSend();
-    nextStep.dismissHint();
     return (await sendMessage(conversationId, { text, attachments: files })) !== undefined;
   }
 

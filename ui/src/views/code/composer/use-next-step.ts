@@ -1,7 +1,8 @@
 import { useEffect } from "react";
-import { create, type StoreApi } from "zustand";
+import { create } from "zustand";
+import { setHint, setLatest, useHints } from "@/lib/composer/hints";
 import { modelHint } from "@/lib/composer/model-hint";
-import { type Exchange, invitesHint, localHint, withLatest } from "@/lib/composer/next-step";
+import { type Exchange, invitesHint, localHint } from "@/lib/composer/next-step";
 import { nextCardOf } from "@/lib/session/reply/display-text";
 import { replyText, turnText } from "@/lib/session/reply/reply-text";
 import {
@@ -12,22 +13,13 @@ import {
   useSessionParts,
 } from "@/lib/session";
 
-const MAX_HINTS = 100;
 /** Runs that ended before the window was opened had their chance to offer a next step. */
 const SESSION_START = Date.now();
 /** The runs whose end has been looked at for a next step. */
 const considered = new Set<string>();
 
-/** By turn. An empty hint is one that was used or dismissed. */
-const useHints = create<Record<string, string>>(() => ({}));
 /** The turns whose next-step card was dismissed, kept while the view comes and goes. */
 const useDismissedCards = create<Record<string, true>>(() => ({}));
-
-function setLatest<T>(store: StoreApi<Record<string, T>>, turnId: string, value: T): void {
-  store.setState((entries) => withLatest(entries, turnId, value, MAX_HINTS), true);
-}
-
-const setHint = (turnId: string, hint: string) => setLatest(useHints, turnId, hint);
 
 function exchangeOf(conversationId: string): Exchange {
   const state = sessionStore.getState();

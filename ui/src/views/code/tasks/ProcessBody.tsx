@@ -1,8 +1,8 @@
 import { lazy, type ReactNode, Suspense, useEffect, useState } from "react";
 import { ipcClient, type TerminalInfo } from "@/lib/platform/ipc";
-import { openInBrowserPane } from "@/lib/platform/links";
 import { localAddresses, startedLabel, type Task, taskTime, taskTitle } from "@/lib/code/tasks/tasks";
 import { stripAnsi } from "@/lib/session/tools/output";
+import { openUrl } from "@/lib/workspace/browser/tabs";
 import { processEnding } from "@/lib/session/tools/summary";
 import { Button, useCopy } from "@/views/ui";
 import { CopyButton } from "../cards/CopyButton";
@@ -12,6 +12,7 @@ const ProcessOutput = lazy(async () => ({ default: (await import("./ProcessOutpu
 export function ProcessBody({ task, now, stopButton }: { task: Task; now: number; stopButton: ReactNode }) {
   const [terminal, setTerminal] = useState<TerminalInfo>();
   const [output, setOutput] = useState("");
+  const [openError, setOpenError] = useState<string>();
   const { copied, copy } = useCopy(1200);
   useEffect(() => {
     ipcClient.terminal.list().then(
@@ -56,12 +57,13 @@ export function ProcessBody({ task, now, stopButton }: { task: Task; now: number
             size="sm"
             icon="globe"
             title={`Open ${url} in the browser pane`}
-            onClick={() => openInBrowserPane(url)}
+            onClick={async () => setOpenError(await openUrl(url))}
           >
             Open localhost:{port}
           </Button>
         ))}
       </div>
+      {openError && <p className="step-error">{openError}</p>}
       {!running && (
         <small>
           {processEnding(task)}

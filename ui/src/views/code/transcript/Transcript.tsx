@@ -78,7 +78,7 @@ export function Transcript({ ref, conversationId, empty, children }: TranscriptP
                 )}
                 {model && <p className="transcript-divider">Switched to {model}</p>}
                 {turn.sender === "user" ? (
-                  <UserTurn turn={turn} busy={busy} />
+                  <UserTurn conversationId={conversationId} turn={turn} busy={busy} />
                 ) : (
                   <AssistantTurn
                     conversationId={conversationId}

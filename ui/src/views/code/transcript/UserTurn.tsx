@@ -1,16 +1,23 @@
-import { memo, use, useState } from "react";
+import { memo, use } from "react";
+import { editInline, useInlineEdits } from "@/lib/code/run/view-requests";
 import { rawText } from "@/lib/session/reply/reply-text";
 import type { Turn } from "@/lib/session";
 import { UserMessage } from "@/views/message";
 import { ConversationActionsContext } from "../actions";
 
-export const UserTurn = memo(function UserTurn({ turn, busy }: { turn: Turn; busy: boolean }) {
+interface UserTurnProps {
+  conversationId: string;
+  turn: Turn;
+  busy: boolean;
+}
+
+export const UserTurn = memo(function UserTurn({ conversationId, turn, busy }: UserTurnProps) {
   const { editAndResend } = use(ConversationActionsContext);
-  const [isEditing, setIsEditing] = useState(false);
-  if (isEditing && busy) setIsEditing(false);
+  // A message on its way closes the editor, whether it is this one or another.
+  const isEditing = useInlineEdits((edits) => edits[conversationId] === turn.id) && !busy;
   const editing = {
     onSave: (text: string) => editAndResend?.(turn.id, text),
-    onCancel: () => setIsEditing(false),
+    onCancel: () => editInline(conversationId, undefined),
   };
   return (
     <UserMessage
@@ -20,7 +27,7 @@ export const UserTurn = memo(function UserTurn({ turn, busy }: { turn: Turn; bus
       fileChip={turn.fileChip}
       actionsDisabled={busy}
       editing={isEditing ? editing : undefined}
-      onEdit={editAndResend && (() => setIsEditing(true))}
+      onEdit={editAndResend && (() => editInline(conversationId, turn.id))}
     />
   );
 });

@@ -87,6 +87,7 @@ function ProjectCard({
   return (
     <Section
       title={project.title}
+      icon="folder"
       layout="plain"
       action={
         canManage &&

@@ -178,6 +178,8 @@ test("a project's access is read-only when it cannot be read, and asks for a lin
   await click(/^Quinces/);
   await screen.findByText("Link this project to your organization before sharing with members.");
   expect(screen.queryByRole("button", { name: "Add member" })).toBeNull();
+  const card = screen.getByRole("region", { name: "Quinces section" });
+  expect(card.querySelector("h3 > .lucide-folder")).not.toBeNull();
 });
 
 /** The project "Pears", open to `granted` of `members`; a saved change of access is answered as made. */

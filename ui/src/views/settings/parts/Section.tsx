@@ -1,7 +1,10 @@
 import type { ReactNode } from "react";
+import { Icon, type IconName } from "@/views/ui";
 
 interface SectionProps {
   title?: string;
+  /** Drawn before the title. */
+  icon?: IconName;
   count?: number;
   description?: ReactNode;
   action?: ReactNode;
@@ -12,13 +15,22 @@ interface SectionProps {
 
 const LAYOUTS = { rows: "st-card", form: "st-form st-stack st-padded", plain: "st-stack" };
 
-export function Section({ title, count, description, action, layout = "rows", children }: SectionProps) {
+export function Section({
+  title,
+  icon,
+  count,
+  description,
+  action,
+  layout = "rows",
+  children,
+}: SectionProps) {
   return (
     <section className="st-section st-stack" aria-label={title && `${title} section`}>
       {title && (
         <header className="st-line">
           <div className="st-grow">
             <h3>
+              {icon && <Icon name={icon} className="st-section-icon" />}
               {title}
               {count !== undefined && <small>{count}</small>}
             </h3>

@@ -3,7 +3,7 @@ import { create } from "zustand";
 import { openChat, useChats } from "@/lib/chat/store";
 import { useCodeConversations, useLocalProjects } from "@/lib/session/conversations";
 import { searchConversations, type SearchItem, type SearchType } from "@/lib/session/conversations/search";
-import { navigation } from "@/lib/platform/navigation";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { selectCodeConversation } from "@/lib/shell/projects";
 import { EmptyState, Icon, IconButton, Kbd, Modal, SegmentedControl } from "@/views/ui";
 import { takeEarlyKeys } from "./early-keys";
@@ -55,9 +55,18 @@ function useSearchItems(): Openable[] {
 export function GlobalSearch() {
   const listId = useId();
   const { type } = useSearchType();
+  const isOpen = useNavigation((state) => state.searchDialogOpen);
   const [query, setQuery] = useState("");
   const [highlight, setHighlight] = useState(0);
-  const groups = searchConversations(useSearchItems(), type, query);
+  // Each opening starts from the recent conversations; only the type is kept.
+  const [openedAs, setOpenedAs] = useState(isOpen);
+  if (isOpen !== openedAs) {
+    setOpenedAs(isOpen);
+    setQuery("");
+    setHighlight(0);
+  }
+  const found = useSearchItems();
+  const groups = searchConversations(isOpen ? found : [], type, query);
   const items = groups.flatMap((group) => group.results.map(({ item }) => item));
   const highlighted = items[highlight];
 
@@ -94,6 +103,7 @@ export function GlobalSearch() {
       position="top"
       className="search"
       returnFocusTo={() => document.querySelector("[data-global-search-trigger]")}
+      open={isOpen}
       onClose={close}
     >
       <div className="search-field">

@@ -44,3 +44,15 @@ test("a search closed before it is up leaves the keys to the composer", async ()
   await userEvent.keyboard("cd");
   expect(composer()).toHaveValue("cd");
 });
+
+test("the search stays loaded once closed, and opens again on an empty field of the type chosen last", async () => {
+  render(<GlobalSearch />);
+  await userEvent.type(await screen.findByRole("combobox", { name: "Search" }), "old");
+  await userEvent.click(screen.getByRole("radio", { name: "Code" }));
+  act(() => navigation.setSearchDialogOpen(false));
+  expect(screen.queryByRole("dialog")).toBeNull();
+
+  act(() => navigation.setSearchDialogOpen(true));
+  expect(await screen.findByRole("combobox", { name: "Search" })).toHaveValue("");
+  expect(screen.getByRole("radio", { name: "Code" })).toBeChecked();
+});

@@ -1,7 +1,7 @@
 import { useEffect, useEffectEvent, useRef, useState } from "react";
 import type { SearchHit } from "@/lib/platform/navigation";
 import { useEditorPrefs } from "@/lib/workspace/editor-prefs";
-import { languageOf } from "@/lib/workspace/file-names";
+import { editorLanguageOf } from "@/lib/workspace/file-names";
 import { editorColumns } from "@/lib/workspace/text-ranges";
 import { readViewState, writeViewState } from "@/lib/workspace/view-state";
 import { type Editor, FIXED_OPTIONS, monaco, optionsFor } from "./monaco";
@@ -18,17 +18,13 @@ interface CodeEditorProps {
   onBlur(): void;
 }
 
+/** The file's language is ours to say, also where the library would guess another or none at all. */
 function createModel(path: string, value: string): monaco.editor.ITextModel {
-  const model = monaco.editor.createModel(
+  return monaco.editor.createModel(
     value,
-    undefined,
+    editorLanguageOf(path),
     monaco.Uri.from({ scheme: "file", path: `/${path}` }),
   );
-  // The library knows more extensions than we do, but few whole names such as ".env".
-  const language = languageOf(path);
-  if (language && model.getLanguageId() === "plaintext")
-    monaco.editor.setModelLanguage(model, language === "bash" ? "shell" : language);
-  return model;
 }
 
 /** Marks a search hit until the cursor moves. Returns the function that takes the mark away sooner. */

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { ipcClient } from "@/lib/platform/ipc";
 import { loadFailure } from "@/lib/workspace/file-errors";
 import { fileName } from "@/lib/base/wording";
@@ -8,24 +8,10 @@ import { useLoaded } from "../../ui/use-loaded";
 import { CannotPreview } from "./CannotPreview";
 import { FileBar } from "./FileBar";
 
-/** The web view's media engine cannot read or seek in the application's own scheme, so it is given a copy. */
-async function readMedia(path: string): Promise<Blob> {
-  const response = await fetch(await ipcClient.workspace.mediaUrl(path));
-  if (!response.ok) throw new Error(await response.text());
-  return response.blob();
-}
-
+/** The player reads the file from its address a part at a time, and seeks there, so a long film is never held whole. */
 export function MediaPreview({ path, kind }: { path: string; kind: "audio" | "video" }) {
-  const { value: media, error } = useLoaded(() => readMedia(path));
-  const [src, setSrc] = useState<string>();
+  const { value: src, error } = useLoaded(() => ipcClient.workspace.mediaUrl(path));
   const [unplayable, setUnplayable] = useState(false);
-
-  useEffect(() => {
-    if (!media) return;
-    const url = URL.createObjectURL(media);
-    setSrc(url);
-    return () => URL.revokeObjectURL(url);
-  }, [media]);
 
   function body() {
     if (error || unplayable) return <CannotPreview path={path} reason={loadFailure(error)} />;

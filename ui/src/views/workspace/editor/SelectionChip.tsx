@@ -7,21 +7,26 @@ import { type Editor, monaco } from "./monaco";
 
 const SETTLE_MS = 300;
 const MAX_SNIPPET = 20_000;
-const CHIP = { width: 130, height: 30, gap: 4, margin: 8 };
+const CHIP = { width: 130, height: 30, gap: 4, margin: 8, belowText: 6 };
 
-/** Beside the end of the selection that the user moved, on the side away from the selected text. */
+/**
+ * Beside the end of the selection that the user moved, on the side away from the selected text. When that end is
+ * scrolled away, below the file's last line, where the chip comes into sight with the end of the text.
+ */
 function placeChip(editor: Editor, selection: monaco.Selection): { top: number; left: number } {
   const { width, height } = editor.getLayoutInfo();
-  const end = editor.getScrolledVisiblePosition(selection.getPosition()) ?? {
-    top: height,
-    left: 0,
-    height: 0,
-  };
+  const end = editor.getScrolledVisiblePosition(selection.getPosition());
+  const left = clamp(end?.left ?? 0, CHIP.margin, width - CHIP.width);
+  if (!end || end.top < 0 || end.top >= height) {
+    const lastLine = editor.getModel()?.getLineCount() ?? 1;
+    const textEnd = editor.getBottomForLineNumber(lastLine) - editor.getScrollTop();
+    return { top: textEnd + CHIP.belowText, left };
+  }
   const above = end.top - CHIP.height - CHIP.gap;
   const isBackwards = selection.getDirection() === monaco.SelectionDirection.RTL;
   return {
     top: clamp(isBackwards && above >= 0 ? above : end.top + end.height + CHIP.gap, 0, height - CHIP.height),
-    left: clamp(end.left, CHIP.margin, width - CHIP.width),
+    left,
   };
 }
 
@@ -60,7 +65,8 @@ export function SelectionChip({ editor, path }: { editor: Editor; path: string }
     };
   }, [editor]);
 
-  if (!chip) return null;
+  // Below the last line of a long file, it waits out of sight.
+  if (!chip || chip.top + CHIP.height > editor.getLayoutInfo().height) return null;
   return (
     <Button
       size="sm"

@@ -53,7 +53,9 @@ export function RepoFrame({ repo: { path, name }, asTree, actions, bar, box, pro
       )}
       {open && <ChangeSection kind="staged" changes={state.staged} {...lists} />}
       {open && <ChangeSection kind="changes" changes={state.changes} {...lists} />}
-      {open && !hasChanges(state) && !state.error && <p className="ws-note">No changes yet</p>}
+      {open && !hasChanges(state) && !state.error && (
+        <p className="ws-note">{state.loading ? "Reading the changes…" : "No changes yet"}</p>
+      )}
     </section>
   );
 }

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { changedPaths, gitStore, useGit } from "@/lib/workspace/git/store";
+import { changedPaths, gitStore, isChangedPath, useGit } from "@/lib/workspace/git/store";
 import { useLinkedRepo } from "@/lib/workspace/github/project-facts";
 import { useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
@@ -59,7 +59,7 @@ function Drawer() {
     <DrawerFrame
       label="Source control"
       icon="branch"
-      summary={<LineCounts {...sumLines(agentFiles.filter(({ path }) => changed.has(path)))} />}
+      summary={<LineCounts {...sumLines(agentFiles.filter(({ path }) => isChangedPath(path, changed)))} />}
       actions={
         <IconButton
           icon={asTree ? "view-list" : "view-tree"}

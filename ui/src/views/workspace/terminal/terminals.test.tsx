@@ -9,12 +9,15 @@ import {
   openTerminal,
   resumeTerminalsAfterCrash,
   runInTerminal,
+  showTab,
   useTerminalDocks,
   watchAgentTerminals,
 } from "@/lib/workspace/terminal/docks";
+import { useToasts } from "@/lib/base/toasts";
+import { openLink } from "@/lib/workspace/terminal/emulator";
 import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
-import { getEmulator, resizeSession, writeSession } from "@/lib/workspace/terminal/terminal-session";
+import { getEmulator, resizeSession, stopSession, writeSession } from "@/lib/workspace/terminal/terminal-session";
 import { deferred, type FakeBridge, installFakeBridge, installMemoryStorage } from "@/testing";
 import { TerminalPane } from "./TerminalPane";
 
@@ -47,6 +50,17 @@ it("keeps output that arrives before the terminal's id, and finds a link that wr
       { text: url, range: { start: { x: 6, y: 1 }, end: { x: 16, y: 2 } } },
     ]),
   );
+});
+
+it("says so when a link in a terminal cannot be opened", async () => {
+  const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+  onTestFinished(() => logged.mockRestore());
+  bridge.fail("plugin:opener|open_url", "No browser is set up");
+  await openLink(new MouseEvent("click"), "https://example.test/");
+  expect(useToasts.getState().toasts.at(-1)).toMatchObject({
+    title: "Could not open the link",
+    description: "No browser is set up",
+  });
 });
 
 it("writes a flood whole, holding it back in the back end meanwhile, and counts only what that dropped", async () => {
@@ -154,6 +168,29 @@ it("runs commands in one terminal, which closes quietly when the back end has pr
   bridge.fail("terminal_close", "terminal", "NotFound");
   await closeTerminal(id, id);
   expect(dock()).toEqual({ tabs: [], creating: false });
+});
+
+it("says a stopped terminal has ended before any frame does, and redraws nothing for a change of nothing", async () => {
+  await openTerminal(id);
+  bridge.answer("terminal_stop", { info: { status: { state: "killed" } }, treeKillNote: "kept 1" });
+  expect(await stopSession(id)).toBe("kept 1");
+  expect(getMeta(id)?.status).toBe("killed");
+
+  const [docks, shown] = [useTerminalDocks.getState(), useNavigation.getState()];
+  showTab(id, id);
+  navigation.setDockOpen("terminal", false, id);
+  navigation.setExpanded("terminal", false);
+  expect(useTerminalDocks.getState()).toBe(docks);
+  expect(useNavigation.getState()).toBe(shown);
+});
+
+it("logs a terminal that could not be opened by what went wrong", async () => {
+  const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+  onTestFinished(() => logged.mockRestore());
+  bridge.fail("terminal_create", "This project is not trusted");
+  await openTerminal(id);
+  expect(logged).toHaveBeenCalledWith("This project is not trusted");
+  expect(dock()?.error).toBe("This project is not trusted");
 });
 
 it("gives a tab only to the agent's panel terminals of the open project", async () => {

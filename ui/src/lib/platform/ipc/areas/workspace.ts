@@ -80,7 +80,7 @@ export const workspace = {
   readImage: (path: string): Promise<WorkspaceImage> => call("workspace_read_image", { path }),
   /** Makes an audio or video file loadable and answers the address that the page can play it from. */
   mediaUrl: async (path: string): Promise<string> =>
-    transport.assetUrl(await call("workspace_media_path", { path })),
+    transport.mediaUrl(await call("workspace_media_path", { path })),
   search: (options: SearchOptions): Promise<WorkspaceSearchResult> => call("workspace_search", { options }),
   /** Watches these files, and no others, for "workspace://file-changed". */
   watchFiles: (paths: string[]): Promise<void> => call("workspace_watch_files", { paths }),
