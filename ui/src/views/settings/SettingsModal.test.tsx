@@ -289,3 +289,12 @@ test("signing out of Zuvo ends this device's session at the service, which then 
   expect(signedIn).toEqual([]);
   expect(useNavigation.getState().settingsOpen).toBe(false);
 });
+
+test("a service that cannot be reached reads as being offline, not in WebKit's words", async () => {
+  const { service, show } = open("account");
+  service.on("GET /account/devices", () => {
+    throw new TypeError("Load failed");
+  });
+  show();
+  await screen.findByText("Could not load devices: You're offline. Check your internet connection and try again.");
+});
