@@ -296,7 +296,9 @@ test("a service that cannot be reached reads as being offline, not in WebKit's w
     throw new TypeError("Load failed");
   });
   show();
-  await screen.findByText("Could not load devices: You're offline. Check your internet connection and try again.");
+  await screen.findByText(
+    "Could not load devices: You're offline. Check your internet connection and try again.",
+  );
 });
 
 test("memories that cannot be read leave the list empty, without a word", async () => {
