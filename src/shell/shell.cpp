@@ -8,6 +8,7 @@
 #include "os/user_folders.h"
 #include "protocol/manifest.h"
 #include "shell/desktop_shell.h"
+#include "shell/development_server.h"
 #include "shell/main_thread.h"
 #include "shell/single_instance.h"
 
@@ -64,13 +65,13 @@ Result<Ending> run_instance(const Launch& launch, const app::Startup& startup, P
   return shell.run(*application);
 }
 
-Result<> run_and_restart(const Launch& launch, PageAssets assets) {
+Result<> run_and_restart(const Launch& launch, PageAssets assets, const std::string& development_page) {
   // Taken now: an update replaces the program's file, and ".env" adds to the environment.
   os::Command same_launch{os::current_program().value_or(""), launch.arguments, os::current_environment()};
 
   prefer_one_painting_context();
   auto startup = TRY(app::Startup::prepare());
-  if (!development_server.empty()) startup.page_origin = development_server;
+  if (!development_page.empty()) startup.page_origin = development_page;
   if (TRY(run_instance(launch, startup, std::move(assets))) == Ending::Quit) return {};
   return with_prefix("failed to restart: ", os::spawn_detached(same_launch));
 }
@@ -78,12 +79,15 @@ Result<> run_and_restart(const Launch& launch, PageAssets assets) {
 }  // namespace
 
 int run(const Launch& launch) {
-  auto assets = PageAssets::read(launch.interface_archive);
-  if (!assets) {
-    log_line("the application context failed while it was being created: {}", assets.error().message);
+  auto refuse = [](const auto& error) {
+    log_line("the application context failed while it was being created: {}", error.message);
     return damaged_program_status;
-  }
-  auto ran = run_and_restart(launch, *std::move(assets));
+  };
+  auto development_page = development_origin(development_server);
+  if (!development_page) return refuse(development_page.error());
+  auto assets = PageAssets::read(launch.interface_archive);
+  if (!assets) return refuse(assets.error());
+  auto ran = run_and_restart(launch, *std::move(assets), *development_page);
   if (!ran) log_line(ran.error().message);
   return ran ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "net/http_client.h"
 #include "shell/asset_scope.h"
 #include "shell/content_policy.h"
+#include "shell/development_server.h"
 #include "shell/file_chooser.h"
 #include "shell/media_server.h"
 #include "shell/page_link.h"
@@ -28,6 +29,15 @@ TEST(Permissions, GrantOnlyWhatIsListed) {
     EXPECT_TRUE(may_open_link(url)) << url;
   for (auto url : {"file:///etc/passwd", "ftp://example.com", "vscode://extension/x", "javascript:1"})
     EXPECT_FALSE(may_open_link(url)) << url;
+}
+
+TEST(DevelopmentServer, RefusesAnAddressThatIsNotAnHttpOneOfThisComputer) {
+  EXPECT_EQ(development_origin(""), std::string());
+  EXPECT_EQ(development_origin("http://127.0.0.1:1420"), "http://127.0.0.1:1420");
+  EXPECT_EQ(development_origin("http://localhost:1420/"), "http://localhost:1420");
+  for (auto address : {"127.0.0.1:1420", "http//127.0.0.1:1420", "http://:1420", "ftp://127.0.0.1:1420",
+                       "http://192.0.2.7:1420", "http://127.0.0.1:99999"})
+    EXPECT_FALSE(development_origin(address)) << address;
 }
 
 std::string_view directive(std::string_view policy, std::string_view name) {

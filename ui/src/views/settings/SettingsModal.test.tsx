@@ -298,3 +298,41 @@ test("the settings hide when closed and open again as they were left", async () 
   act(() => useNavigation.setState({ settingsOpen: true }));
   expect(await screen.findByRole("textbox", { name: "Search settings" })).toHaveValue("theme");
 });
+
+test("a service that cannot be reached reads as being offline, not in WebKit's words", async () => {
+  const { service, show } = open("account");
+  service.on("GET /account/devices", () => {
+    throw new TypeError("Load failed");
+  });
+  show();
+  await screen.findByText(
+    "Could not load devices: You're offline. Check your internet connection and try again.",
+  );
+});
+
+test("memories that cannot be read leave the list empty, without a word", async () => {
+  const { service, show } = open("personalization");
+  service.answer("GET /personalization", { memoryEnabled: true, memoryCount: 1 });
+  service.on("GET /memory", () => {
+    throw new TypeError("Load failed");
+  });
+  show();
+  await click("View all memories");
+  await expect.poll(() => service.requestsTo("GET /memory")).toHaveLength(1);
+  await new Promise((settle) => setTimeout(settle));
+  expect(screen.queryByRole("button", { name: "Retry" })).toBeNull();
+  expect(screen.queryByText(/Load failed|offline/)).toBeNull();
+});
+
+test("a snippet of a row that the service lists later is scrolled to once the row comes", async () => {
+  const { service, show } = open("about");
+  const listed = deferred<object>();
+  const other = { kind: "web", id: "tab", name: "Firefox", platform: "Linux", lastLoginAt: "2026-12-01" };
+  service.on("GET /account/devices", () => listed.promise);
+  show();
+  await userEvent.keyboard("force");
+  await click(/^Force logout$/);
+  await screen.findByRole("heading", { level: 2, name: "Account" });
+  listed.resolve({ devices: [{ ...other, isCurrent: false }] });
+  await expect.poll(() => document.querySelector("[data-revealed]")?.textContent).toContain("Force logout");
+});

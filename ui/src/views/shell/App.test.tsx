@@ -65,7 +65,10 @@ test("signing in proves the challenge, and hands the tokens to the back end", as
   service.answer("POST /agent/v1/auth/device/poll", { accessToken: "new", refreshToken: "newer" });
   render(<App />);
   await click("Continue in browser");
-  expect(await screen.findByRole("alert")).toHaveTextContent("Couldn't open your browser");
+  // The address on the card is the way on, so the sign-in page opened by hand is no failure to sign in.
+  const note = await screen.findByText(/^Couldn't open your browser/);
+  expect(note.closest("[role=status]")).not.toBeNull();
+  expect(screen.queryByRole("alert")).toBeNull();
   expect(screen.getByText("AB CD")).toBeVisible();
   await screen.findByRole("button", { name: "Account menu" });
 

@@ -51,7 +51,7 @@ export function WorkspaceControls() {
         variant="ghost"
         icon="spark"
         className="title-chip title-engine"
-        title="Inference backend and coding engine — opens Models & Gateway"
+        title="Inference backend and coding engine — opens Workspace settings"
         onClick={() => navigation.openSettings("workspace")}
       >
         <span className="truncate">{engine}</span>

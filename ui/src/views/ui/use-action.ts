@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { describeThrown } from "@/lib/platform/errors";
+import { failureText as userText } from "@/lib/platform/errors";
 
 /** Runs what a button starts, and holds whether it is under way and why it last failed. */
 export function useAction(failureText?: string) {
@@ -12,7 +12,7 @@ export function useAction(failureText?: string) {
     try {
       await work();
     } catch (thrown) {
-      setError(describeThrown(thrown, failureText));
+      setError(userText(thrown, failureText));
     } finally {
       setBusy(false);
     }

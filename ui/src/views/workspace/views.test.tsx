@@ -89,7 +89,23 @@ it("names the file view's close button for what it does", async () => {
   await screen.findByRole("button", { name: "Close editor" });
 });
 
-it("shows a patch in one column where two would break its code", async () => {
+it("leaves a diff where the user scrolled it when the window's focus reads it again", async () => {
+  const diffAt = (line: number) => `@@ -1,40 +1,40 @@\n${" same\n".repeat(line)}-old\n+new\n`;
+  bridge.answer("git_file_diff", { diff: diffAt(10), plus: 1, minus: 1 });
+  navigation.show("diff", { diffPath: "a.ts" });
+  render(<GitDiffView />);
+  const scroller = await screen.findByRole("region", { name: "Changes to a.ts" });
+  await waitFor(() => expect(scroller.scrollTop).toBeGreaterThan(0));
+  scroller.scrollTop = 0;
+  bridge.answer("git_file_diff", { diff: diffAt(20), plus: 1, minus: 1 });
+  act(() => void window.dispatchEvent(new Event("focus")));
+  await waitFor(() => expect(bridge.callsOf("git_file_diff")).toHaveLength(2));
+  await screen.findAllByText("same");
+  await act(() => new Promise((settle) => setTimeout(settle)));
+  expect(scroller.scrollTop).toBe(0);
+});
+
+it("draws a narrow patch in the layout that the toggle shows", async () => {
   class Narrow {
     constructor(private readonly report: ResizeObserverCallback) {}
     observe = () => this.report([{ contentRect: { width: 500 } } as ResizeObserverEntry], this as never);
@@ -105,8 +121,22 @@ it("shows a patch in one column where two would break its code", async () => {
     .complete();
   navigation.show("changes");
   render(<ChangesView />);
-  await waitFor(() => expect(document.querySelectorAll(".diff-side")).toHaveLength(2));
-  expect(document.querySelector(".diff-pair")).toBeNull();
+  await waitFor(() => expect(document.querySelector(".diff-pair")).not.toBeNull());
+  expect(screen.getByRole("radio", { name: "Split" })).toBeChecked();
+});
+
+it.each([
+  ["lib.rs", "fn main() {}", ".hljs-keyword", "fn"],
+  ["main.cpp", "#include <vector>", ".hljs-meta", "#include <vector>"],
+  ["Main.kt", "val pear = 1", ".hljs-keyword", "val"],
+  ["deploy.yaml", "name: pear", ".hljs-attr", "name:"],
+])("colours a line of %s in its own language", async (path, line, colour, coloured) => {
+  bridge.answer("git_file_diff", { diff: `@@ -1 +1 @@\n-x\n+${line}\n`, plus: 1, minus: 1 });
+  navigation.show("diff", { diffPath: path });
+  render(<GitDiffView />);
+  await waitFor(() =>
+    expect([...document.querySelectorAll(colour)].map((span) => span.textContent)).toContain(coloured),
+  );
 });
 
 it("names each side's whole line in a side-by-side patch, which half the width cuts", async () => {

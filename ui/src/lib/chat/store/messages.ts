@@ -126,14 +126,17 @@ export function setLastAssistantContent(id: string, content: string, details: Re
   scheduleWrite(messages, namesItself ? titleFromMessage(first.content) : undefined);
 }
 
+/** The messages followed by a question and its answer. */
+export function withExchange(messages: Messages, userText: string, assistantText: string, model?: string) {
+  return withMessage(withMessage(messages, { role: "user", content: userText, model }), {
+    role: "assistant",
+    content: assistantText,
+    model,
+  });
+}
+
 export function appendMessages(id: string, userText: string, assistantText: string, model?: string): void {
-  updateAndWrite(id, (messages) =>
-    withMessage(withMessage(messages, { role: "user", content: userText, model }), {
-      role: "assistant",
-      content: assistantText,
-      model,
-    }),
-  );
+  updateAndWrite(id, (messages) => withExchange(messages, userText, assistantText, model));
 }
 
 export function appendAssistantMessage(

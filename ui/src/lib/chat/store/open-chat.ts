@@ -1,9 +1,24 @@
 /** Opening, creating and closing the one chat whose messages are in memory. */
-import { CHAT_COLOR, type ChatSummary, createChat, fetchMessages, type NewChat } from "@/lib/platform/cloud";
+import {
+  CHAT_COLOR,
+  type ChatMessage,
+  type ChatSummary,
+  createChat,
+  fetchMessages,
+  type NewChat,
+  syncMessages,
+} from "@/lib/platform/cloud";
 import { setChatUnread } from "@/lib/session/conversations";
 import { describeThrown } from "@/lib/platform/errors";
 import { findChat, isOpenChat, NO_OPEN_CHAT, patchChat, useChats } from "./state";
-import { editVersions, flushPendingWrite, hasPendingWrite, inChatQueue, keepsHistory } from "./write-back";
+import {
+  editVersions,
+  flushPendingWrite,
+  hasPendingWrite,
+  inChatQueue,
+  keepsHistory,
+  takeWriteAnswer,
+} from "./write-back";
 
 const { setState: set } = useChats;
 
@@ -51,12 +66,11 @@ export function clearActive(): void {
   set(NO_OPEN_CHAT);
 }
 
-/** Opens a new chat at once and answers its id. Without history it lives on this page only. */
-export function createConversation(fields: Omit<NewChat, "id" | "variant">): string {
-  const { model, modelColor = CHAT_COLOR, title, projectId, avatarId } = fields;
-  const id = crypto.randomUUID();
-  const chat: ChatSummary = {
-    id,
+type ChatFields = Omit<NewChat, "id" | "variant">;
+
+function summaryOf({ model, modelColor = CHAT_COLOR, title, projectId }: ChatFields): ChatSummary {
+  return {
+    id: crypto.randomUUID(),
     title,
     variant: "chat",
     model,
@@ -68,17 +82,46 @@ export function createConversation(fields: Omit<NewChat, "id" | "variant">): str
     isShared: false,
     editVersion: 0,
   };
-  const isKept = keepsHistory();
-  leaveOpenChat();
-  set({ ...NO_OPEN_CHAT, active: chat, synced: isKept });
-  if (!isKept) return id;
+}
 
+/** Lists the chat and asks the service to make it; what is written to it later queues behind. Answers its id. */
+function storeConversation(chat: ChatSummary, fields: ChatFields): string {
+  const { id, title } = chat;
   editVersions.set(id, 0);
-  if (!projectId && !avatarId) set(({ conversations }) => ({ conversations: [chat, ...conversations] }));
+  if (!fields.projectId && !fields.avatarId)
+    set(({ conversations }) => ({ conversations: [chat, ...conversations] }));
   inChatQueue(id, async () => {
     const created = await createChat({ ...fields, id });
     editVersions.set(id, created.editVersion);
     patchChat(id, { ...created, id, title: created.title.trim() ? created.title : title });
   }).catch(() => {});
   return id;
+}
+
+/** Opens a new chat at once and answers its id. Without history it lives on this page only. */
+export function createConversation(fields: ChatFields): string {
+  const chat = summaryOf(fields);
+  const isKept = keepsHistory();
+  leaveOpenChat();
+  set({ ...NO_OPEN_CHAT, active: chat, synced: isKept });
+  if (isKept) storeConversation(chat, fields);
+  return chat.id;
+}
+
+/**
+ * Writes `messages` to a chat that stays out of view, so that the one open is left as it is: a new chat when
+ * `id` is absent, else the one made so before. Answers its id. Without history there is nowhere to keep it.
+ */
+export function writeUnopenedChat(
+  id: string | undefined,
+  fields: ChatFields,
+  messages: ChatMessage[],
+): string {
+  if (!keepsHistory()) return id ?? crypto.randomUUID();
+  const chatId = id ?? storeConversation(summaryOf(fields), fields);
+  inChatQueue(chatId, async () => {
+    const written = await syncMessages(chatId, messages, { ifEditVersion: editVersions.get(chatId) });
+    takeWriteAnswer(chatId, written);
+  }).catch(() => {});
+  return chatId;
 }

@@ -4,8 +4,8 @@ import type { ChatSummary } from "@/lib/platform/cloud";
 import { type NavigationState, useNavigation } from "@/lib/platform/navigation";
 import { settingsStore } from "@/lib/settings";
 import { avatarIdOfChat, rememberChatAvatar } from "./avatars";
-import { appendMessages } from "./messages";
-import { clearActive, createConversation, selectConversation } from "./open-chat";
+import { appendMessages, withExchange } from "./messages";
+import { clearActive, createConversation, selectConversation, writeUnopenedChat } from "./open-chat";
 import { chatProjects } from "./projects";
 import { isOpenChat, useChats } from "./state";
 import { startTitle } from "./titles";
@@ -53,10 +53,33 @@ export function consumeInitialPrompt(): void {
   useChats.setState({ initialPrompt: undefined });
 }
 
+const voiceTitle = (userText: string) =>
+  [...userText.trim()].slice(0, VOICE_TITLE_LIMIT).join("") || "Voice chat";
+
 /** Adds a spoken exchange to the open chat, starting one when there is none. Answers the chat's id. */
 export function appendVoiceTurn(userText: string, assistantText: string, model = activeModelId()): string {
-  const title = [...userText.trim()].slice(0, VOICE_TITLE_LIMIT).join("") || "Voice chat";
-  const id = useChats.getState().active?.id ?? createConversation({ model: activeModelId(), title });
+  const id =
+    useChats.getState().active?.id ??
+    createConversation({ model: activeModelId(), title: voiceTitle(userText) });
   appendMessages(id, userText, assistantText, model);
   return id;
+}
+
+export interface SpokenExchange {
+  user: string;
+  assistant: string;
+  model?: string;
+}
+
+/**
+ * Writes a call's exchanges to a chat of their own that stays out of view, while the user reads another: a new
+ * one when `id` is absent. Answers its id.
+ */
+export function writeVoiceChatUnopened(id: string | undefined, exchanges: SpokenExchange[]): string {
+  const messages = exchanges.reduce(
+    (written, { user, assistant, model }) => withExchange(written, user, assistant, model),
+    [] as ReturnType<typeof withExchange>,
+  );
+  const title = voiceTitle(exchanges[0]?.user ?? "");
+  return writeUnopenedChat(id, { model: activeModelId(), title }, messages);
 }

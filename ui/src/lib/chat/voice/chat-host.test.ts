@@ -37,3 +37,25 @@ test("words that a call still holds when another chat opens are written to the c
   stopWatching();
   clearActive();
 });
+
+test("a call started with no chat open keeps its exchanges in a chat of its own when another chat opens first", async () => {
+  service.on("POST /conversations", ({ body }) => ({ ...(body as object), editVersion: 1 }));
+  clearActive();
+  const host = new ChatVoiceHost();
+  await selectConversation({ id: "other", title: "Other" } as ChatSummary);
+  host.onTurn({ user: "When is high tide?", assistant: "Six." }, { name: "Voice" });
+  host.onTurn({ user: "And low?", assistant: "Noon." }, { name: "Voice" });
+
+  await vi.waitUntil(() => service.requestsTo("PUT /conversations/*/messages").length === 2);
+  const [created] = service.requestsTo("POST /conversations");
+  const { id, title } = created?.body as { id: string; title: string };
+  expect(title).toBe("When is high tide?");
+  expect(service.requestsTo("PUT /conversations/*/messages").at(-1)).toMatchObject({
+    path: `/conversations/${id}/messages`,
+    body: { messages: ["When is high tide?", "Six.", "And low?", "Noon."].map((content) => ({ content })) },
+  });
+  expect(useChats.getState().active?.id).toBe("other");
+  expect(useChats.getState().messages.map(({ content }) => content)).toEqual(["Hi"]);
+  expect(useChats.getState().conversations[0]?.id).toBe(id);
+  clearActive();
+});

@@ -7,7 +7,9 @@ import {
   appendVoiceTurn,
   isOpenChat,
   onLeavingChat,
+  type SpokenExchange,
   useChats,
+  writeVoiceChatUnopened,
 } from "@/lib/chat/store";
 import { collapseSpaces } from "@/lib/base/wording";
 import type { VoiceHost } from "./call";
@@ -20,6 +22,8 @@ const TASK_INSTRUCTION =
 export class ChatVoiceHost implements VoiceHost {
   /** The chat that the call writes to. Without one, the first turn starts it. */
   chatId = useChats.getState().active?.id;
+  /** What the call has written to a chat that it had to start out of view. */
+  private unopened?: SpokenExchange[];
 
   getContext(): ContextLine[] {
     return useChats
@@ -35,8 +39,16 @@ export class ChatVoiceHost implements VoiceHost {
   }
 
   onTurn({ user, assistant }: VoiceTurn, model: { id?: string; name?: string }): void {
-    if (useChats.getState().active?.id !== this.chatId) return;
-    this.chatId = appendVoiceTurn(user, assistant, model.name ?? model.id);
+    const name = model.name ?? model.id;
+    const openId = useChats.getState().active?.id;
+    // The user opened another chat before the call had one: the call's chat is made without taking its place.
+    if (this.unopened || (this.chatId === undefined && openId !== undefined)) {
+      this.unopened = [...(this.unopened ?? []), { user, assistant, model: name }];
+      this.chatId = writeVoiceChatUnopened(this.chatId, this.unopened);
+      return;
+    }
+    if (openId !== this.chatId) return;
+    this.chatId = appendVoiceTurn(user, assistant, name);
   }
 
   readonly onDelegate: Delegate = async (task, signal) => {

@@ -10,10 +10,13 @@ const MAX_STORED = 1000;
 
 export const useEditReview = create(() => asRecord(readStoredJson(STORAGE_KEY)) as Record<string, Review>);
 
-/** Only the newest reviews are kept, in memory as in storage, so that a long session does not grow them. */
+/**
+ * Only the newest reviews are stored, so that the stored record does not grow without end; in memory every
+ * review of this session stays, or its oldest edits would offer Undo and Keep again.
+ */
 export function setReview(activityKey: string, review: Review): void {
   const { [activityKey]: _, ...others } = useEditReview.getState();
-  const kept = Object.fromEntries([...Object.entries(others), [activityKey, review]].slice(-MAX_STORED));
-  useEditReview.setState(kept, true);
-  writeStoredJson(STORAGE_KEY, kept);
+  const reviews = { ...others, [activityKey]: review };
+  useEditReview.setState(reviews, true);
+  writeStoredJson(STORAGE_KEY, Object.fromEntries(Object.entries(reviews).slice(-MAX_STORED)));
 }

@@ -15,7 +15,8 @@ const MARKUP = [
   String.raw`${FENCE}(?:${CALL_TAGS}|${ANY_TOOL})\b[\s\S]*`,
   String.raw`\[tool_call[\s\S]*`,
   String.raw`\{\s*"name"\s*:\s*"${ANY_TOOL}"[\s\S]*`,
-  "^[ \\t]*`*(?:tool_call|tool)`*[ \\t]*$",
+  // The whole line goes, with its break, so that no paragraph break is left in its place.
+  "^[ \\t]*`*(?:tool_call|tool)`*[ \\t]*(?:\\r?\\n|$)",
   String.raw`\btool_call\b`,
 ].map((pattern) => new RegExp(pattern, "gim"));
 
@@ -39,11 +40,12 @@ export function stripToolMarkup(reply: string): string {
 
 export type ToolKind = "generate_image" | "generate_document" | "tavily_search";
 
-const beginning = (names: string) =>
-  new RegExp(String.raw`(?:\[tool_call name=|"name"\s*:\s*"|${FENCE}|<)(?:${names})`, "i");
+const CALL_OPENERS = String.raw`\[tool_call name=|"name"\s*:\s*"|${FENCE}`;
+const beginning = (names: string, openers = CALL_OPENERS) => new RegExp(`(?:${openers})(?:${names})`, "i");
 
 const KINDS: [ToolKind, RegExp][] = [
-  ["generate_image", beginning("generate_image")],
+  // Only an image call is also begun by a tag named after its tool.
+  ["generate_image", beginning("generate_image", `${CALL_OPENERS}|<`)],
   ["generate_document", beginning("generate_document")],
   ["tavily_search", beginning(WEB_TOOLS.join("|"))],
 ];

@@ -33,13 +33,24 @@ describe.each(Object.entries(FORMS))("a call written as %s", (_, written) => {
 });
 
 test("a begun call is of the kind that its name says, whatever tag it is in", () => {
-  const begun = ["<tool_call>", '<tool_call>{"name":"tavily_map', "```generate_document", "<generate_image>"];
-  expect(begun.map(detectToolKind)).toEqual([
-    undefined,
-    "tavily_search",
-    "generate_document",
-    "generate_image",
-  ]);
+  const begun = {
+    "<tool_call>": undefined,
+    '<tool_call>{"name":"tavily_map': "tavily_search",
+    "```generate_document": "generate_document",
+    "<generate_image>": "generate_image",
+    "<generate_document>": undefined,
+    "<web_search>": undefined,
+  };
+  expect(Object.keys(begun).map(detectToolKind)).toEqual(Object.values(begun));
+});
+
+test("a line of only the word tool goes whole, leaving no paragraph break", () => {
+  expect(stripToolMarkup("Let me check.\ntool\nThe tide is at six.")).toBe(
+    "Let me check.\nThe tide is at six.",
+  );
+  expect(stripToolMarkup("Let me check.\n`tool_call`\nThe tide is at six.")).toBe(
+    "Let me check.\nThe tide is at six.",
+  );
 });
 
 test("loosely written JSON is still read", () => {

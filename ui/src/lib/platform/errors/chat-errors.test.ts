@@ -1,11 +1,13 @@
 import { expect, onTestFinished, test, vi } from "vitest";
 import { ApiError } from "@/lib/platform/cloud";
+import { IpcError } from "@/lib/platform/ipc";
 import { settingsStore } from "@/lib/settings";
 import {
   chatErrorText,
   classifyPullFailure,
   describeThrown,
   ERROR_TEXTS,
+  failureText,
   isValidModelName,
   normaliseErrorText,
   ollamaErrors,
@@ -178,4 +180,14 @@ test.each([
   [new Error("Too many tries, wait a minute."), "start", "Too many tries, wait a minute."],
 ] as const)("the sign-in failure %s at %s, by the service's rules", (error, stage, text) => {
   expect(signInErrorText(error, stage)).toBe(text);
+});
+
+test.each([
+  [new TypeError("Load failed"), ERROR_TEXTS.offline],
+  [new TypeError("Failed to fetch"), ERROR_TEXTS.offline],
+  [new IpcError("The home folder could not be found.", "Internal"), "The home folder could not be found."],
+  [new Error(QUOTA), ERROR_TEXTS.generic],
+  [{}, "Could not save."],
+])("a failed action's %s reads plainly", (error, text) => {
+  expect(failureText(error, "Could not save.")).toBe(text);
 });

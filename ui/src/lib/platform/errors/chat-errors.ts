@@ -1,6 +1,7 @@
 /** Turns whatever went wrong into a sentence for the user: never a vendor's raw error, a stack or an address. */
 import { asRecord, isRecord, parseJson, trimmedText } from "@/lib/base/json";
 import { effectiveBackend } from "@/lib/platform/settings/labels";
+import { IpcError } from "@/lib/platform/ipc/errors";
 import { useSettings } from "@/lib/platform/settings/state";
 import { describeThrown, isOffline } from "./describe";
 import { OllamaError } from "./ollama-errors";
@@ -96,9 +97,16 @@ function remainingText(text: string): string {
   return isRawLocalText ? ERROR_TEXTS.localGeneric : normalised;
 }
 
-/** The text to show for any other failed action, such as a command of the back end. */
-export const failureText = (error: unknown, fallback?: string) =>
-  normaliseErrorText(describeThrown(error, fallback));
+/**
+ * The text to show for any other failed action, such as a command of the back end or a call to the service. A
+ * request that never reached the service, such as WebKit's "Load failed", reads as being offline; the back end's
+ * own sentences are never taken for that.
+ */
+export function failureText(error: unknown, fallback?: string): string {
+  const text = describeThrown(error, fallback);
+  const isNetworkFailure = !(error instanceof IpcError) && NETWORK_FAILURE.test(text);
+  return isOffline() || isNetworkFailure ? ERROR_TEXTS.offline : normaliseErrorText(text);
+}
 
 /** The text to show for a failed request, turn or run. */
 export function chatErrorText(error: unknown): string {

@@ -58,6 +58,8 @@ export function displayName({ name, preferredName }: SettingsGroups["profile"]):
   return name.trim() || preferredName.trim() || "You";
 }
 
-export function avatarLetter({ name, preferredName, avatar }: SettingsGroups["profile"]): string {
-  return initialOf(name) || initialOf(preferredName) || initialOf(avatar) || "U";
+/** With no name of the user's own, and with the name "You" too, the letter is the profile's avatar. */
+export function avatarLetter(profile: SettingsGroups["profile"]): string {
+  const name = displayName(profile);
+  return name === "You" ? initialOf(profile.avatar) || "U" : initialOf(name);
 }

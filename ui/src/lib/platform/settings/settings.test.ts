@@ -7,6 +7,7 @@ import {
   installScriptedService,
   type ScriptedService,
 } from "@/testing";
+import { avatarLetter } from "./labels";
 import { normalizeSettings } from "./normalize";
 import { DEFAULT_APPEARANCE } from "./theme";
 
@@ -131,4 +132,14 @@ test("each backend keeps its model, and a local one is never told to the account
 
   expect(settingsStore.get().model.activeModelId).toBe("qwen");
   await expect.poll(() => service.requests.map(({ body }) => body)).toEqual([{ defaultModelId: "hosted" }]);
+});
+
+test.each([
+  [{ name: "ada lovelace", preferredName: "", avatar: "Z" }, "A"],
+  [{ name: " ", preferredName: "bo", avatar: "Z" }, "B"],
+  [{ name: "", preferredName: "", avatar: "zed" }, "Z"],
+  [{ name: "You", preferredName: "", avatar: "q" }, "Q"],
+  [{ name: "", preferredName: "", avatar: "" }, "U"],
+])("the avatar letter of %o is %s", (names, letter) => {
+  expect(avatarLetter({ ...normalizeSettings({}, DEFAULT_APPEARANCE).profile, ...names })).toBe(letter);
 });

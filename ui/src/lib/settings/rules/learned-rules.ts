@@ -1,5 +1,5 @@
 // The project's file of rules that the agent suggested and the user accepted.
-import { describeThrown } from "@/lib/platform/errors";
+import { failureText } from "@/lib/platform/errors";
 import { ipcClient } from "@/lib/platform/ipc";
 import { projectRelativePath } from "@/lib/platform/project/paths";
 import { collapseSpaces, comparableText } from "@/lib/base/wording";
@@ -82,7 +82,7 @@ export async function saveLearnedRule(
   if (rule.length > MAX_RULE_LENGTH) return failure("A rule can be at most 400 characters.");
   if (!root) return failure("Open a project first — learned rules belong to a project.");
   return appendRule(rule, root, importExternal, date).catch((error: unknown) =>
-    failure(describeThrown(error, "Could not save the rule.")),
+    failure(failureText(error, "Could not save the rule.")),
   );
 }
 

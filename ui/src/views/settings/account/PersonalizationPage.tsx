@@ -6,8 +6,8 @@ import {
   type UserMemory,
   type UserPersonalization,
 } from "@/lib/settings/account/personalization";
-import { Badge, Button, useAction } from "@/views/ui";
-import { Choices, Loaded, Row, Section, TextField, ToggleRow, useAsync, useFlash } from "../parts";
+import { Badge, Button, LoadingState, useAction } from "@/views/ui";
+import { Choices, Row, Section, TextField, ToggleRow, useAsync, useFlash } from "../parts";
 import { useDraft, usePersonalizationRecord } from "../SettingsSession";
 
 const STYLE_TONES = Object.entries({
@@ -35,21 +35,19 @@ function Memories({ onForgotten }: { onForgotten(): void }) {
     }, keepAsShown);
   return (
     <div ref={list} className="st-rows">
-      <Loaded from={memories}>
-        {(all) =>
-          all.length === 0 ? (
-            <p className="st-muted st-padded">No memories yet.</p>
-          ) : (
-            all.map((memory) => (
-              <Row key={memory.id} label={memory.key} summary={memory.value}>
-                <Button size="sm" onClick={() => forget(memory)}>
-                  Delete
-                </Button>
-              </Row>
-            ))
-          )
-        }
-      </Loaded>
+      {memories.data === undefined ? (
+        !memories.error && <LoadingState />
+      ) : memories.data.length === 0 ? (
+        <p className="st-muted st-padded">No memories yet.</p>
+      ) : (
+        memories.data.map((memory) => (
+          <Row key={memory.id} label={memory.key} summary={memory.value}>
+            <Button size="sm" onClick={() => forget(memory)}>
+              Delete
+            </Button>
+          </Row>
+        ))
+      )}
     </div>
   );
 }

@@ -19,7 +19,7 @@ const SWITCHES = [
   {
     field: "enableTerminalExecution",
     label: "Direct Terminal Bridge (PTY)",
-    summary: "Enables running bash / zsh subprocesses in sandbox namespaces",
+    summary: "Enables running bash / zsh subprocesses, with your own rights: they are not isolated",
   },
   {
     field: "enableBackgroundWatchers",

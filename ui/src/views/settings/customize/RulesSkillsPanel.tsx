@@ -49,7 +49,11 @@ export function RulesSkillsPanel() {
 
   const reloadAll = () => [instructions, hooks, servers, plugins].forEach((list) => list.reload());
   const add = (scope: InstructionScope) => setAdding({ kind: tab === "rules" ? "rule" : "skill", scope });
-  const browse = () => setBrowsing(true);
+  // What the organization's sync added meanwhile is shown as added.
+  function browse(): void {
+    plugins.reload();
+    setBrowsing(true);
+  }
 
   function showTab(next: Tab): void {
     setBrowsing(false);

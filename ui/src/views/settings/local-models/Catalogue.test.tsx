@@ -75,3 +75,21 @@ test("without a usable server no download can be started, paused or resumed, by 
     expect(await button(card, name)).toBeDisabled();
   expect(screen.getByRole("button", { name: "Download a model by name" })).toBeDisabled();
 });
+
+test("a catalogue that came empty is read again behind the built-in list, which says why it shows", async () => {
+  const { service, show } = settingsOn("local-models");
+  const retry = deferred<Response>();
+  service.answer(LIBRARY, { models: [] });
+  show();
+  const reason = "Built-in list. Any other Ollama model can be downloaded by name.";
+  await screen.findByText(reason);
+  service.on(LIBRARY, () => retry.promise);
+  await userEvent.click(screen.getByRole("button", { name: "Refresh the Ollama model library" }));
+  await expect.poll(() => service.requestsTo(LIBRARY)).toHaveLength(2);
+  screen.getByText(reason);
+  screen.getByRole("article", { name: "qwen2.5-coder:7b" });
+  expect(screen.queryByRole("status", { name: "Loading the Ollama library" })).toBeNull();
+
+  await userEvent.type(screen.getByRole("textbox", { name: "Search models" }), "zzz");
+  await screen.findByText("Download it by name if it's in the Ollama library.");
+});

@@ -29,15 +29,21 @@ const SEARCH_DELAY_MS = 350;
 const SEARCH_PLACEHOLDERS = 6;
 const LIBRARY_PLACEHOLDERS = 8;
 
-function libraryStatus({ status, models, catalogTotal, failure }: RemoteLibrary): string {
+/** Until the catalogue has once loaded or failed. A retry after a failure shows the built-in list meanwhile. */
+const isFirstLoad = ({ status, models, failure }: RemoteLibrary) =>
+  models.length === 0 && !failure && status !== "ready";
+
+function libraryStatus(library: RemoteLibrary): string {
+  const { models, catalogTotal, failure } = library;
   if (models.length > 0) {
     const stale = failure?.offline
       ? " (offline — showing the last saved copy)"
       : " (showing last good copy — refresh failed)";
     return `${catalogTotal} models from ${OLLAMA_SITE}${failure ? stale : ""}`;
   }
-  if (status === "loading") return "Loading the full Ollama library…";
+  if (isFirstLoad(library)) return "Loading the full Ollama library…";
   if (!failure) return "Built-in list";
+  // The service was reached and has no catalogue, as the local stand-in for it has none.
   if (failure.empty) return "Built-in list. Any other Ollama model can be downloaded by name.";
   return `${failure.offline ? "You're offline" : `Couldn't reach ${OLLAMA_SITE}`} — showing the built-in list`;
 }
@@ -157,7 +163,7 @@ export function Catalogue() {
   function grid() {
     if (searching && search.error && !search.loading)
       return <EmptyState title={`Couldn't search ${OLLAMA_SITE}`}>{search.error}</EmptyState>;
-    if (!searching && !isLive && library.status === "loading")
+    if (!searching && isFirstLoad(library))
       return <Placeholders count={LIBRARY_PLACEHOLDERS} label="Loading the Ollama library" />;
     const shown = cards();
     if (shown.length > 0) return <PagedGrid key={[query, filter, sort, isLive].join()}>{shown}</PagedGrid>;

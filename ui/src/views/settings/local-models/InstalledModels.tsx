@@ -17,6 +17,7 @@ import {
   useDownloads,
 } from "@/lib/models/local-models/downloads";
 import { downloadDetail, formatBytes, percentOf, statusLabel } from "@/lib/models/local-models/wording";
+import { OllamaError } from "@/lib/platform/errors";
 import { Badge, Button, EmptyState, IconButton, ProgressBar, useAction } from "@/views/ui";
 import { confirmDanger, Problem, Row, Section } from "../parts";
 import { useModelStanding } from "./machine";
@@ -80,7 +81,12 @@ export function InstalledModels() {
     )
       return;
     setDeletingId(tagId(tag));
-    await run(() => deleteLocalModel(tagId(tag)));
+    const id = tagId(tag);
+    await run(() =>
+      deleteLocalModel(id).catch((error: unknown) => {
+        throw error instanceof OllamaError ? error : new Error(`Couldn't delete ${id}.`);
+      }),
+    );
   }
 
   return (

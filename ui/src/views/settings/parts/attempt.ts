@@ -1,9 +1,9 @@
-import { describeThrown } from "@/lib/platform/errors";
+import { failureText } from "@/lib/platform/errors";
 import { addToast } from "@/lib/base/toasts";
 import { askConfirm } from "@/views/ui";
 
 export const reportFailure = (failureTitle: string, thrown: unknown) =>
-  addToast({ type: "danger", title: failureTitle, description: describeThrown(thrown) });
+  addToast({ type: "danger", title: failureTitle, description: failureText(thrown) });
 
 /** Does the work, and reports its failure in a toast with this title. */
 export async function attempt(failureTitle: string, work: () => Promise<unknown>): Promise<void> {

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useEffectEvent, useState } from "react";
-import { describeThrown } from "@/lib/platform/errors";
+import { failureText as userText } from "@/lib/platform/errors";
 
 export interface Async<Data> {
   /** Stays through later loads and their failures. */
@@ -26,7 +26,7 @@ export function useAsync<Data>(
     start().then(
       (data) => isNewest && setOutcome({ request, data }),
       (thrown: unknown) =>
-        isNewest && setOutcome(({ data }) => ({ request, data, error: describeThrown(thrown, failureText) })),
+        isNewest && setOutcome(({ data }) => ({ request, data, error: userText(thrown, failureText) })),
     );
     return () => void (isNewest = false);
   }, [request, failureText]);

@@ -20,13 +20,23 @@ export function usePageMatches(
       setRanges(found);
       return found;
     };
+    // The snippet's row may come later, with what the page loads.
+    let unrevealed = snippet?.text;
+    const revealSnippet = () => {
+      const isRevealed = unrevealed !== undefined && revealSetting(page, unrevealed);
+      if (isRevealed) unrevealed = undefined;
+      return isRevealed;
+    };
     const frame = requestAnimationFrame(() => {
       setSteps(0);
       const [first] = scan();
-      if (!(snippet && revealSetting(page, snippet.text))) scrollTo(first);
+      if (!revealSnippet()) scrollTo(first);
     });
     // Most pages fill in after their first drawing.
-    const observer = new MutationObserver(scan);
+    const observer = new MutationObserver(() => {
+      scan();
+      revealSnippet();
+    });
     if (query) observer.observe(page, { childList: true, characterData: true, subtree: true });
     return () => {
       cancelAnimationFrame(frame);

@@ -6,7 +6,7 @@ interface AwaitingApprovalProps {
   attempt: SignInAttempt;
   browserOpened: boolean;
   /** Then the sign-in page is opened by hand: its address is shown, and the tab button copies it. */
-  browserFailed: boolean;
+  browserProblem: string | undefined;
   onOpenBrowser(): void;
   onCancel(): void;
 }
@@ -35,7 +35,7 @@ function CopyButton({
 export function AwaitingApproval({
   attempt,
   browserOpened,
-  browserFailed,
+  browserProblem,
   onOpenBrowser,
   onCancel,
 }: AwaitingApprovalProps) {
@@ -50,7 +50,7 @@ export function AwaitingApproval({
 
   /** No application can raise another's tab, so this points to it rather than opening a second one. */
   function switchToTab(): void {
-    if (browserFailed) return void link.copy(attempt.pageUrl);
+    if (browserProblem) return void link.copy(attempt.pageUrl);
     if (!browserOpened) return openNewTab();
     void link.copy(attempt.pageUrl);
     setNoteShown(true);
@@ -68,7 +68,8 @@ export function AwaitingApproval({
         <strong className="selectable">{attempt.userCode}</strong>
         <CopyButton copier={code} text={attempt.userCode} label="Copy code" />
       </div>
-      {browserFailed && (
+      {browserProblem && <Notice tone="info">{browserProblem}</Notice>}
+      {browserProblem && (
         <div className="sign-in-link">
           <small>Sign-in page</small>
           <code className="selectable">

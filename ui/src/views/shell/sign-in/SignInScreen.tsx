@@ -8,7 +8,7 @@ import "./SignInScreen.css";
 const SUCCESS_PAUSE_MS = 500;
 
 const POINTS = [
-  { icon: "shield", text: "Sandbox-isolated tool execution" },
+  { icon: "shield", text: "Tools under your approvals and policies" },
   { icon: "code", text: "Code and Chat workspaces" },
   { icon: "lock", text: "Device authorization (PKCE)" },
 ] as const;
@@ -21,9 +21,7 @@ function ProductPanel() {
         <h2>
           Zuvo AI <Badge tone="accent">Desktop</Badge>
         </h2>
-        <p>
-          Local agent for your repos — models, sandbox tools, and workspace sync through the Zuvo gateway.
-        </p>
+        <p>Local agent for your repos — models, tools, and workspace sync through the Zuvo gateway.</p>
         <ul>
           {POINTS.map(({ icon, text }) => (
             <li key={icon}>
@@ -41,7 +39,7 @@ function ProductPanel() {
 }
 
 export function SignInScreen({ onLoginSuccess }: { onLoginSuccess(): void }) {
-  const { step, error, browserOpened, browserFailed, start, openBrowser, cancel } = useSignIn();
+  const { step, error, browserOpened, browserProblem, start, openBrowser, cancel } = useSignIn();
   const finish = useEffectEvent(onLoginSuccess);
 
   useEffect(() => {
@@ -87,7 +85,7 @@ export function SignInScreen({ onLoginSuccess }: { onLoginSuccess(): void }) {
           <AwaitingApproval
             attempt={step.attempt}
             browserOpened={browserOpened}
-            browserFailed={browserFailed}
+            browserProblem={browserProblem}
             onOpenBrowser={() => openBrowser(step.attempt)}
             onCancel={cancel}
           />

@@ -17,7 +17,8 @@ export function useSignIn() {
   const [step, setStep] = useState<SignInStep>({ phase: "start" });
   const [error, setError] = useState<string>();
   const [browserOpened, setBrowserOpened] = useState(false);
-  const [browserFailed, setBrowserFailed] = useState(false);
+  /** Why the sign-in page is to be opened by hand: not an error, since the sign-in goes on. */
+  const [browserProblem, setBrowserProblem] = useState<string>();
 
   function enter(next: SignInStep, failure?: string): void {
     setStep(next);
@@ -28,18 +29,16 @@ export function useSignIn() {
     try {
       await openExternalUrl(pageUrl);
       setBrowserOpened(true);
-      setBrowserFailed(false);
-      setError(undefined);
+      setBrowserProblem(undefined);
     } catch (failure) {
-      setBrowserFailed(true);
-      setError(signInErrorText(failure, "browser"));
+      setBrowserProblem(signInErrorText(failure, "browser"));
     }
   }
 
   async function start(): Promise<void> {
     enter({ phase: "loading" });
     setBrowserOpened(false);
-    setBrowserFailed(false);
+    setBrowserProblem(undefined);
     try {
       const attempt = await startSignIn();
       enter({ phase: "polling", attempt });
@@ -74,7 +73,7 @@ export function useSignIn() {
     step,
     error,
     browserOpened,
-    browserFailed,
+    browserProblem,
     start,
     openBrowser,
     cancel: () => enter({ phase: "start" }),

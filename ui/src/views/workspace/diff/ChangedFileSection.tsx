@@ -16,7 +16,6 @@ import { FileLabel } from "../FileLabel";
 import { LineCounts } from "../LineCounts";
 import { DiffRowView } from "./DiffRowView";
 import { useHighlighter } from "./use-highlighter";
-import { useWidth } from "./use-width";
 
 type ExternalTarget = Exclude<(typeof OPEN_IN_TARGETS)[number], { id: "builtin" }>;
 
@@ -25,20 +24,14 @@ export interface OpenOutcome {
   failed: boolean;
 }
 
-/** Narrower than this, two columns of code would break mid-word, so the patch shows as one. */
-const SPLIT_MIN_WIDTH = 640;
-
 function Patch({ file }: { file: ChangedFile }) {
   const { mode, wrap } = useDiffPrefs();
-  const box = useRef<HTMLDivElement>(null);
-  const width = useWidth(box);
-  const layout = width !== undefined && width < SPLIT_MIN_WIDTH ? "unified" : mode;
-  const rows = useMemo(() => diffRows(file.diff ?? "", layout), [file.diff, layout]);
+  const rows = useMemo(() => diffRows(file.diff ?? "", mode), [file.diff, mode]);
   const highlight = useHighlighter(file.path);
   if (rows.length === 0)
     return <p className="ws-note">The {file.toolName} tool did not return a patch for this file.</p>;
   return (
-    <div ref={box} className="diff-code diff-patch syntax-file selectable" data-wrap={wrap}>
+    <div className="diff-code diff-patch syntax-file selectable" data-wrap={wrap}>
       <div>
         {rows.map((row, index) => (
           <DiffRowView key={index} row={row} highlight={highlight} sideTooltips />

@@ -26,8 +26,16 @@ export function DiffCode({ path, diff, sides }: { path: string; diff: string; si
   const list = useRef<VirtualRowsHandle>(null);
   const lineHeight = lineHeightFor(fontSize);
 
+  // Once, as the diff first shows: a diff read again, when the window gets the focus back, leaves the view where
+  // the user took it.
   const firstChange = rows.findIndex((row) => linesOf(row).some((line) => line.kind !== "context"));
-  useEffect(() => list.current?.scrollToRow(firstChange - ROWS_ABOVE_FIRST_CHANGE, "top"), [firstChange]);
+  const hasScrolled = useRef(false);
+  useEffect(() => {
+    if (hasScrolled.current || rows.length === 0) return;
+    hasScrolled.current = true;
+    if (firstChange > ROWS_ABOVE_FIRST_CHANGE)
+      list.current?.scrollToRow(firstChange - ROWS_ABOVE_FIRST_CHANGE, "top");
+  }, [rows.length, firstChange]);
 
   if (rows.length === 0) return <EmptyState icon="diff">There is nothing to show for this file.</EmptyState>;
   return (

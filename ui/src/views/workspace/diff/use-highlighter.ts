@@ -7,7 +7,7 @@ const MAX_HIGHLIGHTED = 120_000;
 /** Answers a line as escaped HTML, or nothing for a line that is to be shown plain. */
 export type Highlighter = (text: string) => string | undefined;
 
-const useHighlightModule = lazyModule(() => import("@/lib/base/markdown/highlight"));
+const useHighlightModule = lazyModule(() => import("@/lib/workspace/code-highlight"));
 
 export function useHighlighter(path: string): Highlighter {
   const language = languageOf(path);
@@ -16,7 +16,7 @@ export function useHighlighter(path: string): Highlighter {
     const cache = new Map<string, string | undefined>();
     return (text) => {
       if (!language || !module || text.length > MAX_HIGHLIGHTED) return undefined;
-      if (!cache.has(text)) cache.set(text, module.highlight(text, language));
+      if (!cache.has(text)) cache.set(text, module.highlightLine(text, language));
       return cache.get(text);
     };
   }, [language, module]);

@@ -201,6 +201,17 @@ test("a plugin just added is not offered again before the list of added plugins 
   await within(card).findByRole("button", { name: "Added" });
 });
 
+test("opening the marketplace reads again what is added, so a plugin added meanwhile shows as added", async () => {
+  const { bridge, show } = customize();
+  show();
+  await screen.findByRole("button", { name: "Browse Marketplace" });
+  await expect.poll(() => bridge.callsOf("marketplace_installed")).toHaveLength(1);
+  bridge.answer("marketplace_installed", [installed("plain")]);
+  await click("Browse Marketplace");
+  const card = (await screen.findByText("plain does things")).closest("article") as HTMLElement;
+  await within(card).findByRole("button", { name: "Added" });
+});
+
 test("a refused install closes the review and says why", async () => {
   const { bridge, show } = customize();
   bridge.fail("marketplace_install", "This plugin has hooks or MCP servers, which run on your computer.");

@@ -99,3 +99,28 @@ test("a new remote server that needs trust is offered for trust as soon as the f
     },
   ]);
 });
+
+test("switching a server to the other transport drops what the first one holds, which the other cannot", async () => {
+  const bridge = await serversTab([server()]);
+  await click("Edit files");
+  await click("Transport", "combobox");
+  await click("Remote URL (HTTP)", "option");
+  await userEvent.type(screen.getByRole("textbox", { name: "URL" }), "https://tools.example/mcp");
+  await click("Save server");
+  await expect
+    .poll(() => bridge.callsOf("mcp_server_save"))
+    .toEqual([
+      {
+        config: {
+          id: "files",
+          name: "files",
+          transport: "http",
+          scope: "user",
+          url: "https://tools.example/mcp",
+          headers: {},
+          secretHeaders: [],
+          clearSecrets: ["env:TOKEN", "env:REGION"],
+        },
+      },
+    ]);
+});
