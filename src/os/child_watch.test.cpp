@@ -1,5 +1,9 @@
 #include "os/child_watch.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <map>
 
@@ -17,8 +21,27 @@ namespace {
 
 using namespace zuvo::testing;
 
+// Runs a shell in a session of its own that leaves a job and exits, and notes it only once it has ended: a
+// shell that starts `server &` often ends before the thread that started it goes on.
+void note_after_it_ended(const std::string& script) {
+  int pid = ::fork();
+  if (pid == 0) {
+    // Its job must hold none of the test's pipes, or the test would wait for it.
+    int null = ::open("/dev/null", O_RDWR);
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO}) ::dup2(null, stream);
+    ::close_range(STDERR_FILENO + 1, ~0U, 0);
+    ::setsid();
+    ::execl("/bin/sh", "sh", "-c", script.c_str(), nullptr);
+    std::_Exit(127);
+  }
+  siginfo_t info{};
+  if (pid < 0 || ::waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0) std::_Exit(5);
+  ChildWatch::started(pid);
+}
+
 // Says on standard error, as "<name> <pid>": a child, a job of its own and a process in a session of its own;
-// and a child that has ended, as a shell does when its terminal hangs up, and left a job in its session.
+// a child that has ended, as a shell does when its terminal hangs up, and left a job in its session; and one
+// that had ended before it was noted.
 [[noreturn]] void start_children_and_die(const Path& folder) {
   auto watch = ChildWatch::install(folder);
   if (!watch) std::_Exit(2);
@@ -33,6 +56,7 @@ using namespace zuvo::testing;
   LineReader(child->output).next({});
   auto ended = Process::spawn({.program = "sh", .args = {"-c", "sleep 1000 & echo ended $! >&2"}}, streams);
   if (!ended || !wait_until_readable(ended->exit_descriptor(), Cancel())) std::_Exit(4);
+  note_after_it_ended("sleep 1000 & echo ended-unnoted $! >&2");
   std::raise(SIGKILL);
   std::unreachable();
 }
@@ -65,7 +89,7 @@ TEST(ChildWatchDeathTest, NoChildOfAKilledProcessOutlivesIt) {
     auto fields = text::split(line, " ");
     if (fields.size() == 2) pids[std::string(fields[0])] = text::parse_number<int>(fields[1]).value_or(0);
   }
-  for (auto name : {"child", "job", "session", "ended"}) {
+  for (auto name : {"child", "job", "session", "ended", "ended-unnoted"}) {
     ASSERT_GT(pids[name], 0) << name << " in " << said;
     EXPECT_TRUE(ends_in_time(pids[name])) << name;
   }
