@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "base/time.h"
 #include "os/folder.h"
 #include "os/process_table.h"
 #include "os/system_call.h"
@@ -104,7 +105,9 @@ ChildWatch::~ChildWatch() {
 }
 
 void ChildWatch::started(int pid) {
-  if (auto* watch = installed.load()) watch->note(pid, process_start_time(pid));
+  // A child may have ended already, as a shell that starts `server &` does, and its jobs are still to be
+  // ended with it. Its start time can only be missing when /proc cannot be read, and it started a moment ago.
+  if (auto* watch = installed.load()) watch->note(pid, child_start_time(pid).value_or(unix_millis()));
 }
 
 void ChildWatch::reaped(int pid) {

@@ -32,6 +32,7 @@ class ChildWatch {
  private:
   ChildWatch(Path file, File log) : file_(std::move(file)), log_(std::move(log)) {}
 
+  // Without a start time, the child has been reaped.
   void note(int pid, std::optional<std::int64_t> started_at);
 
   const Path file_;

@@ -101,6 +101,7 @@ TEST(ProcessTable, KnowsWhenAProcessStarted) {
   process.input.close();
   process.wait({});
   EXPECT_EQ(process_start_time(process.pid()), std::nullopt);
+  EXPECT_LT(std::abs(child_start_time(process.pid()).value() - started), 1000);
 }
 
 }  // namespace

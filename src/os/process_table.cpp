@@ -27,8 +27,11 @@ struct ProcessFacts {
   std::int64_t start_ticks;  // since boot
 };
 
-// Nothing for a process that no longer runs. The fields are those of proc(5), counted from the state.
-std::optional<ProcessFacts> read_facts(int pid) {
+enum class Exited { Skipped, Included };
+
+// Nothing for a process that no longer runs, unless exited ones that wait to be reaped are included. The
+// fields are those of proc(5), counted from the state.
+std::optional<ProcessFacts> read_facts(int pid, Exited exited = Exited::Skipped) {
   auto line = read_bytes(fmt::format("/proc/{}/stat", pid)).value_or("");
   // The program's name stands before them in parentheses, and may itself hold any byte.
   auto halves = text::rsplit_once(line, ") ");
@@ -37,7 +40,8 @@ std::optional<ProcessFacts> read_facts(int pid) {
   constexpr std::size_t state = 0, parent = 1, group = 2, session = 3, threads = 17, start = 19;
   if (fields.size() <= start) return std::nullopt;
   // A process whose first thread has exited reads as a zombie while its other threads go on.
-  if (text::is_one_of(fields[state], {"Z", "X"}) && text::is_one_of(fields[threads], {"0", "1"}))
+  if (exited == Exited::Skipped && text::is_one_of(fields[state], {"Z", "X"}) &&
+      text::is_one_of(fields[threads], {"0", "1"}))
     return std::nullopt;
 
   auto id = [&](std::size_t field) { return text::parse_number<int>(fields[field]).value_or(0); };
@@ -75,6 +79,12 @@ std::set<int> freeze_tree(int pid) {
   return frozen;
 }
 
+std::optional<std::int64_t> start_time(int pid, Exited exited) {
+  auto facts = read_facts(pid, exited);
+  if (!facts) return std::nullopt;
+  return boot_time_ms() + facts->start_ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
 }  // namespace
 
 int current_pid() {
@@ -86,9 +96,11 @@ bool process_is_running(int pid) {
 }
 
 std::optional<std::int64_t> process_start_time(int pid) {
-  auto facts = read_facts(pid);
-  if (!facts) return std::nullopt;
-  return boot_time_ms() + facts->start_ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+  return start_time(pid, Exited::Skipped);
+}
+
+std::optional<std::int64_t> child_start_time(int pid) {
+  return start_time(pid, Exited::Included);
 }
 
 std::vector<int> process_tree(int pid) {

@@ -20,6 +20,9 @@ bool process_is_running(int pid);
 // process from a later one that was given the same id.
 std::optional<std::int64_t> process_start_time(int pid);
 
+// The same for a child of this process, which keeps its start time after it has exited, until it is reaped.
+std::optional<std::int64_t> child_start_time(int pid);
+
 // The running processes that stem from `pid`: itself, its descendants, and the members of every session and
 // group that one of those leads, which covers the ones whose parents have gone.
 std::vector<int> process_tree(int pid);

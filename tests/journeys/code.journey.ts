@@ -58,6 +58,8 @@ journey("a reload with an approval pending loses and doubles nothing", async (ap
   await app.reload();
   await app.click("Apply once");
   await app.see("It is written.");
+  // After the reload, what the reply said before it may be shown only after what goes on live.
+  await app.see(NOTE_PREAMBLE);
   assert.equal((await app.text()).split(NOTE_PREAMBLE).length, 2);
   assert.equal(app.desktop.read("orchard/note.txt"), "hi");
 });
