@@ -5,6 +5,7 @@
 #include "shell/asset_scope.h"
 #include "shell/content_policy.h"
 #include "shell/file_chooser.h"
+#include "shell/keys_in_flight.h"
 #include "shell/page_link.h"
 #include "shell/page_server.h"
 #include "shell/permissions.h"
@@ -174,6 +175,28 @@ TEST(FileChooser, SaysWhyAnAddressNamesNoFileOfThisComputer) {
   EXPECT_EQ(testing::must(local_file("file://localhost/x")), "/x");
   EXPECT_THAT(local_file("file://far/x"), testing::FailsWith("file://far/x is on the computer far"));
   EXPECT_THAT(local_file("sftp://far/x"), testing::FailsWith(::testing::HasSubstr("sftp://far/x")));
+}
+
+TEST(KeysInFlight, WaitsForEachKeyOnceAndNeverForKeysThePageMadeItself) {
+  KeysInFlight keys;
+  keys.handled();
+  EXPECT_FALSE(keys.any());
+
+  const KeysInFlight::Key press{.press = true, .time = 10, .code = 38};
+  const KeysInFlight::Key release{.press = false, .time = 10, .code = 38};
+  keys.delivered(press);
+  keys.delivered(release);
+  // The page left the press unhandled, and it came back on its way to the window's shortcuts.
+  keys.delivered(press);
+  keys.handled();
+  EXPECT_TRUE(keys.any());
+  keys.handled();
+  EXPECT_FALSE(keys.any());
+
+  keys.delivered({.press = true, .time = 11, .code = 38});
+  keys.delivered({.press = true, .time = 11, .code = 39});
+  keys.forget();
+  EXPECT_FALSE(keys.any());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import type { Target } from "./harness/locate.ts";
 import { eventually } from "./harness/eventually.ts";
-import { startInProject } from "./harness/user.ts";
+import { signIn, startInProject } from "./harness/user.ts";
 import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const composerText = (app: App) => app.evaluate(() => document.querySelector(".composer-input")?.textContent);
@@ -260,4 +260,39 @@ journey("side panels leave the conversation and its composer whole, also in a sm
     await app.clickOnScreen(tool("Background tasks"));
     await gone(tasks);
   }
+});
+
+journey("a form sent the moment fast typing ends takes every key typed before the click", async (app) => {
+  await app.start();
+  await signIn(app);
+  await app.desktop.resizeWindow(1280, 800);
+  // The stand-in for the service keeps no tickets, so the page's request is read on its way out.
+  await app.evaluate(() => {
+    const realFetch = fetch;
+    const sent: string[] = [];
+    Object.assign(window, { sentTickets: sent });
+    window.fetch = async (url, options) => {
+      if (String(url).endsWith("/support/tickets") && options?.body instanceof FormData) {
+        sent.push(String(options.body.get("description")));
+        return Response.json({ message: "Kept for the test." }, { status: 500 });
+      }
+      return realFetch(url, options);
+    };
+  });
+  await app.click("Account menu");
+  await app.click("Support");
+  await app.click("New ticket");
+  await app.click("Area");
+  await app.click({ css: "[role=option]", name: "Code" });
+  await app.fill("Subject", "Words go missing");
+  const submit = await app.pointOnScreen("Submit ticket");
+  const description = "The last words of a message typed quickly vanish when the button is pressed at once";
+  await app.clickOnScreen("Description");
+  // A hundred keys a second, faster than the page takes them.
+  await app.typeOnKeyboard(description, 10);
+  await app.clickOnScreen(submit);
+  await app.see("Kept for the test.");
+  assert.deepEqual(await app.evaluate(() => (window as unknown as { sentTickets: string[] }).sentTickets), [
+    description,
+  ]);
 });

@@ -1,0 +1,113 @@
+#include "shell/input_order.h"
+
+#include "shell/glib.h"
+#include "shell/resources.h"
+
+namespace zuvo::shell {
+namespace {
+
+constexpr const char* receipts_world = "key-receipts";
+
+// A page that has had no key for this long while some are on their way will not have them: it is loading
+// anew, or an input method kept them. Clicks then wait no longer.
+constexpr unsigned patience_millis = 1000;
+
+bool is_pointer(const GdkEvent& event) {
+  switch (event.type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+InputOrder::~InputOrder() {
+  if (patience_ != 0) g_source_remove(patience_);
+}
+
+void InputOrder::install(WebKitWebView* view) {
+  view_ = GTK_WIDGET(view);
+  auto* content = webkit_web_view_get_user_content_manager(view);
+  connect(content, "script-message-received::keyHandled",
+          [this](WebKitUserContentManager*, gpointer) { on_key_handled(); });
+  webkit_user_content_manager_register_script_message_handler_in_world(content, "keyHandled", receipts_world);
+  auto* script = webkit_user_script_new_for_world(
+      std::string(resources::key_receipts_js).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, receipts_world, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  // Connected before WebKit's own handlers, which run last.
+  for (const char* signal : {"key-press-event", "key-release-event"})
+    connect(view_, signal, [this](GtkWidget*, GdkEventKey* key) -> gboolean {
+      on_key(*key);
+      return FALSE;
+    });
+  for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event"})
+    connect(view_, signal,
+            [this](GtkWidget*, GdkEvent* event) -> gboolean { return holds(event) ? TRUE : FALSE; });
+
+  connect(view, "load-changed", [this](WebKitWebView*, WebKitLoadEvent load) {
+    if (load == WEBKIT_LOAD_STARTED) give_up_on_page();
+  });
+  connect(view, "web-process-terminated",
+          [this](WebKitWebView*, WebKitWebProcessTerminationReason) { give_up_on_page(); });
+}
+
+void InputOrder::on_key(const GdkEventKey& key) {
+  keys_.delivered({.press = key.type == GDK_KEY_PRESS,
+                   .time = key.time,
+                   .code = static_cast<std::uint16_t>(key.hardware_keycode)});
+  watch_page();
+}
+
+bool InputOrder::holds(GdkEvent* event) {
+  if (releasing_ || !is_pointer(*event)) return false;
+  bool waits = !held_.empty() || (event->type != GDK_MOTION_NOTIFY && keys_.any());
+  if (waits) held_.emplace_back(gdk_event_copy(event), gdk_event_free);
+  return waits;
+}
+
+void InputOrder::on_key_handled() {
+  keys_.handled();
+  watch_page();
+  if (!keys_.any()) release();
+}
+
+void InputOrder::release() {
+  releasing_ = true;
+  while (!held_.empty()) {
+    auto event = std::move(held_.front());
+    held_.pop_front();
+    gtk_widget_event(view_, event.get());
+  }
+  releasing_ = false;
+}
+
+// Waits for the page again from now, while keys are on their way.
+void InputOrder::watch_page() {
+  if (patience_ != 0) g_source_remove(std::exchange(patience_, 0));
+  if (!keys_.any()) return;
+  patience_ = g_timeout_add_once(
+      patience_millis,
+      [](gpointer self) {
+        auto* order = static_cast<InputOrder*>(self);
+        order->patience_ = 0;
+        order->give_up_on_page();
+      },
+      this);
+}
+
+void InputOrder::give_up_on_page() {
+  keys_.forget();
+  watch_page();
+  release();
+}
+
+}  // namespace zuvo::shell
