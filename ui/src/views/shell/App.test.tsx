@@ -14,6 +14,7 @@ import { showPlan, togglePlan } from "@/lib/code/run/view-requests";
 import { useDownloads } from "@/lib/models/local-models/downloads";
 import { closeProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
+import { useChatProjects, useChats } from "@/lib/chat/store";
 import { runUpdateCheck } from "@/lib/platform/update-state";
 import {
   deferred,
@@ -206,6 +207,24 @@ test("search finds every code conversation, a background agent's too", async () 
   await userEvent.keyboard("{Control>}k{/Control}");
   await userEvent.type(await screen.findByRole("combobox", { name: "Search" }), "nightly{Enter}");
   expect(shownConversation()).toBe("audit");
+});
+
+test("search finds a chat kept in a chat project by each word of its title, and opens it there", async () => {
+  const chat = { id: "c1", title: "Which flowers open at night?", projectId: "p1" };
+  service
+    .answer("GET /projects", [{ id: "p1", title: "Garden" }])
+    .on("GET /conversations", ({ query }) => ({ items: query.get("projectId") === "p1" ? [chat] : [] }));
+  render(<App />);
+  await vi.waitFor(() => expect(useChatProjects.getState().projects).toHaveLength(1));
+  await userEvent.keyboard("{Control>}k{/Control}");
+  const field = await screen.findByRole("combobox", { name: "Search" });
+  for (const word of ["Which", "flowers"]) {
+    await userEvent.clear(field);
+    await userEvent.type(field, word);
+    await screen.findByRole("option", { name: /Which flowers open at night\?/ });
+  }
+  await userEvent.keyboard("{Enter}");
+  expect([useChats.getState().active?.id, useNavigation.getState().chatProjectId]).toEqual(["c1", "p1"]);
 });
 
 test("with no project, Files goes to the code area before it asks for a folder", async () => {
