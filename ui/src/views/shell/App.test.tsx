@@ -1,4 +1,4 @@
-import { act, render, screen, within } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { generateCodeChallenge } from "@/lib/settings/account/device-sign-in";
@@ -343,6 +343,48 @@ test("a ticket needs its fields and keeps only the files that fit", async () => 
   await click(/x\.log/);
   await vi.waitFor(() => expect(bridge.callsOf("document_save")).toHaveLength(1));
   await vi.waitFor(() => expect(service.requestsTo("GET /support/tickets/t%2F1")).toHaveLength(reads + 1));
+});
+
+test("a ticket or a reply not sent yet is kept through a visit to the list, and goes once sent", async () => {
+  const ticket = {
+    id: "t1",
+    number: 8,
+    subject: "Lag",
+    area: "code",
+    priority: "high",
+    status: "open",
+    messages: [],
+  };
+  service
+    .answer("GET /support/tickets", [ticket])
+    .answer("POST /support/tickets", ticket)
+    .answer("GET /support/tickets/t1", ticket)
+    .answer("POST /support/tickets/t1/messages", {});
+  render(<App />);
+  await click("Account menu");
+  await click("Support", "menuitem");
+  const back = () => click("← All tickets");
+  await click("New ticket");
+  await click("Area", "combobox");
+  await click("Code", "option");
+  await userEvent.type(screen.getByLabelText("Subject"), "Lag");
+  await userEvent.type(screen.getByLabelText("Description"), "Typing lags");
+  await back();
+  await click("New ticket");
+  expect([screen.getByLabelText("Subject"), screen.getByLabelText("Description")]).toEqual([
+    expect.objectContaining({ value: "Lag" }),
+    expect.objectContaining({ value: "Typing lags" }),
+  ]);
+  await click("Submit ticket");
+  await userEvent.type(await screen.findByLabelText("Write a reply"), "Still there");
+  await back();
+  await click(/^Lag/);
+  expect(await screen.findByLabelText("Write a reply")).toHaveValue("Still there");
+  await click("Send");
+  await waitFor(() => expect(screen.getByLabelText("Write a reply")).toHaveValue(""));
+  await back();
+  await click("New ticket");
+  expect(screen.getByLabelText("Subject")).toHaveValue("");
 });
 
 test("downloads left unfinished at the last close are back, paused, without opening their page", async () => {
