@@ -296,3 +296,51 @@ journey("a form sent the moment fast typing ends takes every key typed before th
     description,
   ]);
 });
+
+journey(
+  "a panel on full screen takes the row beside the sidebar, in both sizes, and gives it back",
+  async (app) => {
+    await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n" });
+    const tool = (name: string) => ({ name, within: "[aria-label=Tools]" });
+    const widths = (panel: string) =>
+      app.evaluate(
+        (panel) => ({
+          panel: Math.round(document.querySelector(panel)?.getBoundingClientRect().width ?? 0),
+          row: document.querySelector(".code-row")!.clientWidth,
+          conversation: document.querySelector<HTMLElement>(".code-main")!.checkVisibility(),
+        }),
+        panel,
+      );
+    for (const [width, height] of [
+      [1280, 800],
+      [900, 600],
+    ]) {
+      await app.desktop.resizeWindow(width, height);
+      await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= height);
+      for (const name of ["Files", "Browser"]) {
+        const panel = `aside[aria-label=${name}]`;
+        await app.clickOnScreen(tool(name));
+        await app.find({ css: panel });
+        const before = await widths(panel);
+        await app.clickOnScreen({ name: "Full screen", within: panel });
+        await eventually(`${name} to take the row at ${width}x${height}`, async () => {
+          const now = await widths(panel);
+          return now.panel >= now.row - 1 && !now.conversation;
+        });
+        await app.clickOnScreen({ name: "Exit full screen", within: panel });
+        await eventually(`${name} to give the row back`, async () => {
+          const now = await widths(panel);
+          return now.panel === before.panel && now.conversation;
+        });
+        await app.clickOnScreen(tool(name));
+        await eventually(`${name} to close`, async () => (await app.count({ css: panel })) === 0);
+      }
+    }
+    // A panel out of sight behind one on full screen comes forward at its button.
+    await app.clickOnScreen(tool("Files"));
+    await app.clickOnScreen({ name: "Full screen", within: "aside[aria-label=Files]" });
+    await app.clickOnScreen(tool("Terminal"));
+    await app.find({ css: "aside[aria-label=Terminal]" });
+    assert.equal((await widths("aside[aria-label=Files]")).conversation, true);
+  },
+);

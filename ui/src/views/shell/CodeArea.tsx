@@ -1,7 +1,9 @@
 import { useEffect, useRef, useState } from "react";
 import {
   type Column,
+  COLUMN_OF,
   type Dock,
+  fullScreenPanel,
   isDockOpen,
   navigation,
   type Panel,
@@ -80,7 +82,15 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   const openPanels: Panel[] = Object.values(panels).flatMap((pair) =>
     pair.filter((panel) => panel.shown).map((panel) => panel.name),
   );
-  const folded = hidden ? [] : foldedColumns(openPanels, shown.raised, rowWidth);
+  const fullScreen = hidden ? undefined : fullScreenPanel(shown, openPanels);
+  const fullColumn = fullScreen && COLUMN_OF[fullScreen];
+  // A panel on full screen leaves the other columns out of sight, as a window short of room does.
+  let folded: Column[] = [];
+  if (fullColumn)
+    folded = [...new Set(openPanels.map((panel) => COLUMN_OF[panel]))].filter(
+      (column) => column !== fullColumn,
+    );
+  else if (!hidden) folded = foldedColumns(openPanels, shown.raised, rowWidth);
   const foldedKey = folded.join(" ");
   const beside = folded.includes("work") ? undefined : preview;
 
@@ -92,7 +102,12 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
 
   return (
     <div ref={row} className="code-row" hidden={hidden}>
-      <main className="code-main" data-narrow={beside && ""} style={beside && { width: conversationWidth }}>
+      <main
+        className="code-main"
+        hidden={fullScreen !== undefined}
+        data-narrow={beside && ""}
+        style={beside && { width: conversationWidth }}
+      >
         <Hosted slot="conversation" />
         {beside && (
           <ResizeHandle
@@ -110,7 +125,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
         name="work"
         defaultWidth={460}
         mirrored={mirrored}
-        fills={preview !== undefined}
+        fills={preview !== undefined || fullColumn === "work"}
         folded={folded.includes("work")}
         upper={panels.work[0]}
         lower={panels.work[1]}
@@ -119,6 +134,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
         name="tools"
         defaultWidth={420}
         mirrored={mirrored}
+        fills={fullColumn === "tools"}
         folded={folded.includes("tools")}
         upper={panels.tools[0]}
         lower={panels.tools[1]}
@@ -127,6 +143,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
         name="status"
         defaultWidth={340}
         mirrored={mirrored}
+        fills={fullColumn === "status"}
         folded={folded.includes("status")}
         upper={panels.status[0]}
         lower={panels.status[1]}

@@ -5,6 +5,7 @@ import {
   type Dock,
   isDock,
   type Drawer,
+  FILLS_ROW,
   isDockOpen,
   isFolded,
   isPreview,
@@ -44,7 +45,18 @@ function screenBeside(drawer: Drawer, { screen, diffPath, filesTarget, searchHit
   return isPreview(screen) && !DRAWER_SCREENS[drawer].includes(screen) ? "run" : screen;
 }
 
-const raising = (panel: Panel) => ({ raised: withMember(get().raised, panel, true) });
+/** Brings a panel forward. In the shown conversation, a panel that filled the row gives way to it. */
+function raising(panel: Panel, inShownConversation = true): Partial<NavigationState> {
+  const { raised, expanded, expandedDocks, codeConversationId: id } = get();
+  const forward = { raised: withMember(raised, panel, true) };
+  if (!inShownConversation) return forward;
+  const keeps = (other: Panel) => other === panel || !FILLS_ROW.includes(other);
+  return {
+    ...forward,
+    expanded: expanded.filter(keeps),
+    expandedDocks: { ...expandedDocks, [id]: (expandedDocks[id] ?? []).filter(keeps) },
+  };
+}
 
 function enterCodeArea(): void {
   if (get().area !== "code") navigation.switchArea("code");
@@ -157,15 +169,16 @@ export const navigation = {
   },
 
   setDockOpen(dock: Dock, open: boolean, conversationId = get().codeConversationId): void {
-    set(({ docks, expandedDocks }) => ({
-      ...(open && raising(dock)),
+    set(({ docks, expandedDocks, codeConversationId }) => ({
       docks: { ...docks, [conversationId]: withMember(docks[conversationId] ?? [], dock, open) },
-      expandedDocks: open
-        ? expandedDocks
+      ...(open
+        ? raising(dock, conversationId === codeConversationId)
         : {
-            ...expandedDocks,
-            [conversationId]: withMember(expandedDocks[conversationId] ?? [], dock, false),
-          },
+            expandedDocks: {
+              ...expandedDocks,
+              [conversationId]: withMember(expandedDocks[conversationId] ?? [], dock, false),
+            },
+          }),
     }));
   },
 

@@ -125,5 +125,12 @@ export const expandedPanels = (state: NavigationState): Panel[] => [
   ...(state.expandedDocks[state.codeConversationId] ?? []),
 ];
 
+/** The panels whose full screen takes the whole row beside the sidebar; the other docks expand within their column. */
+export const FILLS_ROW: readonly Panel[] = ["preview", "drawer", "browser", "plan"];
+
+/** The open panel that fills the row in the shown conversation, if any. */
+export const fullScreenPanel = (state: NavigationState, open: readonly Panel[]): Panel | undefined =>
+  expandedPanels(state).findLast((panel) => FILLS_ROW.includes(panel) && open.includes(panel));
+
 /** Whether a file, the changes or a diff show beside the conversation. */
 export const isPreview = (screen: Screen) => screen === "files" || screen === "changes" || screen === "diff";
