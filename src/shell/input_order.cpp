@@ -12,17 +12,14 @@ constexpr const char* receipts_world = "key-receipts";
 // anew, or an input method kept them. Clicks then wait no longer.
 constexpr unsigned patience_millis = 1000;
 
-bool is_pointer(const GdkEvent& event) {
-  switch (event.type) {
-    case GDK_BUTTON_PRESS:
-    case GDK_2BUTTON_PRESS:
-    case GDK_3BUTTON_PRESS:
-    case GDK_BUTTON_RELEASE:
-    case GDK_MOTION_NOTIFY:
-      return true;
-    default:
-      return false;
-  }
+bool is_key(const GdkEvent& event) {
+  return event.type == GDK_KEY_PRESS || event.type == GDK_KEY_RELEASE;
+}
+
+KeysInFlight::Key key_of(const GdkEventKey& key) {
+  return {.press = key.type == GDK_KEY_PRESS,
+          .time = key.time,
+          .code = static_cast<std::uint16_t>(key.hardware_keycode)};
 }
 
 }  // namespace
@@ -44,12 +41,8 @@ void InputOrder::install(WebKitWebView* view) {
   webkit_user_script_unref(script);
 
   // Connected before WebKit's own handlers, which run last.
-  for (const char* signal : {"key-press-event", "key-release-event"})
-    connect(view_, signal, [this](GtkWidget*, GdkEventKey* key) -> gboolean {
-      on_key(*key);
-      return FALSE;
-    });
-  for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event"})
+  for (const char* signal : {"key-press-event", "key-release-event", "button-press-event",
+                             "button-release-event", "motion-notify-event"})
     connect(view_, signal,
             [this](GtkWidget*, GdkEvent* event) -> gboolean { return holds(event) ? TRUE : FALSE; });
 
@@ -60,18 +53,22 @@ void InputOrder::install(WebKitWebView* view) {
           [this](WebKitWebView*, WebKitWebProcessTerminationReason) { give_up_on_page(); });
 }
 
-void InputOrder::on_key(const GdkEventKey& key) {
-  keys_.delivered({.press = key.type == GDK_KEY_PRESS,
-                   .time = key.time,
-                   .code = static_cast<std::uint16_t>(key.hardware_keycode)});
-  watch_page();
-}
-
 bool InputOrder::holds(GdkEvent* event) {
-  if (releasing_ || !is_pointer(*event)) return false;
-  bool waits = !held_.empty() || (event->type != GDK_MOTION_NOTIFY && keys_.any());
-  if (waits) held_.emplace_back(gdk_event_copy(event), gdk_event_free);
-  return waits;
+  bool passes = releasing_ || held_.empty();
+  if (is_key(*event)) {
+    auto key = key_of(event->key);
+    // WebKit counts on a key that comes back reaching it.
+    if (keys_.is_back(key)) return false;
+    if (passes) {
+      keys_.delivered(key);
+      watch_page();
+      return false;
+    }
+  } else if (passes && (event->type == GDK_MOTION_NOTIFY || releasing_ || !keys_.any())) {
+    return false;
+  }
+  held_.emplace_back(gdk_event_copy(event), gdk_event_free);
+  return true;
 }
 
 void InputOrder::on_key_handled() {
@@ -81,8 +78,8 @@ void InputOrder::on_key_handled() {
 }
 
 void InputOrder::release() {
-  releasing_ = true;
-  while (!held_.empty()) {
+  if (std::exchange(releasing_, true)) return;
+  while (!held_.empty() && (is_key(*held_.front()) || !keys_.any())) {
     auto event = std::move(held_.front());
     held_.pop_front();
     gtk_widget_event(view_, event.get());

@@ -1,8 +1,8 @@
 // Keeps a person's clicks behind the keys typed before them. WebKit hands the page each key only once the
 // page has handled the one before, but a press of the pointer at once: a button pressed right after fast
 // typing could act on a field that still lacks the last keys. So a press that comes while keys are on their
-// way, and every pointer event after it, waits on the view until the page has had those keys. Main thread
-// only.
+// way waits on the view until the page has had those keys, and every event after it, key or pointer, waits
+// behind it. Main thread only.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -24,10 +24,10 @@ class InputOrder {
   void install(WebKitWebView* view);
 
  private:
-  void on_key(const GdkEventKey& key);
+  // Answers whether the event waits, and keeps it then.
   bool holds(GdkEvent* event);
   void on_key_handled();
-  // Hands the page what was held, in the order it came.
+  // Hands the page what was held, in the order it came, up to a press that must wait for keys before it.
   void release();
   void watch_page();
   void give_up_on_page();

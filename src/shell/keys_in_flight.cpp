@@ -12,8 +12,11 @@ constexpr std::size_t keys_remembered = 64;
 
 }  // namespace
 
+bool KeysInFlight::is_back(Key key) const {
+  return std::ranges::find(recent_, key) != recent_.end();
+}
+
 void KeysInFlight::delivered(Key key) {
-  if (std::ranges::find(recent_, key) != recent_.end()) return;
   recent_.push_back(key);
   if (recent_.size() > keys_remembered) recent_.pop_front();
   ++delivered_;

@@ -18,7 +18,8 @@ class KeysInFlight {
   };
 
   // A key that the page leaves unhandled is handed to the view once more, on its way to the window's
-  // shortcuts, and is counted once.
+  // shortcuts. It is neither counted nor held again.
+  bool is_back(Key key) const;
   void delivered(Key key);
   void handled();
   // The page will handle none of them: it has gone, or stopped saying so.

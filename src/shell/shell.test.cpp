@@ -185,9 +185,10 @@ TEST(KeysInFlight, WaitsForEachKeyOnceAndNeverForKeysThePageMadeItself) {
   const KeysInFlight::Key press{.press = true, .time = 10, .code = 38};
   const KeysInFlight::Key release{.press = false, .time = 10, .code = 38};
   keys.delivered(press);
-  keys.delivered(release);
   // The page left the press unhandled, and it came back on its way to the window's shortcuts.
-  keys.delivered(press);
+  EXPECT_TRUE(keys.is_back(press));
+  EXPECT_FALSE(keys.is_back(release));
+  keys.delivered(release);
   keys.handled();
   EXPECT_TRUE(keys.any());
   keys.handled();

@@ -262,40 +262,49 @@ journey("side panels leave the conversation and its composer whole, also in a sm
   }
 });
 
-journey("a form sent the moment fast typing ends takes every key typed before the click", async (app) => {
-  await app.start();
-  await signIn(app);
-  await app.desktop.resizeWindow(1280, 800);
-  // The stand-in for the service keeps no tickets, so the page's request is read on its way out.
-  await app.evaluate(() => {
-    const realFetch = fetch;
-    const sent: string[] = [];
-    Object.assign(window, { sentTickets: sent });
-    window.fetch = async (url, options) => {
-      if (String(url).endsWith("/support/tickets") && options?.body instanceof FormData) {
-        sent.push(String(options.body.get("description")));
-        return Response.json({ message: "Kept for the test." }, { status: 500 });
-      }
-      return realFetch(url, options);
-    };
-  });
-  await app.click("Account menu");
-  await app.click("Support");
-  await app.click("New ticket");
-  await app.click("Area");
-  await app.click({ css: "[role=option]", name: "Code" });
-  await app.fill("Subject", "Words go missing");
-  const submit = await app.pointOnScreen("Submit ticket");
-  const description = "The last words of a message typed quickly vanish when the button is pressed at once";
-  await app.clickOnScreen("Description");
-  // A hundred keys a second, faster than the page takes them.
-  await app.typeOnKeyboard(description, 10);
-  await app.clickOnScreen(submit);
-  await app.see("Kept for the test.");
-  assert.deepEqual(await app.evaluate(() => (window as unknown as { sentTickets: string[] }).sentTickets), [
-    description,
-  ]);
-});
+journey(
+  "keys typed fast around clicks land in the field they were typed for, and the form sends them all",
+  async (app) => {
+    await app.start();
+    await signIn(app);
+    await app.desktop.resizeWindow(1280, 800);
+    // The stand-in for the service keeps no tickets, so the page's request is read on its way out.
+    await app.evaluate(() => {
+      const realFetch = fetch;
+      const sent: string[][] = [];
+      Object.assign(window, { sentTickets: sent });
+      window.fetch = async (url, options) => {
+        const form = options?.body;
+        if (String(url).endsWith("/support/tickets") && form instanceof FormData) {
+          sent.push(["subject", "description"].map((field) => String(form.get(field))));
+          return Response.json({ message: "Kept for the test." }, { status: 500 });
+        }
+        return realFetch(url, options);
+      };
+    });
+    await app.click("Account menu");
+    await app.click("Support");
+    await app.click("New ticket");
+    await app.click("Area");
+    await app.click({ css: "[role=option]", name: "Code" });
+    const [subjectField, descriptionField, submit] = await Promise.all(
+      ["Subject", "Description", "Submit ticket"].map((name) => app.pointOnScreen(name)),
+    );
+    const subject = "Words go missing when typing fast";
+    const description = "The last words of a message typed quickly vanish when the button is pressed at once";
+    // A hundred keys a second, faster than the page takes them, and each click the moment the typing ends.
+    await app.clickOnScreen(subjectField);
+    await app.typeOnKeyboard(subject, 10);
+    await app.clickOnScreen(descriptionField);
+    await app.typeOnKeyboard(description, 10);
+    await app.clickOnScreen(submit);
+    await app.see("Kept for the test.");
+    assert.deepEqual(
+      await app.evaluate(() => (window as unknown as { sentTickets: string[][] }).sentTickets),
+      [[subject, description]],
+    );
+  },
+);
 
 journey(
   "a panel on full screen takes the row beside the sidebar, in both sizes, and gives it back",
