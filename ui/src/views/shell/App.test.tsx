@@ -267,6 +267,18 @@ test("a tool left open behind the chat area shows pressed, and its button or sho
   expect([tool("Files").ariaPressed, tool("Terminal").ariaPressed]).toEqual(["false", "false"]);
 });
 
+test("a drawer behind the browser on full screen shows unpressed, and its button brings it back", async () => {
+  await startWithProject("one");
+  const tool = (name: string) => within(screen.getByRole("group", { name: "Tools" })).getByLabelText(name);
+  await userEvent.click(tool("Files"));
+  await userEvent.click(tool("Browser"));
+  act(() => navigation.setExpanded("browser", true));
+  await vi.waitFor(() => expect(tool("Files").ariaPressed).toBe("false"));
+  await userEvent.click(tool("Files"));
+  expect(useNavigation.getState().drawer).toBe("files");
+  expect([tool("Files").ariaPressed, tool("Browser").ariaPressed]).toEqual(["true", "true"]);
+});
+
 test("a tool that a small window folded away comes back at its button or shortcut, and closes once in sight", async () => {
   await startWithProject("one");
   const tool = (name: string) => within(screen.getByRole("group", { name: "Tools" })).getByLabelText(name);

@@ -3,6 +3,7 @@ import {
   type Column,
   COLUMN_OF,
   type Dock,
+  expandedPanels,
   fullScreenPanel,
   isDockOpen,
   navigation,
@@ -91,12 +92,19 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
       (column) => column !== fullColumn,
     );
   else if (!hidden) folded = foldedColumns(openPanels, shown.raised, rowWidth);
-  const foldedKey = folded.join(" ");
+  const expandedInColumn = (column: Column) =>
+    expandedPanels(shown).findLast((panel) => COLUMN_OF[panel] === column && openPanels.includes(panel));
+  const covered = (hidden ? [] : openPanels).filter((panel) => {
+    const expanded = expandedInColumn(COLUMN_OF[panel]);
+    return (fullScreen && fullScreen !== panel) || (expanded && expanded !== panel);
+  });
+  const [foldedKey, coveredKey] = [folded.join(" "), covered.join(" ")];
   const beside = folded.includes("work") ? undefined : preview;
 
   useEffect(() => {
-    useFoldedColumns.setState({ folded: foldedKey ? (foldedKey.split(" ") as Column[]) : [] });
-  }, [foldedKey]);
+    const listed = <Member extends string>(key: string) => (key ? (key.split(" ") as Member[]) : []);
+    useFoldedColumns.setState({ folded: listed<Column>(foldedKey), covered: listed<Panel>(coveredKey) });
+  }, [foldedKey, coveredKey]);
 
   if (!useEver(!hidden)) return null;
 

@@ -1,6 +1,7 @@
 import { writeStored } from "@/lib/base/storage";
 import {
   type Area,
+  COLUMN_OF,
   type ConversationView,
   type Dock,
   isDock,
@@ -45,12 +46,13 @@ function screenBeside(drawer: Drawer, { screen, diffPath, filesTarget, searchHit
   return isPreview(screen) && !DRAWER_SCREENS[drawer].includes(screen) ? "run" : screen;
 }
 
-/** Brings a panel forward. In the shown conversation, a panel that filled the row gives way to it. */
+/** Brings a panel forward. In the shown conversation, a panel that filled the row or its column gives way. */
 function raising(panel: Panel, inShownConversation = true): Partial<NavigationState> {
   const { raised, expanded, expandedDocks, codeConversationId: id } = get();
   const forward = { raised: withMember(raised, panel, true) };
   if (!inShownConversation) return forward;
-  const keeps = (other: Panel) => other === panel || !FILLS_ROW.includes(other);
+  const keeps = (other: Panel) =>
+    other === panel || (!FILLS_ROW.includes(other) && COLUMN_OF[other] !== COLUMN_OF[panel]);
   return {
     ...forward,
     expanded: expanded.filter(keeps),
