@@ -1,5 +1,8 @@
 #include "shell/input_order.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "shell/glib.h"
 #include "shell/resources.h"
 
@@ -11,6 +14,8 @@ constexpr const char* receipts_world = "key-receipts";
 // A page that has had no key for this long while some are on their way will not have them: it is loading
 // anew, or an input method kept them. Clicks then wait no longer.
 constexpr unsigned patience_millis = 1000;
+// Longer pauses after a click are not waited for again.
+constexpr std::uint32_t longest_pause_millis = 200;
 
 bool is_key(const GdkEvent& event) {
   return event.type == GDK_KEY_PRESS || event.type == GDK_KEY_RELEASE;
@@ -25,7 +30,8 @@ KeysInFlight::Key key_of(const GdkEventKey& key) {
 }  // namespace
 
 InputOrder::~InputOrder() {
-  if (patience_ != 0) g_source_remove(patience_);
+  for (guint timer : {patience_, pacing_})
+    if (timer != 0) g_source_remove(timer);
 }
 
 void InputOrder::install(WebKitWebView* view) {
@@ -78,11 +84,27 @@ void InputOrder::on_key_handled() {
 }
 
 void InputOrder::release() {
-  if (std::exchange(releasing_, true)) return;
+  if (pacing_ != 0 || std::exchange(releasing_, true)) return;
+  std::optional<std::uint32_t> clicked_at;
   while (!held_.empty() && (is_key(*held_.front()) || !keys_.any())) {
+    if (clicked_at) {
+      auto pause = std::min(gdk_event_get_time(held_.front().get()) - *clicked_at, longest_pause_millis);
+      if (pause > 0) {
+        pacing_ = g_timeout_add_once(
+            pause,
+            [](gpointer self) {
+              auto* order = static_cast<InputOrder*>(self);
+              order->pacing_ = 0;
+              order->release();
+            },
+            this);
+        break;
+      }
+    }
     auto event = std::move(held_.front());
     held_.pop_front();
     gtk_widget_event(view_, event.get());
+    if (!is_key(*event)) clicked_at = gdk_event_get_time(event.get());
   }
   releasing_ = false;
 }

@@ -28,6 +28,7 @@ class InputOrder {
   bool holds(GdkEvent* event);
   void on_key_handled();
   // Hands the page what was held, in the order it came, up to a press that must wait for keys before it.
+  // What followed a click comes as long after it as it did: a click can move the focus a moment later.
   void release();
   void watch_page();
   void give_up_on_page();
@@ -37,6 +38,7 @@ class InputOrder {
   std::deque<std::unique_ptr<GdkEvent, decltype(&gdk_event_free)>> held_;
   bool releasing_ = false;
   guint patience_ = 0;  // the timer after which keys that the page has not had count as lost
+  guint pacing_ = 0;    // the timer that hands on what followed a click
 };
 
 }  // namespace zuvo::shell
