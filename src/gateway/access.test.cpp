@@ -72,6 +72,17 @@ TEST_F(Access, StrangersAreRefused) {
   EXPECT_EQ(fetch({.url = origin + "/agent/v1/auth/me", .headers = me.headers}).status, 404);
 }
 
+// Without the service no one knows of a newer release, so an update check may not come back empty as if none
+// existed.
+TEST_F(Access, AnUpdateCheckWithoutTheServiceSaysThatItCannotBeMade) {
+  auto answer = fetch({.url = request("GET", "/code/version").url});
+  EXPECT_EQ(answer.status, 501);
+  EXPECT_THAT(
+      answer.json(),
+      HasJson(
+          R"({"user_message": "Checking for updates needs the hosted Zuvo service, and this application is running without it."})"));
+}
+
 TEST_F(Access, AMalformedBodyStoresNothing) {
   EXPECT_EQ(ask("PATCH", "/user-settings", R"({"name": "Ada"})").status, 200);
   for (const char* body : {R"({"name": "Eve")", "[]", ""})

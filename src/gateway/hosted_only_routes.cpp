@@ -25,7 +25,6 @@ constexpr EmptyAnswer empty_answers[] = {
     {"/billing/model-pricing", "[]", Open},
     {"/browser-link/browsers", R"({"browsers":[]})"},
     {"/code-interpreter/limits", R"({"enabled":false})"},
-    {"/code/version", "{}", Open},
     {"/organizations/me", "null"},
     {"/support/tickets", "[]"},
     {"/webagent/status", R"({"configured":false,"connected":false,"installations":[]})"},
@@ -34,9 +33,12 @@ constexpr EmptyAnswer empty_answers[] = {
 struct HostedFeature {
   std::string_view pattern;
   std::string_view name;
+  Routes::Access access = SignedIn;
 };
 
 constexpr HostedFeature hosted_features[] = {
+    // Only the service knows of newer releases: an empty answer would say that there are none.
+    {"/code/version", "Checking for updates", Open},
     {"/agent/v1/marketplace/**", "The plugin marketplace"},
     {"/agent/v1/tools/tavily", "Web search"},
     {"/agent/v1/tools/web-search", "Web search"},
@@ -69,11 +71,15 @@ void add_hosted_only_routes(Routes& routes) {
     routes.add("GET", empty.pattern, serve, empty.access);
   }
   for (const auto& feature : hosted_features)
-    routes.add("*", feature.pattern, [&feature](Request&) -> Answer {
-      return refuse(
-          501, fmt::format("{} needs the hosted Zuvo service, and this application is running without it.",
-                           feature.name));
-    });
+    routes.add(
+        "*", feature.pattern,
+        [&feature](Request&) -> Answer {
+          return refuse(
+              501,
+              fmt::format("{} needs the hosted Zuvo service, and this application is running without it.",
+                          feature.name));
+        },
+        feature.access);
 }
 
 }  // namespace zuvo::gateway

@@ -100,6 +100,7 @@ DesktopShell::DesktopShell(const app::Startup& startup, PageAssets assets, const
       browser_views_(window_.overlay(), web_data_folder(startup) / "browser",
                      web_cache_folder(startup) / "browser"),
       shell_commands_(window_) {
+  input_order_.install(view_.view());
   report_file_drops(GTK_WIDGET(view_.view()), *this);
   if (auto background = kept_background(background_file_)) {
     webkit_web_view_set_background_color(view_.view(), &*background);

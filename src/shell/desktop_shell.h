@@ -7,6 +7,7 @@
 #include "shell/asset_scope.h"
 #include "shell/bridge.h"
 #include "shell/browser/browser_views.h"
+#include "shell/input_order.h"
 #include "shell/main_view.h"
 #include "shell/main_window.h"
 #include "shell/media_server.h"
@@ -62,6 +63,7 @@ class DesktopShell : public host::Desktop {
   AssetScope asset_scope_;
   std::optional<MediaServer> media_server_;
   Bridge bridge_;
+  InputOrder input_order_;
   MainView view_;
   PageServer page_server_;
   MainWindow window_;

@@ -7,6 +7,7 @@
 #include "shell/content_policy.h"
 #include "shell/development_server.h"
 #include "shell/file_chooser.h"
+#include "shell/keys_in_flight.h"
 #include "shell/media_server.h"
 #include "shell/page_link.h"
 #include "shell/page_server.h"
@@ -206,6 +207,29 @@ TEST(FileChooser, SaysWhyAnAddressNamesNoFileOfThisComputer) {
   EXPECT_EQ(testing::must(local_file("file://localhost/x")), "/x");
   EXPECT_THAT(local_file("file://far/x"), testing::FailsWith("file://far/x is on the computer far"));
   EXPECT_THAT(local_file("sftp://far/x"), testing::FailsWith(::testing::HasSubstr("sftp://far/x")));
+}
+
+TEST(KeysInFlight, WaitsForEachKeyOnceAndNeverForKeysThePageMadeItself) {
+  KeysInFlight keys;
+  keys.handled();
+  EXPECT_FALSE(keys.any());
+
+  const KeysInFlight::Key press{.press = true, .time = 10, .code = 38};
+  const KeysInFlight::Key release{.press = false, .time = 10, .code = 38};
+  keys.delivered(press);
+  // The page left the press unhandled, and it came back on its way to the window's shortcuts.
+  EXPECT_TRUE(keys.is_back(press));
+  EXPECT_FALSE(keys.is_back(release));
+  keys.delivered(release);
+  keys.handled();
+  EXPECT_TRUE(keys.any());
+  keys.handled();
+  EXPECT_FALSE(keys.any());
+
+  keys.delivered({.press = true, .time = 11, .code = 38});
+  keys.delivered({.press = true, .time = 11, .code = 39});
+  keys.forget();
+  EXPECT_FALSE(keys.any());
 }
 
 }  // namespace

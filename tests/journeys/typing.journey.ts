@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import type { Target } from "./harness/locate.ts";
 import { eventually } from "./harness/eventually.ts";
-import { startInProject } from "./harness/user.ts";
+import { signIn, startInProject } from "./harness/user.ts";
 import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const composerText = (app: App) => app.evaluate(() => document.querySelector(".composer-input")?.textContent);
@@ -261,3 +261,95 @@ journey("side panels leave the conversation and its composer whole, also in a sm
     await gone(tasks);
   }
 });
+
+journey(
+  "keys typed fast around clicks land in the field they were typed for, and the form sends them all",
+  async (app) => {
+    await app.start();
+    await signIn(app);
+    await app.desktop.resizeWindow(1280, 800);
+    // The stand-in for the service keeps no tickets, so the page's request is read on its way out.
+    await app.evaluate(() => {
+      const realFetch = fetch;
+      const sent: string[][] = [];
+      Object.assign(window, { sentTickets: sent });
+      window.fetch = async (url, options) => {
+        const form = options?.body;
+        if (String(url).endsWith("/support/tickets") && form instanceof FormData) {
+          sent.push(["subject", "description"].map((field) => String(form.get(field))));
+          return Response.json({ message: "Kept for the test." }, { status: 500 });
+        }
+        return realFetch(url, options);
+      };
+    });
+    await app.click("Account menu");
+    await app.click("Support");
+    await app.click("New ticket");
+    await app.click("Area");
+    await app.click({ css: "[role=option]", name: "Code" });
+    const [subjectField, descriptionField, submit] = await Promise.all(
+      ["Subject", "Description", "Submit ticket"].map((name) => app.pointOnScreen(name)),
+    );
+    const subject = "Words go missing when typing fast";
+    const description = "The last words of a message typed quickly vanish when the button is pressed at once";
+    // A hundred keys a second, faster than the page takes them, and each click the moment the typing ends.
+    await app.clickOnScreen(subjectField);
+    await app.typeOnKeyboard(subject, 10);
+    await app.clickOnScreen(descriptionField);
+    await app.typeOnKeyboard(description, 10);
+    await app.clickOnScreen(submit);
+    await app.see("Kept for the test.");
+    assert.deepEqual(
+      await app.evaluate(() => (window as unknown as { sentTickets: string[][] }).sentTickets),
+      [[subject, description]],
+    );
+  },
+);
+
+journey(
+  "a panel on full screen takes the row beside the sidebar, in both sizes, and gives it back",
+  async (app) => {
+    await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n" });
+    const tool = (name: string) => ({ name, within: "[aria-label=Tools]" });
+    const widths = (panel: string) =>
+      app.evaluate(
+        (panel) => ({
+          panel: Math.round(document.querySelector(panel)?.getBoundingClientRect().width ?? 0),
+          row: document.querySelector(".code-row")!.clientWidth,
+          conversation: document.querySelector<HTMLElement>(".code-main")!.checkVisibility(),
+        }),
+        panel,
+      );
+    for (const [width, height] of [
+      [1280, 800],
+      [900, 600],
+    ]) {
+      await app.desktop.resizeWindow(width, height);
+      await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= height);
+      for (const name of ["Files", "Browser"]) {
+        const panel = `aside[aria-label=${name}]`;
+        await app.clickOnScreen(tool(name));
+        await app.find({ css: panel });
+        const before = await widths(panel);
+        await app.clickOnScreen({ name: "Full screen", within: panel });
+        await eventually(`${name} to take the row at ${width}x${height}`, async () => {
+          const now = await widths(panel);
+          return now.panel >= now.row - 1 && !now.conversation;
+        });
+        await app.clickOnScreen({ name: "Exit full screen", within: panel });
+        await eventually(`${name} to give the row back`, async () => {
+          const now = await widths(panel);
+          return now.panel === before.panel && now.conversation;
+        });
+        await app.clickOnScreen(tool(name));
+        await eventually(`${name} to close`, async () => (await app.count({ css: panel })) === 0);
+      }
+    }
+    // A panel out of sight behind one on full screen comes forward at its button.
+    await app.clickOnScreen(tool("Files"));
+    await app.clickOnScreen({ name: "Full screen", within: "aside[aria-label=Files]" });
+    await app.clickOnScreen(tool("Terminal"));
+    await app.find({ css: "aside[aria-label=Terminal]" });
+    assert.equal((await widths("aside[aria-label=Files]")).conversation, true);
+  },
+);

@@ -129,9 +129,15 @@ export class App extends Page {
     await this.desktop.run("xdotool", "mousemove", `${point.x}`, `${point.y}`, "click", "1");
   }
 
-  /** Types through the X server with xdotool's own pause between keys, as a person types. */
-  async typeOnKeyboard(text: string): Promise<void> {
-    await this.desktop.run("xdotool", "type", "--", text);
+  /** Types through the X server with xdotool's own pause between keys, as a person types, or `pause` ms. */
+  async typeOnKeyboard(text: string, pause?: number): Promise<void> {
+    await this.desktop.run(
+      "xdotool",
+      "type",
+      ...(pause === undefined ? [] : ["--delay", `${pause}`]),
+      "--",
+      text,
+    );
   }
 
   /** Presses keys through the X server, in xdotool's names: "ctrl+shift+f", "Return". */

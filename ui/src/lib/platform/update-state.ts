@@ -1,6 +1,6 @@
 import { create } from "zustand";
 import { APP_VERSION } from "../base/build-info";
-import { apiBase } from "./cloud";
+import { apiBase, readServiceError } from "./cloud";
 import { describeThrown } from "./errors";
 import { ipcClient } from "./ipc";
 import { asRecord, asText } from "../base/json";
@@ -43,8 +43,11 @@ export function isNewerVersion(offered: string, running: string): boolean {
 }
 
 async function findUpdate(): Promise<Update | undefined> {
+  const unreachable = "Could not reach the update server.";
   const response = await fetch(`${apiBase()}/code/version`, { cache: "no-store" }).catch(() => undefined);
-  if (!response?.ok) throw new Error("Could not reach the update server.");
+  if (!response) throw new Error(unreachable);
+  // A service without updates says why, rather than answering as if there were none.
+  if (!response.ok) throw await readServiceError(response, unreachable);
   const release = asRecord(await response.json());
   const version = asText(release.version);
   const downloadUrl = asText(asRecord(release.downloads).linux);

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { DRAFT_PLACES, keptDraft } from "@/lib/chat/drafts";
 import { startChat } from "@/lib/chat/store";
 import { contextReport, DEFAULT_WINDOW } from "@/lib/code/run/context-report";
 import { catalogueModelOf, contextWindowOf, useKnownModels } from "@/lib/models/inference";
@@ -31,7 +32,8 @@ function useDraftReport(draft: string) {
 export function Launcher() {
   const name = useSettings(({ profile }) => profile.name.trim());
   const voiceOpen = useNavigation((state) => state.voiceOpen);
-  const [draft, setDraft] = useState("");
+  const [kept] = useState(() => keptDraft(DRAFT_PLACES.launcher));
+  const [draft, setDraft] = useState(kept.draft);
   const report = useDraftReport(draft);
   return (
     <div className="launcher">
@@ -45,7 +47,11 @@ export function Launcher() {
           offersVoice
           placeholder="Ask Zuvo anything…"
           leading={<ContextRing report={report} terse />}
-          onDraftChange={setDraft}
+          draft={kept.draft}
+          onDraftChange={(text) => {
+            setDraft(text);
+            kept.onDraftChange(text);
+          }}
           onSubmit={(text, attachments) => startChat(text, attachments)}
         />
         <ModelAvailabilityNotice />

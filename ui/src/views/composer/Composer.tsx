@@ -7,7 +7,6 @@ import {
   Suspense,
   useCallback,
   useImperativeHandle,
-  useLayoutEffect,
   useRef,
   useState,
 } from "react";
@@ -17,7 +16,7 @@ import { failureText } from "@/lib/platform/errors";
 import { expandMentions, findMentions, shortMention, type TextToken } from "@/lib/composer/mentions";
 import { isTypedCommand, type MenuEntry } from "@/lib/composer/triggers";
 import { isComposing } from "@/views/message/is-composing";
-import { IconButton, keepFocus, typingSettled, useDesktopDrop } from "@/views/ui";
+import { IconButton, useDesktopDrop } from "@/views/ui";
 import { AttachButton } from "./AttachButton";
 import { AttachmentList } from "./AttachmentList";
 import { CompletionMenu } from "./CompletionMenu";
@@ -88,7 +87,6 @@ export function Composer({
 }: ComposerProps) {
   const input = useRef<InputHandle>(null);
   const frame = useRef<HTMLDivElement>(null);
-  const field = useRef<HTMLDivElement>(null);
   const [text, setTextState] = useState(props.draft ?? "");
   const [caret, setCaret] = useState(START);
   const [composing, setComposing] = useState(false);
@@ -143,20 +141,6 @@ export function Composer({
     setCaret(START);
     attachments.replace([]);
     deliver(expandMentions(text), attachments.files);
-  }
-
-  // Keys typed before a button was pressed may still be on their way to the field: it sends once they are in.
-  const submitLatest = useRef(submit);
-  const waitingForKeys = useRef(false);
-  useLayoutEffect(() => {
-    submitLatest.current = submit;
-  });
-  async function submitWhenTyped() {
-    if (waitingForKeys.current) return;
-    waitingForKeys.current = true;
-    if (field.current) await typingSettled(field.current);
-    waitingForKeys.current = false;
-    submitLatest.current();
   }
 
   function pick(entry: MenuEntry | undefined, completeOnly = false) {
@@ -275,7 +259,7 @@ export function Composer({
           {attachments.problem}
         </p>
       )}
-      <div ref={field} className="composer-input">
+      <div className="composer-input">
         {props.rich ? (
           <Suspense fallback={plainInput}>
             <RichInput {...inputProps} />
@@ -311,8 +295,7 @@ export function Composer({
             tooltip="Add to queue (Enter)"
             tooltipSide="top"
             disabled={!canSend}
-            onMouseDown={keepFocus}
-            onClick={() => void submitWhenTyped()}
+            onClick={submit}
           />
         )}
         {running ? (
@@ -332,8 +315,7 @@ export function Composer({
             tooltipSide="top"
             className="composer-send"
             disabled={!canSend}
-            onMouseDown={keepFocus}
-            onClick={() => void submitWhenTyped()}
+            onClick={submit}
           />
         )}
       </div>

@@ -1,4 +1,5 @@
 import { type ReactNode, useState } from "react";
+import { dateAndTime } from "@/lib/base/moments";
 import { IconButton, useCopy } from "@/views/ui";
 
 export interface MessageUsage {
@@ -19,9 +20,6 @@ interface MessageMetaProps {
   /** Further actions. */
   children?: ReactNode;
 }
-
-const DATE = new Intl.DateTimeFormat("en-US", { month: "short", day: "numeric", year: "numeric" });
-const TIME = new Intl.DateTimeFormat("en-US", { hour: "numeric", minute: "2-digit" });
 
 export function MessageMeta({ modelName, at, usage, text, feedback, children }: MessageMetaProps) {
   const { copied, copy } = useCopy(1600);
@@ -44,9 +42,7 @@ export function MessageMeta({ modelName, at, usage, text, feedback, children }: 
         {feedback && <IconButton size="sm" icon="thumbs-down" label="Bad response" {...rate("bad")} />}
         {children}
       </div>
-      <span className="truncate">
-        {[modelName, at && `${DATE.format(at)} at ${TIME.format(at)}`].filter(Boolean).join(" · ")}
-      </span>
+      <span className="truncate">{[modelName, at && dateAndTime(at)].filter(Boolean).join(" · ")}</span>
       {usage && (
         <span
           className="message-usage"

@@ -1,4 +1,4 @@
-import { act, render, screen, within } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { generateCodeChallenge } from "@/lib/settings/account/device-sign-in";
@@ -14,6 +14,7 @@ import { showPlan, togglePlan } from "@/lib/code/run/view-requests";
 import { useDownloads } from "@/lib/models/local-models/downloads";
 import { closeProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
+import { useChatProjects, useChats } from "@/lib/chat/store";
 import { runUpdateCheck } from "@/lib/platform/update-state";
 import {
   deferred,
@@ -246,6 +247,24 @@ test("search finds every code conversation, a background agent's too", async () 
   expect(shownConversation()).toBe("audit");
 });
 
+test("search finds a chat kept in a chat project by each word of its title, and opens it there", async () => {
+  const chat = { id: "c1", title: "Which flowers open at night?", projectId: "p1" };
+  service
+    .answer("GET /projects", [{ id: "p1", title: "Garden" }])
+    .on("GET /conversations", ({ query }) => ({ items: query.get("projectId") === "p1" ? [chat] : [] }));
+  render(<App />);
+  await vi.waitFor(() => expect(useChatProjects.getState().projects).toHaveLength(1));
+  await userEvent.keyboard("{Control>}k{/Control}");
+  const field = await screen.findByRole("combobox", { name: "Search" });
+  for (const word of ["Which", "flowers"]) {
+    await userEvent.clear(field);
+    await userEvent.type(field, word);
+    await screen.findByRole("option", { name: /Which flowers open at night\?/ });
+  }
+  await userEvent.keyboard("{Enter}");
+  expect([useChats.getState().active?.id, useNavigation.getState().chatProjectId]).toEqual(["c1", "p1"]);
+});
+
 test("with no project, Files goes to the code area before it asks for a folder", async () => {
   bridge.answer("workspace_pick_folder", null);
   render(<App />);
@@ -284,6 +303,18 @@ test("a tool left open behind the chat area shows pressed, and its button or sho
   await userEvent.keyboard("{Control>}`{/Control}");
   expect(useNavigation.getState().area).toBe("code");
   expect([tool("Files").ariaPressed, tool("Terminal").ariaPressed]).toEqual(["false", "false"]);
+});
+
+test("a drawer behind the browser on full screen shows unpressed, and its button brings it back", async () => {
+  await startWithProject("one");
+  const tool = (name: string) => within(screen.getByRole("group", { name: "Tools" })).getByLabelText(name);
+  await userEvent.click(tool("Files"));
+  await userEvent.click(tool("Browser"));
+  act(() => navigation.setExpanded("browser", true));
+  await vi.waitFor(() => expect(tool("Files").ariaPressed).toBe("false"));
+  await userEvent.click(tool("Files"));
+  expect(useNavigation.getState().drawer).toBe("files");
+  expect([tool("Files").ariaPressed, tool("Browser").ariaPressed]).toEqual(["true", "true"]);
 });
 
 test("a tool that a small window folded away comes back at its button or shortcut, and closes once in sight", async () => {
@@ -362,6 +393,48 @@ test("a ticket needs its fields and keeps only the files that fit", async () => 
   await click(/x\.log/);
   await vi.waitFor(() => expect(bridge.callsOf("document_save")).toHaveLength(1));
   await vi.waitFor(() => expect(service.requestsTo("GET /support/tickets/t%2F1")).toHaveLength(reads + 1));
+});
+
+test("a ticket or a reply not sent yet is kept through a visit to the list, and goes once sent", async () => {
+  const ticket = {
+    id: "t1",
+    number: 8,
+    subject: "Lag",
+    area: "code",
+    priority: "high",
+    status: "open",
+    messages: [],
+  };
+  service
+    .answer("GET /support/tickets", [ticket])
+    .answer("POST /support/tickets", ticket)
+    .answer("GET /support/tickets/t1", ticket)
+    .answer("POST /support/tickets/t1/messages", {});
+  render(<App />);
+  await click("Account menu");
+  await click("Support", "menuitem");
+  const back = () => click("← All tickets");
+  await click("New ticket");
+  await click("Area", "combobox");
+  await click("Code", "option");
+  await userEvent.type(screen.getByLabelText("Subject"), "Lag");
+  await userEvent.type(screen.getByLabelText("Description"), "Typing lags");
+  await back();
+  await click("New ticket");
+  expect([screen.getByLabelText("Subject"), screen.getByLabelText("Description")]).toEqual([
+    expect.objectContaining({ value: "Lag" }),
+    expect.objectContaining({ value: "Typing lags" }),
+  ]);
+  await click("Submit ticket");
+  await userEvent.type(await screen.findByLabelText("Write a reply"), "Still there");
+  await back();
+  await click(/^Lag/);
+  expect(await screen.findByLabelText("Write a reply")).toHaveValue("Still there");
+  await click("Send");
+  await waitFor(() => expect(screen.getByLabelText("Write a reply")).toHaveValue(""));
+  await back();
+  await click("New ticket");
+  expect(screen.getByLabelText("Subject")).toHaveValue("");
 });
 
 test("downloads left unfinished at the last close are back, paused, without opening their page", async () => {

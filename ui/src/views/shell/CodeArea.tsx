@@ -1,7 +1,10 @@
 import { useEffect, useRef, useState } from "react";
 import {
   type Column,
+  COLUMN_OF,
   type Dock,
+  expandedPanels,
+  fullScreenPanel,
   isDockOpen,
   navigation,
   type Panel,
@@ -80,19 +83,39 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   const openPanels: Panel[] = Object.values(panels).flatMap((pair) =>
     pair.filter((panel) => panel.shown).map((panel) => panel.name),
   );
-  const folded = hidden ? [] : foldedColumns(openPanels, shown.raised, rowWidth);
-  const foldedKey = folded.join(" ");
+  const fullScreen = hidden ? undefined : fullScreenPanel(shown, openPanels);
+  const fullColumn = fullScreen && COLUMN_OF[fullScreen];
+  // A panel on full screen leaves the other columns out of sight, as a window short of room does.
+  let folded: Column[] = [];
+  if (fullColumn)
+    folded = [...new Set(openPanels.map((panel) => COLUMN_OF[panel]))].filter(
+      (column) => column !== fullColumn,
+    );
+  else if (!hidden) folded = foldedColumns(openPanels, shown.raised, rowWidth);
+  const expandedInColumn = (column: Column) =>
+    expandedPanels(shown).findLast((panel) => COLUMN_OF[panel] === column && openPanels.includes(panel));
+  const covered = (hidden ? [] : openPanels).filter((panel) => {
+    const expanded = expandedInColumn(COLUMN_OF[panel]);
+    return (fullScreen && fullScreen !== panel) || (expanded && expanded !== panel);
+  });
+  const [foldedKey, coveredKey] = [folded.join(" "), covered.join(" ")];
   const beside = folded.includes("work") ? undefined : preview;
 
   useEffect(() => {
-    useFoldedColumns.setState({ folded: foldedKey ? (foldedKey.split(" ") as Column[]) : [] });
-  }, [foldedKey]);
+    const listed = <Member extends string>(key: string) => (key ? (key.split(" ") as Member[]) : []);
+    useFoldedColumns.setState({ folded: listed<Column>(foldedKey), covered: listed<Panel>(coveredKey) });
+  }, [foldedKey, coveredKey]);
 
   if (!useEver(!hidden)) return null;
 
   return (
     <div ref={row} className="code-row" hidden={hidden}>
-      <main className="code-main" data-narrow={beside && ""} style={beside && { width: conversationWidth }}>
+      <main
+        className="code-main"
+        hidden={fullScreen !== undefined}
+        data-narrow={beside && ""}
+        style={beside && { width: conversationWidth }}
+      >
         <Hosted slot="conversation" />
         {beside && (
           <ResizeHandle
@@ -110,7 +133,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
         name="work"
         defaultWidth={460}
         mirrored={mirrored}
-        fills={preview !== undefined}
+        fills={preview !== undefined || fullColumn === "work"}
         folded={folded.includes("work")}
         upper={panels.work[0]}
         lower={panels.work[1]}
@@ -119,6 +142,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
         name="tools"
         defaultWidth={420}
         mirrored={mirrored}
+        fills={fullColumn === "tools"}
         folded={folded.includes("tools")}
         upper={panels.tools[0]}
         lower={panels.tools[1]}
@@ -127,6 +151,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
         name="status"
         defaultWidth={340}
         mirrored={mirrored}
+        fills={fullColumn === "status"}
         folded={folded.includes("status")}
         upper={panels.status[0]}
         lower={panels.status[1]}

@@ -1,8 +1,8 @@
 import {
-  COLUMN_OF,
   type Dock,
   type Drawer,
   isDockOpen,
+  isOutOfSight,
   navigation,
   useFoldedColumns,
   useNavigation,
@@ -27,15 +27,16 @@ export function ToolButtons() {
       ).length,
   );
 
-  const folded = useFoldedColumns((state) => state.folded);
+  const outOfSight = useFoldedColumns();
 
-  // A panel that the window has no room for shows unpressed, and its button brings it back.
+  // A panel out of sight, for want of room or behind one that fills the row, shows unpressed, and its button
+  // brings it back.
   const dock = (name: Dock) => ({
-    pressed: isDockOpen(shown, name) && !folded.includes(COLUMN_OF[name]),
+    pressed: isDockOpen(shown, name) && !isOutOfSight(outOfSight, name),
     onClick: () => navigation.toggleDock(name),
   });
   const drawer = (name: Drawer) => ({
-    pressed: shown.drawer === name && !folded.includes(COLUMN_OF.drawer),
+    pressed: shown.drawer === name && !isOutOfSight(outOfSight, "drawer"),
     onClick: () => toggleProjectDrawer(name),
   });
   return (

@@ -31,7 +31,6 @@ export { Spinner } from "./Spinner";
 export { Switch } from "./Switch";
 export { Tabs } from "./Tabs";
 export { TextArea } from "./TextArea";
-export { keepFocus, typingSettled } from "./typing-settled";
 export { ToastProvider, useToast } from "./ToastProvider";
 export { Tooltip } from "./Tooltip";
 export { TooltipLayer } from "./TooltipLayer";

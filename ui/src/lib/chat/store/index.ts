@@ -4,6 +4,7 @@ export * from "./list";
 export * from "./messages";
 export * from "./open-chat";
 export * from "./places";
+export * from "./project-chats";
 export * from "./projects";
 export { type ChatsState, findChat, isOpenChat, useChats } from "./state";
 export { completeTurn } from "./titles";

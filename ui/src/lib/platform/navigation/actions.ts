@@ -1,10 +1,12 @@
 import { writeStored } from "@/lib/base/storage";
 import {
   type Area,
+  COLUMN_OF,
   type ConversationView,
   type Dock,
   isDock,
   type Drawer,
+  FILLS_ROW,
   isDockOpen,
   isFolded,
   isPreview,
@@ -59,7 +61,19 @@ function screenBeside(drawer: Drawer, { screen, diffPath, filesTarget, searchHit
   return isPreview(screen) && !DRAWER_SCREENS[drawer].includes(screen) ? "run" : screen;
 }
 
-const raising = (panel: Panel) => ({ raised: withMember(get().raised, panel, true) });
+/** Brings a panel forward. In the shown conversation, a panel that filled the row or its column gives way. */
+function raising(panel: Panel, inShownConversation = true): Partial<NavigationState> {
+  const { raised, expanded, expandedDocks, codeConversationId: id } = get();
+  const forward = { raised: withMember(raised, panel, true) };
+  if (!inShownConversation) return forward;
+  const keeps = (other: Panel) =>
+    other === panel || (!FILLS_ROW.includes(other) && COLUMN_OF[other] !== COLUMN_OF[panel]);
+  return {
+    ...forward,
+    expanded: expanded.filter(keeps),
+    expandedDocks: { ...expandedDocks, [id]: (expandedDocks[id] ?? []).filter(keeps) },
+  };
+}
 
 function enterCodeArea(): void {
   if (get().area !== "code") navigation.switchArea("code");
@@ -174,14 +188,13 @@ export const navigation = {
 
   setDockOpen(dock: Dock, open: boolean, conversationId = get().codeConversationId): void {
     set((state) => {
-      const { docks, expandedDocks } = state;
+      const { docks, expandedDocks, codeConversationId } = state;
       const expanded = expandedDocks[conversationId] ?? [];
       return unlessSame(state, {
-        ...(open && raising(dock)),
         docks: withList(docks, conversationId, withMember(docks[conversationId] ?? [], dock, open)),
-        expandedDocks: open
-          ? expandedDocks
-          : withList(expandedDocks, conversationId, withMember(expanded, dock, false)),
+        ...(open
+          ? raising(dock, conversationId === codeConversationId)
+          : { expandedDocks: withList(expandedDocks, conversationId, withMember(expanded, dock, false)) }),
       });
     });
   },

@@ -29,10 +29,20 @@ export const COLUMN_OF: Record<Panel, Column> = {
   plan: "status",
 };
 
-/** The side columns that the window has no room for. Their panels stay open, out of sight. */
-export const useFoldedColumns = create<{ folded: Column[] }>(() => ({ folded: [] }));
+export interface OutOfSight {
+  /** The side columns that the window has no room for. */
+  folded: Column[];
+  /** The open panels that one filling the row or their column covers. */
+  covered: Panel[];
+}
 
-export const isFolded = (panel: Panel) => useFoldedColumns.getState().folded.includes(COLUMN_OF[panel]);
+/** Panels out of sight stay open: their buttons bring them back. */
+export const useFoldedColumns = create<OutOfSight>(() => ({ folded: [], covered: [] }));
+
+export const isOutOfSight = ({ folded, covered }: OutOfSight, panel: Panel) =>
+  folded.includes(COLUMN_OF[panel]) || covered.includes(panel);
+
+export const isFolded = (panel: Panel) => isOutOfSight(useFoldedColumns.getState(), panel);
 
 export interface SearchHit {
   path: string;
@@ -124,6 +134,13 @@ export const expandedPanels = (state: NavigationState): Panel[] => [
   ...state.expanded,
   ...(state.expandedDocks[state.codeConversationId] ?? []),
 ];
+
+/** The panels whose full screen takes the whole row beside the sidebar; the other docks expand within their column. */
+export const FILLS_ROW: readonly Panel[] = ["preview", "drawer", "browser", "plan"];
+
+/** The open panel that fills the row in the shown conversation, if any. */
+export const fullScreenPanel = (state: NavigationState, open: readonly Panel[]): Panel | undefined =>
+  expandedPanels(state).findLast((panel) => FILLS_ROW.includes(panel) && open.includes(panel));
 
 /** Whether a file, the changes or a diff show beside the conversation. */
 export const isPreview = (screen: Screen) => screen === "files" || screen === "changes" || screen === "diff";

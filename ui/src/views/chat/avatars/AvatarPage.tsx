@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import type { Attachment } from "@/lib/composer/attachments/kinds";
+import { DRAFT_PLACES, keptDraft } from "@/lib/chat/drafts";
 import { type Avatar, openChat, showAvatars, startChat } from "@/lib/chat/store";
 import { type ChatSummary, listAvatarChats } from "@/lib/platform/cloud";
 import { relativeTime } from "@/lib/session/conversations";
@@ -31,7 +32,12 @@ export function AvatarPage({ avatar }: { avatar: Avatar }) {
         <h1>{avatar.name}</h1>
         <p>{avatar.description}</p>
       </header>
-      <ChatComposer autoFocus placeholder={`Ask ${avatar.name}…`} onSubmit={ask} />
+      <ChatComposer
+        {...keptDraft(DRAFT_PLACES.avatar(avatar.id))}
+        autoFocus
+        placeholder={`Ask ${avatar.name}…`}
+        onSubmit={ask}
+      />
       <div className="avatar-suggestions">
         {avatar.suggestionPrompts?.map((prompt) => (
           <button key={prompt} type="button" onClick={() => ask(prompt)}>

@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { sendMessage } from "@/lib/chat/pane/send";
@@ -107,8 +107,8 @@ test("a reply is stopped and its question edited: the stored chat matches, and e
   ]);
 });
 
-test("a message entered the moment a reply ends goes out after the one queued during it", async () => {
-  // The rich editor measures the text as it is typed; there is no layout here.
+/** The rich editor measures the text as it is typed; there is no layout here. */
+function measureNothing() {
   const measures = { getClientRects: () => [], getBoundingClientRect: () => new DOMRect() };
   Object.assign(Range.prototype, measures);
   document.elementFromPoint = () => null;
@@ -116,6 +116,10 @@ test("a message entered the moment a reply ends goes out after the one queued du
     for (const name of Object.keys(measures)) Reflect.deleteProperty(Range.prototype, name);
     Reflect.deleteProperty(document, "elementFromPoint");
   });
+}
+
+test("a message entered the moment a reply ends goes out after the one queued during it", async () => {
+  measureNothing();
   let endReply!: () => void;
   service.on(CHAT_STREAM, () => {
     const body = new ReadableStream<Uint8Array>({
@@ -136,6 +140,32 @@ test("a message entered the moment a reply ends goes out after the one queued du
   await screen.findByRole("button", { name: "Send prompt" });
   await userEvent.keyboard("{Enter}");
   await expectStored("uno", "Uno.", "dos", "Dos.", "tres", "Tres.");
+});
+
+/** The message box once the rich editor has taken the plain one's place. */
+const richBox = () =>
+  waitFor(() => {
+    const box = screen.getByRole("textbox", { name: "Message" });
+    expect(box).toHaveAttribute("contenteditable", "true");
+    return box;
+  });
+
+test("a draft is in its chat's box again after a restart, until it is sent", async () => {
+  measureNothing();
+  scriptReplies(service, "Noted.");
+  await reopen();
+  await userEvent.type(await richBox(), "Half a thought");
+  // The page of the next start.
+  cleanup();
+  render(<ShownChat />);
+  const box = await richBox();
+  await waitFor(() => expect(box).toHaveTextContent("Half a thought"));
+  await userEvent.click(box);
+  await userEvent.keyboard("{Enter}");
+  await expectStored("Half a thought", "Noted.");
+  cleanup();
+  render(<ShownChat />);
+  expect(await richBox()).toHaveTextContent("");
 });
 
 test("stopping before any text leaves no empty reply", async () => {

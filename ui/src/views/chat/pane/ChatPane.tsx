@@ -1,6 +1,7 @@
 import { useEffect } from "react";
 import { sendMessage, stopReply } from "@/lib/chat/pane/send";
 import { isBusy, usePane } from "@/lib/chat/pane/state";
+import { keptDraft } from "@/lib/chat/drafts";
 import { hasWarmCache } from "@/lib/chat/model-switch-confirm";
 import { consumeInitialPrompt, useChats } from "@/lib/chat/store";
 import type { ChatSummary } from "@/lib/platform/cloud";
@@ -46,6 +47,7 @@ export function ChatPane({ chat }: { chat: ChatSummary }) {
           send={async (text, files) => sendMessage(text, files)}
         />
         <ChatComposer
+          {...keptDraft(chat.id)}
           autoFocus
           placeholder="Write a message…"
           disabled={!ready}

@@ -1,3 +1,4 @@
+import { DRAFT_PLACES, keptDraft } from "@/lib/chat/drafts";
 import { type ChatProject, openChat, startChat, useProjectPage } from "@/lib/chat/store";
 import { relativeTime } from "@/lib/session/conversations";
 import { ConversationRow } from "@/views/ui/ConversationRow";
@@ -51,6 +52,7 @@ export function ProjectView({ project }: { project: ChatProject }) {
       <div className="chat-page-content">
         <ProjectHeader project={project} chatCount={chats.length} fileCount={files.length} />
         <ChatComposer
+          {...keptDraft(DRAFT_PLACES.project(project.id))}
           placeholder={`Start a chat in ${project.title}…`}
           onSubmit={(text, attachments) => startChat(text, attachments, { projectId: project.id })}
         />

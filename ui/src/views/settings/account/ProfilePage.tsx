@@ -1,4 +1,4 @@
-import { type Accent, ACCENTS, initialOf, settingsStore, useSettings } from "@/lib/settings";
+import { type Accent, ACCENTS, avatarLetter, settingsStore, useSettings } from "@/lib/settings";
 import { Badge, Button, SegmentedControl, useAction } from "@/views/ui";
 import { Choices, Row, Section, TextField, useFlash } from "../parts";
 import { useDraft } from "../SettingsSession";
@@ -25,7 +25,6 @@ export function ProfilePage() {
   // A failed save changes nothing and says nothing: the field keeps what was typed.
   const { busy, run } = useAction();
   const name = (typed ?? profile.name).trim();
-  const initials = profile.name.split(" ").filter(Boolean).slice(0, 2).map(initialOf).join("");
 
   async function save(): Promise<void> {
     await settingsStore.saveAccountName(name);
@@ -37,7 +36,7 @@ export function ProfilePage() {
     <>
       <div className="st-line st-identity">
         <span className="st-mark" data-large>
-          {initials || "U"}
+          {avatarLetter(profile)}
         </span>
         <div>
           <div className="st-title">{profile.name || "You"}</div>

@@ -2,7 +2,7 @@ import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test } from "vitest";
 import { settingsStore } from "@/lib/settings";
-import { settingsOn } from "@/testing/settings-page";
+import { click, settingsOn } from "@/testing/settings-page";
 
 test("the terminal cap holds each typed number to 1..64, sends it on, and a cleared field stores nothing", async () => {
   const { bridge, show } = settingsOn("app-general");
@@ -37,4 +37,15 @@ test("the helper limit is held to 1..12 when the field is left or Enter is press
   await userEvent.type(field, "{Enter}");
   expect(field).toHaveValue(6);
   expect(settingsStore.get().capabilities.maxHelpers).toBe(6);
+});
+
+test("a check for updates that the service cannot make says why, never that this is the latest version", async () => {
+  const { service, show } = settingsOn("about");
+  const why =
+    "Checking for updates needs the hosted Zuvo service, and this application is running without it.";
+  service.answer("GET /code/version", { code: 601, user_message: why }, 501);
+  show();
+  await click("Check for updates");
+  await screen.findByText(why);
+  expect(screen.queryByText("You are on the latest version.")).toBeNull();
 });

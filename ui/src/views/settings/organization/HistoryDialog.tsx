@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { dateAndTime } from "@/lib/base/moments";
 import {
   AVATARS,
   type AvatarForm,
@@ -70,7 +71,7 @@ export function HistoryDialog({
         summary={
           <>
             <div>{entry.description}</div>
-            {new Date(entry.createdAt).toLocaleString()}
+            {dateAndTime(entry.createdAt)}
             {entry.createdBy && ` · By ${entry.createdBy.name}`}
           </>
         }

@@ -1,6 +1,6 @@
-import { type KeyboardEvent, useId, useState } from "react";
+import { type KeyboardEvent, useEffect, useId, useState } from "react";
 import { create } from "zustand";
-import { openChat, useChats } from "@/lib/chat/store";
+import { openChat, refreshProjectChats, useChats, useProjectChats } from "@/lib/chat/store";
 import { useCodeConversations, useLocalProjects } from "@/lib/session/conversations";
 import { searchConversations, type SearchItem, type SearchType } from "@/lib/session/conversations/search";
 import { navigation, useNavigation } from "@/lib/platform/navigation";
@@ -37,7 +37,10 @@ const useSearchType = create<{ type: SearchType }>(() => ({ type: "all" }));
 const close = () => navigation.setSearchDialogOpen(false);
 
 function useSearchItems(): Openable[] {
-  const chats = useChats((state) => state.conversations);
+  const listed = useChats((state) => state.conversations);
+  const inProjects = useProjectChats((state) => state.chats);
+  useEffect(() => void refreshProjectChats(), []);
+  const chats = [...listed, ...inProjects.filter((chat) => !listed.some((known) => known.id === chat.id))];
   const projects = useLocalProjects((state) => state.projects);
   const lists = useCodeConversations();
   const chatItems = chats.map((chat): Openable => ({ ...chat, kind: "chat", open: () => openChat(chat) }));

@@ -1,4 +1,4 @@
-import { type FormEvent, useState } from "react";
+import type { FormEvent } from "react";
 import {
   MAX_TICKET_TEXT,
   support,
@@ -6,6 +6,7 @@ import {
   TICKET_AREAS,
   TICKET_PRIORITIES,
 } from "@/lib/settings/account/support";
+import { changeTicketDraft, useTicketDraft } from "@/lib/settings/account/support-drafts";
 import { Button, Field, Input, Notice, Select, TextArea, useAction } from "@/views/ui";
 import { FilePicker } from "./FilePicker";
 
@@ -17,11 +18,7 @@ function optionsOf<Key extends string>(labels: Record<Key, string>) {
 }
 
 export function NewTicketForm({ onCreated }: { onCreated(id: string): void }) {
-  const [area, setArea] = useState<Ticket["area"]>();
-  const [priority, setPriority] = useState<Ticket["priority"]>("normal");
-  const [subject, setSubject] = useState("");
-  const [description, setDescription] = useState("");
-  const [files, setFiles] = useState<File[]>([]);
+  const { area, priority, subject, description, files } = useTicketDraft();
   const { busy, error, setError, run } = useAction();
 
   function submit(event: FormEvent): void {
@@ -30,7 +27,11 @@ export function NewTicketForm({ onCreated }: { onCreated(id: string): void }) {
     if (!area || texts.subject.length < MIN_SUBJECT || !texts.description) {
       return setError("Choose an area, and write a subject and a description.");
     }
-    void run(async () => onCreated((await support.create({ area, priority, ...texts }, files)).id));
+    void run(async () => {
+      const { id } = await support.create({ area, priority, ...texts }, files);
+      changeTicketDraft();
+      onCreated(id);
+    });
   }
 
   return (
@@ -41,11 +42,15 @@ export function NewTicketForm({ onCreated }: { onCreated(id: string): void }) {
             placeholder="Select an area"
             options={optionsOf(TICKET_AREAS)}
             value={area}
-            onChange={setArea}
+            onChange={(chosen: Ticket["area"]) => changeTicketDraft({ area: chosen })}
           />
         </Field>
         <Field label="Priority">
-          <Select options={optionsOf(TICKET_PRIORITIES)} value={priority} onChange={setPriority} />
+          <Select
+            options={optionsOf(TICKET_PRIORITIES)}
+            value={priority}
+            onChange={(chosen: Ticket["priority"]) => changeTicketDraft({ priority: chosen })}
+          />
         </Field>
       </div>
       <Field label="Subject">
@@ -53,7 +58,7 @@ export function NewTicketForm({ onCreated }: { onCreated(id: string): void }) {
           maxLength={MAX_SUBJECT}
           placeholder="A short summary of the problem"
           value={subject}
-          onChange={(event) => setSubject(event.target.value)}
+          onChange={(event) => changeTicketDraft({ subject: event.target.value })}
         />
       </Field>
       <Field label="Description">
@@ -62,10 +67,10 @@ export function NewTicketForm({ onCreated }: { onCreated(id: string): void }) {
           maxLength={MAX_TICKET_TEXT}
           placeholder="What happened, and what did you expect?"
           value={description}
-          onChange={(event) => setDescription(event.target.value)}
+          onChange={(event) => changeTicketDraft({ description: event.target.value })}
         />
       </Field>
-      <FilePicker files={files} onChange={setFiles} />
+      <FilePicker files={files} onChange={(chosen) => changeTicketDraft({ files: chosen })} />
       {error && <Notice tone="danger">{error}</Notice>}
       <Button variant="primary" type="submit" busy={busy}>
         {busy ? "Sending…" : "Submit ticket"}

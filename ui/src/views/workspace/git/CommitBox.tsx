@@ -1,9 +1,8 @@
-import { useRef } from "react";
 import { gitStore, selectRepo, useGit } from "@/lib/workspace/git/store";
 import { failureText } from "@/lib/workspace/github/api";
 import { useViewState } from "@/lib/workspace/view-state";
 import { counted } from "@/lib/base/wording";
-import { Button, keepFocus, typingSettled } from "@/views/ui";
+import { Button } from "@/views/ui";
 import { MessageField } from "./MessageField";
 import { COMMIT_HINT, nothingStagedReason, useCommitter } from "./use-committer";
 import type { RepoActions } from "./use-repo-actions";
@@ -14,21 +13,13 @@ const PUSH_FAILURE = "Could not push.";
 export function CommitBox({ repo, actions }: { repo: string; actions: RepoActions }) {
   const state = useGit((git) => selectRepo(git, repo));
   const [message, setMessage] = useViewState(`commitMessage.${repo}`, "");
-  const field = useRef<HTMLTextAreaElement>(null);
   const { commit, authorLine } = useCommitter(repo);
   const { running, run } = actions;
   const blocked = nothingStagedReason(state) ?? (message.trim() ? undefined : "Write a commit message first");
   const onlyPushes = state.staged.length === 0 && state.ahead > 0;
 
-  /** What the field holds once the keys typed before the button was pressed have all arrived. */
-  async function typedMessage(): Promise<string> {
-    if (!field.current) return message;
-    await typingSettled(field.current);
-    return field.current.value;
-  }
-
   async function commitStaged(): Promise<boolean> {
-    const committed = await commit((await typedMessage()).trim());
+    const committed = await commit(message.trim());
     if (committed) setMessage("");
     return committed;
   }
@@ -48,13 +39,12 @@ export function CommitBox({ repo, actions }: { repo: string; actions: RepoAction
 
   return (
     <div className="ws-fields commit-box">
-      <MessageField repo={repo} actions={actions} field={field} value={message} onChange={setMessage} />
+      <MessageField repo={repo} actions={actions} value={message} onChange={setMessage} />
       <div className="commit-buttons">
         <Button
           icon="check"
           title={blocked ?? COMMIT_HINT}
           disabled={Boolean(blocked || running)}
-          onMouseDown={keepFocus}
           onClick={() => run("Commit", commitStaged, COMMIT_FAILURE)}
         >
           {running === "Commit" ? "Committing…" : "Commit"}
@@ -65,7 +55,6 @@ export function CommitBox({ repo, actions }: { repo: string; actions: RepoAction
           title={onlyPushes ? undefined : blocked}
           busy={running === "Commit & Push"}
           disabled={Boolean(running || (blocked && !onlyPushes))}
-          onMouseDown={keepFocus}
           onClick={() => run("Commit & Push", commitAndPush, PUSH_FAILURE)}
         >
           {onlyPushes ? "Push" : "Commit & Push"}

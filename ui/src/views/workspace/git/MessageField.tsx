@@ -1,4 +1,4 @@
-import { type RefObject, useLayoutEffect, useRef } from "react";
+import { useLayoutEffect, useRef } from "react";
 import { NO_MESSAGE, writeCommitMessage } from "@/lib/workspace/git/commit-message";
 import { selectRepo, useGit } from "@/lib/workspace/git/store";
 import { classNames, IconButton, TextArea } from "@/views/ui";
@@ -7,15 +7,12 @@ import type { RepoActions } from "./use-repo-actions";
 interface MessageFieldProps {
   repo: string;
   actions: RepoActions;
-  /** For a caller that reads the text as it stands. */
-  field?: RefObject<HTMLTextAreaElement | null>;
   value: string;
   onChange(message: string): void;
 }
 
-export function MessageField({ repo, actions, value, onChange, ...props }: MessageFieldProps) {
-  const own = useRef<HTMLTextAreaElement>(null);
-  const field = props.field ?? own;
+export function MessageField({ repo, actions, value, onChange }: MessageFieldProps) {
+  const field = useRef<HTMLTextAreaElement>(null);
   const hasStaged = useGit((git) => selectRepo(git, repo).staged.length > 0);
 
   useLayoutEffect(() => {
@@ -23,7 +20,7 @@ export function MessageField({ repo, actions, value, onChange, ...props }: Messa
     const { style, offsetHeight, clientHeight } = field.current;
     style.height = "auto";
     style.height = `${field.current.scrollHeight + offsetHeight - clientHeight}px`;
-  }, [field, value]);
+  }, [value]);
 
   return (
     <div className="commit-message">
