@@ -1,7 +1,7 @@
 import { expect, it, onTestFinished, vi } from "vitest";
 import { OutputPump } from "./output-pump";
 
-it("writes every byte in order, a share of a frame at a time, holding output back while the emulator is behind", () => {
+it("writes every byte in order, a share of a frame at a time, acknowledging after each frame what it parsed", () => {
   const frames: (() => void)[] = [];
   vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
   let now = 0;
@@ -10,15 +10,15 @@ it("writes every byte in order, a share of a frame at a time, holding output bac
   onTestFinished(() => void vi.restoreAllMocks());
   const written: number[] = [];
   const unparsed: (() => void)[] = [];
-  const holds: boolean[] = [];
-  const pump = new OutputPump(
-    {
-      write(slice, onParsed) {
-        written.push(slice[0] ?? 0);
-        if (onParsed) unparsed.push(onParsed);
-      },
+  const acknowledged: string[] = [];
+  const pump = new OutputPump({
+    write(slice, onParsed) {
+      written.push(slice[0] ?? 0);
+      if (onParsed) unparsed.push(onParsed);
     },
-    (held) => holds.push(held),
+  });
+  const [first, second] = ["a", "b"].map(
+    (channel) => (bytes: number) => acknowledged.push(`${channel} ${bytes}`),
   );
   const floodOf = (byte: number) => new Uint8Array(2 ** 17).fill(byte);
   /** Each slice takes `milliseconds` to parse. */
@@ -30,17 +30,20 @@ it("writes every byte in order, a share of a frame at a time, holding output bac
     }
   };
 
-  [1, 2].forEach((byte) => pump.push(Uint8Array.of(byte)));
+  pump.push(Uint8Array.of(1), first);
+  pump.push(Uint8Array.of(2), second);
   expect(frames).toHaveLength(1);
   drawFrame(0);
   expect(written).toEqual([1, 2]);
-  [3, 4, 5].forEach((byte) => pump.push(floodOf(byte)));
-  expect([frames.length, holds]).toEqual([2, [true]]);
+  expect(acknowledged).toEqual(["a 1", "b 1"]);
+  [3, 4, 5].forEach((byte) => pump.push(floodOf(byte), first));
+  expect(frames).toHaveLength(2);
   drawFrame(1);
   expect([written.length, frames.length]).toEqual([2 + 7, 3]);
+  expect(acknowledged.at(-1)).toBe(`a ${7 * 2048}`);
   drawFrame(0);
   expect(frames).toHaveLength(3);
   expect(written.length).toBe(2 + (3 * 2 ** 17) / 2048);
   expect([...new Set(written)]).toEqual([1, 2, 3, 4, 5]);
-  expect(holds).toEqual([true, false]);
+  expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 7 * 2048}`);
 });

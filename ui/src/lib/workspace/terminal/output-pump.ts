@@ -2,48 +2,39 @@
 const SLICE_BYTES = 2048;
 /** Parsing beyond this in one frame would leave too little of it for drawing. */
 const FRAME_BUDGET_MS = 6;
-/**
- * Beyond this much output that the emulator has not yet parsed, the back end keeps the rest: a flood would only
- * delay what follows it, and there the oldest can be dropped and counted.
- */
-const HOLD_BYTES = 256 * 1024;
-const RELEASE_BYTES = HOLD_BYTES / 4;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
 }
 
+/** Told how many bytes of what came with it the emulator has parsed. */
+export type Acknowledge = (bytes: number) => void;
+
+interface Chunk {
+  bytes: Uint8Array;
+  acknowledge: Acknowledge;
+}
+
 /**
  * Hands every byte of output to an emulator, in order: each displayed frame as much as it parses in a share of
- * the frame. `hold` is told when the output comes faster than that, and when it may come again.
+ * the frame. After each frame it acknowledges what was parsed, so that the back end sends what follows while the
+ * page still has the rest to parse, and no more.
  */
 export class OutputPump {
-  private pending: Uint8Array[] = [];
-  private unparsedBytes = 0;
+  private pending: Chunk[] = [];
   private rafId = 0;
   private parsing = false;
-  private held = false;
 
-  constructor(
-    private readonly screen: Screen,
-    private readonly hold: (held: boolean) => void = () => {},
-  ) {}
+  constructor(private readonly screen: Screen) {}
 
-  push(bytes: Uint8Array): void {
-    this.pending.push(bytes);
-    this.count(bytes.length);
+  push(bytes: Uint8Array, acknowledge: Acknowledge = () => {}): void {
+    this.pending.push({ bytes, acknowledge });
     this.schedule();
   }
 
   stop(): void {
     cancelAnimationFrame(this.rafId);
     this.pending = [];
-  }
-
-  private count(bytes: number): void {
-    this.unparsedBytes += bytes;
-    const held = this.unparsedBytes > (this.held ? RELEASE_BYTES : HOLD_BYTES);
-    if (held !== this.held) this.hold((this.held = held));
   }
 
   private schedule(): void {
@@ -54,25 +45,30 @@ export class OutputPump {
   private flush(): void {
     this.rafId = 0;
     this.parsing = true;
+    const parsed = new Map<Acknowledge, number>();
+    const finish = () => {
+      parsed.forEach((bytes, acknowledge) => acknowledge(bytes));
+      this.parsing = false;
+      this.schedule();
+    };
     let began: number | undefined;
     const writeNext = () => {
       const chunk = this.take();
-      if (!chunk) return void (this.parsing = false);
-      this.screen.write(chunk, () => {
-        this.count(-chunk.length);
+      if (!chunk) return finish();
+      this.screen.write(chunk.bytes, () => {
+        parsed.set(chunk.acknowledge, (parsed.get(chunk.acknowledge) ?? 0) + chunk.bytes.length);
         began ??= performance.now();
-        if (performance.now() - began < FRAME_BUDGET_MS) return writeNext();
-        this.parsing = false;
-        this.schedule();
+        if (performance.now() - began < FRAME_BUDGET_MS) writeNext();
+        else finish();
       });
     };
     writeNext();
   }
 
-  private take(): Uint8Array | undefined {
+  private take(): Chunk | undefined {
     const first = this.pending.shift();
-    if (!first || first.length <= SLICE_BYTES) return first;
-    this.pending.unshift(first.subarray(SLICE_BYTES));
-    return first.subarray(0, SLICE_BYTES);
+    if (!first || first.bytes.length <= SLICE_BYTES) return first;
+    this.pending.unshift({ ...first, bytes: first.bytes.subarray(SLICE_BYTES) });
+    return { ...first, bytes: first.bytes.subarray(0, SLICE_BYTES) };
   }
 }

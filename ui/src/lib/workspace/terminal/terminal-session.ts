@@ -4,14 +4,13 @@ import { IpcError, ipcClient, type TerminalFrame, type TerminalInfo } from "@/li
 import { onThemeChange } from "@/lib/platform/settings/theme";
 import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
 import { AGENT_TERMINAL_TITLE, getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
-import { OutputPump } from "./output-pump";
+import { type Acknowledge, OutputPump } from "./output-pump";
 
 export { measureTerminalSize } from "./emulator";
 
 interface Session extends Emulator {
   output: OutputPump;
   detach?(): void;
-  hold?(held: boolean): void;
   /** Lets go of what the page holds for the session beyond its emulator, such as its listeners. */
   release?(): void;
   /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
@@ -31,10 +30,10 @@ function updateMeta(terminalId: string, change: Partial<TerminalMeta>): void {
   if (meta) useTerminalMeta.setState({ [terminalId]: { ...meta, ...change } });
 }
 
-function applyFrame(terminalId: string, frame: TerminalFrame): void {
+function applyFrame(terminalId: string, frame: TerminalFrame, acknowledge: Acknowledge): void {
   switch (frame.type) {
     case "data": {
-      sessions.get(terminalId)?.output.push(new Uint8Array(frame.payload.bytes));
+      sessions.get(terminalId)?.output.push(frame.payload.bytes, acknowledge);
       const dropped = frame.payload.dropped_before ?? 0;
       if (dropped > 0)
         updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + dropped });
@@ -70,7 +69,7 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
   const emulator = createEmulator(options);
   const session: Session = {
     ...emulator,
-    output: new OutputPump(emulator.term, (held) => session.hold?.(held)),
+    output: new OutputPump(emulator.term),
     lastCommand: Promise.resolve(),
   };
   if (!options.disableStdin) emulator.term.onData((data) => writeSession(terminalId, data).catch(() => {}));
@@ -81,23 +80,23 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
 
 export async function createTerminalSession(cwd: string | undefined, { cols, rows }: TerminalSize) {
   // Frames can arrive before the answer that names their terminal.
-  const early: TerminalFrame[] = [];
-  let onFrame = (frame: TerminalFrame): void => void early.push(frame);
-  const { terminalId, degraded, detach, hold } = await ipcClient.terminal.create(
+  const early: [TerminalFrame, Acknowledge][] = [];
+  let onFrame = (frame: TerminalFrame, acknowledge: Acknowledge): void =>
+    void early.push([frame, acknowledge]);
+  const { terminalId, degraded, detach } = await ipcClient.terminal.create(
     cwd,
     undefined,
     cols,
     rows,
-    (frame) => onFrame(frame),
+    (frame, acknowledge) => onFrame(frame, acknowledge),
   );
   const meta = { terminalId, title: "Terminal", cwd: cwd ?? "", degraded: degraded ?? undefined };
   const session = register(meta, USER_TERMINAL);
   session.term.resize(cols, rows);
   session.detach = detach;
-  session.hold = hold;
   closeWithPage(terminalId, session);
-  onFrame = (frame) => applyFrame(terminalId, frame);
-  early.forEach(onFrame);
+  onFrame = (frame, acknowledge) => applyFrame(terminalId, frame, acknowledge);
+  early.forEach(([frame, acknowledge]) => onFrame(frame, acknowledge));
   return terminalId;
 }
 
@@ -157,14 +156,13 @@ export async function resumeTerminalSession(terminal: TerminalInfo): Promise<boo
 async function attach(terminalId: string, session: Session): Promise<boolean | undefined> {
   const isCurrent = () => sessions.get(terminalId) === session;
   const attached = await ipcClient.terminal
-    .attach(terminalId, (frame) => isCurrent() && applyFrame(terminalId, frame))
+    .attach(terminalId, (frame, acknowledge) => isCurrent() && applyFrame(terminalId, frame, acknowledge))
     .catch(() => undefined);
   if (!isCurrent()) {
     attached?.detach();
     return undefined;
   }
   session.detach = attached?.detach;
-  session.hold = attached?.hold;
   const status = attached?.info.status.state ?? "exited";
   if (status !== "running") updateMeta(terminalId, { status });
   return Boolean(attached);
