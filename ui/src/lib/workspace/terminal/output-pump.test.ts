@@ -1,7 +1,7 @@
 import { expect, it, onTestFinished, vi } from "vitest";
 import { OutputPump } from "./output-pump";
 
-it("writes every byte in order, a share of a frame at a time, acknowledging after each frame what it parsed", () => {
+it("writes every byte in order, a share of a frame at a time in slices that fit the emulator's speed, acknowledging after each frame what it parsed", () => {
   const frames: (() => void)[] = [];
   vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
   let now = 0;
@@ -38,12 +38,14 @@ it("writes every byte in order, a share of a frame at a time, acknowledging afte
   expect(acknowledged).toEqual(["a 1", "b 1"]);
   [3, 4, 5].forEach((byte) => pump.push(floodOf(byte), first));
   expect(frames).toHaveLength(2);
-  drawFrame(1);
-  expect([written.length, frames.length]).toEqual([2 + 7, 3]);
-  expect(acknowledged.at(-1)).toBe(`a ${7 * 2048}`);
+  // Slices of 2048 bytes that take 4 ms each: after the first, two fill the budget, and a slice then holds
+  // what is parsed in 2 ms.
+  drawFrame(4);
+  expect([written.length, frames.length]).toEqual([2 + 3, 3]);
+  expect(acknowledged.at(-1)).toBe(`a ${3 * 2048}`);
   drawFrame(0);
   expect(frames).toHaveLength(3);
-  expect(written.length).toBe(2 + (3 * 2 ** 17) / 2048);
+  expect(written.length).toBe(2 + 3 + (3 * 2 ** 17 - 3 * 2048) / 1024);
   expect([...new Set(written)]).toEqual([1, 2, 3, 4, 5]);
-  expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 7 * 2048}`);
+  expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 3 * 2048}`);
 });

@@ -1,5 +1,11 @@
-/** The emulator yields to the page only between writes, so no write may take it long. */
-const SLICE_BYTES = 2048;
+/**
+ * The emulator yields to the page only between writes, so no write may take it long. How many bytes it parses
+ * in that time depends on the output: short lines cost it more than long ones.
+ */
+const SLICE_MS = 2;
+const FIRST_SLICE_BYTES = 2048;
+const LEAST_SLICE_BYTES = 256;
+const MOST_SLICE_BYTES = 16_384;
 /** Parsing beyond this in one frame would leave too little of it for drawing. */
 const FRAME_BUDGET_MS = 6;
 
@@ -17,13 +23,14 @@ interface Chunk {
 
 /**
  * Hands every byte of output to an emulator, in order: each displayed frame as much as it parses in a share of
- * the frame. After each frame it acknowledges what was parsed, so that the back end sends what follows while the
- * page still has the rest to parse, and no more.
+ * the frame, in slices as large as it parses in a moment. After each frame it acknowledges what was parsed, so
+ * that the back end sends what follows while the page still has the rest to parse, and no more.
  */
 export class OutputPump {
   private pending: Chunk[] = [];
   private rafId = 0;
   private parsing = false;
+  private sliceBytes = FIRST_SLICE_BYTES;
 
   constructor(private readonly screen: Screen) {}
 
@@ -51,24 +58,34 @@ export class OutputPump {
       this.parsing = false;
       this.schedule();
     };
+    // The first write waits for the emulator's turn, so the time is taken from its end.
     let began: number | undefined;
+    let timedBytes = 0;
     const writeNext = () => {
       const chunk = this.take();
       if (!chunk) return finish();
       this.screen.write(chunk.bytes, () => {
         parsed.set(chunk.acknowledge, (parsed.get(chunk.acknowledge) ?? 0) + chunk.bytes.length);
-        began ??= performance.now();
-        if (performance.now() - began < FRAME_BUDGET_MS) writeNext();
-        else finish();
+        const now = performance.now();
+        if (began === undefined) began = now;
+        else timedBytes += chunk.bytes.length;
+        if (now - began < FRAME_BUDGET_MS) return writeNext();
+        this.learnSpeed(timedBytes, now - began);
+        finish();
       });
     };
     writeNext();
   }
 
+  private learnSpeed(bytes: number, milliseconds: number): void {
+    const fitting = Math.round((bytes / milliseconds) * SLICE_MS);
+    this.sliceBytes = Math.min(MOST_SLICE_BYTES, Math.max(LEAST_SLICE_BYTES, fitting));
+  }
+
   private take(): Chunk | undefined {
     const first = this.pending.shift();
-    if (!first || first.bytes.length <= SLICE_BYTES) return first;
-    this.pending.unshift({ ...first, bytes: first.bytes.subarray(SLICE_BYTES) });
-    return { ...first, bytes: first.bytes.subarray(0, SLICE_BYTES) };
+    if (!first || first.bytes.length <= this.sliceBytes) return first;
+    this.pending.unshift({ ...first, bytes: first.bytes.subarray(this.sliceBytes) });
+    return { ...first, bytes: first.bytes.subarray(0, this.sliceBytes) };
   }
 }
