@@ -49,3 +49,31 @@ it("writes every byte in order, a share of a frame at a time in slices that fit 
   expect([...new Set(written)]).toEqual([1, 2, 3, 4, 5]);
   expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 3 * 2048}`);
 });
+
+it("parses less at a time while a person types", () => {
+  const frames: (() => void)[] = [];
+  vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
+  let now = 0;
+  vi.spyOn(performance, "now").mockImplementation(() => now);
+  onTestFinished(() => void vi.unstubAllGlobals());
+  onTestFinished(() => void vi.restoreAllMocks());
+  let written = 0;
+  let typing = true;
+  const pump = new OutputPump(
+    {
+      write(_slice, onParsed) {
+        written++;
+        now += 1;
+        onParsed?.();
+      },
+    },
+    () => typing,
+  );
+
+  pump.push(new Uint8Array(2 ** 17));
+  frames.at(-1)?.();
+  expect(written).toBe(1 + 2);
+  typing = false;
+  frames.at(-1)?.();
+  expect(written).toBe(1 + 2 + 1 + 6);
+});

@@ -8,6 +8,11 @@ const LEAST_SLICE_BYTES = 256;
 const MOST_SLICE_BYTES = 16_384;
 /** Parsing beyond this in one frame would leave too little of it for drawing. */
 const FRAME_BUDGET_MS = 6;
+/**
+ * The page takes a person's keys one at a time, each in a turn of its own, so while they type or click it
+ * parses less at a time and their keys wait less.
+ */
+const INPUT_BUDGET_MS = 2;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
@@ -32,7 +37,10 @@ export class OutputPump {
   private parsing = false;
   private sliceBytes = FIRST_SLICE_BYTES;
 
-  constructor(private readonly screen: Screen) {}
+  constructor(
+    private readonly screen: Screen,
+    private readonly personIsActive: () => boolean = () => false,
+  ) {}
 
   push(bytes: Uint8Array, acknowledge: Acknowledge = () => {}): void {
     this.pending.push({ bytes, acknowledge });
@@ -58,6 +66,7 @@ export class OutputPump {
       this.parsing = false;
       this.schedule();
     };
+    const budget = this.personIsActive() ? INPUT_BUDGET_MS : FRAME_BUDGET_MS;
     // The first write waits for the emulator's turn, so the time is taken from its end.
     let began: number | undefined;
     let timedBytes = 0;
@@ -69,8 +78,9 @@ export class OutputPump {
         const now = performance.now();
         if (began === undefined) began = now;
         else timedBytes += chunk.bytes.length;
-        if (now - began < FRAME_BUDGET_MS) return writeNext();
-        this.learnSpeed(timedBytes, now - began);
+        if (now - began < budget) return writeNext();
+        // A short budget is too short to time.
+        if (budget === FRAME_BUDGET_MS) this.learnSpeed(timedBytes, now - began);
         finish();
       });
     };

@@ -21,6 +21,13 @@ const sessions = new Map<string, Session>();
 
 onThemeChange(() => sessions.forEach(({ term }) => (term.options.theme = pageTheme())));
 
+/** How long after a key or a click the person counts as busy with the page. */
+const INPUT_LASTS_MS = 500;
+let lastInput = -Infinity;
+for (const kind of ["keydown", "pointerdown"])
+  addEventListener(kind, () => (lastInput = performance.now()), { capture: true, passive: true });
+const personIsActive = () => performance.now() - lastInput < INPUT_LASTS_MS;
+
 export const getEmulator = (terminalId: string): Emulator | undefined => sessions.get(terminalId);
 
 const withCarriageReturns = (text: string) => text.replace(/\r?\n/g, "\r\n");
@@ -69,7 +76,7 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
   const emulator = createEmulator(options);
   const session: Session = {
     ...emulator,
-    output: new OutputPump(emulator.term),
+    output: new OutputPump(emulator.term, personIsActive),
     lastCommand: Promise.resolve(),
   };
   if (!options.disableStdin) emulator.term.onData((data) => writeSession(terminalId, data).catch(() => {}));
