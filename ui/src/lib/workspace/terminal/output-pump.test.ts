@@ -1,13 +1,19 @@
 import { expect, it, onTestFinished, vi } from "vitest";
 import { OutputPump } from "./output-pump";
 
-it("writes every byte in order, a share of a frame at a time in slices that fit the emulator's speed, acknowledging after each frame what it parsed", () => {
+/** Frames that are drawn when the test calls them, and a clock that only the test moves. */
+function stubFrames() {
   const frames: (() => void)[] = [];
+  const clock = { now: 0 };
   vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
-  let now = 0;
-  vi.spyOn(performance, "now").mockImplementation(() => now);
+  vi.spyOn(performance, "now").mockImplementation(() => clock.now);
   onTestFinished(() => void vi.unstubAllGlobals());
   onTestFinished(() => void vi.restoreAllMocks());
+  return { frames, clock };
+}
+
+it("writes every byte in order, a share of a frame at a time in slices that fit the emulator's speed, acknowledging after each frame what it parsed", () => {
+  const { frames, clock } = stubFrames();
   const written: number[] = [];
   const unparsed: (() => void)[] = [];
   const acknowledged: string[] = [];
@@ -25,7 +31,7 @@ it("writes every byte in order, a share of a frame at a time in slices that fit 
   const drawFrame = (milliseconds: number) => {
     frames.at(-1)?.();
     for (let parsed = unparsed.shift(); parsed; parsed = unparsed.shift()) {
-      now += milliseconds;
+      clock.now += milliseconds;
       parsed();
     }
   };
@@ -51,19 +57,14 @@ it("writes every byte in order, a share of a frame at a time in slices that fit 
 });
 
 it("parses less at a time while a person types", () => {
-  const frames: (() => void)[] = [];
-  vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
-  let now = 0;
-  vi.spyOn(performance, "now").mockImplementation(() => now);
-  onTestFinished(() => void vi.unstubAllGlobals());
-  onTestFinished(() => void vi.restoreAllMocks());
+  const { frames, clock } = stubFrames();
   let written = 0;
   let typing = true;
   const pump = new OutputPump(
     {
       write(_slice, onParsed) {
         written++;
-        now += 1;
+        clock.now += 1;
         onParsed?.();
       },
     },
