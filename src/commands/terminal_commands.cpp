@@ -14,8 +14,8 @@ namespace {
 using protocol::IpcError;
 using terminal::PtyError;
 
-// Few, so that a page that holds its frames back makes the terminal drop its oldest output and say so, rather
-// than queue it here and deliver it late.
+// Few, so that a caller that is slow to take its frames makes the terminal drop its oldest output and say so,
+// rather than queue it here and deliver it late.
 constexpr std::size_t frames_in_flight = 2;
 // The most that the page is sent beyond what it has drawn; a page that draws less in a frame is sent less.
 constexpr std::size_t page_window = 32 * 1024;
