@@ -1,5 +1,6 @@
-// How a terminal's flood of output holds up the window: how long Ctrl+C takes to bring the prompt back, and how
-// late keys typed elsewhere are shown meanwhile.
+// How a terminal's flood of output holds up the window: how long Ctrl+C takes to bring the prompt back, how late
+// keys typed elsewhere are shown meanwhile, and the longest turn of the page's main thread, which every key
+// waits for.
 import { setTimeout as sleep } from "node:timers/promises";
 import { type App, journey } from "../tests/journeys/harness/app.ts";
 import { refuseWebGL, startInProject } from "../tests/journeys/harness/user.ts";
@@ -11,9 +12,39 @@ const TYPED = "the quick brown fox jumps ov";
 const BUILD_FLOOD =
   "seq 2000000 | sed 's|$| CXX src/project/terminal/terminal_output.cpp.o -O2 -Wall -Werror|'";
 
-function report(what: string, times: number[]): void {
+/** Each run's figure, and the target that every run is to meet. */
+function report(what: string, times: number[], target: number): void {
   const shown = times.map((time) => time.toFixed(0).padStart(5)).join(" ");
-  console.log(`${what.padEnd(52)} ${shown} ms`);
+  console.log(`${what.padEnd(64)} ${shown} ms   at most ${target} ms`);
+}
+
+/**
+ * Starts timing the turns of the page's main thread: a message to itself comes round after each task and each
+ * frame's drawing that were waiting, so the longest wait between two is the longest turn.
+ */
+function timeTurns(app: App): Promise<void> {
+  return app.evaluate(() => {
+    const turns = { longest: 0, running: true };
+    (window as unknown as { turns: typeof turns }).turns = turns;
+    const { port1, port2 } = new MessageChannel();
+    let last = performance.now();
+    port1.onmessage = () => {
+      const now = performance.now();
+      turns.longest = Math.max(turns.longest, now - last);
+      last = now;
+      if (turns.running) port2.postMessage(0);
+    };
+    port2.postMessage(0);
+  });
+}
+
+/** Stops timing, and gives the longest turn. */
+function longestTurn(app: App): Promise<number> {
+  return app.evaluate(() => {
+    const { turns } = window as unknown as { turns: { longest: number; running: boolean } };
+    turns.running = false;
+    return turns.longest;
+  });
 }
 
 /** When the page has drawn a row holding `text`, by the clock of the machine. */
@@ -26,17 +57,26 @@ function drawnAt(app: App, text: string): Promise<number> {
   }, text);
 }
 
-/** From Ctrl+C to the answer of a command typed right after it. */
-async function interrupt(app: App, flood: string, run: number): Promise<number> {
+interface Interrupted {
+  /** From Ctrl+C to the answer of a command typed right after it. */
+  answer: number;
+  /** The longest turn of the page's main thread while the flood ran, after its first second. */
+  turn: number;
+}
+
+async function interrupt(app: App, flood: string, run: number): Promise<Interrupted> {
   await app.clickOnScreen(TERMINAL);
   await app.typeOnKeyboard(flood);
   await app.pressOnKeyboard("Return");
-  await sleep(FLOOD_SECONDS * 1000);
+  await sleep(1000);
+  await timeTurns(app);
+  await sleep((FLOOD_SECONDS - 1) * 1000);
+  const turn = await longestTurn(app);
   const pressed = Date.now();
   await app.pressOnKeyboard("ctrl+c");
   await app.typeOnKeyboard(`expr ${run} + 6789000`);
   await app.pressOnKeyboard("Return");
-  return (await drawnAt(app, `${6789000 + run}`)) - pressed;
+  return { answer: (await drawnAt(app, `${6789000 + run}`)) - pressed, turn };
 }
 
 /** From the last key typed into the composer to the frame that shows it, during a flood in the terminal. */
@@ -72,13 +112,16 @@ journey("a terminal's flood against Ctrl+C and the keys of other fields", async 
   await refuseWebGL(app);
   await app.click("Terminal");
   await app.find(TERMINAL);
-  const times = { yes: [] as number[], build: [] as number[], keys: [] as number[] };
+  const runs = { yes: [] as Interrupted[], build: [] as Interrupted[], keys: [] as number[] };
   for (let run = 0; run < RUNS; run++) {
-    times.yes.push(await interrupt(app, "yes", run));
-    times.build.push(await interrupt(app, BUILD_FLOOD, RUNS + run));
-    times.keys.push(await typeDuringFlood(app, run));
+    runs.yes.push(await interrupt(app, "yes", run));
+    runs.build.push(await interrupt(app, BUILD_FLOOD, RUNS + run));
+    runs.keys.push(await typeDuringFlood(app, run));
   }
-  report("Ctrl+C on yes, to the prompt's answer", times.yes);
-  report("Ctrl+C on a build's flood, to the prompt's answer", times.build);
-  report(`${TYPED.length} keys typed into the composer, last key to frame`, times.keys);
+  const answers = (floods: Interrupted[]) => floods.map(({ answer }) => answer);
+  report("Ctrl+C on yes, to the prompt's answer", answers(runs.yes), 250);
+  report("Ctrl+C on a build's flood, to the prompt's answer", answers(runs.build), 150);
+  report(`${TYPED.length} keys typed into the composer, last key to frame`, runs.keys, 100);
+  const turns = [...runs.yes, ...runs.build].map(({ turn }) => turn);
+  report("the longest turn of the page's main thread during a flood", turns, 16);
 });

@@ -24,6 +24,7 @@ struct Services {
 struct Call : Services {
   Cancel cancel;  // ends when the application shuts down
   FrameSender send_frame;
+  AcknowledgementListener listen_for_acknowledgements;  // may be empty
 };
 
 // The type of an argument that names a channel of the caller.

@@ -15,7 +15,9 @@ Reply Dispatcher::run(const Invocation& invocation) const {
     return refusal(fmt::format("invalid args for command `{}`: {}", row->first, values.error().message));
 
   try {
-    return row->second.run({services_, tasks_.token(), invocation.send_frame}, {row->first, *values});
+    return row->second.run(
+        {services_, tasks_.token(), invocation.send_frame, invocation.listen_for_acknowledgements},
+        {row->first, *values});
   } catch (const std::exception& error) {
     // Our code does not throw, but the standard library does when memory or threads run out.
     return to_reply(Outcome<>(fail(Error{error.what()})));

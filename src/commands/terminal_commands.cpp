@@ -14,9 +14,11 @@ namespace {
 using protocol::IpcError;
 using terminal::PtyError;
 
-// Few, so that a page that holds its frames back makes the terminal drop its oldest output and say so, rather
-// than queue it here and deliver it late.
+// Few, so that a caller that is slow to take its frames makes the terminal drop its oldest output and say so,
+// rather than queue it here and deliver it late.
 constexpr std::size_t frames_in_flight = 2;
+// The most that the page is sent beyond what it has drawn; a page that draws less in a frame is sent less.
+constexpr std::size_t page_window = 32 * 1024;
 
 IpcError to_command_error(const PtyError& error) {
   log_line("terminal error: {}", error.message);
@@ -32,6 +34,15 @@ Outcome<T> reported(terminal::PtyResult<T> result) {
 
 Outcome<std::shared_ptr<terminal::PtySession>> session_of(const Call& call, const UuidArgument& id) {
   return reported(call.host.terminals->get(id.text));
+}
+
+// A caller that says what it has drawn is sent no more than it draws at once.
+terminal::PtyViewer viewer_for(const Call& call, ChannelArgument frames) {
+  terminal::PtyViewer paced(frames_in_flight, page_window);
+  if (call.listen_for_acknowledgements &&
+      call.listen_for_acknowledgements(frames.channel, paced.acknowledger()))
+    return paced;
+  return terminal::PtyViewer(frames_in_flight);
 }
 
 host::TerminalStreams::Send sender(const Call& call, ChannelArgument frames) {
@@ -59,7 +70,7 @@ Outcome<protocol::TerminalCreateResult> terminal_create(const Call& call,
       .env = sandbox::pty_child_env(workspace.root, protocol::manifest::version),
       .size = {cols, rows},
   };
-  terminal::PtyViewer viewer(frames_in_flight);
+  auto viewer = viewer_for(call, frames);
   // A new terminal of the user's clears away every ended one of the workspace, the agent's too.
   auto session = TRY(reported(call.host.terminals->create(spec, &viewer, 0)));
   call.host.terminal_streams.open({}, std::move(viewer), sender(call, frames));
@@ -69,7 +80,7 @@ Outcome<protocol::TerminalCreateResult> terminal_create(const Call& call,
 Outcome<protocol::TerminalInfoResult> terminal_attach(const Call& call, const UuidArgument& id,
                                                       ChannelArgument frames) {
   auto session = TRY(session_of(call, id));
-  terminal::PtyViewer viewer(frames_in_flight);
+  auto viewer = viewer_for(call, frames);
   auto scrollback = session->attach(viewer);
   protocol::TerminalInfoResult attached{session->info()};
   call.host.terminal_streams.open(std::move(scrollback), std::move(viewer), sender(call, frames));

@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "os/system_call.h"
@@ -37,6 +39,18 @@ Result<PseudoTerminal> PseudoTerminal::open(TerminalSize size) {
 Result<> PseudoTerminal::resize(TerminalSize size) const {
   winsize window{.ws_row = size.rows, .ws_col = size.cols};
   return system_action([&] { return ::ioctl(stream_.descriptor().get(), TIOCSWINSZ, &window); });
+}
+
+// The settings that a program on the terminal has made are the ones that its side holds, and Linux gives
+// those for our side too.
+bool PseudoTerminal::interrupts(std::string_view typed) const {
+  termios settings{};
+  if (::tcgetattr(stream_.descriptor().get(), &settings) != 0) return false;
+  if ((settings.c_lflag & ISIG) == 0 || (settings.c_lflag & NOFLSH) != 0) return false;
+  return std::ranges::any_of(std::array{VINTR, VQUIT, VSUSP}, [&](auto which) {
+    auto character = settings.c_cc[which];
+    return character != _POSIX_VDISABLE && typed.contains(static_cast<char>(character));
+  });
 }
 
 }  // namespace zuvo::os

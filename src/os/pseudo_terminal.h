@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "os/process.h"
 
@@ -22,6 +23,10 @@ class PseudoTerminal {
   const Pipe& stream() const { return stream_; }
 
   Result<> resize(TerminalSize size) const;
+
+  // Whether typing the bytes signals the terminal's foreground processes and so drops the output that the
+  // terminal still holds: its interrupt, quit or suspend character while it reads them as signals.
+  bool interrupts(std::string_view typed) const;
 
  private:
   PseudoTerminal(Pipe stream, Path device) : stream_(std::move(stream)), device_(std::move(device)) {}

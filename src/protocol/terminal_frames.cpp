@@ -1,14 +1,13 @@
 #include "protocol/terminal_frames.h"
 
+#include "base/encoding.h"
+
 namespace zuvo::protocol {
 namespace {
 
-struct ByteList {
-  static void write(std::string_view bytes, json::Writer& writer) {
-    writer.begin_array();
-    for (unsigned char byte : bytes) writer.unsigned_integer(byte);
-    writer.end_array();
-  }
+// Base64, which the page decodes in a moment, where a list of numbers took it far longer than a frame.
+struct Base64Bytes {
+  static void write(std::string_view bytes, json::Writer& writer) { writer.string(base64_encode(bytes)); }
 };
 
 }  // namespace
@@ -16,7 +15,7 @@ struct ByteList {
 void DataFrame::describe(Fields& fields) {
   fields.required("seq", &Self::seq);
   fields.required("dropped_before", &Self::dropped_before);
-  fields.required<ByteList>("bytes", &Self::bytes);
+  fields.required<Base64Bytes>("bytes", &Self::bytes);
 }
 
 void ExitedFrame::describe(Fields& fields) {

@@ -1,5 +1,7 @@
 #include "shell/bridge.h"
 
+#include <charconv>
+
 #include "base/crypto.h"
 #include "base/json.h"
 #include "shell/main_thread.h"
@@ -78,8 +80,12 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
   if (!link_) return;
   if (kind == "invoke") invoke(id_of(message), text_at(message, Command), text_at(message, Arguments));
   if (kind == "close-channel") link_->close_channel(id_of(message));
-  if (kind == "hold-channel" || kind == "release-channel")
-    link_->hold_channel(id_of(message), kind == "hold-channel");
+  if (kind == "acknowledge-channel") {
+    auto count = text_at(message, Arguments);
+    std::uint64_t bytes = 0;
+    if (std::from_chars(count.data(), count.data() + count.size(), bytes).ec == std::errc())
+      link_->acknowledge(id_of(message), bytes);
+  }
 }
 
 void Bridge::open_link() {
@@ -100,6 +106,11 @@ void Bridge::invoke(std::uint64_t call, std::string command, std::string argumen
       .arguments_json = std::move(arguments_json),
       .send_frame = [link = link_](std::uint64_t channel,
                                    std::string_view frame) { return link->send_frame(channel, frame); },
+      .listen_for_acknowledgements =
+          [link = link_](std::uint64_t channel, std::function<void(std::uint64_t)> acknowledged) {
+            link->listen_for_acknowledgements(channel, std::move(acknowledged));
+            return true;
+          },
       .answer = [link = link_, call](const commands::Reply& reply) { link->answer(call, reply); },
   });
 }

@@ -24,9 +24,7 @@ void PageLink::emit(std::string_view event, std::string_view payload_json) {
 bool PageLink::send_frame(std::uint64_t channel, std::string_view frame_json) {
   std::unique_lock lock(mutex_);
   auto is_closed = [&] { return closed_ || closed_channels_.contains(channel); };
-  drained_.wait(lock, [&] {
-    return is_closed() || (batch_.size() < frame_backlog_limit && !held_channels_.contains(channel));
-  });
+  drained_.wait(lock, [&] { return is_closed() || batch_.size() < frame_backlog_limit; });
   if (is_closed()) return false;
   append(std::move(lock), "frame", std::to_string(channel), frame_json);
   return true;
@@ -50,18 +48,26 @@ std::string PageLink::take_batch() {
   return std::exchange(batch_, {});
 }
 
-void PageLink::hold_channel(std::uint64_t channel, bool held) {
+void PageLink::listen_for_acknowledgements(std::uint64_t channel,
+                                           std::function<void(std::uint64_t)> acknowledged) {
   std::lock_guard lock(mutex_);
-  if (held)
-    held_channels_.insert(channel);
-  else
-    held_channels_.erase(channel);
-  drained_.notify_all();
+  if (!closed_ && !closed_channels_.contains(channel))
+    acknowledgement_listeners_.insert_or_assign(channel, std::move(acknowledged));
+}
+
+void PageLink::acknowledge(std::uint64_t channel, std::uint64_t count) {
+  std::unique_lock lock(mutex_);
+  auto listener = acknowledgement_listeners_.find(channel);
+  if (listener == acknowledgement_listeners_.end()) return;
+  auto acknowledged = listener->second;
+  lock.unlock();
+  acknowledged(count);
 }
 
 void PageLink::close_channel(std::uint64_t channel) {
   std::lock_guard lock(mutex_);
   closed_channels_.insert(channel);
+  acknowledgement_listeners_.erase(channel);
   drained_.notify_all();
 }
 
@@ -69,6 +75,7 @@ void PageLink::close() {
   std::lock_guard lock(mutex_);
   closed_ = true;
   batch_.clear();
+  acknowledgement_listeners_.clear();
   drained_.notify_all();
 }
 

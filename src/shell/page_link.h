@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,12 +26,13 @@ class PageLink {
   void answer(std::uint64_t call, const commands::Reply& reply);
   void emit(std::string_view event, std::string_view payload_json);
 
-  // Waits while the page is far behind or holds the channel. False once the channel or the link is closed.
+  // Waits while the page is far behind. False once the channel or the link is closed.
   bool send_frame(std::uint64_t channel, std::string_view frame_json);
 
-  // A page that cannot take a channel's frames as fast as they come holds them back here, so that the sender
-  // can drop what it must instead of the page.
-  void hold_channel(std::uint64_t channel, bool held);
+  // `acknowledged` hears, on the main thread, what the page says it has finished with of the channel's
+  // frames, until the channel or the link closes.
+  void listen_for_acknowledgements(std::uint64_t channel, std::function<void(std::uint64_t)> acknowledged);
+  void acknowledge(std::uint64_t channel, std::uint64_t count);
 
   // All that is waiting; empty if there is nothing.
   std::string take_batch();
@@ -47,7 +49,7 @@ class PageLink {
   std::condition_variable drained_;
   std::string batch_;
   std::set<std::uint64_t> closed_channels_;
-  std::set<std::uint64_t> held_channels_;
+  std::map<std::uint64_t, std::function<void(std::uint64_t)>> acknowledgement_listeners_;
   bool page_is_waiting_ = false;
   bool closed_ = false;
 };

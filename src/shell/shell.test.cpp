@@ -187,19 +187,17 @@ TEST(PageLink, ClosingAChannelFreesItsBlockedSender) {
   link.close_channel(1);
 }
 
-TEST(PageLink, AHeldChannelWaitsForItsReleaseAndHoldsUpNoOther) {
+TEST(PageLink, PassesAcknowledgementsToTheirChannelUntilItCloses) {
   PageLink link([] {});
-  link.hold_channel(1, true);
-  std::atomic<bool> sent = false;
-  TaskGroup senders;
-  senders.spawn([&] { sent = link.send_frame(1, "[1]"); });
-  EXPECT_TRUE(link.send_frame(2, "[2]"));
-  EXPECT_EQ(link.take_batch(), R"([["frame",2,[2]]])");
-  EXPECT_FALSE(sent);
-  link.hold_channel(1, false);
-  senders.join();
-  EXPECT_TRUE(sent);
-  EXPECT_EQ(link.take_batch(), R"([["frame",1,[1]]])");
+  std::vector<std::uint64_t> heard;
+  link.listen_for_acknowledgements(1, [&](std::uint64_t count) { heard.push_back(count); });
+  link.acknowledge(1, 5);
+  link.acknowledge(2, 6);
+  link.close_channel(1);
+  link.acknowledge(1, 7);
+  link.listen_for_acknowledgements(1, [&](std::uint64_t count) { heard.push_back(count); });
+  link.acknowledge(1, 8);
+  EXPECT_EQ(heard, std::vector<std::uint64_t>{5});
 }
 
 TEST(FileChooser, SaysWhyAnAddressNamesNoFileOfThisComputer) {

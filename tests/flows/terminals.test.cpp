@@ -1,3 +1,4 @@
+#include "base/encoding.h"
 #include "base/text.h"
 #include "os/file.h"
 #include "support/driver.h"
@@ -7,9 +8,7 @@ namespace zuvo::testing {
 namespace {
 
 std::string bytes_of(json::View frame) {
-  std::string bytes;
-  for (json::View byte : frame["payload"]["bytes"].items()) bytes += static_cast<char>(*byte.u64());
-  return bytes;
+  return base64_decode(frame["payload"]["bytes"].text_or()).value();
 }
 
 bool is_last(json::View frame) {

@@ -1,11 +1,15 @@
 // A person's clicks and keys, sent through the X server: they reach the page later than WebDriver's, and at a
 // point of the screen rather than at an element.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { type App, journey } from "./harness/app.ts";
 import type { Target } from "./harness/locate.ts";
 import { eventually } from "./harness/eventually.ts";
 import { signIn, startInProject } from "./harness/user.ts";
 import { call, lastMessage, say } from "./harness/vendor.ts";
+
+const TERMINAL = { css: ".xterm-screen" };
 
 const composerText = (app: App) => app.evaluate(() => document.querySelector(".composer-input")?.textContent);
 
@@ -47,6 +51,48 @@ journey("a message sent with the button right after typing goes whole", async (a
   assert.match(lastMessage(vendor.requests.at(-1)!), /How do plums keep through a cold winter"/);
   assert.equal(await composerText(app), "");
 });
+
+journey(
+  "keys typed while a terminal floods land whole and in order, in the composer and in another terminal",
+  async (app) => {
+    const { vendor, root } = await startInProject(app, { "README.md": "" });
+    await app.desktop.resizeWindow(1280, 800);
+    // The terminal may draw on a canvas, so what a command did is read from the file that it wrote.
+    const written = (name: string) =>
+      eventually(`${name} to be written`, () => {
+        const file = path.join(root, name);
+        return fs.existsSync(file) && fs.readFileSync(file, "utf8").trim();
+      });
+    await app.click("Terminal");
+    await app.clickOnScreen(TERMINAL);
+    await app.typeOnKeyboard("yes");
+    await app.pressOnKeyboard("Return");
+    // The tab says so once the flood outruns what the window draws.
+    await app.find({ css: "[title$='bytes dropped from the live view']" });
+
+    await app.clickOnScreen("New terminal");
+    await app.find(/^Terminal 2/);
+    await app.clickOnScreen(TERMINAL);
+    await app.typeOnKeyboard("echo 'the keys of a second terminal' > second.out");
+    await app.pressOnKeyboard("Return");
+    assert.equal(await written("second.out"), "the keys of a second terminal");
+
+    vendor.will(say("Noted."));
+    const send = await app.pointOnScreen("Send prompt");
+    await app.clickOnScreen({ css: ".composer-input" });
+    await app.typeOnKeyboard("How do plums keep while a terminal floods");
+    await app.clickOnScreen(send);
+    await app.see("Noted.");
+    assert.match(lastMessage(vendor.requests.at(-1)!), /How do plums keep while a terminal floods"/);
+
+    await app.clickOnScreen({ css: "[role=tab]", name: /^Terminal(?! \d)/ });
+    await app.clickOnScreen(TERMINAL);
+    await app.pressOnKeyboard("ctrl+c");
+    await app.typeOnKeyboard("echo stopped > first.out");
+    await app.pressOnKeyboard("Return");
+    assert.equal(await written("first.out"), "stopped");
+  },
+);
 
 journey("a click anywhere in the message box puts what is typed next in it", async (app) => {
   await startInProject(app, { "README.md": "" });

@@ -35,5 +35,28 @@ TEST(TerminalStreams, AnAttachedViewerGetsTheScrollbackInPiecesAtTheirPositionsA
     EXPECT_EQ(sent.receive(limit), expected);
 }
 
+TEST(TerminalStreams, AViewerWithAWindowIsReplayedNoFasterThanItAcknowledges) {
+  terminal::TerminalOutput output(70'000, 512 * 1024);
+  output.append(std::string(50'000, 'a'));
+  Channel<ChannelFrame> sent(16);
+  TerminalStreams streams;
+  terminal::PtyViewer viewer(256, 40'000);
+  auto acknowledge = viewer.acknowledger();
+  auto scrollback = output.attach(viewer);
+  streams.open(std::move(scrollback), std::move(viewer),
+               [&](const ChannelFrame& frame) { return sent.send(frame, {}); });
+
+  using Piece = std::pair<std::uint64_t, std::size_t>;  // the position and the size
+  auto limit = Cancel().with_timeout(10s);
+  auto next = [&] {
+    auto data = std::get<DataFrame>(sent.receive(limit).value());
+    return std::pair(data.seq, data.bytes.size());
+  };
+  EXPECT_EQ(next(), Piece(0, 32'768));
+  EXPECT_EQ(next(), Piece(32'768, 7'232));
+  acknowledge(40'000);
+  EXPECT_EQ(next(), Piece(40'000, 10'000));
+}
+
 }  // namespace
 }  // namespace zuvo::host

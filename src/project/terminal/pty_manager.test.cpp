@@ -110,6 +110,29 @@ TEST(PtyManager, AViewerAttachingMidStreamGetsEachByteOnceAndThenTheEnd) {
   EXPECT_THAT(session->write("x", {}), FailsWith("the process has ended; the session is read-only"));
 }
 
+TEST(PtyManager, CtrlCDropsTheFloodThatAViewerIsBehindOnAsTheTerminalDropsItsOwn) {
+  PtyManager manager;
+  PtyViewer paced(256, 4096);
+  auto acknowledge = paced.acknowledger();
+  auto session = must(manager.create(running("trap 'echo after; exit 3' INT; yes; sleep 100"), &paced));
+  session->output().wait_beyond(4 * 1024 * 1024, {});
+  must(session->write("\x03", {}));
+
+  std::string seen;
+  std::uint64_t dropped = 0;
+  auto frame = paced.next({}).value();
+  for (; std::holds_alternative<DataFrame>(frame); frame = paced.next({}).value()) {
+    const auto& data = std::get<DataFrame>(frame);
+    seen += data.bytes;
+    dropped += data.dropped_before;
+    acknowledge(data.bytes.size());
+  }
+  EXPECT_THAT(seen, ::testing::EndsWith("after\r\n"));
+  EXPECT_LT(seen.size(), 64 * 1024);
+  EXPECT_GT(dropped, 0);
+  EXPECT_EQ(frame, ChannelFrame(ExitedFrame{3}));
+}
+
 // From now on this process can start no thread, though it can still start programs.
 void forbid_new_threads() {
   // Starts the one thread that ends tokens at their deadlines while it still can.

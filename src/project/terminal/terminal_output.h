@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,22 +18,35 @@
 namespace zuvo::terminal {
 
 // Receives a terminal's frames: data, then one exited or killed frame. Destroying it detaches it.
+//
+// A viewer with a window is sent at most that many bytes that it has not yet acknowledged, and fewer while it
+// acknowledges less at a time: a few times what it last said it had drawn. The rest waits in the scrollback,
+// where a flood cuts it to its newest stretch and an interrupt drops it. So what is still on its way when a
+// person presses Ctrl+C is what the viewer draws in a few of its frames. Without a window, a frame is done
+// with once it has been taken.
 class PtyViewer {
  public:
-  explicit PtyViewer(std::size_t capacity = 256) : frames_(std::make_shared<Frames>(capacity)) {}
+  explicit PtyViewer(std::size_t capacity = 256, std::optional<std::size_t> window = std::nullopt);
   PtyViewer(PtyViewer&&) = default;
-  ~PtyViewer() {
-    if (frames_) frames_->close();
-  }
+  ~PtyViewer();
 
   // Nothing after the last frame, or if the token ended first.
-  std::optional<protocol::ChannelFrame> next(const Cancel& cancel) { return frames_->receive(cancel); }
+  std::optional<protocol::ChannelFrame> next(const Cancel& cancel);
+
+  // Takes the count of bytes of data frames that the viewer has finished with. Any thread may call it, also
+  // after the viewer has gone.
+  std::function<void(std::uint64_t bytes)> acknowledger() const;
+
+  // For frames that are sent to the viewer besides the terminal's own, such as a replay of the scrollback:
+  // waits for room in the window and takes it, at most `most` bytes. 0 once the viewer or the token has
+  // ended.
+  std::size_t take_room(std::size_t most, const Cancel& cancel);
 
  private:
   friend class TerminalOutput;
-  using Frames = Channel<protocol::ChannelFrame>;
+  struct Link;
 
-  std::shared_ptr<Frames> frames_;
+  std::shared_ptr<Link> link_;
 };
 
 struct OutputWindow {
@@ -50,11 +64,15 @@ class TerminalOutput {
   void append(std::string_view bytes);
   void finish(protocol::ChannelFrame last_frame);
 
+  // What has not been sent yet is never sent, and the next frame of each viewer says how much that was. For
+  // when the terminal is interrupted, which drops its own pending output too.
+  void drop_undelivered();
+
   // Gives the scrollback. The viewer then gets exactly the bytes that follow it.
   OutputSlice attach(const PtyViewer& viewer);
 
-  // Sends frames, at most one in 16 ms unless a flood fills them, until the last has been sent or the token
-  // ends. For one thread.
+  // Sends frames, at most one in 16 ms unless a flood fills them or a viewer is behind, until the last has
+  // been sent or the token ends. For one thread.
   void deliver(const Cancel& cancel);
 
   // From `cursor`, or else the newest `limit` bytes.
@@ -68,29 +86,36 @@ class TerminalOutput {
 
  private:
   struct Subscriber {
-    std::shared_ptr<PtyViewer::Frames> frames;
-    std::uint64_t cursor;  // it has everything before this
+    std::shared_ptr<PtyViewer::Link> link;
+    std::uint64_t cursor;      // it has been sent, or has missed, everything before this
+    std::uint64_t missed = 0;  // bytes before the cursor that it has not been told of
+  };
+
+  struct Delivery {
+    std::shared_ptr<PtyViewer::Link> link;
+    std::optional<protocol::DataFrame> data;
   };
 
   struct Batch {
-    OutputSlice slice;
-    std::uint64_t seq = 0;
-    std::vector<Subscriber> subscribers;
-    std::optional<protocol::ChannelFrame> last_frame;
+    std::vector<Delivery> deliveries;
+    std::optional<protocol::ChannelFrame> last_frame;  // to send after the data, when this is the last batch
   };
 
-  // Returns once every viewer's queue has room, or the token has ended.
+  // Returns once some viewer lacks output, the output has finished, or the token has ended.
+  void wait_for_output(const Cancel& cancel);
+  // Returns once every viewer's queue and window have room, or the token has ended.
   void wait_for_room(const Cancel& cancel);
-  // Returns once the interval is over, half a frame is waiting, or the output has finished.
+  // Returns once the interval is over, each viewer that lacks output has a frame's worth waiting, or the
+  // output has finished.
   void gather(const Cancel& interval);
   Batch take_batch();
-  static void send(const Batch& batch, const Subscriber& subscriber, const Cancel& cancel);
+  std::optional<protocol::DataFrame> cut_frame(Subscriber& subscriber);
+  static void send(const Batch& batch, const Delivery& delivery, const Cancel& cancel);
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   ScrollbackRing ring_;
   const std::size_t pending_limit_;
-  std::uint64_t delivered_ = 0;
   std::uint64_t seq_ = 0;
   std::vector<Subscriber> subscribers_;
   std::optional<protocol::ChannelFrame> last_frame_;

@@ -99,5 +99,51 @@ TEST(TerminalOutput, AFullViewerIsSentTheNewestBytesOnceItHasRoomNotABatchCutWhi
   EXPECT_EQ(drain(reading), rest);
 }
 
+TEST(TerminalOutput, AViewerWithAWindowGetsNoMoreThanItAcknowledgesInOrderAndMissesWhatADropLeftUnsent) {
+  TerminalOutput output(64, 16);
+  PtyViewer paced(256, 4);
+  auto acknowledge = paced.acknowledger();
+  output.attach(paced);
+  std::jthread delivery([&] { output.deliver({}); });
+  Frames frames;
+  auto take = [&](std::uint64_t acknowledged) {
+    acknowledge(acknowledged);
+    frames.push_back(paced.next({}).value());
+  };
+
+  output.append("abcdefghij");
+  take(0);
+  take(2);
+  take(4);
+  output.append("0123456789ABCDEFGHIJ");
+  take(4);
+  output.drop_undelivered();
+  output.append("prompt");
+  take(4);
+  output.finish(KilledFrame{});
+  take(4);
+  take(0);
+  EXPECT_EQ(frames, (Frames{DataFrame{1, 0, "abcd"}, DataFrame{2, 0, "ef"}, DataFrame{3, 0, "ghij"},
+                            DataFrame{4, 4, "4567"}, DataFrame{5, 12, "prom"}, DataFrame{6, 0, "pt"},
+                            KilledFrame{}}));
+}
+
+TEST(TerminalOutput, AViewerThatAcknowledgesLittleAtATimeIsSentOnlyAFewTimesThat) {
+  TerminalOutput output(1 << 20, 512 * 1024);
+  PtyViewer paced(256, 64 * 1024);
+  auto acknowledge = paced.acknowledger();
+  output.attach(paced);
+  Cancel closing;
+  std::jthread delivery([&] { output.deliver(closing); });
+  output.append(std::string(200'000, 'x'));
+  auto next_size = [&] { return std::get<DataFrame>(paced.next({}).value()).bytes.size(); };
+
+  EXPECT_EQ(next_size(), 64 * 1024);
+  // A few times a thousand bytes is less than the least window, which is then the limit.
+  for (int frame = 0; frame < 58; ++frame) acknowledge(1000);
+  EXPECT_EQ(next_size(), 8 * 1024 - (64 * 1024 - 58'000));
+  closing.cancel();
+}
+
 }  // namespace
 }  // namespace zuvo::terminal

@@ -81,7 +81,7 @@ function install({ secret, origin, serviceUrl, mediaBase }) {
     return {
       channel,
       close: () => void (channels.delete(channel) && post("close-channel", channel)),
-      hold: (held) => channels.has(channel) && post(held ? "hold-channel" : "release-channel", channel),
+      acknowledge: (count) => channels.has(channel) && post("acknowledge-channel", channel, "", `${count}`),
     };
   }
 

@@ -15,8 +15,8 @@ export class FakeBridge implements Bridge {
   tokens: unknown = TEST_TOKENS;
   settings: unknown = { theme: "light", accent: "ember", density: "default" };
   readonly calls: { command: string; args: JsonRecord }[] = [];
-  /** The channels whose frames the page holds back. */
-  readonly heldChannels = new Set<number>();
+  /** For each channel, the sum of what the page has acknowledged of its frames. */
+  readonly acknowledged = new Map<number, number>();
 
   private readonly handlers = new Map<string, CommandHandler>();
   private readonly listeners = new Set<{ event: string; handler: (payload: unknown) => void }>();
@@ -82,7 +82,8 @@ export class FakeBridge implements Bridge {
     return {
       channel,
       close: () => this.channels.delete(channel),
-      hold: (held) => void (held ? this.heldChannels.add(channel) : this.heldChannels.delete(channel)),
+      acknowledge: (count) =>
+        void this.acknowledged.set(channel, (this.acknowledged.get(channel) ?? 0) + count),
     };
   }
 

@@ -9,8 +9,15 @@ export function bytesToBase64(bytes: Uint8Array): string {
   return btoa(binary);
 }
 
+type WithFromBase64 = typeof Uint8Array & { fromBase64?(base64: string): Uint8Array<ArrayBuffer> };
+
 export function base64ToBytes(base64: string): Uint8Array<ArrayBuffer> {
-  return Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+  const native = (Uint8Array as WithFromBase64).fromBase64?.(base64);
+  if (native) return native;
+  const binary = atob(base64);
+  const bytes = new Uint8Array(binary.length);
+  for (let at = 0; at < binary.length; at++) bytes[at] = binary.charCodeAt(at);
+  return bytes;
 }
 
 /** The security policy bars fetching a data address, so it is decoded here. */

@@ -33,8 +33,11 @@ export interface Bridge {
 export interface BridgeChannel {
   readonly channel: number;
   close(): void;
-  /** Keeps further frames in the back end, which may then drop some and say so, until released. */
-  hold(held: boolean): void;
+  /**
+   * Tells the sender how much of what it sent has been dealt with, in the units that its frames define. A
+   * sender that waits for that keeps the rest, and may drop some and say so.
+   */
+  acknowledge(count: number): void;
 }
 
 declare global {

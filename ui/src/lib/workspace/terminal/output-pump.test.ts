@@ -1,46 +1,80 @@
 import { expect, it, onTestFinished, vi } from "vitest";
 import { OutputPump } from "./output-pump";
 
-it("writes every byte in order, a share of a frame at a time, holding output back while the emulator is behind", () => {
+/** Frames that are drawn when the test calls them, and a clock that only the test moves. */
+function stubFrames() {
   const frames: (() => void)[] = [];
+  const clock = { now: 0 };
   vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
-  let now = 0;
-  vi.spyOn(performance, "now").mockImplementation(() => now);
+  vi.spyOn(performance, "now").mockImplementation(() => clock.now);
   onTestFinished(() => void vi.unstubAllGlobals());
   onTestFinished(() => void vi.restoreAllMocks());
+  return { frames, clock };
+}
+
+it("writes every byte in order, a share of a frame at a time in slices that fit the emulator's speed, acknowledging after each frame what it parsed", () => {
+  const { frames, clock } = stubFrames();
   const written: number[] = [];
   const unparsed: (() => void)[] = [];
-  const holds: boolean[] = [];
-  const pump = new OutputPump(
-    {
-      write(slice, onParsed) {
-        written.push(slice[0] ?? 0);
-        if (onParsed) unparsed.push(onParsed);
-      },
+  const acknowledged: string[] = [];
+  const pump = new OutputPump({
+    write(slice, onParsed) {
+      written.push(slice[0] ?? 0);
+      if (onParsed) unparsed.push(onParsed);
     },
-    (held) => holds.push(held),
+  });
+  const [first, second] = ["a", "b"].map(
+    (channel) => (bytes: number) => acknowledged.push(`${channel} ${bytes}`),
   );
   const floodOf = (byte: number) => new Uint8Array(2 ** 17).fill(byte);
   /** Each slice takes `milliseconds` to parse. */
   const drawFrame = (milliseconds: number) => {
     frames.at(-1)?.();
     for (let parsed = unparsed.shift(); parsed; parsed = unparsed.shift()) {
-      now += milliseconds;
+      clock.now += milliseconds;
       parsed();
     }
   };
 
-  [1, 2].forEach((byte) => pump.push(Uint8Array.of(byte)));
+  pump.push(Uint8Array.of(1), first);
+  pump.push(Uint8Array.of(2), second);
   expect(frames).toHaveLength(1);
   drawFrame(0);
   expect(written).toEqual([1, 2]);
-  [3, 4, 5].forEach((byte) => pump.push(floodOf(byte)));
-  expect([frames.length, holds]).toEqual([2, [true]]);
-  drawFrame(1);
-  expect([written.length, frames.length]).toEqual([2 + 7, 3]);
+  expect(acknowledged).toEqual(["a 1", "b 1"]);
+  [3, 4, 5].forEach((byte) => pump.push(floodOf(byte), first));
+  expect(frames).toHaveLength(2);
+  // Slices of 2048 bytes that take 4 ms each: after the first, two fill the budget, and a slice then holds
+  // what is parsed in 2 ms.
+  drawFrame(4);
+  expect([written.length, frames.length]).toEqual([2 + 3, 3]);
+  expect(acknowledged.at(-1)).toBe(`a ${3 * 2048}`);
   drawFrame(0);
   expect(frames).toHaveLength(3);
-  expect(written.length).toBe(2 + (3 * 2 ** 17) / 2048);
+  expect(written.length).toBe(2 + 3 + (3 * 2 ** 17 - 3 * 2048) / 1024);
   expect([...new Set(written)]).toEqual([1, 2, 3, 4, 5]);
-  expect(holds).toEqual([true, false]);
+  expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 3 * 2048}`);
+});
+
+it("parses less at a time while a person types", () => {
+  const { frames, clock } = stubFrames();
+  let written = 0;
+  let typing = true;
+  const pump = new OutputPump(
+    {
+      write(_slice, onParsed) {
+        written++;
+        clock.now += 1;
+        onParsed?.();
+      },
+    },
+    () => typing,
+  );
+
+  pump.push(new Uint8Array(2 ** 17));
+  frames.at(-1)?.();
+  expect(written).toBe(1 + 2);
+  typing = false;
+  frames.at(-1)?.();
+  expect(written).toBe(1 + 2 + 1 + 6);
 });

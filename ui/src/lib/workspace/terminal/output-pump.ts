@@ -1,49 +1,55 @@
-/** The emulator yields to the page only between writes, so no write may take it long. */
-const SLICE_BYTES = 2048;
+/**
+ * The emulator yields to the page only between writes, so no write may take it long. How many bytes it parses
+ * in that time depends on the output: short lines cost it more than long ones.
+ */
+const SLICE_MS = 2;
+const FIRST_SLICE_BYTES = 2048;
+const LEAST_SLICE_BYTES = 256;
+const MOST_SLICE_BYTES = 16_384;
 /** Parsing beyond this in one frame would leave too little of it for drawing. */
 const FRAME_BUDGET_MS = 6;
 /**
- * Beyond this much output that the emulator has not yet parsed, the back end keeps the rest: a flood would only
- * delay what follows it, and there the oldest can be dropped and counted.
+ * The page takes a person's keys one at a time, each in a turn of its own, so while they type or click it
+ * parses less at a time and their keys wait less.
  */
-const HOLD_BYTES = 256 * 1024;
-const RELEASE_BYTES = HOLD_BYTES / 4;
+const INPUT_BUDGET_MS = 2;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
 }
 
+/** Told how many bytes of what came with it the emulator has parsed. */
+export type Acknowledge = (bytes: number) => void;
+
+interface Chunk {
+  bytes: Uint8Array;
+  acknowledge: Acknowledge;
+}
+
 /**
  * Hands every byte of output to an emulator, in order: each displayed frame as much as it parses in a share of
- * the frame. `hold` is told when the output comes faster than that, and when it may come again.
+ * the frame, in slices as large as it parses in a moment. After each frame it acknowledges what was parsed, so
+ * that the back end sends what follows while the page still has the rest to parse, and no more.
  */
 export class OutputPump {
-  private pending: Uint8Array[] = [];
-  private unparsedBytes = 0;
+  private pending: Chunk[] = [];
   private rafId = 0;
   private parsing = false;
-  private held = false;
+  private sliceBytes = FIRST_SLICE_BYTES;
 
   constructor(
     private readonly screen: Screen,
-    private readonly hold: (held: boolean) => void = () => {},
+    private readonly personIsActive: () => boolean = () => false,
   ) {}
 
-  push(bytes: Uint8Array): void {
-    this.pending.push(bytes);
-    this.count(bytes.length);
+  push(bytes: Uint8Array, acknowledge: Acknowledge = () => {}): void {
+    this.pending.push({ bytes, acknowledge });
     this.schedule();
   }
 
   stop(): void {
     cancelAnimationFrame(this.rafId);
     this.pending = [];
-  }
-
-  private count(bytes: number): void {
-    this.unparsedBytes += bytes;
-    const held = this.unparsedBytes > (this.held ? RELEASE_BYTES : HOLD_BYTES);
-    if (held !== this.held) this.hold((this.held = held));
   }
 
   private schedule(): void {
@@ -54,25 +60,42 @@ export class OutputPump {
   private flush(): void {
     this.rafId = 0;
     this.parsing = true;
+    const parsed = new Map<Acknowledge, number>();
+    const finish = () => {
+      parsed.forEach((bytes, acknowledge) => acknowledge(bytes));
+      this.parsing = false;
+      this.schedule();
+    };
+    const budget = this.personIsActive() ? INPUT_BUDGET_MS : FRAME_BUDGET_MS;
+    // The first write waits for the emulator's turn, so the time is taken from its end.
     let began: number | undefined;
+    let timedBytes = 0;
     const writeNext = () => {
       const chunk = this.take();
-      if (!chunk) return void (this.parsing = false);
-      this.screen.write(chunk, () => {
-        this.count(-chunk.length);
-        began ??= performance.now();
-        if (performance.now() - began < FRAME_BUDGET_MS) return writeNext();
-        this.parsing = false;
-        this.schedule();
+      if (!chunk) return finish();
+      this.screen.write(chunk.bytes, () => {
+        parsed.set(chunk.acknowledge, (parsed.get(chunk.acknowledge) ?? 0) + chunk.bytes.length);
+        const now = performance.now();
+        if (began === undefined) began = now;
+        else timedBytes += chunk.bytes.length;
+        if (now - began < budget) return writeNext();
+        // A short budget is too short to time.
+        if (budget === FRAME_BUDGET_MS) this.learnSpeed(timedBytes, now - began);
+        finish();
       });
     };
     writeNext();
   }
 
-  private take(): Uint8Array | undefined {
+  private learnSpeed(bytes: number, milliseconds: number): void {
+    const fitting = Math.round((bytes / milliseconds) * SLICE_MS);
+    this.sliceBytes = Math.min(MOST_SLICE_BYTES, Math.max(LEAST_SLICE_BYTES, fitting));
+  }
+
+  private take(): Chunk | undefined {
     const first = this.pending.shift();
-    if (!first || first.length <= SLICE_BYTES) return first;
-    this.pending.unshift(first.subarray(SLICE_BYTES));
-    return first.subarray(0, SLICE_BYTES);
+    if (!first || first.bytes.length <= this.sliceBytes) return first;
+    this.pending.unshift({ ...first, bytes: first.bytes.subarray(this.sliceBytes) });
+    return { ...first, bytes: first.bytes.subarray(0, this.sliceBytes) };
   }
 }

@@ -10,14 +10,13 @@ import {
 import { onThemeChange } from "@/lib/platform/settings/theme";
 import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
 import { AGENT_TERMINAL_TITLE, getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
-import { OutputPump } from "./output-pump";
+import { type Acknowledge, OutputPump } from "./output-pump";
 
 export { measureTerminalSize } from "./emulator";
 
 interface Session extends Emulator {
   output: OutputPump;
   detach?(): void;
-  hold?(held: boolean): void;
   /** Lets go of what the page holds for the session beyond its emulator, such as its listeners. */
   release?(): void;
   /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
@@ -27,6 +26,13 @@ interface Session extends Emulator {
 const sessions = new Map<string, Session>();
 
 onThemeChange(() => sessions.forEach(({ term }) => (term.options.theme = pageTheme())));
+
+/** How long after a key or a click the person counts as busy with the page. */
+const INPUT_LASTS_MS = 500;
+let lastInput = -Infinity;
+for (const kind of ["keydown", "pointerdown"])
+  addEventListener(kind, () => (lastInput = performance.now()), { capture: true, passive: true });
+const personIsActive = () => performance.now() - lastInput < INPUT_LASTS_MS;
 
 export const getEmulator = (terminalId: string): Emulator | undefined => sessions.get(terminalId);
 
@@ -51,10 +57,10 @@ function endSession(terminalId: string, change: Pick<TerminalMeta, "status" | "e
   updateMeta(terminalId, change);
 }
 
-function applyFrame(terminalId: string, frame: TerminalFrame): void {
+function applyFrame(terminalId: string, frame: TerminalFrame, acknowledge: Acknowledge): void {
   switch (frame.type) {
     case "data": {
-      sessions.get(terminalId)?.output.push(new Uint8Array(frame.payload.bytes));
+      sessions.get(terminalId)?.output.push(frame.payload.bytes, acknowledge);
       const dropped = frame.payload.dropped_before ?? 0;
       if (dropped > 0)
         updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + dropped });
@@ -93,7 +99,7 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
   const emulator = createEmulator(options);
   const session: Session = {
     ...emulator,
-    output: new OutputPump(emulator.term, (held) => session.hold?.(held)),
+    output: new OutputPump(emulator.term, personIsActive),
     lastCommand: Promise.resolve(),
   };
   if (!options.disableStdin) emulator.term.onData((data) => writeSession(terminalId, data).catch(() => {}));
@@ -104,23 +110,23 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
 
 export async function createTerminalSession(cwd: string | undefined, { cols, rows }: TerminalSize) {
   // Frames can arrive before the answer that names their terminal.
-  const early: TerminalFrame[] = [];
-  let onFrame = (frame: TerminalFrame): void => void early.push(frame);
-  const { terminalId, degraded, detach, hold } = await ipcClient.terminal.create(
+  const early: [TerminalFrame, Acknowledge][] = [];
+  let onFrame = (frame: TerminalFrame, acknowledge: Acknowledge): void =>
+    void early.push([frame, acknowledge]);
+  const { terminalId, degraded, detach } = await ipcClient.terminal.create(
     cwd,
     undefined,
     cols,
     rows,
-    (frame) => onFrame(frame),
+    (frame, acknowledge) => onFrame(frame, acknowledge),
   );
   const meta = { terminalId, title: "Terminal", cwd: cwd ?? "", degraded: degraded ?? undefined };
   const session = register(meta, USER_TERMINAL);
   session.term.resize(cols, rows);
   session.detach = detach;
-  session.hold = hold;
   closeWithPage(terminalId, session);
-  onFrame = (frame) => applyFrame(terminalId, frame);
-  early.forEach(onFrame);
+  onFrame = (frame, acknowledge) => applyFrame(terminalId, frame, acknowledge);
+  early.forEach(([frame, acknowledge]) => onFrame(frame, acknowledge));
   return terminalId;
 }
 
@@ -185,14 +191,13 @@ export async function resumeTerminalSession(terminal: TerminalInfo): Promise<boo
 async function attach(terminalId: string, session: Session): Promise<boolean | undefined> {
   const isCurrent = () => sessions.get(terminalId) === session;
   const attached = await ipcClient.terminal
-    .attach(terminalId, (frame) => isCurrent() && applyFrame(terminalId, frame))
+    .attach(terminalId, (frame, acknowledge) => isCurrent() && applyFrame(terminalId, frame, acknowledge))
     .catch(() => undefined);
   if (!isCurrent()) {
     attached?.detach();
     return undefined;
   }
   session.detach = attached?.detach;
-  session.hold = attached?.hold;
   const status: TerminalStatus = attached?.info.status ?? { state: "exited", code: null };
   if (status.state === "exited")
     endSession(terminalId, { status: "exited", exitCode: status.code ?? undefined });

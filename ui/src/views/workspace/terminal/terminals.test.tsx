@@ -1,6 +1,7 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
+import { bytesToBase64 } from "@/lib/base/base64";
 import { isDockOpen, navigation, useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
 import { codeConversations } from "@/lib/session/conversations";
@@ -25,6 +26,8 @@ import { TerminalPane } from "./TerminalPane";
 vi.mock("./TerminalScreen", () => ({ TerminalScreen: () => null }));
 
 let bridge: FakeBridge;
+/** As the back end sends a data frame's bytes. */
+const wire = (text: string) => bytesToBase64(new TextEncoder().encode(text));
 let id: string;
 const dock = () => useTerminalDocks.getState()[id];
 
@@ -39,8 +42,10 @@ beforeEach(() => {
 it("keeps output that arrives before the terminal's id, and finds a link that wraps", async () => {
   const url = `https://example.test/${"a".repeat(70)}`;
   bridge.on("terminal_create", ({ onFrame }) => {
-    const bytes = [...new TextEncoder().encode(`日本 ${url}.`)];
-    bridge.send(onFrame, { type: "data", payload: { seq: 1, dropped_before: 5, bytes } });
+    bridge.send(onFrame, {
+      type: "data",
+      payload: { seq: 1, dropped_before: 5, bytes: wire(`日本 ${url}.`) },
+    });
     return { terminalId: id };
   });
   await openTerminal(id);
@@ -63,27 +68,27 @@ it("says so when a link in a terminal cannot be opened", async () => {
   });
 });
 
-it("writes a flood whole, holding it back in the back end meanwhile, and counts only what that dropped", async () => {
-  let channel: unknown;
+it("writes a flood whole, acknowledging each byte once it is parsed, and counts only what the back end dropped", async () => {
+  let channel: { channel: number } | undefined;
   bridge.on("terminal_create", ({ onFrame }) => {
-    channel = onFrame;
+    channel = onFrame as { channel: number };
     return { terminalId: id };
   });
   await openTerminal(id);
-  const line = [...new TextEncoder().encode("a line\r\n")];
-  const flood = Array.from({ length: 2 ** 17 / line.length }, () => line).flat();
+  const flood = wire("a line\r\n".repeat(2 ** 14));
   for (const seq of [1, 2, 3, 4, 5])
     bridge.send(channel, { type: "data", payload: { seq, dropped_before: 0, bytes: flood } });
-  expect(bridge.heldChannels.size).toBe(1);
-  await waitFor(() => expect(bridge.heldChannels.size).toBe(0));
+  expect(bridge.acknowledged.get(channel!.channel) ?? 0).toBe(0);
+  await waitFor(() => expect(bridge.acknowledged.get(channel!.channel)).toBe(5 * 2 ** 17));
+  expect(getEmulator(id)!.term.buffer.active.getLine(0)?.translateToString(true)).toBe("a line");
   expect(getMeta(id)?.droppedBytes).toBe(0);
-  bridge.send(channel, { type: "data", payload: { seq: 6, dropped_before: 7, bytes: line } });
+  bridge.send(channel, { type: "data", payload: { seq: 6, dropped_before: 7, bytes: wire("a line\r\n") } });
   expect(getMeta(id)?.droppedBytes).toBe(7);
 });
 
 it("marks a tab whose live view dropped output with the count grouped in thousands", async () => {
   bridge.on("terminal_create", ({ onFrame }) => {
-    bridge.send(onFrame, { type: "data", payload: { seq: 1, dropped_before: 45_647_399, bytes: [97] } });
+    bridge.send(onFrame, { type: "data", payload: { seq: 1, dropped_before: 45_647_399, bytes: wire("a") } });
     return { terminalId: id };
   });
   navigation.setDockOpen("terminal", true, id);
@@ -240,7 +245,7 @@ it("after a crash, gives the shown conversation the user's terminals of the proj
   ]);
   bridge.on("terminal_attach", ({ terminalId, onFrame }) => {
     if (terminalId === "gone") throw { type: "NotFound", message: "Terminal session not found" };
-    const bytes = [...new TextEncoder().encode(`printed by ${String(terminalId)}`)];
+    const bytes = wire(`printed by ${String(terminalId)}`);
     bridge.send(onFrame, { type: "data", payload: { seq: 1, dropped_before: 0, bytes } });
     return { info: { status: { state: "running" } } };
   });

@@ -1,3 +1,4 @@
+import { base64ToBytes } from "@/lib/base/base64";
 import type { BridgeChannel } from "../bridge";
 import { call } from "../call";
 import { transport } from "../transport";
@@ -25,11 +26,20 @@ export interface TerminalInfo {
   endedAt: number | null;
 }
 
-export type TerminalFrame =
-  | { type: "data"; payload: { seq: number; dropped_before: number; bytes: number[] } }
+type FrameOf<Bytes> =
+  | { type: "data"; payload: { seq: number; dropped_before: number; bytes: Bytes } }
   | { type: "exited"; payload: { code: number | null } }
   | { type: "killed" }
   | { type: "degraded"; payload: { reason: string; detail: string } };
+
+/** As the back end sends it: the bytes of a data frame in base64. */
+export type TerminalWireFrame = FrameOf<string>;
+export type TerminalFrame = FrameOf<Uint8Array<ArrayBuffer>>;
+
+function decodeFrame(frame: TerminalWireFrame): TerminalFrame {
+  if (frame.type !== "data") return frame;
+  return { type: "data", payload: { ...frame.payload, bytes: base64ToBytes(frame.payload.bytes) } };
+}
 
 export interface TerminalLifecycle {
   phase: "started" | "exited" | "closed";
@@ -48,18 +58,24 @@ export interface TerminalLifecycle {
   inPanel?: boolean;
 }
 
-type OnFrame = (frame: TerminalFrame) => void;
+/**
+ * Takes each frame with the function that tells the back end how many bytes of data frames have been drawn. It
+ * sends no more than a few frames' worth beyond that, and keeps the rest until then.
+ */
+type OnFrame = (frame: TerminalFrame, acknowledge: (bytes: number) => void) => void;
 
-/** A command's answer, with the functions that stop its frames from reaching the handler or hold them back. */
-type Streaming<Answer> = Answer & { detach(): void; hold(held: boolean): void };
+/** A command's answer, with the function that stops its frames from reaching the handler. */
+type Streaming<Answer> = Answer & { detach(): void };
 
 async function streaming<Answer>(
   onFrame: OnFrame,
   start: (channel: BridgeChannel) => Promise<Answer>,
 ): Promise<Streaming<Answer>> {
-  const channel = transport.openChannel(onFrame);
+  const channel = transport.openChannel<TerminalWireFrame>((frame) =>
+    onFrame(decodeFrame(frame), (bytes) => channel.acknowledge(bytes)),
+  );
   try {
-    return { ...(await start(channel)), detach: () => channel.close(), hold: (held) => channel.hold(held) };
+    return { ...(await start(channel)), detach: () => channel.close() };
   } catch (error) {
     channel.close();
     throw error;
