@@ -413,6 +413,13 @@ TEST_F(Pipeline, ABadAnswerLeavesTheQuestionOpen) {
   EXPECT_FALSE(services->questions.skip(request.run_id, id));
 }
 
+TEST_F(Pipeline, AQuestionOutlivesNoneOfTheLimitsAroundIt) {
+  request.allow_user_questions = true;
+  auto ask_user = open().tools().find("ask_user");
+  ASSERT_NE(ask_user, nullptr);
+  EXPECT_GT(std::chrono::milliseconds(ask_user->spec().timeout_ms), longest_user_wait);
+}
+
 TEST_F(Pipeline, AFourthQuestionIsRefusedHoweverTheOthersEnded) {
   QuestionChannel channel("run", services->questions, events, cancel, 1ms);
   auto question = parse_json(one_question);
