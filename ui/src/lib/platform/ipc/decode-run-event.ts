@@ -63,11 +63,11 @@ class Fields {
   }
 
   get toolCallId(): string {
-    return this.text("tool_call_id") ?? asText(this.line.tool_call_id ?? this.line.toolCallId) ?? "";
+    return this.text("tool_call_id") ?? "";
   }
 
   get streamedText(): string {
-    return asText(this.payload.text) ?? asText(this.line.text) ?? "";
+    return asText(this.payload.text) ?? "";
   }
 }
 
