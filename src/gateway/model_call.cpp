@@ -21,8 +21,9 @@ Result<model::SharedProvider, model::EngineError> provider_for(const Vendor& ven
   return model::openai_provider_build(at("/v1"));
 }
 
-ApiError vendor_failure(const Vendor& vendor, std::string_view text) {
-  auto status = model::http_status_of(text).value_or(502);
+// A failure that the vendor gave no status for is the vendor's fault as far as the caller can tell.
+ApiError vendor_failure(const Vendor& vendor, std::string_view text, std::uint16_t vendor_status) {
+  int status = vendor_status != 0 ? vendor_status : 502;
   if (Vendor::is_key_refusal(status, text)) return vendor.key_refused();
   return {status, fmt::format("{}: {}", vendor.name, vendor.without_key(text))};
 }
@@ -34,14 +35,17 @@ Served<model::Usage> call_model(Request& request, const ModelCall& call,
   const auto& cancel = request.exchange.cancel();
   const Vendor& vendor = request.services.catalogue.vendor_of(call.completion.model);
   TRY(vendor.require_key());
-  auto failure = [&](const model::EngineError& error) { return vendor_failure(vendor, error.message()); };
+  auto failure = [&](const model::EngineError& error) {
+    auto status = error.kind == model::EngineError::Kind::ProviderStatus ? error.status : std::uint16_t{0};
+    return vendor_failure(vendor, error.message(), status);
+  };
   auto provider = TRY(map_error(provider_for(vendor, request.services.http), failure));
   auto stream = TRY(map_error(provider->stream(call.completion, cancel), failure));
 
   model::Usage usage;
   while (auto event = stream->next(cancel)) {
     if (const auto* error = std::get_if<model::StreamError>(&*event))
-      return fail(vendor_failure(vendor, error->message));
+      return fail(vendor_failure(vendor, error->message, error->status));
     if (const auto* piece = std::get_if<model::BlockTextDelta>(&*event)) on_text(piece->text);
     if (const auto* delta = std::get_if<model::MessageDelta>(&*event); delta && delta->usage)
       usage.add(*delta->usage);

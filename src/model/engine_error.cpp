@@ -46,10 +46,4 @@ std::string http_failure_text(int status, std::string_view body) {
   return fmt::format("HTTP {}: {}", status, body);
 }
 
-std::optional<std::uint16_t> http_status_of(std::string_view text) {
-  auto rest = text::strip_prefix(text, "HTTP ");
-  if (!rest) return std::nullopt;
-  return text::parse_number<std::uint16_t>(text::trim(rest->substr(0, rest->find(':'))));
-}
-
 }  // namespace zuvo::model

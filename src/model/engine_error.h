@@ -1,5 +1,5 @@
-// The one failure type of the model clients and the built-in engine. Its display text is all that leaves
-// the engine, and callers recognise some failures by how that text begins.
+// The one failure type of the model clients and the built-in engine. Callers that act on a failure read its
+// kind and status; the display text is for people.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +46,5 @@ struct EngineError {
 
 // How a client describes a refused request: "HTTP 429: " and the body.
 std::string http_failure_text(int status, std::string_view body);
-
-// The status of a text in that form.
-std::optional<std::uint16_t> http_status_of(std::string_view text);
 
 }  // namespace zuvo::model

@@ -42,7 +42,8 @@ class HttpEventStream final : public EventStream {
     if (!response) return report(decoder_->describe_send_failure(response.error()));
     if (!response->ok()) {
       auto body = response->read_all(max_error_body_bytes, cancel).value_or("");
-      return report(http_failure_text(response->status(), utf8::lossy(body)));
+      return report(http_failure_text(response->status(), utf8::lossy(body)),
+                    static_cast<std::uint16_t>(response->status()));
     }
     response_ = *std::move(response);
     decoder_->begin(events_);
@@ -61,7 +62,9 @@ class HttpEventStream final : public EventStream {
     decoder_->feed(**piece, events_);
   }
 
-  void report(std::string message) { events_.emplace_back(StreamError{std::move(message)}); }
+  void report(std::string message, std::uint16_t status = 0) {
+    events_.emplace_back(StreamError{std::move(message), status});
+  }
 
   net::HttpClient client_;
   net::HttpRequest request_;

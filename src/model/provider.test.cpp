@@ -107,6 +107,18 @@ TEST_P(EveryClient, ABrokenReplyNeverPassesAsAnAnswer) {
   EXPECT_THAT(complete(), FailsWith("Provider error: HTTP 429: slow"));
 }
 
+TEST_P(EveryClient, ARefusalKeepsItsStatusBesideItsText) {
+  server_.then(refuse(503, "HTTP 429: not this one")).then(raw_reply("<html>"));
+  auto last_event = [&] {
+    auto stream = must(provider_->stream(asking("hi"), {}));
+    std::optional<StreamEvent> last;
+    while (auto event = stream->next(patience())) last = event;
+    return std::get<StreamError>(last.value());
+  };
+  EXPECT_EQ(last_event(), (StreamError{"HTTP 503: HTTP 429: not this one", 503}));
+  EXPECT_EQ(last_event().status, 0);
+}
+
 TEST_P(EveryClient, ReportsTheTokenLimit) {
   server_.then(say("Too lo").hit_token_limit());
   EXPECT_EQ(must(complete()).stop_reason, StopReason::MaxTokens);

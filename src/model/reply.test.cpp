@@ -126,13 +126,5 @@ TEST(Prices, AReplyWithoutACostIsPricedFromTheTable) {
   EXPECT_EQ(tracker.totals(), (Usage{2.75, {}, 1'000'000, 30, 1'000'030}));
 }
 
-TEST(EngineError, TheStatusIsReadBackFromARefusalOnly) {
-  EXPECT_EQ(http_status_of(http_failure_text(429, "a: b")), 429);
-  EXPECT_EQ(http_status_of("HTTP  +503 "), 503);
-  for (auto text : {"http 429", "HTTP", "HTTP : x", "HTTP -1", "HTTP 70000", "HTTP error: 500"}) {
-    EXPECT_EQ(http_status_of(text), std::nullopt) << text;
-  }
-}
-
 }  // namespace
 }  // namespace zuvo::model

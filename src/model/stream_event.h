@@ -59,9 +59,11 @@ struct MessageStop {
   bool operator==(const MessageStop&) const = default;
 };
 
-// The reply failed, and nothing follows. See http_status_of() for a refused request.
+// The reply failed, and nothing follows. A refused request reads "HTTP 429: " and the body, and keeps the
+// status beside that text for callers that act on it.
 struct StreamError {
   std::string message;
+  std::uint16_t status = 0;  // of a request that the vendor refused; 0 for any other failure
   bool operator==(const StreamError&) const = default;
 };
 

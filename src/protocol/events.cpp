@@ -49,6 +49,8 @@ void ApprovalRequired::describe(Fields& fields) {
   fields.required("name", &Self::name);
   fields.required("arguments", &Self::arguments);
   fields.optional("justification", &Self::justification);
+  fields.optional("risk", &Self::risk);
+  fields.optional("server_trust", &Self::server_trust);
 }
 
 void UserInputRequired::describe(Fields& fields) {

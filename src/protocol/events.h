@@ -16,6 +16,8 @@
 #include "base/record.h"
 #include "protocol/context_usage.h"
 #include "protocol/questions.h"
+#include "protocol/risk.h"
+#include "protocol/tool_servers.h"
 
 namespace zuvo::protocol {
 
@@ -87,6 +89,10 @@ struct ApprovalRequired {
   std::string name;
   json::Value arguments;
   std::optional<std::string> justification;
+  // The policy's judgement of the call, which the card shows as it is.
+  std::optional<RiskLevel> risk;
+  // For a tool of a tool server: how far the user trusts that server.
+  std::optional<McpTrustDecision> server_trust;
   JSON_RECORD(ApprovalRequired);
 };
 

@@ -1,9 +1,14 @@
 // The interface and the back end meet only by name, so no compiler holds one against the other.
+#include <map>
 #include <set>
+#include <utility>
+#include <variant>
 
 #include "base/regex.h"
+#include "base/text.h"
 #include "commands/areas.h"
 #include "os/file.h"
+#include "protocol/events.h"
 #include "protocol/manifest.h"
 #include "support/result.h"
 
@@ -101,6 +106,66 @@ TEST(InterfaceContract, EveryEventThatThePageListensToHasASender) {
   ASSERT_FALSE(awaited.empty());
   auto sent = sent_events();
   for (const auto& event : awaited) EXPECT_TRUE(sent.contains(event)) << event;
+}
+
+// The keys of each event's payload, by its type. The host adds the run's id to every payload.
+template <std::size_t... Index>
+std::map<std::string, Names> sent_keys(std::index_sequence<Index...>) {
+  std::map<std::string, Names> keys;
+  auto add = [&]<class Event>(std::type_identity<Event>) {
+    auto& names = keys[std::string(Event::tag.name)];
+    for (auto key : json::table_of<Event>().keys()) names.emplace(key);
+    names.emplace("run_id");
+  };
+  (add(std::type_identity<std::variant_alternative_t<Index, protocol::AgentEvent>>()), ...);
+  return keys;
+}
+
+// The keys that one decoder of the page reads, by their wire names.
+Names keys_read(std::string_view decoder, std::string_view helpers) {
+  auto keys = first_groups(Regex(R"re(\.(?:text|trimmed|number|tokens|time|value)\("(\w+)"\))re"), decoder);
+  keys.merge(first_groups(Regex(R"(payload\.(\w+))"), decoder));
+  // What a decoder takes by a getter of its fields, or by destructuring them.
+  const std::map<std::string, std::string> by_name = {
+      {"runId", "run_id"}, {"toolCallId", "tool_call_id"}, {"streamedText", "text"}};
+  auto names = first_groups(Regex(R"(fields\.(runId|toolCallId|streamedText)\b)"), decoder);
+  for (const auto& destructured :
+       first_groups(Regex(R"(^\s*\w+: \(\{([^}]*)\}\))", {.multi_line = true}), decoder))
+    for (auto word : text::split(destructured, ",")) names.emplace(text::trim(word));
+  for (const auto& name : names)
+    if (auto key = by_name.find(name); key != by_name.end()) keys.emplace(key->second);
+  if (decoder.contains("processFields(")) keys.merge(keys_read(helpers, {}));
+  return keys;
+}
+
+// Keys that the page also reads under an older name, though this back end never writes them.
+const std::map<std::string, Names> older_keys = {{"tool_input_delta", {"arguments_delta"}}};
+
+TEST(InterfaceContract, EveryEventThatThePageDecodesIsSentWithEachKeyThatItReads) {
+  auto source = must(os::read_text(repository / "ui/src/lib/platform/ipc/decode-run-event.ts"));
+  auto table = source.substr(source.find("const DECODERS"));
+  table = table.substr(0, table.find("\n};\n"));
+  auto helpers = source.substr(source.find("function processFields"));
+  helpers = helpers.substr(0, helpers.find("\n}\n"));
+  auto sent = sent_keys(std::make_index_sequence<std::variant_size_v<protocol::AgentEvent>>());
+
+  auto starts = Regex(R"(^  (\w+): )", {.multi_line = true}).find_all(table);
+  ASSERT_GT(starts.size(), 20U);
+  for (std::size_t at = 0; at < starts.size(); ++at) {
+    std::string kind(starts[at][1]);
+    auto begin = table.find("\n  " + kind + ": ");
+    auto end =
+        at + 1 < starts.size() ? table.find("\n  " + std::string(starts[at + 1][1]) + ": ") : table.size();
+    auto found = sent.find(kind);
+    if (found == sent.end()) {
+      ADD_FAILURE() << "the back end sends no event " << kind;
+      continue;
+    }
+    auto known = found->second;
+    if (auto older = older_keys.find(kind); older != older_keys.end())
+      known.insert(older->second.begin(), older->second.end());
+    EXPECT_THAT(keys_read(table.substr(begin, end - begin), helpers), ::testing::IsSubsetOf(known)) << kind;
+  }
 }
 
 }  // namespace

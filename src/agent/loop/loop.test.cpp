@@ -50,7 +50,7 @@ Events calls(std::initializer_list<std::pair<std::string, std::string>> uses) {
   return events;
 }
 
-const Events busy = {StreamError{"HTTP 503: busy"}};
+const Events busy = {StreamError{"HTTP 503: busy", 503}};
 const Events silence;
 
 // Plays its replies in order, and repeats the last. A reply without an ending falls silent. The first

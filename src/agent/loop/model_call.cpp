@@ -21,7 +21,7 @@ bool is_rate_limit(const EngineError& error) {
 
 bool may_pass(const BrokenReply& broken) {
   if (broken.cause != BrokenReply::Cause::Failed) return broken.cause == BrokenReply::Cause::Stalled;
-  return std::ranges::count(busy_statuses, model::http_status_of(broken.message).value_or(0)) != 0;
+  return std::ranges::count(busy_statuses, broken.status) != 0;
 }
 
 // Doubles with each retry, with up to a quarter more so that clients do not return in step.

@@ -28,7 +28,8 @@ Result<model::CompletionResponse, BrokenReply> read_reply(
     if (cancel.cancelled()) return fail(BrokenReply{Cancelled});
     if (!event) return std::move(reply).finish();
     if (auto* error = std::get_if<model::StreamError>(&*event))
-      return fail(BrokenReply{silence.timed_out() ? Stalled : Failed, std::move(error->message)});
+      return fail(
+          BrokenReply{silence.timed_out() ? Stalled : Failed, std::move(error->message), error->status});
     if (observe) observe(*event);
     reply.push(*event);
   }

@@ -14,7 +14,8 @@ struct BrokenReply {
   model::EngineError to_error() const;
 
   Cause cause;
-  std::string message;  // of a failure
+  std::string message;       // of a failure
+  std::uint16_t status = 0;  // of a request that the vendor refused
 };
 
 // `observe`, if given, sees each event before it becomes part of the reply.

@@ -9,12 +9,16 @@
 
 namespace zuvo::mcp {
 
+// Which limit bounds which: a listing always runs inside `wait_timeout` (McpManager::connect_and_list, for a
+// run and for the settings' connection test alike), so that is the one that takes effect; `connect_timeout`
+// bounds the start within it, and `request_timeout` only a page that a longer wait would allow. A tool call
+// is bounded by `call_timeout`, and the pipeline gives the call a few seconds more (server_tools.cpp).
 struct McpClientSettings {
   std::size_t output_limit = 16384;  // how much of a local server's error output is kept
   Duration connect_timeout = 20s;    // starting the server and the whole handshake
   Duration request_timeout = 60s;    // each page of the tool list
-  Duration call_timeout = 60s;
-  Duration wait_timeout = 25s;  // connecting and listing together
+  Duration call_timeout = 60s;       // the wait for one tool call's answer
+  Duration wait_timeout = 25s;       // connecting and listing together
 };
 
 struct McpToolInfo {

@@ -50,16 +50,16 @@ tools::ToolSpec spec_of(std::string name, const McpToolInfo& listed, std::string
                         Duration call_timeout) {
   return {
       .name = std::move(name),
-      .title = clip_one_line(listed.name, 80),
       .description = describe(listed, server_name),
       .input_schema = mcp_input_schema(listed.input_schema),
       .tool_class = policy::ToolClass::Mcp,
-      .risk = policy::RiskLevel::Medium,
       .modes = {protocol::RunMode::Agent, protocol::RunMode::Build},
-      .is_mutating = true,
       .timeout_ms = static_cast<std::uint32_t>(
           std::min<std::int64_t>(to_millis(call_timeout + timeout_margin), UINT32_MAX)),
       .output_budget = output_budget,
+      .title = clip_one_line(listed.name, 80),
+      .risk = policy::RiskLevel::Medium,
+      .is_mutating = true,
   };
 }
 

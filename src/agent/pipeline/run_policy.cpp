@@ -77,6 +77,11 @@ PolicyDecision RunPolicy::check(const JudgedCall& given) const {
   return on_allowed_site ? Allow : NeedsApproval;
 }
 
+RiskLevel RunPolicy::risk(const JudgedCall& call) const {
+  auto arguments = tool_args_normalize_path(call.tool_class, call.arguments, workspace_);
+  return policy::policy_classify(engine_->policy(), call.tool_class, arguments);
+}
+
 PolicyDecision RunPolicy::check(const tools::Tool& tool, json::View arguments) const {
   using enum PolicyDecision;
   const auto* source = tool.mcp_source();
@@ -189,12 +194,22 @@ void RunPolicy::grant_exact_command(std::string_view tool_name, json::View argum
   std::ignore = engine_->grant_insert(grant);
 }
 
+std::optional<protocol::McpTrustDecision> server_trust(const tools::Tool& tool) {
+  using enum protocol::McpTrustDecision;
+  const auto* source = tool.mcp_source();
+  if (source == nullptr) return std::nullopt;
+  if (source->tool_override == ToolOverride::Deny) return Deny;
+  return source->allowed_without_asking ? AllowTools : AskEach;
+}
+
 std::string approval_justification(const tools::Tool& tool) {
   const auto* source = tool.mcp_source();
   if (source == nullptr) return fmt::format("Allow {}?", tool.name());
 
-  std::string_view trust = source->allowed_without_asking ? "trusted tools" : "ask each time";
-  if (source->tool_override == ToolOverride::Deny) trust = "denied";
+  auto decision = *server_trust(tool);
+  std::string_view trust = decision == protocol::McpTrustDecision::AllowTools ? "trusted tools"
+                           : decision == protocol::McpTrustDecision::Deny     ? "denied"
+                                                                              : "ask each time";
   return fmt::format(
       "MCP tool call. Server: {}. Tool: {}. Transport: {}, {} config. Trust: {}.{} The server runs outside "
       "Zuvo's sandbox with the arguments shown.",

@@ -31,6 +31,9 @@ class RunPolicy {
   // Also knows the user's settings for the tools of a tool server.
   policy::PolicyDecision check(const tools::Tool& tool, json::View arguments) const;
 
+  // The risk that the policy weighs for the call.
+  policy::RiskLevel risk(const JudgedCall& call) const;
+
   // Acts on the user's answer: lets an approved command through the sandbox once, and stores a grant.
   void record(const JudgedCall& call, ApprovalDecision decision) const;
 
@@ -60,5 +63,7 @@ class RunPolicy {
 
 // What an approval card says about the tool.
 std::string approval_justification(const tools::Tool& tool);
+// How far the user trusts the server of a tool-server tool; nothing for any other tool.
+std::optional<protocol::McpTrustDecision> server_trust(const tools::Tool& tool);
 
 }  // namespace zuvo::pipeline

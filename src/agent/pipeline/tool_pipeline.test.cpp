@@ -329,6 +329,24 @@ TEST(PathNormalize, GivesOneSpellingAndNeverLosesTheRoot) {
     EXPECT_EQ(policy_path_normalize(path, sandbox::PathGuard{"/w/p"}), normal);
 }
 
+TEST_F(Pipeline, TheApprovalCardCarriesTheRiskThatThePolicyWeighed) {
+  request.permissions->session_allow_common_shell = false;
+  const std::pair<const char*, RiskLevel> cases[] = {
+      {"rm -rf build", RiskLevel::Critical},
+      {"npm install left-pad", RiskLevel::Critical},
+      {"git stash drop", RiskLevel::Critical},
+      {"rm notes.txt", RiskLevel::Elevated},
+  };
+  for (const auto& [line, risk] : cases) {
+    auto result = start("run_command", json::object({{"command", line}}));
+    auto card = await<ApprovalRequired>();
+    EXPECT_EQ(card.risk, risk) << line;
+    EXPECT_EQ(card.server_trust, std::nullopt) << line;
+    answer(card, ApprovalDecision::Deny);
+    result.get();
+  }
+}
+
 struct ServerTool : tools::Tool {
   ServerTool() : Tool({.name = "mcp__db__query", .tool_class = ToolClass::Mcp}) {}
   const mcp::ToolSource* mcp_source() const override { return &source; }
@@ -344,13 +362,20 @@ TEST_F(Pipeline, AToolServersOwnSettingsDecideEvenAtTheAutomaticLevel) {
   policy.record({ToolClass::Mcp, tool.name(), {}}, ApprovalDecision::AllowSession);
   EXPECT_EQ(policy.check(tool, {}), PolicyDecision::Allow);
 
+  EXPECT_EQ(server_trust(tool), McpTrustDecision::AskEach);
+
   tool.source.allowed_without_asking = true;
   tool.source.tool_override = ToolOverride::Ask;
   EXPECT_EQ(policy.check(tool, {}), PolicyDecision::NeedsApproval);
+  EXPECT_EQ(server_trust(tool), McpTrustDecision::AllowTools);
   EXPECT_EQ(
       approval_justification(tool),
       "MCP tool call. Server: DB. Tool: query. Transport: stdio, user config. Trust: trusted tools. This "
       "tool is set to always ask. The server runs outside Zuvo's sandbox with the arguments shown.");
+
+  tool.source.tool_override = ToolOverride::Deny;
+  EXPECT_EQ(server_trust(tool), McpTrustDecision::Deny);
+  EXPECT_THAT(approval_justification(tool), HasSubstr("Trust: denied."));
 }
 
 TEST_F(Pipeline, ConnectsTheTrustedServersAndTellsOfThoseItCannotUse) {
@@ -411,6 +436,13 @@ TEST_F(Pipeline, ABadAnswerLeavesTheQuestionOpen) {
   EXPECT_THAT(event_types(),
               ElementsAre("tool_start", "meta", "user_input_required", "user_input_resolved", "meta"));
   EXPECT_FALSE(services->questions.skip(request.run_id, id));
+}
+
+TEST_F(Pipeline, AQuestionOutlivesNoneOfTheLimitsAroundIt) {
+  request.allow_user_questions = true;
+  auto ask_user = open().tools().find("ask_user");
+  ASSERT_NE(ask_user, nullptr);
+  EXPECT_GT(std::chrono::milliseconds(ask_user->spec().timeout_ms), longest_user_wait);
 }
 
 TEST_F(Pipeline, AFourthQuestionIsRefusedHoweverTheOthersEnded) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/record.h"
+#include "protocol/risk.h"
 
 namespace zuvo::policy {
 
@@ -15,10 +16,7 @@ constexpr bool writes_files(ToolClass tool_class) {
   return tool_class == ToolClass::Write || tool_class == ToolClass::WriteOutsideWorkspace;
 }
 
-// In rising order.
-enum class RiskLevel : uint8_t { Low, Medium, Elevated, Critical, Forbidden };
-JSON_ENUM(RiskLevel, {Low, "Low"}, {Medium, "Medium"}, {Elevated, "Elevated"}, {Critical, "Critical"},
-          {Forbidden, "Forbidden"});
+using protocol::RiskLevel;
 
 enum class PolicyDecision : uint8_t { Allow, NeedsApproval, Deny };
 JSON_ENUM(PolicyDecision, {Allow, "Allow"}, {NeedsApproval, "NeedsApproval"}, {Deny, "Deny"});

@@ -37,19 +37,24 @@ struct ToolSpec {
   bool is_offered_in(protocol::RunMode mode) const;
   ToolDefinition definition() const { return {name, description, input_schema}; }
 
+  // What the code acts on. The policy weighs a call by its class, and by its arguments; nothing else here.
   std::string name;
-  std::uint32_t revision = 1;
-  std::string title;
   std::string description;
   json::Value input_schema;
   policy::ToolClass tool_class = policy::ToolClass::Read;
-  policy::RiskLevel risk = policy::RiskLevel::Low;
   std::vector<protocol::RunMode> modes;  // empty: every mode
+  // The call's time limit, except for a tool of class Execute: the policy's longest run time bounds those.
+  std::uint32_t timeout_ms = 0;
+  std::uint64_t output_budget = 0;
+
+  // Carried as the descriptor's data and read by nothing. Changing them changes no behaviour: a call's risk
+  // comes from the policy's classifier, and what a call may change from its class.
+  std::uint32_t revision = 1;
+  std::string title;
+  policy::RiskLevel risk = policy::RiskLevel::Low;
   bool declared_flag = false;
   bool is_mutating = false;
   bool writes_files = false;
-  std::uint32_t timeout_ms = 0;
-  std::uint64_t output_budget = 0;
   JSON_RECORD(ToolSpec);
 };
 

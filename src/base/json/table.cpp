@@ -98,6 +98,14 @@ void Table::write_members(const void* record, Writer& writer) const {
   for (const Field& field : fields_) field.write(record, writer);
 }
 
+std::vector<std::string_view> Table::keys() const {
+  std::vector<std::string_view> keys;
+  for (const Field& field : fields_) {
+    if (field.is_keyed()) keys.push_back(field.key_);
+  }
+  return keys;
+}
+
 Result<> Table::refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth,
                                 std::optional<std::string_view> within) const {
   for (const auto& [at, key, member] : repeated_keys) {

@@ -76,6 +76,8 @@ class Table {
 
   Result<> read(const Value& value, void* record) const;
   void write_members(const void* record, Writer& writer) const;
+  // The keys of the record's own fields, in order, without those of a flattened member or of the rest.
+  std::vector<std::string_view> keys() const;
   // Fails on a field that an object at `depth` of the text gives twice. With `within`, only objects that
   // lie inside that member of the outermost object count: the others belong to members that are ignored.
   Result<> refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth,

@@ -20,8 +20,9 @@ export class ScriptedRun {
   say = (text: string) => this.emit("text_delta", { text });
   start = (callId: string, name: string, input: object = {}) =>
     this.emit("tool_start", { tool_call_id: callId, name, arguments: input });
-  ask = (callId: string, name: string, input: object = {}, justification?: string) =>
-    this.emit("approval_required", { tool_call_id: callId, name, arguments: input, justification });
+  /** `card` holds what the back end adds to the call: its justification, risk and server trust. */
+  ask = (callId: string, name: string, input: object = {}, card: object = {}) =>
+    this.emit("approval_required", { tool_call_id: callId, name, arguments: input, ...card });
   end = (callId: string, result: object) => this.emit("tool_end", { tool_call_id: callId, result });
   complete = () => this.emit("run_complete");
 }

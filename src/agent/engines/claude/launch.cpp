@@ -2,6 +2,7 @@
 
 #include "agent/engines/bridge/prompts.h"
 #include "agent/engines/bridge/tool_bridge.h"
+#include "agent/pipeline/user_wait.h"
 #include "agent/runs/run_options.h"
 #include "os/folder.h"
 #include "project/sandbox/child_environment.h"
@@ -12,8 +13,10 @@ namespace {
 // Linux refuses a longer argument.
 constexpr std::size_t max_argument_bytes = 128 * 1024 - 1;
 
-// The tool bridge has limits of its own, for the user's answer and for the tool. This lies beyond them.
+// The tool bridge has limits of its own, for the user's answer and for the tool. This lies beyond them:
+// beyond an approval's whole wait followed by a command that runs as long again.
 constexpr Duration longest_tool_call = 1h;
+static_assert(longest_tool_call > 2 * pipeline::tool_wait_with_user);
 
 // The program picks other models for some of its work. A local server has only the one.
 constexpr std::string_view model_variables[] = {"ANTHROPIC_SMALL_FAST_MODEL", "ANTHROPIC_DEFAULT_HAIKU_MODEL",

@@ -174,7 +174,7 @@ TEST_F(CodexTest, TheRealProgramsCommandIsShownAsTheModelWroteIt) {
   start();
 
   auto card = await<ApprovalRequired>();
-  EXPECT_THAT(card, HasJson(R"({"name": "run_command", "justification": "May I?",
+  EXPECT_THAT(card, HasJson(R"({"name": "run_command", "justification": "May I?", "risk": "Critical",
                                 "arguments": {"command": "echo 'it runs' | tee ran"}})"));
   answer(card, ApprovalDecision::AllowOnce);
   must(finish());

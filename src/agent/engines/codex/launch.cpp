@@ -4,6 +4,7 @@
 #include "agent/engines/codex/project_settings.h"
 #include "agent/engines/codex/prompt.h"
 #include "agent/engines/codex/resources.h"
+#include "agent/pipeline/user_wait.h"
 #include "base/text.h"
 #include "os/file_info.h"
 #include "os/folder.h"
@@ -16,8 +17,9 @@ namespace {
 constexpr std::string_view key_variable = "ZUVO_CODEX_KEY";
 constexpr std::string_view default_key = "kdcziw";
 
-// Longer than an approval or a question may stay open.
-constexpr int tool_timeout_secs = 660;
+// A call of the bridge may wait for an approval or a question first.
+constexpr auto tool_timeout_secs =
+    std::chrono::duration_cast<std::chrono::seconds>(pipeline::tool_wait_with_user);
 
 // Codex leaves a few megabytes in each run's folder.
 constexpr auto folders_kept_for = std::chrono::days(1);
@@ -93,7 +95,7 @@ url = {}
 default_tools_approval_mode = "approve"
 tool_timeout_sec = {}
 )",
-                            bridge::tool_server_name, toml_string(*bridge_url), tool_timeout_secs);
+                            bridge::tool_server_name, toml_string(*bridge_url), tool_timeout_secs.count());
   }
   return with_prefix("could not write Codex's configuration: ",
                      os::write_file(config(), settings, os::Access::Private));

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "agent/pipeline/event_sink.h"
+#include "agent/pipeline/user_wait.h"
 #include "base/task/one_shot.h"
 #include "base/time.h"
 
@@ -24,7 +25,7 @@ class PendingApprovals {
  public:
   // Shows the card and waits. A cancel and a time-out both count as a refusal.
   ApprovalDecision ask(const std::string& run_id, protocol::ApprovalRequired card, const EventSink& events,
-                       const Cancel& cancel, Duration patience = 600s);
+                       const Cancel& cancel, Duration patience = longest_user_wait);
 
   // False when no such call is waiting.
   bool resolve(const std::string& run_id, const std::string& tool_call_id, ApprovalDecision decision);

@@ -6,6 +6,7 @@
 
 #include "agent/pipeline/event_sink.h"
 #include "agent/pipeline/questions/pending_questions.h"
+#include "agent/pipeline/user_wait.h"
 #include "base/json.h"
 
 namespace zuvo::pipeline {
@@ -13,7 +14,7 @@ namespace zuvo::pipeline {
 class QuestionChannel {
  public:
   QuestionChannel(std::string run_id, PendingQuestions& pending, EventSink events, Cancel cancel,
-                  Duration patience = 600s)
+                  Duration patience = longest_user_wait)
       : run_id_(std::move(run_id)),
         pending_(pending),
         events_(std::move(events)),

@@ -1,4 +1,5 @@
 // The tool calls of runs, from their first event to their result, and the approvals that they wait for.
+import type { McpTrustDecision, RiskLevel } from "@/lib/platform/ipc";
 import { capOutput, stripAnsi } from "@/lib/session/tools/output";
 import { firstText, partialJsonStringField, type Payload } from "@/lib/session/tool-payload";
 import { activityTarget } from "@/lib/session/tools/target";
@@ -83,6 +84,8 @@ interface CallUpdate {
   name?: string;
   payload?: Payload;
   justification?: string;
+  risk?: RiskLevel;
+  serverTrust?: McpTrustDecision;
 }
 
 /** Records a call, or moves an open one on. Answers its key. */
@@ -99,6 +102,8 @@ export function upsertActivity(run: Run, callId: string, update: CallUpdate): st
     name: update.name || open?.name || "tool",
     payload,
     justification: update.justification ?? open?.justification,
+    risk: update.risk ?? open?.risk,
+    serverTrust: update.serverTrust ?? open?.serverTrust,
     path: firstText(payload, "path", "file_path") ?? open?.path,
     status: update.status,
     startedAt: Date.now(),

@@ -113,12 +113,14 @@ const EFFECTS: Effects = {
   text_delta: (run, { text }) => stream(run, text, withText),
   thinking_delta: (run, { text }) => stream(run, text, withThinking),
   tool_start: startCall,
-  approval_required: (run, { toolCallId, name, arguments: input, justification }) =>
+  approval_required: (run, { toolCallId, name, arguments: input, justification, risk, serverTrust }) =>
     upsertActivity(run, toolCallId, {
       status: "pending_approval",
       name,
       payload: parsePayload(input),
       justification,
+      risk,
+      serverTrust,
     }),
   user_input_required: askQuestion,
   user_input_resolved: (run, { toolCallId }) => closeQuestion(run, toolCallId),

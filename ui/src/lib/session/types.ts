@@ -1,5 +1,11 @@
 // The records of the code area's conversations. All are immutable: a change replaces the record.
-import type { AskUserAnswer, AskUserQuestion, ContextSnapshot } from "@/lib/platform/ipc";
+import type {
+  AskUserAnswer,
+  AskUserQuestion,
+  ContextSnapshot,
+  McpTrustDecision,
+  RiskLevel,
+} from "@/lib/platform/ipc";
 import type { Payload } from "@/lib/session/tool-payload";
 
 export type ComposerMode = "Auto" | "Manual" | "Plan" | "Ask" | "Chat";
@@ -198,6 +204,9 @@ export interface Activity {
   payload?: Payload;
   /** Why the call needs approval. */
   justification?: string;
+  /** The back end's judgement of the call, sent with its request for approval. */
+  risk?: RiskLevel;
+  serverTrust?: McpTrustDecision;
   status: ActivityStatus;
   startedAt: number;
   endedAt?: number;

@@ -100,7 +100,7 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
   run
     .end("1", { diff: "@@ -1 +1 @@\n-old\n+new\n" })
     .say("Now the build.")
-    .ask("2", "run_command", { command: "rm -rf build" });
+    .ask("2", "run_command", { command: "rm -rf build" }, { risk: "Critical" });
   await screen.findByText("Sensitive");
   await press("Deny");
   run.end("2", { error: "Denied" }).emit("user_input_required", {

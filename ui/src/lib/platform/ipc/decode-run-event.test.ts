@@ -7,8 +7,13 @@ const yesOrNo = { question: "Go on?", options: ["Yes", "No"] };
 test.each([
   [
     "approval_required",
-    { tool_call_id: "c", name: "run_command", arguments: {}, justification: "Why" },
-    { toolCallId: "c", name: "run_command", arguments: {}, justification: "Why" },
+    { tool_call_id: "c", name: "run_command", arguments: {}, justification: "Why", risk: "Critical" },
+    { toolCallId: "c", name: "run_command", arguments: {}, justification: "Why", risk: "Critical" },
+  ],
+  [
+    "approval_required",
+    { tool_call_id: "c", name: "mcp__db__q", arguments: {}, risk: "High", server_trust: "ask_each" },
+    { toolCallId: "c", name: "mcp__db__q", arguments: {}, serverTrust: "ask_each" },
   ],
   [
     "tool_output_delta",

@@ -10,7 +10,15 @@ import {
 } from "../../base/json";
 import { normalizeAskUser } from "./ask-user";
 import { readContextSnapshot, tokenCount } from "./context-snapshot";
-import { HOOK_EVENTS, HOOK_OUTCOMES, type ProcessFields, type RunEvent, type RunEventOf } from "./run-event";
+import {
+  HOOK_EVENTS,
+  HOOK_OUTCOMES,
+  type ProcessFields,
+  RISK_LEVELS,
+  type RunEvent,
+  type RunEventOf,
+} from "./run-event";
+import { MCP_TRUST_DECISIONS } from "./server-trust";
 
 /** Reads the fields of one event by their snake_case names, accepting their camelCase twins too. */
 class Fields {
@@ -55,11 +63,11 @@ class Fields {
   }
 
   get toolCallId(): string {
-    return this.text("tool_call_id") ?? asText(this.line.tool_call_id ?? this.line.toolCallId) ?? "";
+    return this.text("tool_call_id") ?? "";
   }
 
   get streamedText(): string {
-    return asText(this.payload.text) ?? asText(this.line.text) ?? "";
+    return asText(this.payload.text) ?? "";
   }
 }
 
@@ -117,6 +125,8 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
     name: fields.text("name") ?? "",
     arguments: fields.payload.arguments,
     justification: fields.text("justification"),
+    risk: oneOf(fields.payload.risk, RISK_LEVELS),
+    serverTrust: oneOf(fields.payload.server_trust, MCP_TRUST_DECISIONS),
   }),
 
   user_input_required: ({ runId, toolCallId, payload }) => {

@@ -1,4 +1,5 @@
 import type { AskUserQuestion } from "./ask-user";
+import type { McpTrustDecision } from "./server-trust";
 import type { ContextSnapshot } from "./context-snapshot";
 
 /** One event of a run as the back end sends and stores it. The run's id is `payload.run_id`. */
@@ -7,6 +8,10 @@ export interface RunEventLine {
   payload?: unknown;
   seq?: number;
 }
+
+/** How risky the back end's policy judged a tool call, lowest first. */
+export const RISK_LEVELS = ["Low", "Medium", "Elevated", "Critical", "Forbidden"] as const;
+export type RiskLevel = (typeof RISK_LEVELS)[number];
 
 export const HOOK_EVENTS = ["PreToolUse", "PostToolUse", "RunStart", "RunEnd"] as const;
 export const HOOK_OUTCOMES = ["ok", "blocked", "error", "context"] as const;
@@ -51,6 +56,9 @@ export type RunEvent =
       name: string;
       arguments: unknown;
       justification?: string;
+      risk?: RiskLevel;
+      /** For a tool of a tool server: how far the user trusts that server. */
+      serverTrust?: McpTrustDecision;
     }
   | { kind: "user_input_required"; runId?: string; toolCallId: string; questions: AskUserQuestion[] }
   | { kind: "user_input_resolved"; runId?: string; toolCallId: string; status: AskUserStatus }

@@ -58,8 +58,8 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
   const served = serverTool(name);
   const writes = isWriteTool(name);
   const reason = firstText(payload, "justification");
-  const risk = riskOf(name, target);
-  const trust = served && serverTrust(activity.justification ?? reason);
+  const risk = riskOf(name, activity.risk);
+  const trust = served && serverTrust(activity.serverTrust);
   const facts = [
     ...(served
       ? argumentFacts(payload)

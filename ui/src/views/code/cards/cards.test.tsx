@@ -1,4 +1,4 @@
-import { act, render, screen } from "@testing-library/react";
+import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, vi } from "vitest";
 import { processesForConversation } from "@/lib/code/tasks/tasks";
@@ -150,9 +150,28 @@ it("offers to run a reply's commands, but not those in a helper's answer or a ba
   expect(screen.getAllByRole("button", { name: "Run" })).toHaveLength(1);
 });
 
+it("words the risk and the server's trust that the back end sent, whatever the texts say", async () => {
+  await show((run) => {
+    run.ask("1", "run_command", { command: "ls -R" }, { risk: "Critical", justification: "Allow ls?" });
+    run.ask("2", "run_command", { command: "rm -rf build" }, { risk: "Elevated" });
+    run.ask("3", "mcp__db__query", {}, { server_trust: "allow_tools", justification: "Not yet trusted." });
+    run.ask("4", "mcp__db__drop", {}, { server_trust: "untrusted", justification: "Trust: trusted tools." });
+  });
+  const [sensitive, elevated, trusted, untrusted] = screen
+    .getAllByRole("group", { name: "Approval required" })
+    .map((card) => within(card));
+  expect(sensitive?.getByText("Sensitive")).toBeInTheDocument();
+  expect(elevated?.getByText("Elevated risk")).toBeInTheDocument();
+  expect(trusted?.getByText("Trusted tools")).toBeInTheDocument();
+  expect(untrusted?.getByText("Untrusted")).toBeInTheDocument();
+  const forTheServer = { name: "Allow this tool for this server" };
+  expect(trusted?.getByRole("button", forTheServer)).toBeInTheDocument();
+  expect(untrusted?.queryByRole("button", forTheServer)).not.toBeInTheDocument();
+});
+
 it("gives as the reason for an approval what the agent wrote, not the question the card already asks", async () => {
   await show((run) => {
-    run.ask("1", "run_command", { command: "make" }, "Allow run_command?");
+    run.ask("1", "run_command", { command: "make" }, { justification: "Allow run_command?" });
     run.ask("2", "run_command", { command: "make test", justification: "To see the build pass" });
   });
   const reasons = screen.getAllByText("Reason").map((term) => term.nextElementSibling?.textContent);

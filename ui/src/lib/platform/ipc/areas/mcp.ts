@@ -1,11 +1,12 @@
 import { call, callOr } from "../call";
 import { transport } from "../transport";
+import type { McpTrustDecision } from "../server-trust";
 import type { ProjectRoot } from "./instructions";
 
 export const MCP_CHANGED_EVENT = "mcp://changed";
 
 export type McpTransport = "stdio" | "http";
-export type McpTrustDecision = "untrusted" | "deny" | "ask_each" | "allow_tools";
+export type { McpTrustDecision } from "../server-trust";
 export type McpToolOverride = "allow" | "ask" | "deny";
 
 export interface McpServerSave {
