@@ -254,6 +254,8 @@ TEST(HttpServer, ManyConnectionsThatSendNothingHoldNoThreads) {
 }
 
 TEST(HttpServerDeathTest, AConnectionWithNoThreadIsClosedAndTheNextIsAnsweredAndANewServerIsRefused) {
+  // A fork of this many-threaded program could inherit a lock that another thread held; a fresh one cannot.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(serve_while_no_thread_can_start(), ::testing::ExitedWithCode(0), "no thread could be started");
 }
 
