@@ -18,7 +18,12 @@ import { useToasts } from "@/lib/base/toasts";
 import { openLink } from "@/lib/workspace/terminal/emulator";
 import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
-import { getEmulator, resizeSession, stopSession, writeSession } from "@/lib/workspace/terminal/terminal-session";
+import {
+  getEmulator,
+  resizeSession,
+  stopSession,
+  writeSession,
+} from "@/lib/workspace/terminal/terminal-session";
 import { deferred, type FakeBridge, installFakeBridge, installMemoryStorage } from "@/testing";
 import { TerminalPane } from "./TerminalPane";
 
