@@ -96,7 +96,7 @@ export function ToolCard({ activity }: { activity: Activity }) {
     activity.previewImage ||
     (running && name === "run_command"),
   );
-  const open = canExpand && (choice ?? (Boolean(changedFile) || running));
+  const open = canExpand && (choice ?? ((isWriteTool(name) && Boolean(diff)) || running));
   const target = activityTarget(activity);
   const trimmed = useMemo(() => (running ? undefined : trimNote(activity)), [running, activity]);
   const approvals = useSessionSelector((state) => state.approvals);

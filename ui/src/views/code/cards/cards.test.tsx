@@ -79,10 +79,11 @@ it("tells in the turn that a question waits for its answer, and what the answer 
   expect(screen.queryByText("Waiting for an answer…")).not.toBeInTheDocument();
 });
 
-it("opens a patch's diff at once, sixteen lines at a time", async () => {
-  await show((run) =>
-    run.start("1", "apply_patch", { path: "a.ts" }).end("1", { ok: true, path: "a.ts", diff: diffOf(10) }),
-  );
+it.each([
+  ["one file", { path: "a.ts" }],
+  ["several files, and no one path", {}],
+])("opens a patch's diff at once, sixteen lines at a time: %s", async (_, path) => {
+  await show((run) => run.start("1", "apply_patch", path).end("1", { ok: true, ...path, diff: diffOf(10) }));
   const shows = (text: string) => document.body.textContent?.includes(text);
   const more = await screen.findByRole("button", { name: "Show 4 more lines" });
   expect([shows("new 7"), shows("old 8")]).toEqual([true, false]);
