@@ -1,9 +1,10 @@
-import { useState } from "react";
+import { use, useState } from "react";
 import { useEditReview } from "@/lib/code/edits/review";
 import { countEditedFiles, editOf, rewindEdits, type RewindOutcome } from "@/lib/code/edits/rewind";
 import type { Activity } from "@/lib/session";
 import { addToast, type ToastOptions } from "@/lib/base/toasts";
 import { counted } from "@/lib/base/wording";
+import { ActionsDisabledContext } from "@/views/message";
 import { Button, IconButton, Popover } from "@/views/ui";
 
 function outcomeToast({ restored, problem }: RewindOutcome): ToastOptions {
@@ -23,7 +24,8 @@ function outcomeToast({ restored, problem }: RewindOutcome): ToastOptions {
   };
 }
 
-export function RewindButton({ activities, disabled }: { activities: Activity[]; disabled: boolean }) {
+export function RewindButton({ activities }: { activities: Activity[] }) {
+  const disabled = use(ActionsDisabledContext);
   const reviews = useEditReview();
   const [step, setStep] = useState<"idle" | "asking" | "rewinding">("idle");
   const edits = activities.flatMap(
