@@ -26,11 +26,15 @@ function outcomeToast({ restored, problem }: RewindOutcome): ToastOptions {
 
 export function RewindButton({ activities }: { activities: Activity[] }) {
   const disabled = use(ActionsDisabledContext);
-  const reviews = useEditReview();
+  // Only the marks of its own edits, so that a Keep or an Undo elsewhere leaves the button be.
+  const undone = useEditReview((reviews) =>
+    activities
+      .filter((activity) => reviews[activity.id] === "undone")
+      .map((activity) => activity.id)
+      .join("\n"),
+  ).split("\n");
   const [step, setStep] = useState<"idle" | "asking" | "rewinding">("idle");
-  const edits = activities.flatMap(
-    (activity) => (reviews[activity.id] !== "undone" && editOf(activity)) || [],
-  );
+  const edits = activities.flatMap((activity) => (!undone.includes(activity.id) && editOf(activity)) || []);
   const files = countEditedFiles(edits);
   if (files === 0) return null;
 
