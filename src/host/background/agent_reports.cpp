@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "os/free_memory.h"
 
 namespace zuvo::host {
 namespace {
@@ -36,6 +37,7 @@ void BgAgentReports::publish(const std::string& run_id, const protocol::AgentEve
 void BgAgentReports::finish_run(const std::string& run_id) {
   events_.finish(run_id);
   transcripts_.finish(run_id);
+  os::release_free_memory();
 }
 
 void BgAgentReports::bg_agent_changed(const protocol::BgAgentRecord& record) {

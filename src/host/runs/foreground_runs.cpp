@@ -1,5 +1,7 @@
 #include "host/runs/foreground_runs.h"
 
+#include "os/free_memory.h"
+
 namespace zuvo::host {
 namespace {
 
@@ -18,6 +20,8 @@ void ForegroundRuns::start(protocol::RunRequest request) {
     drive(request, pipeline::EventSink(queue));
     queue->close();
     run_returned.cancel();
+    // What the run held is free now, in the pools of the threads that served it.
+    os::release_free_memory();
   });
 }
 

@@ -77,12 +77,18 @@ export class ProcessWatch {
     this.known.clear();
   }
 
-  /** The resident memory of the application's processes, in all and by the name of each. */
-  resident(): { totalMiB: number; byName: string } {
+  /**
+   * The resident memory of the application's processes: in all, of the page's WebKit processes, of the program
+   * itself, and by the name of each.
+   */
+  resident(): { totalMiB: number; pageMiB: number; programMiB: number; byName: string } {
     const entries = applicationProcesses(this.root());
     const mib = (bytes: number) => Math.round(bytes / 2 ** 20);
-    const total = entries.reduce((sum, entry) => sum + entry.residentBytes, 0);
+    const sum = (some: Entry[]) => mib(some.reduce((total, entry) => total + entry.residentBytes, 0));
+    // The kernel keeps 15 characters of a name: WebKit's page process shows as "WebKitWebProces".
+    const pages = entries.filter((entry) => entry.name.startsWith("WebKitWebProc"));
+    const program = entries.filter((entry) => entry.pid === this.root());
     const byName = entries.map((entry) => `${entry.name} ${mib(entry.residentBytes)}`).join(", ");
-    return { totalMiB: mib(total), byName };
+    return { totalMiB: sum(entries), pageMiB: sum(pages), programMiB: sum(program), byName };
   }
 }

@@ -1,6 +1,7 @@
 // Uses the built window for some minutes as a restless user would, with a scripted model on loopback, and ends
 // with one line: what was done, which of the application's processes died, what the page threw, and how its
-// memory went from the end of the first minute to the end.
+// memory went from the end of the first minute to the end. Every ten minutes it says how the page's process and
+// the program's own stand.
 //
 //   node tests/journeys/soak/window.ts MINUTES [--seed N] [--asan]
 //
@@ -14,6 +15,7 @@ import { chooseAction, scriptModel, type User } from "./actions.ts";
 import { ProcessWatch } from "./processes.ts";
 
 const MAX_GROWTH = 1.25;
+const MINUTES_PER_STANDING = 10;
 const ACTIONS_PER_MINUTE = 100;
 const PROBLEMS_SHOWN = 10;
 /** Enough of a crash's standard error to show the frames of its stack. */
@@ -82,7 +84,9 @@ const note = (problem: string) => {
     console.log(`soak: ${problem.split("\n").slice(0, LINES_SHOWN).join("\n  ")}`);
 };
 let [actions, crashes, pageErrors] = [0, 0, 0];
-let [firstMiB, lastMiB] = [0, 0];
+type Memory = ReturnType<ProcessWatch["resident"]>;
+let first: Memory | undefined;
+let last: Memory | undefined;
 
 try {
   const { vendor } = await startInProject(app, {
@@ -139,14 +143,18 @@ try {
         note(`the page threw, ${actions} actions in: ${error}`);
       }
     if (Date.now() >= nextMinute) {
-      const memory = watch.resident();
-      lastMiB = memory.totalMiB;
-      firstMiB ||= lastMiB;
+      last = watch.resident();
+      first ??= last;
       const minute = Math.round((Date.now() - began) / 60_000);
       const nodes = await countNodes(app).catch(() => "?");
       console.log(
-        `soak: minute ${minute}, ${actions} actions, memory ${lastMiB} MiB (${memory.byName}), ${nodes} page nodes`,
+        `soak: minute ${minute}, ${actions} actions, memory ${last.totalMiB} MiB (${last.byName}), ${nodes} page nodes`,
       );
+      if (minute % MINUTES_PER_STANDING === 0)
+        console.log(
+          `soak: ${minute} min, resident page ${last.pageMiB} MiB, program ${last.programMiB} MiB, ` +
+            `all ${last.totalMiB} MiB`,
+        );
       nextMinute += 60_000;
     }
   }
@@ -155,8 +163,8 @@ try {
     pageErrors++;
     note(`the page threw at the end: ${error}`);
   }
-  lastMiB = watch.resident().totalMiB;
-  firstMiB ||= lastMiB;
+  last = watch.resident();
+  first ??= last;
 } catch (error) {
   note(`the soak could not go on: ${error instanceof Error ? error.stack : String(error)}`);
   crashes += watch.ended().length;
@@ -168,11 +176,14 @@ const broken = [
   crashes > 0 && "a process died",
   pageErrors > 0 && "the page threw",
   actions < ACTIONS_PER_MINUTE * minutes && `fewer than ${ACTIONS_PER_MINUTE} actions a minute`,
-  lastMiB > MAX_GROWTH * firstMiB && `memory grew more than ${MAX_GROWTH} times`,
+  first && last && last.totalMiB > MAX_GROWTH * first.totalMiB && `memory grew more than ${MAX_GROWTH} times`,
   problems.some((problem) => problem.startsWith("the soak could not go on")) && "the soak stopped early",
 ].filter(Boolean);
 if (broken.length > 0) console.log(`soak: with seed ${seed}, ${broken.join("; ")}`);
+const growth = (figure: "totalMiB" | "pageMiB" | "programMiB") =>
+  `${first?.[figure] ?? 0} -> ${last?.[figure] ?? 0} MiB`;
 console.log(
-  `soak: ${minutes} min, ${actions} actions, ${crashes} crashes, ${pageErrors} page errors, memory ${firstMiB} -> ${lastMiB} MiB`,
+  `soak: ${minutes} min, ${actions} actions, ${crashes} crashes, ${pageErrors} page errors, ` +
+    `memory ${growth("totalMiB")} (page ${growth("pageMiB")}, program ${growth("programMiB")})`,
 );
 process.exit(broken.length > 0 ? 1 : 0);

@@ -181,6 +181,22 @@ it("makes an edited first message the only one, sent without the history it repl
   expect(sessionStore.getState().transcripts[id]?.filter((turn) => turn.sender === "user")).toHaveLength(1);
 });
 
+it("closes an open edit and holds back the earlier turns' actions while a run goes on", async () => {
+  await show();
+  await type("fix it");
+  (await started(1)).say("Fixed.").complete();
+  await userEvent.click(await screen.findByRole("button", { name: "Edit" }));
+  await screen.findByRole("textbox", { name: "Edit message" });
+
+  let run!: ScriptedRun;
+  act(() => void (run = recordRun(id, "and the tests")));
+  expect(screen.queryByRole("textbox", { name: "Edit message" })).not.toBeInTheDocument();
+  const actions = () => ["Edit", "Retry"].map((name) => screen.getAllByRole("button", { name })[0]);
+  for (const button of actions()) expect(button).toBeDisabled();
+  act(() => void run.complete());
+  for (const button of actions()) expect(button).toBeEnabled();
+});
+
 it("keeps a reordered queue paused through a stop and a restart, then sends it in order", async () => {
   recordRun(id);
   const view = await show();

@@ -1,4 +1,5 @@
-import { Icon, IconButton } from "@/views/ui";
+import { Icon } from "@/views/ui";
+import { EditButton } from "./EditButton";
 import { useImageViewer } from "./images/use-image-viewer";
 import { MessageEditor } from "./MessageEditor";
 import { MessageMeta } from "./MessageMeta";
@@ -50,9 +51,7 @@ export function UserMessage({
       {editing ? <MessageEditor text={text} {...editing} /> : text && <UserText text={text} />}
       {!editing && (
         <MessageMeta at={at} text={text}>
-          {onEdit && (
-            <IconButton size="sm" icon="pencil" label="Edit" disabled={actionsDisabled} onClick={onEdit} />
-          )}
+          {onEdit && <EditButton disabled={actionsDisabled} onEdit={onEdit} />}
         </MessageMeta>
       )}
       {viewer}

@@ -1,3 +1,4 @@
+export { ActionsDisabledContext } from "./actions-disabled";
 export { AssistantMessage, type AssistantMessageProps } from "./AssistantMessage";
 export { ImageGrid } from "./images/ImageGrid";
 export { ImageViewer } from "./images/ImageViewer";

@@ -1,4 +1,5 @@
 import type { LucideProps } from "lucide-react";
+import { memo } from "react";
 import { classNames } from "./class-names";
 import { type IconName, iconNamed, ICONS } from "./icons";
 import "./Icon.css";
@@ -9,7 +10,15 @@ interface IconProps extends Omit<LucideProps, "name"> {
   label?: string;
 }
 
-export function Icon({ name, label, size = 14, strokeWidth = 1.75, className, ...rest }: IconProps) {
+/** Drawn again only when its properties change: a view that draws its buttons again leaves their shapes be. */
+export const Icon = memo(function Icon({
+  name,
+  label,
+  size = 14,
+  strokeWidth = 1.75,
+  className,
+  ...rest
+}: IconProps) {
   const Shape = ICONS[iconNamed(name)];
   const meaning = label
     ? { role: "img", "aria-label": label, "data-tooltip": label }
@@ -23,4 +32,4 @@ export function Icon({ name, label, size = 14, strokeWidth = 1.75, className, ..
       {...rest}
     />
   );
-}
+});

@@ -16,11 +16,13 @@ export function ToolGroup({ activities, work }: { activities: Activity[]; work: 
   const approvals = useSessionSelector((state) => state.approvals);
   const summary = groupSummary(calls, approvals);
   // An edit that waits for Keep or Undo must not vanish into the folded line.
-  const reviews = useEditReview();
-  const awaiting = calls.filter((call) => {
-    const edit = editOf(call);
-    return edit && !reviews[edit.id];
-  }).length;
+  const awaiting = useEditReview(
+    (reviews) =>
+      calls.filter((call) => {
+        const edit = editOf(call);
+        return edit && !reviews[edit.id];
+      }).length,
+  );
   const head = (
     <>
       <Icon name="terminal" />

@@ -15,7 +15,6 @@ import {
   useSessionSelector,
 } from "@/lib/session";
 import { Markdown, MessageMeta } from "@/views/message";
-import { IconButton } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";
 import { ActivityCard, type RunWork } from "../cards/ActivityCard";
 import { AgentCallLine } from "../cards/AgentCallLine";
@@ -25,6 +24,7 @@ import { ToolGroup } from "../cards/ToolGroup";
 import { PlanReference } from "./PlanReference";
 import { PlanSteps } from "./PlanSteps";
 import { Preamble } from "./Preamble";
+import { RetryButton } from "./RetryButton";
 import { RewindButton } from "./RewindButton";
 import { RunError } from "./RunError";
 import { RunStatus } from "./RunStatus";
@@ -38,8 +38,6 @@ interface AssistantTurnProps {
   turn: Turn;
   /** The archive page that holds the turn's run, when the store no longer does. */
   page?: ArchivePage;
-  /** A run of the conversation is active. */
-  busy?: boolean;
   latest?: boolean;
   /** Only the steps and words, for a view that shows approvals and the ending itself. */
   stepsOnly?: boolean;
@@ -55,7 +53,6 @@ export const AssistantTurn = memo(function AssistantTurn({
   conversationId,
   turn,
   page,
-  busy = false,
   latest,
   stepsOnly,
 }: AssistantTurnProps) {
@@ -136,7 +133,7 @@ export const AssistantTurn = memo(function AssistantTurn({
       {live && !isStarting && <RunStatus run={live} activities={activities} />}
       {!stepsOnly && (
         <>
-          {plan && <PlanReference conversationId={conversationId} turnId={turn.id} plan={plan} busy={busy} />}
+          {plan && <PlanReference conversationId={conversationId} turnId={turn.id} plan={plan} />}
           {approvals.map((activity) => (
             <ApprovalCard key={activity.id} activity={activity} />
           ))}
@@ -151,16 +148,8 @@ export const AssistantTurn = memo(function AssistantTurn({
             text={copyText}
             feedback
           >
-            {retry && (
-              <IconButton
-                size="sm"
-                icon="refresh"
-                label="Retry"
-                disabled={busy}
-                onClick={() => retry(turn.id)}
-              />
-            )}
-            <RewindButton activities={activities} disabled={busy} />
+            {retry && <RetryButton onRetry={() => retry(turn.id)} />}
+            <RewindButton activities={activities} />
           </MessageMeta>
         </>
       )}

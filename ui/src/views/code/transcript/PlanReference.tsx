@@ -3,6 +3,7 @@ import { latestCompletePlan, type Plan } from "@/lib/session/reply/plan";
 import { planSubtitle } from "@/lib/session/reply/plan-progress";
 import { selectPlanStanding } from "@/lib/code/run/plans";
 import { selectTranscript, useSessionData, useSessionSelector } from "@/lib/session";
+import { ActionsDisabledContext } from "@/views/message";
 import { Button, Icon } from "@/views/ui";
 import { ConversationActionsContext } from "../actions";
 
@@ -10,12 +11,12 @@ interface PlanReferenceProps {
   conversationId: string;
   turnId: string;
   plan: Plan;
-  busy: boolean;
 }
 
 /** Stands in the transcript for a plan, which is read in the plan panel. */
-export function PlanReference({ conversationId, turnId, plan, busy }: PlanReferenceProps) {
+export function PlanReference({ conversationId, turnId, plan }: PlanReferenceProps) {
   const { togglePlan, runPlan } = use(ConversationActionsContext);
+  const busy = use(ActionsDisabledContext);
   const standing = useSessionData((state) => selectPlanStanding(state, conversationId, turnId, plan));
   const isLatestComplete = useSessionSelector(
     (state) => latestCompletePlan(selectTranscript(state, conversationId))?.turn.id === turnId,

@@ -1,9 +1,10 @@
-import { useState } from "react";
+import { use, useState } from "react";
 import { useEditReview } from "@/lib/code/edits/review";
 import { countEditedFiles, editOf, rewindEdits, type RewindOutcome } from "@/lib/code/edits/rewind";
 import type { Activity } from "@/lib/session";
 import { addToast, type ToastOptions } from "@/lib/base/toasts";
 import { counted } from "@/lib/base/wording";
+import { ActionsDisabledContext } from "@/views/message";
 import { Button, IconButton, Popover } from "@/views/ui";
 
 function outcomeToast({ restored, problem }: RewindOutcome): ToastOptions {
@@ -23,12 +24,17 @@ function outcomeToast({ restored, problem }: RewindOutcome): ToastOptions {
   };
 }
 
-export function RewindButton({ activities, disabled }: { activities: Activity[]; disabled: boolean }) {
-  const reviews = useEditReview();
+export function RewindButton({ activities }: { activities: Activity[] }) {
+  const disabled = use(ActionsDisabledContext);
+  // Only the marks of its own edits, so that a Keep or an Undo elsewhere leaves the button be.
+  const undone = useEditReview((reviews) =>
+    activities
+      .filter((activity) => reviews[activity.id] === "undone")
+      .map((activity) => activity.id)
+      .join("\n"),
+  ).split("\n");
   const [step, setStep] = useState<"idle" | "asking" | "rewinding">("idle");
-  const edits = activities.flatMap(
-    (activity) => (reviews[activity.id] !== "undone" && editOf(activity)) || [],
-  );
+  const edits = activities.flatMap((activity) => (!undone.includes(activity.id) && editOf(activity)) || []);
   const files = countEditedFiles(edits);
   if (files === 0) return null;
 

@@ -8,6 +8,7 @@ import {
   selectPendingQuestion,
   useSessionSelector,
 } from "@/lib/session";
+import { ActionsDisabledContext } from "@/views/message";
 import { classNames, IconButton } from "@/views/ui";
 import { AssistantTurn } from "./AssistantTurn";
 import { useTranscriptScroll } from "./use-transcript-scroll";
@@ -66,32 +67,28 @@ export function Transcript({ ref, conversationId, empty, children }: TranscriptP
         onWheel={onWheel}
       >
         <div ref={content} className={classNames("transcript-content", busy && "is-busy")}>
-          {rows.length === 0 && empty}
-          {rows.map(({ turn, page }, index) => {
-            const compacted = compaction !== undefined && isCompactedTurn(turn, compaction);
-            const model = !compacted && switchedModel(rows, index);
-            const latest = turnWindow.endsAtNewest && index === rows.length - 1;
-            return (
-              <div key={turn.id} data-turn data-compacted={compacted}>
-                {compacted && index === 0 && turnWindow.startsAtFirst && (
-                  <p className="transcript-divider">Earlier messages (summarised)</p>
-                )}
-                {model && <p className="transcript-divider">Switched to {model}</p>}
-                {turn.sender === "user" ? (
-                  <UserTurn conversationId={conversationId} turn={turn} busy={busy} />
-                ) : (
-                  <AssistantTurn
-                    conversationId={conversationId}
-                    turn={turn}
-                    page={page}
-                    busy={busy}
-                    latest={latest}
-                  />
-                )}
-              </div>
-            );
-          })}
-          {children}
+          <ActionsDisabledContext value={busy}>
+            {rows.length === 0 && empty}
+            {rows.map(({ turn, page }, index) => {
+              const compacted = compaction !== undefined && isCompactedTurn(turn, compaction);
+              const model = !compacted && switchedModel(rows, index);
+              const latest = turnWindow.endsAtNewest && index === rows.length - 1;
+              return (
+                <div key={turn.id} data-turn data-compacted={compacted}>
+                  {compacted && index === 0 && turnWindow.startsAtFirst && (
+                    <p className="transcript-divider">Earlier messages (summarised)</p>
+                  )}
+                  {model && <p className="transcript-divider">Switched to {model}</p>}
+                  {turn.sender === "user" ? (
+                    <UserTurn conversationId={conversationId} turn={turn} />
+                  ) : (
+                    <AssistantTurn conversationId={conversationId} turn={turn} page={page} latest={latest} />
+                  )}
+                </div>
+              );
+            })}
+            {children}
+          </ActionsDisabledContext>
         </div>
       </div>
       {!pinned && (
