@@ -57,7 +57,7 @@ beforeEach(() => {
     .answer("git_repos", [{ path: "", name: "project" }])
     .answer("git_status", gitStatus("a.ts"))
     .answer("git_identity", { name: "Ada", email: "ada@example.test" });
-  useGit.setState({ discovered: false });
+  useGit.setState({ repos: [], byRepo: {}, discovered: false }, true);
   useGithubConnection.setState(useGithubConnection.getInitialState());
   useProject.setState({ project: { path: `/${id}`, name: "project", trusted: true } });
   navigation.showConversation(id);

@@ -104,10 +104,12 @@ function WorkingTreeDiff({ file, repo, path }: { file: string; repo: string; pat
 
 function View() {
   const file = useNavigation((state) => state.diffPath);
-  const { repos, discovered } = useGit();
+  const { repos, byRepo, discovered } = useGit();
   useEffect(() => void gitStore.refresh(), []);
   if (!file || !discovered) return <LoadingState />;
   const place = locateInRepo(repos, file);
+  // Until its repository's first status comes, the file's change is not known, and a diff read now is read again.
+  if (place && byRepo[place.repo]?.loading) return <LoadingState />;
   return place ? <WorkingTreeDiff key={file} file={file} {...place} /> : <AgentDiff key={file} file={file} />;
 }
 
