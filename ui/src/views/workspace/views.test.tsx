@@ -139,6 +139,26 @@ it.each([
   );
 });
 
+it("opens a changed file again each time it is picked elsewhere, after the user folded it", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  recordRun(id)
+    .start("1", "edit_file", { path: "a.ts" })
+    .end("1", { diff: "@@ -1 +1 @@\n-old\n+new\n", path: "a.ts", plus: 1, minus: 1 })
+    .complete();
+  const scrolled = vi.spyOn(Element.prototype, "scrollIntoView");
+  onTestFinished(() => scrolled.mockRestore());
+  const pick = () => act(() => navigation.show("changes", { focusedChange: { path: "a.ts" } }));
+  pick();
+  render(<ChangesView />);
+  const row = await screen.findByRole("button", { expanded: true });
+  await waitFor(() => expect(scrolled).toHaveBeenCalledTimes(1));
+  await userEvent.click(row);
+  expect(row).toHaveAttribute("aria-expanded", "false");
+  pick();
+  await waitFor(() => expect(row).toHaveAttribute("aria-expanded", "true"));
+  await waitFor(() => expect(scrolled).toHaveBeenCalledTimes(2));
+});
+
 it("names each side's whole line in a side-by-side patch, which half the width cuts", async () => {
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
   setDiffMode("split");
