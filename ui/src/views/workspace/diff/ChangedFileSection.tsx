@@ -52,6 +52,7 @@ interface SectionProps {
 
 export function ChangedFileSection({ file, open, focus, onToggle, onOutcome }: SectionProps) {
   const { path, name, diff, toolName } = file;
+  const isDeletion = toolName === "delete_file";
   const section = useRef<HTMLElement>(null);
   const { copy } = useCopy();
   const external = useOpenInTargets().filter((target): target is ExternalTarget => target.id !== "builtin");
@@ -81,7 +82,11 @@ export function ChangedFileSection({ file, open, focus, onToggle, onOutcome }: S
       <header className="ws-row">
         <button type="button" className="ws-row-main" aria-expanded={open} onClick={onToggle}>
           <Icon name={open ? "chev-d" : "chev-r"} />
-          <FileLabel path={path} deleted={toolName === "delete_file"} />
+          <FileLabel
+            path={path}
+            deleted={isDeletion}
+            icon={isDeletion ? <Icon name="x" label="Deleted" /> : undefined}
+          />
           <LineCounts plus={file.plus} minus={file.minus} />
         </button>
         <IconButton
