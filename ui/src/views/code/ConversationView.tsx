@@ -36,7 +36,7 @@ export function ConversationView({ conversationId, onRunCommand, onFileFocus }: 
   const actions = useMemo((): ConversationActions => {
     const inProject = (path: string) => projectRelativePath(root, path) ?? path;
     const reading: ConversationActions = {
-      viewDiff: (path) => navigation.show("changes", { focusedChangePath: inProject(path) }),
+      viewDiff: (path) => navigation.show("changes", { focusedChange: { path: inProject(path) } }),
       openFile: (path) => navigation.openFile(inProject(path)),
       togglePlan: (turnId) => togglePlan(conversationId, planPanelTarget(conversationId, turnId)),
       importExternalRules,

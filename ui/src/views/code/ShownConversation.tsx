@@ -5,7 +5,7 @@ import { ConversationView } from "./ConversationView";
 const runCommand = async (command: string) =>
   (await import("@/lib/workspace/terminal/docks")).runInTerminal(command);
 
-const focusChange = (focusedChangePath: string) => useNavigation.setState({ focusedChangePath });
+const focusChange = (path: string) => useNavigation.setState({ focusedChange: { path } });
 
 export function ShownConversation() {
   const id = useNavigation((state) => state.codeConversationId);

@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { gitStore, useGit } from "@/lib/workspace/git/store";
@@ -137,6 +137,43 @@ it.each([
   await waitFor(() =>
     expect([...document.querySelectorAll(colour)].map((span) => span.textContent)).toContain(coloured),
   );
+});
+
+it("opens a changed file again each time it is picked elsewhere, after the user folded it", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  recordRun(id)
+    .start("1", "edit_file", { path: "a.ts" })
+    .end("1", { diff: "@@ -1 +1 @@\n-old\n+new\n", path: "a.ts", plus: 1, minus: 1 })
+    .complete();
+  const scrolled = vi.spyOn(Element.prototype, "scrollIntoView");
+  onTestFinished(() => scrolled.mockRestore());
+  const pick = () => act(() => navigation.show("changes", { focusedChange: { path: "a.ts" } }));
+  pick();
+  render(<ChangesView />);
+  const row = await screen.findByRole("button", { expanded: true });
+  await waitFor(() => expect(scrolled).toHaveBeenCalledTimes(1));
+  await userEvent.click(row);
+  expect(row).toHaveAttribute("aria-expanded", "false");
+  pick();
+  await waitFor(() => expect(row).toHaveAttribute("aria-expanded", "true"));
+  await waitFor(() => expect(scrolled).toHaveBeenCalledTimes(2));
+});
+
+it("marks a deleted file among the changes with a cross in place of its file icon", async () => {
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  recordRun(id)
+    .start("1", "delete_file", { path: "gone.ts" })
+    .end("1", { path: "gone.ts", diff: "@@ -1 +0,0 @@\n-old\n", minus: 1 })
+    .start("2", "edit_file", { path: "kept.ts" })
+    .end("2", { path: "kept.ts", diff: "@@ -1 +1 @@\n-old\n+new\n", plus: 1, minus: 1 })
+    .complete();
+  navigation.show("changes");
+  render(<ChangesView />);
+  const deleted = await screen.findByRole("region", { name: "gone.ts" });
+  expect(within(deleted).getByRole("img", { name: "Deleted" })).toBeInTheDocument();
+  expect(
+    within(screen.getByRole("region", { name: "kept.ts" })).queryByRole("img", { name: "Deleted" }),
+  ).toBeNull();
 });
 
 it("names each side's whole line in a side-by-side patch, which half the width cuts", async () => {

@@ -85,7 +85,7 @@ export const navigation = {
   /** Shows a screen of the code area. */
   show(
     screen: Screen,
-    details: Partial<Pick<NavigationState, "mode" | "diffPath" | "focusedChangePath">> = {},
+    details: Partial<Pick<NavigationState, "mode" | "diffPath" | "focusedChange">> = {},
   ): void {
     enterCodeArea();
     set({ screen, ...details, ...(isPreview(screen) && raising("preview")) });
@@ -93,14 +93,14 @@ export const navigation = {
 
   /** Shows a code conversation, with the drawer, tabs and preview that it had when it was last shown. */
   showConversation(codeConversationId: string): void {
-    const { screen, drawer, filesTarget, openTabs, diffPath, focusedChangePath, searchHit, ...left } = get();
+    const { screen, drawer, filesTarget, openTabs, diffPath, focusedChange, searchHit, ...left } = get();
     const view = {
       screen: isPreview(screen) ? screen : "run",
       drawer,
       filesTarget,
       openTabs,
       diffPath,
-      focusedChangePath,
+      focusedChange,
       searchHit,
     } as const;
     rememberedViews.set(left.codeConversationId, view);

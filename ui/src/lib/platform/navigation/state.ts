@@ -58,7 +58,8 @@ export interface ConversationView {
   filesTarget: string | undefined;
   openTabs: string[];
   diffPath: string | undefined;
-  focusedChangePath: string | undefined;
+  /** A file picked elsewhere to be shown among the changes. A new record for every pick, also of the same file. */
+  focusedChange: { path: string } | undefined;
   searchHit: SearchHit | undefined;
 }
 
@@ -93,7 +94,7 @@ export const PLAIN_VIEW: ConversationView = {
   filesTarget: undefined,
   openTabs: [],
   diffPath: undefined,
-  focusedChangePath: undefined,
+  focusedChange: undefined,
   searchHit: undefined,
 };
 

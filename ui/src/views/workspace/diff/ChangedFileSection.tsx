@@ -44,24 +44,26 @@ function Patch({ file }: { file: ChangedFile }) {
 interface SectionProps {
   file: ChangedFile;
   open: boolean;
-  focused: boolean;
+  /** The pick of this file elsewhere, which brings it into sight each time. */
+  focus: object | undefined;
   onToggle(): void;
   onOutcome(outcome: OpenOutcome): void;
 }
 
-export function ChangedFileSection({ file, open, focused, onToggle, onOutcome }: SectionProps) {
+export function ChangedFileSection({ file, open, focus, onToggle, onOutcome }: SectionProps) {
   const { path, name, diff, toolName } = file;
+  const isDeletion = toolName === "delete_file";
   const section = useRef<HTMLElement>(null);
   const { copy } = useCopy();
   const external = useOpenInTargets().filter((target): target is ExternalTarget => target.id !== "builtin");
 
   useEffect(() => {
-    if (!focused) return;
+    if (!focus) return;
     const frame = requestAnimationFrame(() =>
       section.current?.scrollIntoView({ behavior: "smooth", block: "start" }),
     );
     return () => cancelAnimationFrame(frame);
-  }, [focused]);
+  }, [focus]);
 
   function openInEditor(): void {
     const inProject = projectRelativePath(currentProject()?.path, path);
@@ -80,7 +82,11 @@ export function ChangedFileSection({ file, open, focused, onToggle, onOutcome }:
       <header className="ws-row">
         <button type="button" className="ws-row-main" aria-expanded={open} onClick={onToggle}>
           <Icon name={open ? "chev-d" : "chev-r"} />
-          <FileLabel path={path} deleted={toolName === "delete_file"} />
+          <FileLabel
+            path={path}
+            deleted={isDeletion}
+            icon={isDeletion ? <Icon name="x" label="Deleted" /> : undefined}
+          />
           <LineCounts plus={file.plus} minus={file.minus} />
         </button>
         <IconButton

@@ -19,15 +19,15 @@ const LAYOUTS = [
 
 function View() {
   const project = useProject((state) => state.project);
-  const focusPath = useNavigation((state) => state.focusedChangePath);
+  const focus = useNavigation((state) => state.focusedChange);
   const files = useAgentChanges();
   const { mode, wrap } = useDiffPrefs();
   const [chosen, setChosen] = useState<ReadonlyMap<string, boolean>>(new Map());
   const [outcome, setOutcome] = useState<OpenOutcome>();
 
   useEffect(() => {
-    if (focusPath) setChosen((before) => new Map(before).set(focusPath, true));
-  }, [focusPath]);
+    if (focus) setChosen((before) => new Map(before).set(focus.path, true));
+  }, [focus]);
 
   const isOpen = files.map(
     ({ path }, index) => chosen.get(path) ?? (files.length <= MAX_OPEN_AT_FIRST || index === 0),
@@ -83,7 +83,7 @@ function View() {
                 key={file.path}
                 file={file}
                 open={isOpen[index] === true}
-                focused={file.path === focusPath}
+                focus={file.path === focus?.path ? focus : undefined}
                 onToggle={() => setChosen(new Map(chosen).set(file.path, !isOpen[index]))}
                 onOutcome={setOutcome}
               />
