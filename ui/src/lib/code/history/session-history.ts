@@ -41,7 +41,42 @@ export interface HistoryOptions {
   isShown(conversationId: string): boolean;
 }
 
-/** Keeps the session store's conversations across restarts, and only a few of them in memory. */
+/**
+ * What must go from storage, beside the conversations forgotten one by one.
+ * - "none": nothing.
+ * - "clear": everything, at the next save: the session was cleared while history was on.
+ * - "erase": everything, at the next save: history is off, and its archived pages are back in memory.
+ * - "erased": history is off, and nothing of it is stored.
+ */
+type Erasure = "none" | "clear" | "erase" | "erased";
+
+/** The session was cleared: whatever is stored goes. */
+const AFTER_CLEAR = { none: "clear", clear: "clear", erase: "erase", erased: "erase" } as const;
+/** History is on again: what is stored from now on is kept, once a clearing that is due has been done. */
+const AFTER_ENABLE = { none: "none", clear: "clear", erase: "clear", erased: "none" } as const;
+/** Storage was emptied. */
+const AFTER_EMPTYING = { none: "none", clear: "none", erase: "erased", erased: "erased" } as const;
+
+const isEmptyingDue = (erasure: Erasure) => erasure === "clear" || erasure === "erase";
+
+/**
+ * Keeps the session store's conversations across restarts, and only a few of them in memory.
+ *
+ * What holds between any two of its steps:
+ * - Only conversations in `loaded` are written, and memory holds all that is stored of each of them. One that is
+ *   changed before it was read is read first, so that its write cannot replace its past.
+ * - `savedSignatures` holds the signature of what is stored of a conversation, as last written or read. One whose
+ *   slice has that signature is saved; one without an entry is not. A conversation leaves memory only when it is
+ *   saved and not in use (shown, held, or running a run).
+ * - A page that paging cut from a transcript stays in `unwrittenPages` until a write stores it, its archive is
+ *   folded back, or its conversation is forgotten or cleared. When a write fails, its pages go back into their
+ *   transcripts and paging stays off (`pagingFailed`) for the page's life.
+ * - `hasSnapshot`: local storage may hold a snapshot of the session. It is the newer copy until the next
+ *   successful write to the database, which removes it.
+ * - While storage is to be emptied (`erasure` "clear" or "erase"), nothing is written to local storage as the page
+ *   goes, and nothing is removed or written before the emptying. History turned off empties storage only once
+ *   every archived page is back in memory.
+ */
 export class SessionHistory implements HistoryStorage {
   readonly saves = new SaveScheduler(() => this.save());
   private readonly options: HistoryOptions;
@@ -55,9 +90,7 @@ export class SessionHistory implements HistoryStorage {
   private readonly forgotten = new Set<string>();
   private unwrittenPages: ArchivePage[] = [];
   private pagingFailed = false;
-  private mustClear = false;
-  /** History is off and what was stored of it is gone, or going with the save under way. */
-  private historyErased = false;
+  private erasure: Erasure = "none";
   private hasSnapshot = false;
   private newestRunId = getState().runs.at(-1)?.id;
 
@@ -147,7 +180,7 @@ export class SessionHistory implements HistoryStorage {
    * lacks goes to local storage at once, and comes back from there at the next start.
    */
   keepUnsavedLocally(): void {
-    if (!this.database.available || this.mustClear) return;
+    if (!this.database.available || isEmptyingDue(this.erasure)) return;
     const state = this.kept();
     const unsaved = conversationIds(state).filter((id) => this.loaded.has(id) && !this.isSaved(id));
     if (unsaved.length === 0) return;
@@ -164,7 +197,7 @@ export class SessionHistory implements HistoryStorage {
   }
 
   clear(): void {
-    this.mustClear = true;
+    this.erasure = AFTER_CLEAR[this.erasure];
     this.unwrittenPages = [];
     void this.saves.flush();
   }
@@ -238,7 +271,7 @@ export class SessionHistory implements HistoryStorage {
 
   private async save(): Promise<void> {
     try {
-      if (this.options.isEnabled()) this.historyErased = false;
+      if (this.options.isEnabled()) this.erasure = AFTER_ENABLE[this.erasure];
       else if (!(await this.eraseHistory())) return;
       if (!this.database.available) return this.saveLocally();
       await this.removeUnwanted();
@@ -257,20 +290,19 @@ export class SessionHistory implements HistoryStorage {
    * removed or written, and the next save tries again.
    */
   private async eraseHistory(): Promise<boolean> {
-    if (this.historyErased) return true;
+    if (this.erasure === "erase" || this.erasure === "erased") return true;
     const restored = await Promise.all(Object.keys(getState().archives).map((id) => this.restoreArchive(id)));
     if (!restored.every(Boolean)) return false;
-    this.mustClear = true;
-    this.historyErased = true;
+    this.erasure = "erase";
     return true;
   }
 
   private async removeUnwanted(): Promise<void> {
-    if (this.mustClear) {
+    if (isEmptyingDue(this.erasure)) {
       removeSnapshot();
       this.savedSignatures.clear();
       await this.database.clear();
-      this.mustClear = false;
+      this.erasure = AFTER_EMPTYING[this.erasure];
     }
     const ids = [...this.forgotten];
     if (ids.length > 0) await this.database.remove(ids);
