@@ -271,3 +271,17 @@ test("the context meter's reading comes back from the local snapshot, to be conf
   await openPage();
   expect(state().contexts.c).toEqual({ ...reading, authoritative: false });
 });
+
+test("turning history off again removes what was stored while it was back on", async () => {
+  talk("a");
+  enabled = false;
+  await save();
+  expect(await stored()).toEqual([]);
+  enabled = true;
+  talk("b");
+  await save();
+  expect(await stored()).toEqual(["a", "b"]);
+  enabled = false;
+  await save();
+  expect([await stored(), turnsOf("b")]).toEqual([[], 2]);
+});
