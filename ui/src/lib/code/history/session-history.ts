@@ -16,6 +16,7 @@ import { type ConversationRecord, HistoryDatabase } from "./database";
 import { readSnapshot, removeSnapshot, writeSnapshot } from "./local-snapshot";
 import { foldBack, pageOut } from "./paging";
 import { SaveScheduler } from "./save-scheduler";
+import { UnwrittenPages } from "./unwritten-pages";
 import {
   completedWork,
   conversationIds,
@@ -68,7 +69,7 @@ const isEmptyingDue = (erasure: Erasure) => erasure === "clear" || erasure === "
  * - `savedSignatures` holds the signature of what is stored of a conversation, as last written or read. One whose
  *   slice has that signature is saved; one without an entry is not. A conversation leaves memory only when it is
  *   saved and not in use (shown, held, or running a run).
- * - A page that paging cut from a transcript stays in `unwrittenPages` until a write stores it, its archive is
+ * - A page that paging cut from a transcript stays in `unwritten` until a write stores it, its archive is
  *   folded back, or its conversation is forgotten or cleared. When a write fails, its pages go back into their
  *   transcripts and paging stays off (`pagingFailed`) for the page's life.
  * - `hasSnapshot`: local storage may hold a snapshot of the session. It is the newer copy until the next
@@ -88,7 +89,7 @@ export class SessionHistory implements HistoryStorage {
   private readonly savedSignatures = new Map<string, unknown[]>();
   private readonly holds: string[] = [];
   private readonly forgotten = new Set<string>();
-  private unwrittenPages: ArchivePage[] = [];
+  private readonly unwritten = new UnwrittenPages();
   private pagingFailed = false;
   private erasure: Erasure = "none";
   private hasSnapshot = false;
@@ -136,10 +137,10 @@ export class SessionHistory implements HistoryStorage {
   }
 
   async readPage(conversationId: string, index: number): Promise<ArchivePage | undefined> {
-    const unwritten = this.unwrittenPages.findLast(
-      (page) => page.conversationId === conversationId && page.index === index,
+    return (
+      this.unwritten.find(conversationId, index) ??
+      this.database.getPage(conversationId, index).catch(() => undefined)
     );
-    return unwritten ?? this.database.getPage(conversationId, index).catch(() => undefined);
   }
 
   async restoreArchive(id: string, turnId?: string): Promise<boolean> {
@@ -152,7 +153,7 @@ export class SessionHistory implements HistoryStorage {
     if (getState().archives[id] !== archive) return this.restoreArchive(id, turnId);
     const pages = read.filter((page) => page !== undefined);
     if (pages.length < read.length) return false;
-    this.unwrittenPages = this.unwrittenPages.filter((page) => !pages.includes(page));
+    this.unwritten.drop(pages);
     setState(foldBack(getState(), id, pages));
     return true;
   }
@@ -171,7 +172,7 @@ export class SessionHistory implements HistoryStorage {
     this.forgotten.add(id);
     this.loaded.add(id);
     this.savedSignatures.delete(id);
-    this.unwrittenPages = this.unwrittenPages.filter((page) => page.conversationId !== id);
+    this.unwritten.forget(id);
     void this.saves.flush();
   }
 
@@ -186,7 +187,7 @@ export class SessionHistory implements HistoryStorage {
     if (unsaved.length === 0) return;
     // Turns paged out by the write under way go back in: the snapshot may outlive that write.
     const whole = (id: string) => {
-      const pages = this.unwrittenPages.filter((page) => page.conversationId === id);
+      const pages = this.unwritten.of(id);
       return pages.length > 0 ? foldBack(state, id, pages) : state;
     };
     // A snapshot that is there already is still to be restored; it keeps what this page does not replace.
@@ -198,7 +199,7 @@ export class SessionHistory implements HistoryStorage {
 
   clear(): void {
     this.erasure = AFTER_CLEAR[this.erasure];
-    this.unwrittenPages = [];
+    this.unwritten.takeAll();
     void this.saves.flush();
   }
 
@@ -324,7 +325,7 @@ export class SessionHistory implements HistoryStorage {
       .filter((id) => this.loaded.has(id))
       .map((id) => ({ id, slice: sliceOf(kept, id) }));
     if (slices.length === 0) return;
-    const pages = [...this.unwrittenPages];
+    const pages = this.unwritten.all();
     const written = await Promise.all(
       slices.map(({ id, slice }) =>
         this.toStored(
@@ -339,13 +340,13 @@ export class SessionHistory implements HistoryStorage {
       written.flatMap((entry) => entry.pages),
     );
     for (const { id, slice } of slices) this.savedSignatures.set(id, signatureOf(slice));
-    this.unwrittenPages = this.unwrittenPages.filter((page) => !pages.includes(page));
+    this.unwritten.drop(pages);
   }
 
   private pageOutLongTranscripts(): void {
     for (const id of [...this.loaded].filter((loaded) => !this.holds.includes(loaded))) {
       const { state, pages } = pageOut(getState(), id);
-      this.unwrittenPages.push(...pages);
+      this.unwritten.add(pages);
       if (pages.length > 0) setState(state);
     }
   }
@@ -375,8 +376,7 @@ export class SessionHistory implements HistoryStorage {
   }
 
   private recoverFromFailedWrite(): void {
-    const pages = this.unwrittenPages;
-    this.unwrittenPages = [];
+    const pages = this.unwritten.takeAll();
     for (const id of new Set(pages.map((page) => page.conversationId))) {
       this.pagingFailed = true;
       setState(
