@@ -1,5 +1,6 @@
 export { approvalCallId } from "./activities";
 export { activeCompaction, conversationCompaction, isCompactedTurn } from "./compaction";
+export { conversationFields, RECORD_FIELDS, type RecordFields, ruleOf, stateOf } from "./fields";
 export { drainEventsForRun, reattachRuns, replayEvents, startSessionEventBridge } from "./events";
 export { sessionGrants } from "./grants";
 export { helpersOf } from "./helper-agents";

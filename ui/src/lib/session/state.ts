@@ -1,5 +1,6 @@
 // Holds the session state and tells subscribers about it. Everything else in this folder changes it
 // through the functions here.
+import { ruleOf, stateOf } from "./fields";
 import type { Activity, Block, Run, SessionState, Turn } from "./types";
 
 /** When subscribers hear of a change. The state itself always changes at once. */
@@ -10,22 +11,7 @@ const FRAME_MS = 16;
 /** A hidden window gets no frames, yet its history must still be saved. */
 const FRAME_TIMEOUT_MS = 250;
 
-export const EMPTY_STATE: SessionState = {
-  composers: {},
-  transcripts: {},
-  runs: [],
-  activities: {},
-  approvals: [],
-  pendingQuestions: {},
-  pendingNotices: {},
-  notes: {},
-  ruleProposals: {},
-  contexts: {},
-  contextTimes: {},
-  previews: {},
-  compaction: {},
-  archives: {},
-};
+export const EMPTY_STATE: SessionState = stateOf((field) => ruleOf(field).empty);
 
 let current = EMPTY_STATE;
 let published = EMPTY_STATE;

@@ -7,6 +7,7 @@ import {
 } from "./activities";
 import { applyCompaction } from "./compaction";
 import * as composers from "./composers";
+import { conversationFields } from "./fields";
 import { forgetWaitingEvents, ingestEvent } from "./events";
 import { clearSessionGrants } from "./grants";
 import { historyStorage } from "./history-storage";
@@ -28,24 +29,12 @@ import {
 import { batch, EMPTY_STATE, getState, setEntry, setState, subscribe } from "./state";
 import { appendHiddenTurn, appendUserTurn, duplicateConversation, truncateFrom } from "./transcript";
 
-const CONVERSATION_FIELDS = [
-  "transcripts",
-  "contexts",
-  "contextTimes",
-  "previews",
-  "compaction",
-  "notes",
-  "ruleProposals",
-  "archives",
-  "pendingQuestions",
-  "pendingNotices",
-] as const;
-
 function clearConversation(conversationId: string): void {
   const { runs, activities, approvals } = getState();
   const isOther = (record: { conversationId: string }) => record.conversationId !== conversationId;
   batch(() => {
-    for (const field of CONVERSATION_FIELDS) setEntry(field, conversationId, undefined);
+    for (const field of conversationFields(({ owner }) => owner === "conversation"))
+      setEntry(field, conversationId, undefined);
     setState({
       runs: runs.filter(isOther),
       approvals: approvals.filter(isOther),

@@ -252,3 +252,36 @@ test("a run is stored as soon as it starts, and other changes a while later", as
   sessionStore.ingestEvent({ type: "run_complete", payload: { run_id: `run-${runCount}` } });
   expect(later.mock.calls.length).toBe(scheduled + 1);
 });
+
+test("the context meter's reading comes back from the local snapshot, to be confirmed, and not from the database", async () => {
+  const reading = {
+    used: 5,
+    window: 100,
+    windowEstimated: false,
+    authoritative: true,
+    autocompactAt: 90,
+    categories: [],
+  };
+  talk("c");
+  sessionStore.setState({ contexts: { c: reading } });
+  await restart();
+  expect([turnsOf("c"), state().contexts.c]).toEqual([2, undefined]);
+
+  storage.set("zuvo_session_state_v1", JSON.stringify({ contexts: { c: reading } }));
+  await openPage();
+  expect(state().contexts.c).toEqual({ ...reading, authoritative: false });
+});
+
+test("turning history off again removes what was stored while it was back on", async () => {
+  talk("a");
+  enabled = false;
+  await save();
+  expect(await stored()).toEqual([]);
+  enabled = true;
+  talk("b");
+  await save();
+  expect(await stored()).toEqual(["a", "b"]);
+  enabled = false;
+  await save();
+  expect([await stored(), turnsOf("b")]).toEqual([[], 2]);
+});

@@ -16,6 +16,7 @@ import { type ConversationRecord, HistoryDatabase } from "./database";
 import { readSnapshot, removeSnapshot, writeSnapshot } from "./local-snapshot";
 import { foldBack, pageOut } from "./paging";
 import { SaveScheduler } from "./save-scheduler";
+import { UnwrittenPages } from "./unwritten-pages";
 import {
   completedWork,
   conversationIds,
@@ -41,7 +42,42 @@ export interface HistoryOptions {
   isShown(conversationId: string): boolean;
 }
 
-/** Keeps the session store's conversations across restarts, and only a few of them in memory. */
+/**
+ * What must go from storage, beside the conversations forgotten one by one.
+ * - "none": nothing.
+ * - "clear": everything, at the next save: the session was cleared while history was on.
+ * - "erase": everything, at the next save: history is off, and its archived pages are back in memory.
+ * - "erased": history is off, and nothing of it is stored.
+ */
+type Erasure = "none" | "clear" | "erase" | "erased";
+
+/** The session was cleared: whatever is stored goes. */
+const AFTER_CLEAR = { none: "clear", clear: "clear", erase: "erase", erased: "erase" } as const;
+/** History is on again: what is stored from now on is kept, once a clearing that is due has been done. */
+const AFTER_ENABLE = { none: "none", clear: "clear", erase: "clear", erased: "none" } as const;
+/** Storage was emptied. */
+const AFTER_EMPTYING = { none: "none", clear: "none", erase: "erased", erased: "erased" } as const;
+
+const isEmptyingDue = (erasure: Erasure) => erasure === "clear" || erasure === "erase";
+
+/**
+ * Keeps the session store's conversations across restarts, and only a few of them in memory.
+ *
+ * What holds between any two of its steps:
+ * - Only conversations in `loaded` are written, and memory holds all that is stored of each of them. One that is
+ *   changed before it was read is read first, so that its write cannot replace its past.
+ * - `savedSignatures` holds the signature of what is stored of a conversation, as last written or read. One whose
+ *   slice has that signature is saved; one without an entry is not. A conversation leaves memory only when it is
+ *   saved and not in use (shown, held, or running a run).
+ * - A page that paging cut from a transcript stays in `unwritten` until a write stores it, its archive is
+ *   folded back, or its conversation is forgotten or cleared. When a write fails, its pages go back into their
+ *   transcripts and paging stays off (`pagingFailed`) for the page's life.
+ * - `hasSnapshot`: local storage may hold a snapshot of the session. It is the newer copy until the next
+ *   successful write to the database, which removes it.
+ * - While storage is to be emptied (`erasure` "clear" or "erase"), nothing is written to local storage as the page
+ *   goes, and nothing is removed or written before the emptying. History turned off empties storage only once
+ *   every archived page is back in memory.
+ */
 export class SessionHistory implements HistoryStorage {
   readonly saves = new SaveScheduler(() => this.save());
   private readonly options: HistoryOptions;
@@ -53,11 +89,9 @@ export class SessionHistory implements HistoryStorage {
   private readonly savedSignatures = new Map<string, unknown[]>();
   private readonly holds: string[] = [];
   private readonly forgotten = new Set<string>();
-  private unwrittenPages: ArchivePage[] = [];
+  private readonly unwritten = new UnwrittenPages();
   private pagingFailed = false;
-  private mustClear = false;
-  /** History is off and what was stored of it is gone, or going with the save under way. */
-  private historyErased = false;
+  private erasure: Erasure = "none";
   private hasSnapshot = false;
   private newestRunId = getState().runs.at(-1)?.id;
 
@@ -103,10 +137,10 @@ export class SessionHistory implements HistoryStorage {
   }
 
   async readPage(conversationId: string, index: number): Promise<ArchivePage | undefined> {
-    const unwritten = this.unwrittenPages.findLast(
-      (page) => page.conversationId === conversationId && page.index === index,
+    return (
+      this.unwritten.find(conversationId, index) ??
+      this.database.getPage(conversationId, index).catch(() => undefined)
     );
-    return unwritten ?? this.database.getPage(conversationId, index).catch(() => undefined);
   }
 
   async restoreArchive(id: string, turnId?: string): Promise<boolean> {
@@ -119,7 +153,7 @@ export class SessionHistory implements HistoryStorage {
     if (getState().archives[id] !== archive) return this.restoreArchive(id, turnId);
     const pages = read.filter((page) => page !== undefined);
     if (pages.length < read.length) return false;
-    this.unwrittenPages = this.unwrittenPages.filter((page) => !pages.includes(page));
+    this.unwritten.drop(pages);
     setState(foldBack(getState(), id, pages));
     return true;
   }
@@ -138,7 +172,7 @@ export class SessionHistory implements HistoryStorage {
     this.forgotten.add(id);
     this.loaded.add(id);
     this.savedSignatures.delete(id);
-    this.unwrittenPages = this.unwrittenPages.filter((page) => page.conversationId !== id);
+    this.unwritten.forget(id);
     void this.saves.flush();
   }
 
@@ -147,13 +181,13 @@ export class SessionHistory implements HistoryStorage {
    * lacks goes to local storage at once, and comes back from there at the next start.
    */
   keepUnsavedLocally(): void {
-    if (!this.database.available || this.mustClear) return;
+    if (!this.database.available || isEmptyingDue(this.erasure)) return;
     const state = this.kept();
     const unsaved = conversationIds(state).filter((id) => this.loaded.has(id) && !this.isSaved(id));
     if (unsaved.length === 0) return;
     // Turns paged out by the write under way go back in: the snapshot may outlive that write.
     const whole = (id: string) => {
-      const pages = this.unwrittenPages.filter((page) => page.conversationId === id);
+      const pages = this.unwritten.of(id);
       return pages.length > 0 ? foldBack(state, id, pages) : state;
     };
     // A snapshot that is there already is still to be restored; it keeps what this page does not replace.
@@ -164,8 +198,8 @@ export class SessionHistory implements HistoryStorage {
   }
 
   clear(): void {
-    this.mustClear = true;
-    this.unwrittenPages = [];
+    this.erasure = AFTER_CLEAR[this.erasure];
+    this.unwritten.takeAll();
     void this.saves.flush();
   }
 
@@ -238,7 +272,7 @@ export class SessionHistory implements HistoryStorage {
 
   private async save(): Promise<void> {
     try {
-      if (this.options.isEnabled()) this.historyErased = false;
+      if (this.options.isEnabled()) this.erasure = AFTER_ENABLE[this.erasure];
       else if (!(await this.eraseHistory())) return;
       if (!this.database.available) return this.saveLocally();
       await this.removeUnwanted();
@@ -257,20 +291,19 @@ export class SessionHistory implements HistoryStorage {
    * removed or written, and the next save tries again.
    */
   private async eraseHistory(): Promise<boolean> {
-    if (this.historyErased) return true;
+    if (this.erasure === "erase" || this.erasure === "erased") return true;
     const restored = await Promise.all(Object.keys(getState().archives).map((id) => this.restoreArchive(id)));
     if (!restored.every(Boolean)) return false;
-    this.mustClear = true;
-    this.historyErased = true;
+    this.erasure = "erase";
     return true;
   }
 
   private async removeUnwanted(): Promise<void> {
-    if (this.mustClear) {
+    if (isEmptyingDue(this.erasure)) {
       removeSnapshot();
       this.savedSignatures.clear();
       await this.database.clear();
-      this.mustClear = false;
+      this.erasure = AFTER_EMPTYING[this.erasure];
     }
     const ids = [...this.forgotten];
     if (ids.length > 0) await this.database.remove(ids);
@@ -292,7 +325,7 @@ export class SessionHistory implements HistoryStorage {
       .filter((id) => this.loaded.has(id))
       .map((id) => ({ id, slice: sliceOf(kept, id) }));
     if (slices.length === 0) return;
-    const pages = [...this.unwrittenPages];
+    const pages = this.unwritten.all();
     const written = await Promise.all(
       slices.map(({ id, slice }) =>
         this.toStored(
@@ -307,13 +340,13 @@ export class SessionHistory implements HistoryStorage {
       written.flatMap((entry) => entry.pages),
     );
     for (const { id, slice } of slices) this.savedSignatures.set(id, signatureOf(slice));
-    this.unwrittenPages = this.unwrittenPages.filter((page) => !pages.includes(page));
+    this.unwritten.drop(pages);
   }
 
   private pageOutLongTranscripts(): void {
     for (const id of [...this.loaded].filter((loaded) => !this.holds.includes(loaded))) {
       const { state, pages } = pageOut(getState(), id);
-      this.unwrittenPages.push(...pages);
+      this.unwritten.add(pages);
       if (pages.length > 0) setState(state);
     }
   }
@@ -343,8 +376,7 @@ export class SessionHistory implements HistoryStorage {
   }
 
   private recoverFromFailedWrite(): void {
-    const pages = this.unwrittenPages;
-    this.unwrittenPages = [];
+    const pages = this.unwritten.takeAll();
     for (const id of new Set(pages.map((page) => page.conversationId))) {
       this.pagingFailed = true;
       setState(

@@ -1,5 +1,17 @@
 /** Takes one conversation's part out of the session state, and puts it back. All pure. */
-import type { Activity, Approval, ArchiveSummary, Run, SessionState, Turn } from "@/lib/session";
+import {
+  type Activity,
+  type Approval,
+  type ArchiveSummary,
+  conversationFields,
+  RECORD_FIELDS,
+  type RecordFields,
+  type Run,
+  ruleOf,
+  type SessionState,
+  stateOf,
+  type Turn,
+} from "@/lib/session";
 
 /** Turns, with everything that their cards are drawn from. */
 export interface TurnBundle {
@@ -9,26 +21,12 @@ export interface TurnBundle {
   approvals: Approval[];
 }
 
-/** The per-conversation fields of the state, by their name in a stored record. */
-const KEYED_FIELDS = {
-  transcript: "transcripts",
-  composer: "composers",
-  notes: "notes",
-  ruleProposals: "ruleProposals",
-  pendingQuestion: "pendingQuestions",
-  pendingNotices: "pendingNotices",
-  archive: "archives",
-} as const;
-
-const KEYED = Object.entries(KEYED_FIELDS) as [
-  keyof typeof KEYED_FIELDS,
-  (typeof KEYED_FIELDS)[keyof typeof KEYED_FIELDS],
-][];
+const KEYED = Object.entries(RECORD_FIELDS) as [keyof RecordFields, RecordFields[keyof RecordFields]][];
 
 export type Work = Omit<TurnBundle, "turns">;
 
 export type ConversationSlice = Work & {
-  [Name in keyof typeof KEYED_FIELDS]?: SessionState[(typeof KEYED_FIELDS)[Name]][string];
+  [Name in keyof RecordFields]?: SessionState[RecordFields[Name]][string];
 };
 
 export function conversationIds(state: SessionState): string[] {
@@ -142,18 +140,10 @@ export function withoutConversation(state: SessionState, id: string): SessionSta
 
 /** What of the session outlives the page while history is off: what the person is writing, and what waits for a run. */
 export function withoutHistory(state: SessionState): SessionState {
-  return {
-    ...state,
-    transcripts: {},
-    runs: [],
-    activities: {},
-    approvals: [],
-    contexts: {},
-    contextTimes: {},
-    notes: {},
-    ruleProposals: {},
-    archives: {},
-  };
+  return stateOf((field) => {
+    const rule = ruleOf(field);
+    return rule.stored === "history" ? rule.empty : state[field];
+  });
 }
 
 /**
@@ -161,10 +151,12 @@ export function withoutHistory(state: SessionState): SessionState {
  * What the person wrote there, a draft or notes, stays.
  */
 export function withoutTurns(state: SessionState, id: string): SessionState {
-  const { [id]: _, ...transcripts } = state.transcripts;
-  const { [id]: __, ...archives } = state.archives;
-  const { [id]: ___, ...pendingQuestions } = state.pendingQuestions;
-  return { ...state, ...withoutWork(state, sliceOf(state, id)), transcripts, archives, pendingQuestions };
+  const rest = { ...state, ...withoutWork(state, sliceOf(state, id)) };
+  for (const field of conversationFields(({ goesWithTurns }) => goesWithTurns)) {
+    const { [id]: _, ...others } = state[field];
+    Object.assign(rest, { [field]: others });
+  }
+  return rest;
 }
 
 export function withTranscript(
