@@ -1,4 +1,4 @@
-import { appWindow } from "@/lib/platform/ipc";
+import { appWindow, platform } from "@/lib/platform/ipc";
 import { currentProject } from "@/lib/platform/project/store";
 import { navigation } from "../platform/navigation/actions";
 import { chordOf } from "../platform/navigation/chord";
@@ -47,10 +47,14 @@ const TAKEN_BY_AN_EDITOR: Record<string, string | undefined> = {
   "Ctrl+B": ".ProseMirror",
 };
 
+/** On macOS the window's own menu closes tabs and windows, and tells the page with "zuvo:close-tab". */
+const LEFT_TO_THE_MAC_MENU = new Set(["Ctrl+W", "Ctrl+Shift+W"]);
+
 /** A key that the terminal or an editor has used is theirs. */
 function runShortcut(event: KeyboardEvent): void {
-  const action = SHORTCUTS[chordOf(event)];
-  if (!action || event.defaultPrevented) return;
+  const chord = chordOf(event);
+  const action = SHORTCUTS[chord];
+  if (!action || event.defaultPrevented || (LEFT_TO_THE_MAC_MENU.has(chord) && platform.isMac())) return;
   event.preventDefault();
   action();
 }

@@ -13,6 +13,7 @@ import { isDockOpen, navigation, useFoldedColumns, useNavigation } from "@/lib/p
 import { showPlan, togglePlan } from "@/lib/code/run/view-requests";
 import { useDownloads } from "@/lib/models/local-models/downloads";
 import { closeProject } from "@/lib/platform/project/store";
+import { platform } from "@/lib/platform/ipc";
 import { sessionStore } from "@/lib/session";
 import { useChatProjects, useChats } from "@/lib/chat/store";
 import { runUpdateCheck } from "@/lib/platform/update-state";
@@ -108,7 +109,14 @@ test("with no browser, the sign-in page's address is shown and the tab button co
   expect(bridge.callsOf("plugin:opener|open_url")).toHaveLength(opened);
 });
 
+/** Off macOS, where the window's menu takes Cmd+W for itself. */
+function offMac(): void {
+  vi.spyOn(platform, "isMac").mockReturnValue(false);
+  onTestFinished(() => void vi.restoreAllMocks());
+}
+
 test("the window's shortcuts work on the sign-in screen", async () => {
+  offMac();
   bridge.tokens = undefined;
   service.answer("POST /agent/v1/auth/device/start", {});
   render(<App />);
@@ -118,6 +126,7 @@ test("the window's shortcuts work on the sign-in screen", async () => {
 });
 
 test("Ctrl+W on a folder's listing closes no file's tab", async () => {
+  offMac();
   await startWithProject();
   act(() => {
     navigation.openFile("a.ts");

@@ -7,6 +7,32 @@ const BROWSERS = { Edge: /Edg\/(\S+)/, Chrome: /Chrome\/(\S+)/, Firefox: /Firefo
 
 const shortened = (text: string) => (text.length > TEXT_LIMIT ? `${text.slice(0, TEXT_LIMIT - 1)}…` : text);
 
+/** What the web view tells of the machine and the page's memory; WebKit offers none of it, others some. */
+interface WebViewFigures {
+  deviceMemory?: number;
+  connection?: { effectiveType?: string };
+}
+interface HeapFigures {
+  memory?: { usedJSHeapSize: number; totalJSHeapSize: number; jsHeapSizeLimit: number };
+}
+
+const megabytes = (bytes: number) => Math.round((bytes / 1_048_576) * 100) / 100;
+
+function webViewResources() {
+  const { deviceMemory, connection } = navigator as Navigator & WebViewFigures;
+  const heap = (performance as Performance & HeapFigures).memory;
+  return {
+    hardwareConcurrency: navigator.hardwareConcurrency,
+    deviceMemoryGb: deviceMemory,
+    connectionType: connection?.effectiveType,
+    ...(heap && {
+      jsHeapUsedMb: megabytes(heap.usedJSHeapSize),
+      jsHeapTotalMb: megabytes(heap.totalJSHeapSize),
+      jsHeapLimitMb: megabytes(heap.jsHeapSizeLimit),
+    }),
+  };
+}
+
 function browserOf(userAgent: string) {
   const [browser = "WebKitGTK", pattern] =
     Object.entries(BROWSERS).find(([, mark]) => mark.test(userAgent)) ?? [];
@@ -27,7 +53,7 @@ export async function machineSnapshot() {
       arch,
       osVersion,
     },
-    resources: { hardwareConcurrency: navigator.hardwareConcurrency, ...figures },
+    resources: { ...webViewResources(), ...figures },
     session: {
       route: location.pathname,
       url: shortened(location.href),

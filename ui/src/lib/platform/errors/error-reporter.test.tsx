@@ -1,4 +1,4 @@
-import { beforeEach, expect, test } from "vitest";
+import { beforeEach, expect, onTestFinished, test } from "vitest";
 import { reportToolFailure } from "@/lib/chat/agent/turn-tools";
 import { ApiError, serviceJson } from "@/lib/platform/cloud";
 import { ipcClient } from "@/lib/platform/ipc";
@@ -70,6 +70,36 @@ test("a value with no prototype is reported as what it is, and a run's provider 
   expect(await reports()).toMatchObject([
     { type: "UnknownError", exception: { value: "[object Object]" } },
     { type: "RunError", exception: { provider: "anthropic", upstream: { message: "Overloaded" } } },
+  ]);
+});
+
+test("a report carries the memory and network figures the web view offers", async () => {
+  const offered = [
+    [navigator, "deviceMemory", 8],
+    [navigator, "connection", { effectiveType: "4g" }],
+    [
+      performance,
+      "memory",
+      { usedJSHeapSize: 3_145_728, totalJSHeapSize: 5_000_000, jsHeapSizeLimit: 1 << 30 },
+    ],
+  ] as const;
+  for (const [owner, name, value] of offered) {
+    Object.defineProperty(owner, name, { value, configurable: true });
+    onTestFinished(() => void Reflect.deleteProperty(owner, name));
+  }
+  reportCaughtError(new Error("full"));
+  expect(await reports()).toMatchObject([
+    {
+      context: {
+        resources: {
+          deviceMemoryGb: 8,
+          connectionType: "4g",
+          jsHeapUsedMb: 3,
+          jsHeapTotalMb: 4.77,
+          jsHeapLimitMb: 1024,
+        },
+      },
+    },
   ]);
 });
 
