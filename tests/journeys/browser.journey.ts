@@ -171,7 +171,7 @@ journey(
   async (app) => {
     const { origin } = await serveSite(app);
     await startInProject(app, { "README.md": "Orchard" });
-    await app.desktop.resizeWindow(1280, 800);
+    await app.resizeWindow(1280, 800);
     await app.clickOnScreen("Account menu");
     await app.clickOnScreen("Dark mode");
     await app.pressOnKeyboard("Escape");
@@ -196,7 +196,7 @@ journey(
       });
     assert.deepEqual(await outside(), [0, 0, 0, 0, 0, 0, 0, 0]);
     // A small window has no room for all of them: the one in front shows, and a wheel brings the first back.
-    await app.desktop.resizeWindow(900, 600);
+    await app.resizeWindow(900, 600);
     await eventually("the tab in front in sight, the first out of it", async () => {
       const places = await outside();
       return places.at(-1) === 0 && places[0] === -1;
@@ -204,7 +204,7 @@ journey(
     const strip = await app.pointOnScreen({ css: ".browser-pane .tab-strip" });
     await app.desktop.run("xdotool", "mousemove", `${strip.x}`, `${strip.y}`, "click", "--repeat", "5", "4");
     await eventually("the first tab in sight", async () => (await outside())[0] === 0);
-    await app.desktop.resizeWindow(1280, 800);
+    await app.resizeWindow(1280, 800);
 
     await app.clickOnScreen("Close tab");
     await app.clickOnScreen("New tab");

@@ -345,7 +345,7 @@ journey(
   "in a small window the columns narrow to fit it and a card's head gives way in order",
   async (app) => {
     const { vendor } = await startInProject(app, { "README.md": "A small project.\n", "src/trees.ts": "" });
-    await app.desktop.resizeWindow(900, 600);
+    await app.resizeWindow(900, 600);
     // Beside the sidebar, such a window has room for one column only.
     await app.click("Hide sidebar");
     await sendInManual(

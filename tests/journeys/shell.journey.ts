@@ -221,8 +221,7 @@ journey(
 journey("a small window keeps the sidebar at its width", async (app) => {
   await app.start();
   await signIn(app);
-  await app.desktop.resizeWindow(900, 700);
-  await eventually("a small window", async () => (await app.evaluate(() => innerWidth)) < 1000);
+  await app.resizeWindow(900, 700);
   const sidebar = await app.evaluate(
     () => document.querySelector<HTMLElement>(".workspace-sidebar")?.offsetWidth,
   );

@@ -15,7 +15,7 @@ const composerText = (app: App) => app.evaluate(() => document.querySelector(".c
 
 journey("a commit pressed right after typing takes the whole message", async (app) => {
   const { root } = await startInProject(app, { "calc.py": "def add(a, b):\n    return a - b\n" });
-  await app.desktop.resizeWindow(1280, 800);
+  await app.resizeWindow(1280, 800);
   app.desktop.write("orchard/calc.py", "def add(a, b):\n    return a + b\n");
   await app.click("Source control");
   await app.click("Stage all changes");
@@ -32,7 +32,7 @@ journey("a commit pressed right after typing takes the whole message", async (ap
 
 journey("a message sent with the button right after typing goes whole", async (app) => {
   const { vendor } = await startInProject(app, { "README.md": "" });
-  await app.desktop.resizeWindow(900, 600);
+  await app.resizeWindow(900, 600);
   // Edits and replies in the conversation take the page longer over each key, as in a day's work.
   const note = (turn: number) => `# Note ${turn}\n\n${"Plums ripen late.\n".repeat(20)}`;
   for (let turn = 0; turn < 3; turn++) {
@@ -56,7 +56,7 @@ journey(
   "keys typed while a terminal floods land whole and in order, in the composer and in another terminal",
   async (app) => {
     const { vendor, root } = await startInProject(app, { "README.md": "" });
-    await app.desktop.resizeWindow(1280, 800);
+    await app.resizeWindow(1280, 800);
     // The terminal may draw on a canvas, so what a command did is read from the file that it wrote.
     const written = (name: string) =>
       eventually(`${name} to be written`, () => {
@@ -100,7 +100,7 @@ journey("a click anywhere in the message box puts what is typed next in it", asy
     [1280, 800],
     [900, 600],
   ]) {
-    await app.desktop.resizeWindow(width, height);
+    await app.resizeWindow(width, height);
     await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= height);
     await app.click("New Agent Chat");
     await app.find({ css: ".composer-input [contenteditable]" });
@@ -127,7 +127,7 @@ journey("a click anywhere in the message box puts what is typed next in it", asy
 
 journey("what is typed right after choosing a run mode goes into the message box", async (app) => {
   await startInProject(app, { "README.md": "" });
-  await app.desktop.resizeWindow(1280, 800);
+  await app.resizeWindow(1280, 800);
   for (const [mode, typed] of [
     ["Manual", "one"],
     ["Plan", " two"],
@@ -142,7 +142,7 @@ journey("what is typed right after choosing a run mode goes into the message box
 
 journey("what is typed right after picking a model goes into the message box, in both areas", async (app) => {
   await startInProject(app, { "README.md": "" });
-  await app.desktop.resizeWindow(1280, 800);
+  await app.resizeWindow(1280, 800);
   const shownText = () =>
     app.evaluate(
       () =>
@@ -169,7 +169,7 @@ journey("publishing a branch of a repository without a remote says that none is 
 
 journey("a search reopened with its shortcut takes what is typed next as a new query", async (app) => {
   await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
-  await app.desktop.resizeWindow(1280, 800);
+  await app.resizeWindow(1280, 800);
   const query = () =>
     app.evaluate(() => document.querySelector<HTMLInputElement>(".search-query input")?.value);
   const typingInSearch = () => app.evaluate(() => document.activeElement?.matches(".search-query input"));
@@ -196,7 +196,7 @@ journey(
   "a search that a small window folded away comes back at its shortcut and takes what is typed",
   async (app) => {
     await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
-    await app.desktop.resizeWindow(900, 600);
+    await app.resizeWindow(900, 600);
     await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= 600);
     const query = () =>
       app.evaluate(() => document.querySelector<HTMLInputElement>(".search-query input")?.value);
@@ -224,7 +224,7 @@ journey(
   "an open file without edits follows a change made outside while the editor has no focus",
   async (app) => {
     const { root } = await startInProject(app, { "notes.txt": "first_line\n" });
-    await app.desktop.resizeWindow(1280, 800);
+    await app.resizeWindow(1280, 800);
     const shown = () => app.evaluate(() => document.querySelector(".monaco-editor .view-lines")?.textContent);
     await app.clickOnScreen("Files");
     await app.clickOnScreen({ css: "[role=treeitem]", name: "notes.txt" });
@@ -277,7 +277,7 @@ journey("side panels leave the conversation and its composer whole, also in a sm
     [900, 600],
   ]) {
     const at = `${width}x${height}`;
-    await app.desktop.resizeWindow(width, height);
+    await app.resizeWindow(width, height);
     await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= height);
     await app.clickOnScreen(tool("Source control"));
     await app.clickOnScreen(tool("Background tasks"));
@@ -313,7 +313,7 @@ journey(
   async (app) => {
     await app.start();
     await signIn(app);
-    await app.desktop.resizeWindow(1280, 800);
+    await app.resizeWindow(1280, 800);
     // The stand-in for the service keeps no tickets, so the page's request is read on its way out.
     await app.evaluate(() => {
       const realFetch = fetch;
@@ -370,7 +370,7 @@ journey(
       [1280, 800],
       [900, 600],
     ]) {
-      await app.desktop.resizeWindow(width, height);
+      await app.resizeWindow(width, height);
       await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= height);
       for (const name of ["Files", "Browser"]) {
         const panel = `aside[aria-label=${name}]`;

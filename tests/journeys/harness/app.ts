@@ -119,6 +119,18 @@ export class App extends Page {
     return { x: corner.x + along(box.left, box.width, at.x), y: corner.y + along(box.top, box.height, at.y) };
   }
 
+  /**
+   * Resizes the window and waits for the page to be laid out at its new size: until then the places of its
+   * elements are those of the old size, and a click at one of them can land outside the window.
+   */
+  async resizeWindow(width: number, height: number): Promise<void> {
+    await this.desktop.resizeWindow(width, height);
+    await eventually(`the page at ${width}x${height}`, async () => {
+      const [shownWidth, shownHeight] = await this.evaluate(() => [innerWidth, innerHeight]);
+      return Math.abs(shownWidth - width) < 40 && Math.abs(shownHeight - height) < 80;
+    });
+  }
+
   /** Clicks through the X server, as a person does, at a point of the target (see `pointOnScreen`). */
   async clickOnScreen(
     target: Target | { x: number; y: number },
