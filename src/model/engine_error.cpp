@@ -42,6 +42,40 @@ std::string EngineError::message() const {
   std::unreachable();
 }
 
+std::string_view EngineError::kind_name() const {
+  switch (kind) {
+    case Kind::Provider:
+      return "provider";
+    case Kind::ProviderStatus:
+      return "provider_status";
+    case Kind::Authentication:
+      return "authentication";
+    case Kind::Tool:
+      return "tool";
+    case Kind::PermissionDenied:
+      return "permission_denied";
+    case Kind::RateLimited:
+      return "rate_limited";
+    case Kind::ContextOverflow:
+      return "context_overflow";
+    case Kind::Cancelled:
+      return "cancelled";
+    case Kind::Configuration:
+      return "configuration";
+    case Kind::Mcp:
+      return "mcp";
+    case Kind::Io:
+      return "io";
+    case Kind::Json:
+      return "json";
+    case Kind::Http:
+      return "http";
+    case Kind::Other:
+      return "other";
+  }
+  std::unreachable();
+}
+
 std::string http_failure_text(int status, std::string_view body) {
   return fmt::format("HTTP {}: {}", status, body);
 }
