@@ -70,9 +70,11 @@ Outcome<> run_answer(const Call& call, const UuidArgument& run, const std::strin
   if (skipped == true) {
     delivered = questions.skip(run.text, tool_call_id);
   } else if (answers && !answers->empty()) {
-    delivered = TRY(with_prefix("Invalid answer: ", questions.answer(run.text, tool_call_id, *answers)));
+    auto answered = questions.answer(run.text, tool_call_id, *answers);
+    if (!answered) return fail(IpcError::rejected("invalid_answer", "Invalid answer: " + answered.error().message));
+    delivered = *answered;
   } else if (questions.is_open(run.text, tool_call_id)) {
-    return fail("Invalid answer: send answers or skipped");
+    return fail(IpcError::rejected("invalid_answer", "Invalid answer: send answers or skipped"));
   }
   if (delivered) return {};
   return fail(

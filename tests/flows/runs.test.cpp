@@ -100,7 +100,8 @@ TEST(Runs, AQuestionStaysOpenUntilAnAnswerFitsIt) {
   auto run = flow.start("Ask me", {{"allowUserQuestions", true}});
   flow.line_of(run, "user_input_required");
   EXPECT_THAT(flow.driver.error("run_answer", {{"runId", run}, {"toolCallId", "ask"}}),
-              HasJson(R"({"message": "Invalid answer: send answers or skipped"})"));
+              IsJson(R"({"type": "Rejected", "message": {"code": "invalid_answer",
+                                                          "message": "Invalid answer: send answers or skipped"}})"));
   flow.driver.ok("run_answer", {{"runId", run},
                                 {"toolCallId", "ask"},
                                 {"answers", R"([{"header": "Colour", "selected": ["Blue"]}])"_json}});

@@ -154,8 +154,7 @@ function recordUserTurn(
 
 function reportStartFailure(conversationId: string, runId: string, error: unknown): void {
   if (selectRun(sessionStore.getState(), runId)?.status === "cancelled") return;
-  const { name, message } = error as Error;
-  if (name === "NotAuthorized" || /ZUVO_AUTH_UNAUTHORIZED|no active session/i.test(message)) {
+  if ((error as Error).name === "NotAuthorized") {
     sessionStore.cancelActiveRun(conversationId);
     return void handleUnauthorized();
   }

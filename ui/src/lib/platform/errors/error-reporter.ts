@@ -146,6 +146,8 @@ export interface RunErrorDetails {
   debugStack?: string;
   upstreamBody?: string;
   sourceLocation?: string;
+  /** Of the request that the vendor refused. */
+  status?: number;
 }
 
 export function reportRunError(
@@ -154,9 +156,9 @@ export function reportRunError(
   details: RunErrorDetails = {},
 ): void {
   if (isExpectedUserError({ code, message })) return;
-  const { debugMessage, debugStack, upstreamBody, sourceLocation } = details;
+  const { debugMessage, debugStack, upstreamBody, sourceLocation, status } = details;
   const failure = new Error(debugMessage || message || "Run failed");
-  const upstream = upstreamOf({ rawBody: upstreamBody, message: failure.message });
+  const upstream = upstreamOf({ rawBody: upstreamBody, message: failure.message, status });
   const error = Object.assign(failure, { name: code || "RunError", stack: debugStack, upstream });
   const extra = { code, userMessage: message, upstream, sourceLocation };
   reportCaughtError(error, {

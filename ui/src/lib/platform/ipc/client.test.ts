@@ -37,11 +37,18 @@ test("a missing file is not worth a report, but an unreadable one is", async () 
   const bridge = installFakeBridge();
   const heard = vi.fn();
   onTestFinished(onCommandFailure((_, error) => heard(error.message)));
-  for (const message of ["No such file (os error 2)", "Permission denied (os error 13)"]) {
-    bridge.fail("workspace_read_file", message);
+  const missing = { code: "file_not_found", message: "IO Error: No such file (os error 2)" };
+  bridge.fail("workspace_read_file", missing, "Rejected");
+  await expect(ipcClient.workspace.readFile("a")).rejects.toThrow(missing.message);
+  // Only the reason counts, not the wording.
+  for (const message of ["Permission denied (os error 13)", "failed to read a: gone (os error 2)"]) {
+    bridge.fail("workspace_read_file", message, "NotAuthorized");
     await expect(ipcClient.workspace.readFile("a")).rejects.toThrow(message);
   }
-  expect(heard.mock.calls).toEqual([["Permission denied (os error 13)"]]);
+  expect(heard.mock.calls).toEqual([
+    ["Permission denied (os error 13)"],
+    ["failed to read a: gone (os error 2)"],
+  ]);
 });
 
 test("only a denial is sent as not approved, and a skipped question carries no answers", async () => {

@@ -97,6 +97,8 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
     debugStack: fields.text("debug_stack"),
     upstreamBody: fields.text("upstream_body"),
     sourceLocation: fields.text("source_location"),
+    engineKind: fields.text("engine_kind"),
+    status: fields.number("status"),
   }),
 
   tool_start: (fields) => ({
@@ -113,7 +115,7 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
   tool_input_delta: (fields) => ({
     toolCallId: fields.toolCallId,
     name: fields.text("name"),
-    delta: fields.text("delta") ?? fields.text("arguments_delta") ?? "",
+    delta: fields.text("delta") ?? "",
   }),
   tool_output_delta: (fields) => ({
     toolCallId: fields.toolCallId,

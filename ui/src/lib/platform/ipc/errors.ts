@@ -29,6 +29,11 @@ export function ipcRejectionCode(error: unknown): string | undefined {
   return error instanceof IpcError && error.name === "Rejected" ? error.code : undefined;
 }
 
+/** Whether the back end refused the command for the reason named by `code`. */
+export function isRejectedWith(error: unknown, code: string): boolean {
+  return ipcRejectionCode(error) === code;
+}
+
 export function isMissingFileError(error: unknown): boolean {
-  return error instanceof Error && error.message.includes("(os error 2)");
+  return isRejectedWith(error, "file_not_found");
 }

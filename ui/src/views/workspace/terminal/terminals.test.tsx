@@ -141,8 +141,8 @@ it("at the project's limit, lists the terminals that other conversations keep, a
   bridge
     .fail(
       "terminal_create",
-      "workspace already has the maximum of 2 running user terminal sessions",
-      "NotAuthorized",
+      { code: "terminal_limit", message: "workspace already has the maximum of 2 running user terminal sessions" },
+      "Rejected",
     )
     .answer("terminal_list", [running("kept"), running("second")])
     .answer("terminal_close");
