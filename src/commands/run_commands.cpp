@@ -71,7 +71,8 @@ Outcome<> run_answer(const Call& call, const UuidArgument& run, const std::strin
     delivered = questions.skip(run.text, tool_call_id);
   } else if (answers && !answers->empty()) {
     auto answered = questions.answer(run.text, tool_call_id, *answers);
-    if (!answered) return fail(IpcError::rejected("invalid_answer", "Invalid answer: " + answered.error().message));
+    if (!answered)
+      return fail(IpcError::rejected("invalid_answer", "Invalid answer: " + answered.error().message));
     delivered = *answered;
   } else if (questions.is_open(run.text, tool_call_id)) {
     return fail(IpcError::rejected("invalid_answer", "Invalid answer: send answers or skipped"));

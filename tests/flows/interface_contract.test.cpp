@@ -197,8 +197,8 @@ TEST(InterfaceContract, EveryRejectionThatThePageActsOnIsSentByTheBackEnd) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(repository / "ui/src/lib")) {
     auto name = entry.path().filename().native();
     if (!entry.is_regular_file() || name.ends_with(".test.ts") || name.ends_with(".test.tsx")) continue;
-    acted_on.merge(first_groups(Regex(R"re(isRejectedWith\([^,()]+, "(\w+)"\))re"),
-                                must(os::read_text(entry.path()))));
+    acted_on.merge(
+        first_groups(Regex(R"re(isRejectedWith\([^,()]+, "(\w+)"\))re"), must(os::read_text(entry.path()))));
   }
   ASSERT_GE(acted_on.size(), 3U);
   auto sent = first_groups(Regex(R"re(IpcError::rejected\("(\w+)")re"), back_end_sources());

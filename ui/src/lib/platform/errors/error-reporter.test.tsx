@@ -66,10 +66,14 @@ test("a value with no prototype is reported as what it is, and a run's provider 
   reportCaughtError(Object.create(null));
   reportRunError("ZUVO_PROVIDER_ERROR", "The model failed", {
     upstreamBody: JSON.stringify({ type: "error", message: "Overloaded" }),
+    status: 529,
   });
   expect(await reports()).toMatchObject([
     { type: "UnknownError", exception: { value: "[object Object]" } },
-    { type: "RunError", exception: { provider: "anthropic", upstream: { message: "Overloaded" } } },
+    {
+      type: "RunError",
+      exception: { provider: "anthropic", upstream: { message: "Overloaded", status: 529 } },
+    },
   ]);
 });
 

@@ -20,7 +20,7 @@ import {
 } from "./run-event";
 import { MCP_TRUST_DECISIONS } from "./server-trust";
 
-/** Reads the fields of one event by their snake_case names, accepting their camelCase twins too. */
+/** Reads the fields of one event by their snake_case names, as the back end writes them. */
 class Fields {
   readonly line: JsonRecord;
   readonly payload: JsonRecord;
@@ -31,9 +31,7 @@ class Fields {
   }
 
   value(key: string): unknown {
-    return (
-      this.payload[key] ?? this.payload[key.replace(/_(.)/g, (_, letter: string) => letter.toUpperCase())]
-    );
+    return this.payload[key];
   }
 
   /** Absent when empty. */

@@ -141,7 +141,10 @@ it("at the project's limit, lists the terminals that other conversations keep, a
   bridge
     .fail(
       "terminal_create",
-      { code: "terminal_limit", message: "workspace already has the maximum of 2 running user terminal sessions" },
+      {
+        code: "terminal_limit",
+        message: "workspace already has the maximum of 2 running user terminal sessions",
+      },
       "Rejected",
     )
     .answer("terminal_list", [running("kept"), running("second")])
