@@ -43,37 +43,25 @@ std::string EngineError::message() const {
 }
 
 std::string_view EngineError::kind_name() const {
-  switch (kind) {
-    case Kind::Provider:
-      return "provider";
-    case Kind::ProviderStatus:
-      return "provider_status";
-    case Kind::Authentication:
-      return "authentication";
-    case Kind::Tool:
-      return "tool";
-    case Kind::PermissionDenied:
-      return "permission_denied";
-    case Kind::RateLimited:
-      return "rate_limited";
-    case Kind::ContextOverflow:
-      return "context_overflow";
-    case Kind::Cancelled:
-      return "cancelled";
-    case Kind::Configuration:
-      return "configuration";
-    case Kind::Mcp:
-      return "mcp";
-    case Kind::Io:
-      return "io";
-    case Kind::Json:
-      return "json";
-    case Kind::Http:
-      return "http";
-    case Kind::Other:
-      return "other";
-  }
-  std::unreachable();
+  // In the order of Kind.
+  static constexpr std::string_view names[] = {
+      "provider",
+      "provider_status",
+      "authentication",
+      "tool",
+      "permission_denied",
+      "rate_limited",
+      "context_overflow",
+      "cancelled",
+      "configuration",
+      "mcp",
+      "io",
+      "json",
+      "http",
+      "other",
+  };
+  static_assert(std::size(names) == std::to_underlying(Kind::Other) + 1);
+  return names[std::to_underlying(kind)];
 }
 
 std::string http_failure_text(int status, std::string_view body) {
