@@ -22,7 +22,7 @@ struct Error {
   std::string message;
   int os_code = 0;  // errno, when the system reported the failure
 
-  // Reads as "No such file or directory (os error 2)".
+  // Reads as "No such file or directory (os error 2)". The interface matches on that form.
   static Error from_errno(int code);
 
   // The same failure with `prefix` in front of its message.

@@ -85,7 +85,7 @@ Outcome<> with_remote(const Call& call, const Repo& repo, Result<> (*act)(const 
   auto opened = TRY(repository(call, repo));
   auto done = act(opened);
   if (!done && !git::has_remote_in_use(opened, upstream_only))
-    return fail(IpcError::rejected("no_remote", std::move(done.error().message)));
+    return fail(IpcError::internal(std::move(done.error().message)).with_code("no_remote"));
   return done;
 }
 

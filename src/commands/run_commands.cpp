@@ -70,12 +70,9 @@ Outcome<> run_answer(const Call& call, const UuidArgument& run, const std::strin
   if (skipped == true) {
     delivered = questions.skip(run.text, tool_call_id);
   } else if (answers && !answers->empty()) {
-    auto answered = questions.answer(run.text, tool_call_id, *answers);
-    if (!answered)
-      return fail(IpcError::rejected("invalid_answer", "Invalid answer: " + answered.error().message));
-    delivered = *answered;
+    delivered = TRY(with_prefix("Invalid answer: ", questions.answer(run.text, tool_call_id, *answers)));
   } else if (questions.is_open(run.text, tool_call_id)) {
-    return fail(IpcError::rejected("invalid_answer", "Invalid answer: send answers or skipped"));
+    return fail("Invalid answer: send answers or skipped");
   }
   if (delivered) return {};
   return fail(

@@ -92,6 +92,8 @@ TEST(IpcError, OnlyARejectionNestsItsMessage) {
   EXPECT_EQ(json::write(IpcError::not_found("m")), R"({"message":"m","type":"NotFound"})");
   EXPECT_EQ(json::write(IpcError::rejected("c", "m")),
             R"({"message":{"code":"c","message":"m"},"type":"Rejected"})");
+  EXPECT_EQ(json::write(IpcError::not_authorized("m").with_code("c")),
+            R"({"code":"c","message":"m","type":"NotAuthorized"})");
 }
 
 TEST(Replies, TaggedAndFlattenedRecordsHaveTheirExactText) {

@@ -191,17 +191,19 @@ TEST(InterfaceContract, EveryFieldThatAFailureOrAnApprovalIsDecidedByIsSentAndRe
   }
 }
 
-// Each code of a refused command that the page acts on, as it names it: isRejectedWith(error, "code").
-TEST(InterfaceContract, EveryRejectionThatThePageActsOnIsSentByTheBackEnd) {
+// Each code of a failed command that the page acts on, as it names it: failedWith(error, "code").
+TEST(InterfaceContract, EveryFailureCodeThatThePageActsOnIsSentByTheBackEnd) {
   Names acted_on;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(repository / "ui/src/lib")) {
     auto name = entry.path().filename().native();
     if (!entry.is_regular_file() || name.ends_with(".test.ts") || name.ends_with(".test.tsx")) continue;
     acted_on.merge(
-        first_groups(Regex(R"re(isRejectedWith\([^,()]+, "(\w+)"\))re"), must(os::read_text(entry.path()))));
+        first_groups(Regex(R"re(failedWith\([^,()]+, "(\w+)"\))re"), must(os::read_text(entry.path()))));
   }
-  ASSERT_GE(acted_on.size(), 3U);
-  auto sent = first_groups(Regex(R"re(IpcError::rejected\("(\w+)")re"), back_end_sources());
+  ASSERT_GE(acted_on.size(), 2U);
+  auto sources = back_end_sources();
+  auto sent = first_groups(Regex(R"re(IpcError::rejected\("(\w+)")re"), sources);
+  sent.merge(first_groups(Regex(R"re(\.with_code\("(\w+)"\))re"), sources));
   EXPECT_THAT(acted_on, ::testing::IsSubsetOf(sent));
 }
 

@@ -100,8 +100,7 @@ TEST(Runs, AQuestionStaysOpenUntilAnAnswerFitsIt) {
   auto run = flow.start("Ask me", {{"allowUserQuestions", true}});
   flow.line_of(run, "user_input_required");
   EXPECT_THAT(flow.driver.error("run_answer", {{"runId", run}, {"toolCallId", "ask"}}),
-              IsJson(R"({"type": "Rejected", "message": {"code": "invalid_answer",
-                                                          "message": "Invalid answer: send answers or skipped"}})"));
+              HasJson(R"({"message": "Invalid answer: send answers or skipped"})"));
   flow.driver.ok("run_answer", {{"runId", run},
                                 {"toolCallId", "ask"},
                                 {"answers", R"([{"header": "Colour", "selected": ["Blue"]}])"_json}});

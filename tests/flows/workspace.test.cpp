@@ -40,9 +40,6 @@ TEST_F(WorkspaceFlow, WritesWaitForTrustWhichSurvivesARestart) {
   driver_.ok("workspace_write_binary", {{"path", "img/b.PNG"}, {"base64Data", "AAE="}});
   driver_.ok("workspace_copy", {{"from", "a"}, {"to", "img/c"}});
   driver_.ok("workspace_rename", {{"from", "a"}, {"to", "d"}});
-  auto gone = driver_.error("workspace_read_file", {{"path", "a"}});
-  EXPECT_THAT(gone, HasJson(R"({"type": "Rejected", "message": {"code": "file_not_found"}})"));
-  EXPECT_THAT(json::View(gone)["message"]["message"].text_or(), ::testing::EndsWith("(os error 2)"));
   EXPECT_THAT(driver_.ok("workspace_read_image", {{"path", "img/b.PNG"}}),
               HasJson(R"({"mime": "image/png", "base64Data": "AAE=", "bytes": 2})"));
   EXPECT_THAT(driver_.ok("workspace_search", {{"options", json::object({{"query", "NEW"}})}}),

@@ -1,7 +1,6 @@
 #include "host/workspace/workspace_files.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "base/encoding.h"
 #include "base/utf8.h"
@@ -38,11 +37,7 @@ protocol::TreeEntry tree_entry(const os::WalkEntry& entry, const Path& root) {
 }  // namespace
 
 HostResult<std::string> WorkspaceFiles::read_past(const std::string& path, std::size_t limit) const {
-  auto opened = TRY(workspace_.guard()).open(path);
-  // The editor and the rewind take a file that is not there for an absent one, not for a refusal.
-  if (!opened && opened.error().os_code == ENOENT)
-    return fail(IpcError::rejected("file_not_found", opened.error().message));
-  auto file = TRY(guarded(std::move(opened)));
+  auto file = TRY(guarded(TRY(workspace_.guard()).open(path)));
   return with_prefix(fmt::format("failed to read {}: ", path), file.read_all(limit + 1));
 }
 

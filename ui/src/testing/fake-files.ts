@@ -6,11 +6,7 @@ export function serveFiles(bridge: FakeBridge, files: Record<string, string>): R
   bridge.answer("workspace_open", workspace).answer("workspace_info", workspace);
   bridge.on("workspace_read_file", ({ path }) => {
     const content = files[String(path)];
-    if (content === undefined)
-      throw {
-        type: "Rejected",
-        message: { code: "file_not_found", message: "IO Error: No such file or directory (os error 2)" },
-      };
+    if (content === undefined) throw { type: "Internal", message: "No such file or directory (os error 2)" };
     return { path, content, truncated: false };
   });
   bridge.on("workspace_write_file", ({ path, content }) => void (files[String(path)] = String(content)));

@@ -61,8 +61,7 @@ export async function openProject(options: OpenProjectOptions = {}): Promise<boo
   } catch (error) {
     console.error("Failed to open project:", error);
     const message = describeThrown(error, "Failed to open project");
-    // Opening answers "not found" only for a folder that is gone.
-    if (options.path && (error as Error).name === "NotFound") localProjects.forget(options.path);
+    if (options.path && /no longer on disk/i.test(message)) localProjects.forget(options.path);
     if (options.silent) return false;
     if (options.throwOnError) throw error;
     await explainOpenFailure(message);

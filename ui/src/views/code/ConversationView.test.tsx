@@ -493,12 +493,7 @@ it("keeps a question busy while its answer is on its way, and never sends the an
   await userEvent.keyboard("{Enter}");
   expect(bridge.callsOf("run_answer")).toHaveLength(1);
 
-  await act(async () =>
-    answer.reject({
-      type: "Rejected",
-      message: { code: "invalid_answer", message: "Invalid answer: pick again" },
-    }),
-  );
+  await act(async () => answer.reject({ type: "Internal", message: "Invalid answer: pick again" }));
   expect(within(card()).getByRole("alert")).toHaveTextContent("pick again");
   expect(card()).toHaveAttribute("aria-busy", "false");
 });

@@ -1,6 +1,6 @@
 // Sends the user's answers to a run that waits for them.
 import { create } from "zustand";
-import { type AskUserReply, ipcClient, isRejectedWith } from "@/lib/platform/ipc";
+import { type AskUserReply, ipcClient } from "@/lib/platform/ipc";
 import {
   type Activity,
   approvalCallId,
@@ -74,13 +74,17 @@ async function deliverAnswer(
     await ipcClient.run.answer(runId, toolCallId, reply);
     return { status: "sent" };
   } catch (error) {
-    if ((error as Error).name === "NotFound") {
+    const { name, message } = error as Error;
+    if (name === "NotFound" || /no pending question/i.test(message)) {
       sessionStore.markQuestionExpired(runId, toolCallId);
       return { status: "expired" };
     }
-    if (!isRejectedWith(error, "invalid_answer"))
-      return { status: "invalid", message: "The answer could not be sent. Try again." };
-    const reason = (error as Error).message.replace(/^Invalid answer:?\s*/, "");
-    return { status: "invalid", message: reason || "That answer was not accepted." };
+    const refusal = /^Invalid answer:?\s*(.*)/s.exec(message);
+    return {
+      status: "invalid",
+      message: refusal
+        ? refusal[1] || "That answer was not accepted."
+        : "The answer could not be sent. Try again.",
+    };
   }
 }

@@ -154,7 +154,8 @@ function recordUserTurn(
 
 function reportStartFailure(conversationId: string, runId: string, error: unknown): void {
   if (selectRun(sessionStore.getState(), runId)?.status === "cancelled") return;
-  if ((error as Error).name === "NotAuthorized") {
+  const { name, message } = error as Error;
+  if (name === "NotAuthorized" || /ZUVO_AUTH_UNAUTHORIZED|no active session/i.test(message)) {
     sessionStore.cancelActiveRun(conversationId);
     return void handleUnauthorized();
   }

@@ -37,18 +37,11 @@ test("a missing file is not worth a report, but an unreadable one is", async () 
   const bridge = installFakeBridge();
   const heard = vi.fn();
   onTestFinished(onCommandFailure((_, error) => heard(error.message)));
-  const missing = { code: "file_not_found", message: "IO Error: No such file (os error 2)" };
-  bridge.fail("workspace_read_file", missing, "Rejected");
-  await expect(ipcClient.workspace.readFile("a")).rejects.toThrow(missing.message);
-  // Only the reason counts, not the wording.
-  for (const message of ["Permission denied (os error 13)", "failed to read a: gone (os error 2)"]) {
-    bridge.fail("workspace_read_file", message, "NotAuthorized");
+  for (const message of ["No such file (os error 2)", "Permission denied (os error 13)"]) {
+    bridge.fail("workspace_read_file", message);
     await expect(ipcClient.workspace.readFile("a")).rejects.toThrow(message);
   }
-  expect(heard.mock.calls).toEqual([
-    ["Permission denied (os error 13)"],
-    ["failed to read a: gone (os error 2)"],
-  ]);
+  expect(heard.mock.calls).toEqual([["Permission denied (os error 13)"]]);
 });
 
 test("only a denial is sent as not approved, and a skipped question carries no answers", async () => {

@@ -120,7 +120,7 @@ it("sends again only what changed since it went to the same branch", () => {
 
 it("says that no remote is set up where git only says that origin is no repository", () => {
   const gitSays = "'origin' does not appear to be a git repository Could not read from remote repository.";
-  const missing = new IpcError(gitSays, "Rejected", "no_remote");
+  const missing = new IpcError(gitSays, "Internal", "no_remote");
   const unreachable = new IpcError(gitSays, "Internal");
   expect(remoteFailure(missing)).toEqual(new Error(NO_REMOTE));
   expect(remoteFailure(unreachable)).toBe(unreachable);

@@ -6,7 +6,7 @@ import {
   type GitRepo,
   type GitStatus,
   ipcClient,
-  isRejectedWith,
+  failedWith,
 } from "@/lib/platform/ipc";
 import { currentProject, onProjectChange } from "@/lib/platform/project/store";
 
@@ -157,7 +157,7 @@ export const NO_REMOTE =
 
 /** Git names the remote it was told to use, not a missing one, so its own words say nothing of what to do. */
 export function remoteFailure(thrown: unknown): unknown {
-  return isRejectedWith(thrown, "no_remote") ? new Error(NO_REMOTE) : thrown;
+  return failedWith(thrown, "no_remote") ? new Error(NO_REMOTE) : thrown;
 }
 
 const actOnRemote = (action: Promise<unknown>) =>

@@ -6,7 +6,7 @@ import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { describeThrown } from "@/lib/platform/errors";
 import {
   ipcClient,
-  isRejectedWith,
+  failedWith,
   listen,
   loadedAfterCrash,
   type TerminalInfo,
@@ -82,7 +82,7 @@ function removeTab(terminalId: string): void {
 export const tabLabel = (position: number) => (position === 0 ? "Terminal" : `Terminal ${position + 1}`);
 
 /** The back end counts the running terminals of the whole project, those that other conversations keep too. */
-const isAtLimit = (error: unknown) => isRejectedWith(error, "terminal_limit");
+const isAtLimit = (error: unknown) => failedWith(error, "terminal_limit");
 
 async function heldTerminals(): Promise<HeldTerminal[]> {
   const terminals = await ipcClient.terminal.list();

@@ -141,11 +141,9 @@ it("at the project's limit, lists the terminals that other conversations keep, a
   bridge
     .fail(
       "terminal_create",
-      {
-        code: "terminal_limit",
-        message: "workspace already has the maximum of 2 running user terminal sessions",
-      },
-      "Rejected",
+      "workspace already has the maximum of 2 running user terminal sessions",
+      "NotAuthorized",
+      "terminal_limit",
     )
     .answer("terminal_list", [running("kept"), running("second")])
     .answer("terminal_close");
