@@ -175,6 +175,23 @@ journey("the window's commands work, and closing it ends the process", async (ap
   assert.equal(await app.process.exited, 0);
 });
 
+journey(
+  "a folder typed key by key with a closing slash is the folder chosen, not the one inside it",
+  async (app) => {
+    await app.start();
+    // A new repository: its only folder is .git, the one name that the dialog could complete the path to.
+    const folder = path.dirname(app.desktop.write("fresh/README.md", ""));
+    await app.desktop.run("git", "init", "--quiet", folder);
+    const picked = app.invoke("workspace_pick_folder");
+    const dialog = await eventually("a folder dialog", () => app.desktop.fileDialog());
+    await app.desktop.run("xdotool", "windowactivate", "--sync", dialog, "key", "ctrl+l", "ctrl+a");
+    await app.desktop.run("xdotool", "type", "--delay", "50", `${folder}/`);
+    // Long enough for the dialog to have read the folder and offered what fits.
+    await app.desktop.run("xdotool", "sleep", "1", "key", "Return");
+    assert.equal(await picked, folder);
+  },
+);
+
 journey("closing mid-run hides the window, and the next launch shows the same run", async (app) => {
   const { vendor } = await startInProject(app, {});
   const { promise: until, resolve: finish } = Promise.withResolvers<void>();
