@@ -109,8 +109,13 @@ void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dia
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                static_cast<gboolean>(look == Look::Dark), nullptr);
   auto [title, action, accept] = form_of(dialog.kind);
-  auto* widget = gtk_file_chooser_dialog_new(title, parent, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
-                                             GTK_RESPONSE_ACCEPT, nullptr);
+  // A title bar of the dialog's own, drawn in the theme as the window's is, rather than the system's frame.
+  auto* widget = GTK_WIDGET(g_object_new(GTK_TYPE_FILE_CHOOSER_DIALOG, "transient-for", parent, "action",
+                                         action, "use-header-bar", TRUE, nullptr));
+  // A title set to none would leave the window without a name; one never set names it for the application.
+  if (title != nullptr) gtk_window_set_title(GTK_WINDOW(widget), title);
+  gtk_dialog_add_buttons(GTK_DIALOG(widget), "_Cancel", GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT,
+                         nullptr);
   auto* window = GTK_WINDOW(widget);
   auto* chooser = GTK_FILE_CHOOSER(widget);
   gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);

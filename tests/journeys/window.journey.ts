@@ -149,14 +149,22 @@ journey("the folder dialog opens inside the window, untitled and in the page's t
   const picked = app.invoke("workspace_pick_folder");
   const dialog = await eventually("a folder dialog", () => app.desktop.fileDialog());
   const box = await app.desktop.windowBox(dialog);
-  // Without a title of its own, the dialog's title bar names the application that asks.
+  // Without a title of its own, the dialog is named for the application that asks.
   assert.equal(await app.desktop.run("xdotool", "getwindowname", dialog), "Zuvo AI");
   assert.ok(box.width < main.width && box.height < main.height, JSON.stringify({ box, main }));
   assert.ok(box.x >= main.x && box.y >= main.y, JSON.stringify({ box, main }));
   assert.ok(box.x + box.width <= main.x + main.width && box.y + box.height <= main.y + main.height);
-  // A dark dialog: the middle of its file list is drawn darker than mid-grey.
+  // A dark dialog: the middle of its file list is drawn darker than mid-grey, and no light frame of the
+  // system's is drawn around it, such as a title bar above it or a strip below it.
   const lightness = await app.desktop.lightnessInTheMiddle(box);
   assert.ok(lightness < 0.5, `lightness ${lightness}`);
+  for (const [side, y] of [
+    ["above", box.y - 8],
+    ["below", box.y + box.height],
+  ] as const) {
+    const edge = await app.desktop.lightestRowOf({ x: box.x, y, width: box.width, height: 8 });
+    assert.ok(edge < 0.5, `lightness ${edge} ${side} the dialog`);
+  }
   await app.desktop.run("xdotool", "windowactivate", "--sync", dialog, "key", "Escape");
   assert.equal(await picked, null);
 });
