@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "base/log.h"
 #include "base/regex_syntax.h"
@@ -79,20 +80,32 @@ struct Regex::Program {
     });
   }
 
+  // What to do when RE2's one way through the pattern from a place crosses a \b that is no true boundary.
+  // "\b(?:é|été)\b" prefers "é" in "été", and only the longer way ends at a boundary.
+  enum class Unbounded { MoveOn, TryTheLongestFirst };
+
   // The first match at or after `from` whose boundaries hold.
-  std::optional<Match> search(const RE2& program, std::string_view text, std::size_t from) const {
+  std::optional<Match> search(const RE2& program, std::string_view text, std::size_t from,
+                              Unbounded unbounded = Unbounded::MoveOn) const {
     std::vector<re2::StringPiece> pieces(program.NumberOfCapturingGroups() + 1);
     auto offset_of = [&](int group) { return static_cast<std::size_t>(pieces[group].data() - text.data()); };
     auto boundary_holds = [&](int group) {
       return pieces[group].data() == nullptr || is_word_boundary(text, offset_of(group));
     };
+    auto boundaries_hold = [&] { return std::ranges::all_of(boundary_groups, boundary_holds); };
+    auto match_at = [&](const RE2& engine, std::size_t start, RE2::Anchor anchor) {
+      return engine.Match({text.data(), text.size()}, start, text.size(), anchor, pieces.data(),
+                          static_cast<int>(pieces.size()));
+    };
 
-    while (from <= text.size() &&
-           program.Match({text.data(), text.size()}, from, text.size(), RE2::UNANCHORED, pieces.data(),
-                         static_cast<int>(pieces.size()))) {
-      if (!std::ranges::all_of(boundary_groups, boundary_holds)) {
-        from = after_next_character(text, offset_of(0));
-        continue;
+    while (from <= text.size() && match_at(program, from, RE2::UNANCHORED)) {
+      if (!boundaries_hold()) {
+        auto start = offset_of(0);
+        if (unbounded == Unbounded::MoveOn || !match_at(loose_longest(), start, RE2::ANCHOR_START) ||
+            !boundaries_hold()) {
+          from = after_next_character(text, start);
+          continue;
+        }
       }
       Match match{offset_of(0), offset_of(0) + pieces[0].size()};
       for (int group : own_groups) match.groups.emplace_back(pieces[group].data(), pieces[group].size());
@@ -107,8 +120,18 @@ struct Regex::Program {
   std::optional<Match> find(std::string_view text, std::size_t from, bool ascii) const {
     auto found = search(engine, text, from);
     if (ascii || !loose) return found;
-    auto wide = search(*loose, text, from);
+    auto wide = search(*loose, text, from, Unbounded::TryTheLongestFirst);
     return wide && (!found || wide->begin <= found->begin) ? wide : found;
+  }
+
+  // Made on first need: most texts never call for it.
+  const RE2& loose_longest() const {
+    std::call_once(longest_made_, [this] {
+      RE2::Options options = loose->options();
+      options.set_longest_match(true);
+      longest_ = std::make_unique<RE2>(loose->pattern(), options);
+    });
+    return *longest_;
   }
 
   RE2 engine;
@@ -116,6 +139,11 @@ struct Regex::Program {
   std::unique_ptr<RE2> loose;
   std::vector<int> own_groups;
   std::vector<int> boundary_groups;
+
+ private:
+  // `loose` again, for the longest match rather than the preferred one.
+  mutable std::once_flag longest_made_;
+  mutable std::unique_ptr<RE2> longest_;
 };
 
 Result<Regex> Regex::compile(std::string_view pattern, RegexOptions options) {

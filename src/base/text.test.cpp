@@ -109,6 +109,8 @@ TEST(Regex, ClassesAndBoundariesKnowUnicode) {
            {R"([^\S\n]+)", "a\n\u2003 b", "\u2003 "},
            {R"(\brm\b)", "érm rmé", std::nullopt},
            {R"(\b(go|golang)\b)", "golang", "golang"},
+           {R"(\b(?:é|été)\b)", "un été", "été"},
+           {R"(\b(?:é|été)\b)", "étés é", "é"},
            {R"(\bélan\b)", "mélan élan", "élan"},
            {R"(\b\w+\b)", " été ", "été"},
            {R"(\bcaf.\b)", "un café!", "café"},

@@ -72,15 +72,21 @@ TEST_F(Access, StrangersAreRefused) {
   EXPECT_EQ(fetch({.url = origin + "/agent/v1/auth/me", .headers = me.headers}).status, 404);
 }
 
-// Without the service no one knows of a newer release, so an update check may not come back empty as if none
-// existed.
-TEST_F(Access, AnUpdateCheckWithoutTheServiceSaysThatItCannotBeMade) {
-  auto answer = fetch({.url = request("GET", "/code/version").url});
-  EXPECT_EQ(answer.status, 501);
+// Without the service no one knows of a newer release, and no one answers a support ticket, so neither list
+// may come back empty as if there were nothing in it.
+TEST_F(Access, AnUpdateCheckOrTheSupportTicketsWithoutTheServiceSayThatTheyNeedIt) {
+  auto update = fetch({.url = request("GET", "/code/version").url});
+  EXPECT_EQ(update.status, 501);
   EXPECT_THAT(
-      answer.json(),
+      update.json(),
       HasJson(
           R"({"user_message": "Checking for updates needs the hosted Zuvo service, and this application is running without it."})"));
+  auto tickets = ask("GET", "/support/tickets");
+  EXPECT_EQ(tickets.status, 501);
+  EXPECT_THAT(
+      tickets.json(),
+      HasJson(
+          R"({"user_message": "Support needs the hosted Zuvo service, and this application is running without it."})"));
 }
 
 TEST_F(Access, AMalformedBodyStoresNothing) {

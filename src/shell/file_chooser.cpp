@@ -59,6 +59,22 @@ GtkFileFilter* make_filter(const host::FileDialog::Filter& wanted) {
   return filter;
 }
 
+// A path typed into the dialog is taken as typed. Left to itself, the dialog adds the rest of a name to what
+// is typed whenever only one fits, and takes that too: "/home/me/project/" becomes the ".git" folder inside
+// it when that is its only folder. Tab still completes a name.
+void take_paths_as_typed(GtkWindow* dialog) {
+  // The field is made only when it is first shown, and takes the focus then.
+  connect(dialog, "set-focus", [](GtkWindow*, GtkWidget* focused) {
+    if (focused == nullptr || !GTK_IS_ENTRY(focused)) return;
+    auto* completion = gtk_entry_get_completion(GTK_ENTRY(focused));
+    constexpr const char* done = "zuvo-takes-paths-as-typed";
+    if (completion == nullptr || g_object_get_data(G_OBJECT(completion), done) != nullptr) return;
+    g_object_set_data(G_OBJECT(completion), done, completion);
+    // Handled, so that nothing is added.
+    connect(completion, "insert-prefix", [](GtkEntryCompletion*, const gchar*) -> gboolean { return TRUE; });
+  });
+}
+
 // Files elsewhere are left out of a choice to open, since the others may still serve.
 Chosen chosen_files(GtkFileChooser* chooser, Kind kind) {
   Chosen files;
@@ -93,11 +109,17 @@ void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dia
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                static_cast<gboolean>(look == Look::Dark), nullptr);
   auto [title, action, accept] = form_of(dialog.kind);
-  auto* widget = gtk_file_chooser_dialog_new(title, parent, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
-                                             GTK_RESPONSE_ACCEPT, nullptr);
+  // A title bar of the dialog's own, drawn in the theme as the window's is, rather than the system's frame.
+  auto* widget = GTK_WIDGET(g_object_new(GTK_TYPE_FILE_CHOOSER_DIALOG, "transient-for", parent, "action",
+                                         action, "use-header-bar", TRUE, nullptr));
+  // A title set to none would leave the window without a name; one never set names it for the application.
+  if (title != nullptr) gtk_window_set_title(GTK_WINDOW(widget), title);
+  gtk_dialog_add_buttons(GTK_DIALOG(widget), "_Cancel", GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT,
+                         nullptr);
   auto* window = GTK_WINDOW(widget);
   auto* chooser = GTK_FILE_CHOOSER(widget);
   gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+  take_paths_as_typed(window);
   gtk_file_chooser_set_select_multiple(chooser, static_cast<gboolean>(dialog.kind == Kind::OpenFiles));
   if (dialog.filter) gtk_file_chooser_add_filter(chooser, make_filter(*dialog.filter));
   // Without a folder the dialog opens on "Recent", where it accepts no typed path, not even a folder's.

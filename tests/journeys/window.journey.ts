@@ -149,14 +149,22 @@ journey("the folder dialog opens inside the window, untitled and in the page's t
   const picked = app.invoke("workspace_pick_folder");
   const dialog = await eventually("a folder dialog", () => app.desktop.fileDialog());
   const box = await app.desktop.windowBox(dialog);
-  // Without a title of its own, the dialog's title bar names the application that asks.
+  // Without a title of its own, the dialog is named for the application that asks.
   assert.equal(await app.desktop.run("xdotool", "getwindowname", dialog), "Zuvo AI");
   assert.ok(box.width < main.width && box.height < main.height, JSON.stringify({ box, main }));
   assert.ok(box.x >= main.x && box.y >= main.y, JSON.stringify({ box, main }));
   assert.ok(box.x + box.width <= main.x + main.width && box.y + box.height <= main.y + main.height);
-  // A dark dialog: the middle of its file list is drawn darker than mid-grey.
+  // A dark dialog: the middle of its file list is drawn darker than mid-grey, and no light frame of the
+  // system's is drawn around it, such as a title bar above it or a strip below it.
   const lightness = await app.desktop.lightnessInTheMiddle(box);
   assert.ok(lightness < 0.5, `lightness ${lightness}`);
+  for (const [side, y] of [
+    ["above", box.y - 8],
+    ["below", box.y + box.height],
+  ] as const) {
+    const edge = await app.desktop.lightestRowOf({ x: box.x, y, width: box.width, height: 8 });
+    assert.ok(edge < 0.5, `lightness ${edge} ${side} the dialog`);
+  }
   await app.desktop.run("xdotool", "windowactivate", "--sync", dialog, "key", "Escape");
   assert.equal(await picked, null);
 });
@@ -174,6 +182,23 @@ journey("the window's commands work, and closing it ends the process", async (ap
   await app.evaluate(() => void setTimeout(() => window.__ZUVO__!.invoke("window_close"), 100));
   assert.equal(await app.process.exited, 0);
 });
+
+journey(
+  "a folder typed key by key with a closing slash is the folder chosen, not the one inside it",
+  async (app) => {
+    await app.start();
+    // A new repository: its only folder is .git, the one name that the dialog could complete the path to.
+    const folder = path.dirname(app.desktop.write("fresh/README.md", ""));
+    await app.desktop.run("git", "init", "--quiet", folder);
+    const picked = app.invoke("workspace_pick_folder");
+    const dialog = await eventually("a folder dialog", () => app.desktop.fileDialog());
+    await app.desktop.run("xdotool", "windowactivate", "--sync", dialog, "key", "ctrl+l", "ctrl+a");
+    await app.desktop.run("xdotool", "type", "--delay", "50", `${folder}/`);
+    // Long enough for the dialog to have read the folder and offered what fits.
+    await app.desktop.run("xdotool", "sleep", "1", "key", "Return");
+    assert.equal(await picked, folder);
+  },
+);
 
 journey("closing mid-run hides the window, and the next launch shows the same run", async (app) => {
   const { vendor } = await startInProject(app, {});

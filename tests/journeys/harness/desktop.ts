@@ -135,9 +135,15 @@ export class Desktop {
 
   /** A window's place and size on the screen. */
   async windowBox(window: string): Promise<{ x: number; y: number; width: number; height: number }> {
-    const geometry = await this.run("xdotool", "getwindowgeometry", "--shell", window);
-    const at = (field: string) => Number(new RegExp(`^${field}=(\\d+)$`, "m").exec(geometry)?.[1]);
-    return { x: at("X"), y: at("Y"), width: at("WIDTH"), height: at("HEIGHT") };
+    // Not xdotool's: for a window in a frame of the window manager's, it adds the frame's offset twice.
+    const geometry = await this.run("xwininfo", "-id", window);
+    const at = (field: string) => Number(new RegExp(`^\\s*${field}:\\s*(-?\\d+)$`, "m").exec(geometry)?.[1]);
+    return {
+      x: at("Absolute upper-left X"),
+      y: at("Absolute upper-left Y"),
+      width: at("Width"),
+      height: at("Height"),
+    };
   }
 
   /** Answers the system's file dialog, as a user who pastes a path would. */
@@ -198,12 +204,31 @@ export class Desktop {
 
   /** How light the screen is in the middle of the box, from 0 for black to 1 for white. */
   async lightnessInTheMiddle(box: { x: number; y: number; width: number; height: number }): Promise<number> {
-    const picture = path.join(this.home, "middle.png");
-    const middle = `40x40+${Math.round(box.x + box.width / 2)}+${Math.round(box.y + box.height / 2)}`;
-    await this.run("import", "-window", "root", "-crop", middle, picture);
+    const picture = await this.capture({
+      x: box.x + box.width / 2,
+      y: box.y + box.height / 2,
+      width: 40,
+      height: 40,
+    });
     return Number(
       await this.run("convert", picture, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"),
     );
+  }
+
+  /** How light the lightest row of pixels in a part of the screen is on average, from 0 for black to 1 for white. */
+  async lightestRowOf(part: { x: number; y: number; width: number; height: number }): Promise<number> {
+    const picture = await this.capture(part);
+    const rows = ["-scale", `1x${Math.round(part.height)}!`];
+    return Number(
+      await this.run("convert", picture, "-colorspace", "Gray", ...rows, "-format", "%[fx:maxima]", "info:"),
+    );
+  }
+
+  private async capture(part: { x: number; y: number; width: number; height: number }): Promise<string> {
+    const picture = path.join(this.home, "part.png");
+    const [x, y, width, height] = [part.x, part.y, part.width, part.height].map(Math.round);
+    await this.run("import", "-window", "root", "-crop", `${width}x${height}+${x}+${y}`, picture);
+    return picture;
   }
 
   /** The screen position of the top left corner of a window's content. */

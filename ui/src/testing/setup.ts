@@ -13,6 +13,8 @@ class IdleObserver {
 }
 
 Object.assign(globalThis, { ResizeObserver: IdleObserver, IntersectionObserver: IdleObserver });
+// The page names no platform here, which it would take for macOS; this build's window is a Linux one.
+Object.defineProperty(navigator, "platform", { value: "Linux x86_64", configurable: true });
 Object.assign(window, { matchMedia: () => Object.assign(new EventTarget(), { matches: false }) });
 Object.assign(Element.prototype, {
   scrollIntoView() {},

@@ -337,10 +337,11 @@ test("a snippet of a row that the service lists later is scrolled to once the ro
   await expect.poll(() => document.querySelector("[data-revealed]")?.textContent).toContain("Force logout");
 });
 
-test("the account's pages write a moment and the avatar's letter as the rest of the window does", async () => {
+test("the account's pages write a moment, a platform and the avatar's letter as the rest of the window does", async () => {
   useSettings.setState(({ profile }) => ({ profile: { ...profile, name: "Ada Lovelace", avatar: "A" } }));
   const { service, show } = open("account");
-  const device = { kind: "desktop", id: "here", name: "Laptop", platform: "Linux", isCurrent: true };
+  // The name that this application signs in with.
+  const device = { kind: "desktop", id: "here", name: "Laptop", platform: "linux", isCurrent: true };
   service.answer("GET /account/devices", { devices: [{ ...device, lastLoginAt: "2026-12-21T05:30:00" }] });
   show();
   await screen.findByText("Linux · Last login Dec 21, 2026 at 5:30 AM");

@@ -17,8 +17,11 @@ function limitContextMenu(event: MouseEvent): void {
   if (!isEditable && !window.getSelection()?.toString()) event.preventDefault();
 }
 
+/** Ctrl+R reloads on every platform, and Cmd+R too on macOS. */
+const RELOAD = new Set(["Ctrl+R", "Control+R"]);
+
 function reloadOnShortcut(event: KeyboardEvent): void {
-  if (chordOf(event) !== "Ctrl+R" || event.defaultPrevented) return;
+  if (!RELOAD.has(chordOf(event)) || event.defaultPrevented) return;
   event.preventDefault();
   location.reload();
 }

@@ -2,7 +2,7 @@ import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { Server } from "socket.io";
 import { afterEach, beforeEach, expect, onTestFinished, test, vi } from "vitest";
-import { setAuthStatus } from "@/lib/platform/cloud";
+import { logOut, setAuthStatus } from "@/lib/platform/cloud";
 import { codeConversations } from "@/lib/session/conversations";
 import { navigation } from "@/lib/platform/navigation";
 import { sessionStore } from "@/lib/session";
@@ -16,6 +16,7 @@ import {
   type ScriptedService,
 } from "@/testing";
 import {
+  appendMessages,
   appendVoiceTurn,
   beginTurn,
   clearActive,
@@ -107,6 +108,25 @@ test("every reply stays stored as interrupted while it streams", async () => {
       { messages: [{}, {}, { content: "Again" }, interrupted] },
       { messages: [{}, {}, { content: "Again" }, { content: "Another reply" }] },
     ]);
+});
+
+test("logging out lets a chat's last write reach the service before the session ends", async () => {
+  await startChatsOffline();
+  await openChatWithOlderMessages();
+  const reached: string[] = [];
+  service
+    .on("PUT /conversations/a/messages", ({ headers }) => {
+      reached.push(`write with ${headers.get("Authorization")}`);
+      return { id: "a", editVersion: 5 };
+    })
+    .answer("GET /account/devices", { devices: [{ kind: "desktop", id: "here", isCurrent: true }] })
+    .on("POST /account/devices/*/*/logout", () => (reached.push("session ended"), { current: true }));
+  appendMessages("a", "Thanks", "Any time", "model");
+  await logOut();
+  expect(reached).toEqual(["write with Bearer access", "session ended"]);
+  expect(writes()).toMatchObject([
+    { messages: [{ content: "Hi" }, { content: "Thanks" }, { content: "Any time" }] },
+  ]);
 });
 
 test("a rename that the service refuses is undone", async () => {

@@ -1,3 +1,4 @@
+import { finishBeforeLogOut } from "@/lib/platform/cloud";
 import { type ConversationEvent, subscribeToConversations } from "@/lib/platform/cloud/conversation-socket";
 import { useNavigation } from "@/lib/platform/navigation";
 import { readStored, writeStored } from "@/lib/base/storage";
@@ -6,7 +7,7 @@ import { dropFromList, refreshList } from "./list";
 import { selectConversation } from "./open-chat";
 import { chatProjects } from "./projects";
 import { type ChatsState, findChat, patchChat, useChats } from "./state";
-import { dropPendingWrite, flushPendingWrite } from "./write-back";
+import { dropPendingWrite, finishWrites, flushPendingWrite } from "./write-back";
 
 const OPEN_CHAT_KEY = "zuvo_chat_active_v1";
 const LEGACY_OPEN_CHAT_KEY = "zuvo_home_active_chat_v1";
@@ -55,9 +56,11 @@ export function startChats(): () => void {
   window.addEventListener("focus", retryWhenOffline, { signal: listening.signal });
   window.addEventListener("online", retryWhenOffline, { signal: listening.signal });
   window.addEventListener("pagehide", flushPendingWrite, { signal: listening.signal });
+  const stopFinishing = finishBeforeLogOut(finishWrites);
 
   return () => {
     listening.abort();
+    stopFinishing();
     stopReopening();
     stopLiveUpdates();
     stopRemembering();

@@ -57,6 +57,12 @@ export function flushPendingWrite(): void {
   }).catch(() => {});
 }
 
+/** Sends the write that waits for the open chat to settle at once, and settles when every chat's writes have. */
+export async function finishWrites(): Promise<void> {
+  flushPendingWrite();
+  await Promise.allSettled(queueTails.values());
+}
+
 export function dropPendingWrite(): void {
   clearTimeout(pending?.timer);
   pending = undefined;

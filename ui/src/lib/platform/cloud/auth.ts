@@ -9,6 +9,8 @@ const SESSION_CHECK_ATTEMPTS = 3;
 const SESSION_CHECK_PAUSE_MS = 600;
 /** How long a sign-out waits for the service to end the session before it goes on without. */
 const SESSION_END_WAIT_MS = 1500;
+/** How long a sign-out waits for the writes that need the session before it ends the session. */
+const UNFINISHED_WAIT_MS = 5000;
 
 export type AuthStatus = "loading" | "authenticated" | "unauthenticated";
 
@@ -44,18 +46,36 @@ export async function signOut(): Promise<void> {
   globalThis.window?.dispatchEvent(new Event(SESSION_EXPIRED_EVENT));
 }
 
-/**
- * Signs out at the user's request. This device's session is ended at the service first, so that its tokens
- * stop working there too and it leaves the list of devices; that is asked once and briefly, and a refusal,
- * a fault or no answer signs out all the same.
- */
-export async function logOut(): Promise<void> {
+/** What still needs the session when the user signs out, such as a chat's last write. */
+const unfinished = new Set<() => Promise<unknown>>();
+
+/** `finish` runs when the user logs out, before the session ends. Returns the function that takes it back. */
+export function finishBeforeLogOut(finish: () => Promise<unknown>): () => void {
+  unfinished.add(finish);
+  return () => void unfinished.delete(finish);
+}
+
+/** Waits for `work` for at most `milliseconds`, after which its signal aborts it; its failure is ignored. */
+async function forAMoment(
+  milliseconds: number,
+  work: (signal: AbortSignal) => Promise<unknown>,
+): Promise<void> {
   const ending = new AbortController();
-  const timer = setTimeout(() => ending.abort(), SESSION_END_WAIT_MS);
+  const timer = setTimeout(() => ending.abort(), milliseconds);
   const gaveUp = new Promise<void>((resolve) => ending.signal.addEventListener("abort", () => resolve()));
-  await Promise.race([endSessionAtService(ending.signal), gaveUp]).catch(() => {});
+  await Promise.race([work(ending.signal), gaveUp]).catch(() => {});
   clearTimeout(timer);
   ending.abort();
+}
+
+/**
+ * Signs out at the user's request. What still needs the session is let finish first, for a moment. Then this
+ * device's session is ended at the service, so that its tokens stop working there too and it leaves the list
+ * of devices; that is asked once and briefly, and a refusal, a fault or no answer signs out all the same.
+ */
+export async function logOut(): Promise<void> {
+  await forAMoment(UNFINISHED_WAIT_MS, () => Promise.allSettled([...unfinished].map((finish) => finish())));
+  await forAMoment(SESSION_END_WAIT_MS, endSessionAtService);
   await signOut();
 }
 

@@ -46,6 +46,18 @@ export async function saveAboutYou(about: AboutYou): Promise<UserPersonalization
   return saved;
 }
 
+/** The service keeps a platform as the application named it when it signed in. */
+const PLATFORM_NAMES: Record<string, string | undefined> = {
+  linux: "Linux",
+  macos: "macOS",
+  darwin: "macOS",
+  windows: "Windows",
+  win32: "Windows",
+};
+
+/** A device's platform as the user knows it: "Linux" for "linux"; a name that is not known, as it is. */
+export const platformName = (platform: string) => PLATFORM_NAMES[platform.trim().toLowerCase()] ?? platform;
+
 export const devices = {
   list: async () => (await serviceJson<{ devices: AccountDevice[] }>("/account/devices")).devices,
   signOut: ({ kind, id }: AccountDevice) =>

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { dateAndTime } from "@/lib/base/moments";
-import { type AccountDevice, devices } from "@/lib/settings/account/personalization";
+import { type AccountDevice, devices, platformName } from "@/lib/settings/account/personalization";
 import { logOut, signOut } from "@/lib/platform/cloud";
 import { navigation } from "@/lib/platform/navigation";
 import { askConfirm, Badge, Button, LoadingState, LOGOUT_CONFIRM, useAction } from "@/views/ui";
@@ -35,7 +35,7 @@ export function AccountPage() {
             leading={<Mark icon={device.kind === "web" ? "globe" : "monitor"} />}
             label={device.isCurrent ? "This device" : device.name}
             chips={<Badge tone="success">Active</Badge>}
-            summary={`${device.platform} · Last login ${dateAndTime(device.lastLoginAt)}`}
+            summary={`${platformName(device.platform)} · Last login ${dateAndTime(device.lastLoginAt)}`}
           >
             {!device.isCurrent && (
               <Button disabled={busy} onClick={() => forceLogout(device)}>
