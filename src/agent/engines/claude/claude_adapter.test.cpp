@@ -114,7 +114,9 @@ TEST_F(ClaudeTest, TheRealProgramsRefusalOfRootIsPassedOn) {
 
 TEST_F(ClaudeTest, AnEndedSessionEndsTheRealProgramsRunAtOnce) {
   model.otherwise(testing::refuse(401, R"({"message": ""})"));
-  EXPECT_EQ(run().error(), AgentError(AgentError::Kind::Unauthorized, "session expired — sign in again"));
+  AgentError ended(AgentError::Kind::Unauthorized, "session expired — sign in again");
+  ended.status = 401;
+  EXPECT_EQ(run().error(), ended);
   EXPECT_EQ(model.requests().size(), 1);
 }
 

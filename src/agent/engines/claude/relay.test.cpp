@@ -73,9 +73,13 @@ TEST_F(RelayTest, RemembersARefusalUntilARetryOvercomesIt) {
   auto refused = ask();
   EXPECT_EQ(refused.status(), 429);
   EXPECT_EQ(bridge::body_of(refused), R"({"error": {"message": "quota"}})");
-  EXPECT_EQ(relay->take_error(), AgentError(AgentError::Kind::ProviderRateLimit, "quota"));
+  AgentError quota(AgentError::Kind::ProviderRateLimit, "quota");
+  quota.status = 429;
+  EXPECT_EQ(relay->take_error(), quota);
   ask();
-  EXPECT_EQ(relay->take_error(), AgentError::provider("HTTP 503 Service Unavailable"));
+  auto unavailable = AgentError::provider("HTTP 503 Service Unavailable");
+  unavailable.status = 503;
+  EXPECT_EQ(relay->take_error(), unavailable);
   ask();
   ask();
   EXPECT_EQ(relay->take_error(), std::nullopt);

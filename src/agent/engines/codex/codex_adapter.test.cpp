@@ -183,16 +183,20 @@ TEST_F(CodexTest, TheRealProgramsCommandIsShownAsTheModelWroteIt) {
 }
 
 TEST_F(CodexTest, AnUpstreamRefusalIsReportedWithItsStatus) {
+  auto with_status = [](AgentError error, std::uint16_t status) {
+    error.status = status;
+    return error;
+  };
   model.otherwise(testing::refuse(429, R"({"user_message": "slow down"})"));
-  EXPECT_EQ(run().error(), AgentError(AgentError::Kind::ProviderRateLimit, "slow down"));
+  EXPECT_EQ(run().error(), with_status(AgentError(AgentError::Kind::ProviderRateLimit, "slow down"), 429));
 
   // The sign-in check at the start passes; the token asked for the model call fails. Only a session that
-  // has ended reads as one.
+  // has ended reads as one. The status is the one that the engine was answered with.
   for (const auto& [refusal, reported] : std::vector<std::pair<AgentError, AgentError>>{
            {AgentError(AgentError::Kind::Unauthorized, "sign in first"),
-            AgentError(AgentError::Kind::Unauthorized, "sign in first")},
+            with_status(AgentError(AgentError::Kind::Unauthorized, "sign in first"), 401)},
            {AgentError::internal("the credential store is locked"),
-            AgentError::provider("the credential store is locked")},
+            with_status(AgentError::provider("the credential store is locked"), 500)},
        }) {
     services->access_token = [&, calls = 0](const Cancel&) mutable -> Result<std::string, AgentError> {
       if (calls++ == 0) return "token";
