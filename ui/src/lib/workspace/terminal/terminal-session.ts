@@ -30,9 +30,23 @@ onThemeChange(() => sessions.forEach(({ term }) => (term.options.theme = pageThe
 /** How long after a key or a click the person counts as busy with the page. */
 const INPUT_LASTS_MS = 500;
 let lastInput = -Infinity;
+let lastInputTarget: EventTarget | null = null;
 for (const kind of ["keydown", "pointerdown"])
-  addEventListener(kind, () => (lastInput = performance.now()), { capture: true, passive: true });
-const personIsActive = () => performance.now() - lastInput < INPUT_LASTS_MS;
+  addEventListener(
+    kind,
+    (event) => {
+      lastInput = performance.now();
+      lastInputTarget = event.target;
+    },
+    { capture: true, passive: true },
+  );
+/**
+ * Whether a person is busy elsewhere in the page than in this terminal. Their keys to the terminal itself
+ * are answered only after its output, so it then catches up at full speed: after a Ctrl+C, say.
+ */
+const personIsActiveBeside = (term: Emulator["term"]) => () =>
+  performance.now() - lastInput < INPUT_LASTS_MS &&
+  !(lastInputTarget instanceof Node && term.element?.contains(lastInputTarget));
 
 export const getEmulator = (terminalId: string): Emulator | undefined => sessions.get(terminalId);
 
@@ -60,8 +74,11 @@ function endSession(terminalId: string, change: Pick<TerminalMeta, "status" | "e
 function applyFrame(terminalId: string, frame: TerminalFrame, acknowledge: Acknowledge): void {
   switch (frame.type) {
     case "data": {
-      sessions.get(terminalId)?.output.push(frame.payload.bytes, acknowledge);
-      const dropped = frame.payload.dropped_before ?? 0;
+      const session = sessions.get(terminalId);
+      // As the kernel's queue is at an interrupt, and as a native terminal shows it: the prompt comes at once.
+      const discarded = frame.payload.interrupted ? (session?.output.discardWaiting() ?? 0) : 0;
+      session?.output.push(frame.payload.bytes, acknowledge);
+      const dropped = (frame.payload.dropped_before ?? 0) + discarded;
       if (dropped > 0)
         updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + dropped });
       return;
@@ -99,7 +116,7 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
   const emulator = createEmulator(options);
   const session: Session = {
     ...emulator,
-    output: new OutputPump(emulator.term, personIsActive),
+    output: new OutputPump(emulator.term, personIsActiveBeside(emulator.term)),
     lastCommand: Promise.resolve(),
   };
   if (!options.disableStdin) emulator.term.onData((data) => writeSession(terminalId, data).catch(() => {}));

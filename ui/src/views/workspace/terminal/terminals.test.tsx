@@ -91,6 +91,28 @@ it("writes a flood whole, acknowledging each byte once it is parsed, and counts 
   expect(getMeta(id)?.droppedBytes).toBe(7);
 });
 
+it("after an interrupt, drops what it holds of the output before it, counts that, and shows what follows at once", async () => {
+  let channel: { channel: number } | undefined;
+  bridge.on("terminal_create", ({ onFrame }) => {
+    channel = onFrame as { channel: number };
+    return { terminalId: id };
+  });
+  await openTerminal(id);
+  const flood = wire("y\r\n".repeat(2 ** 15));
+  for (const seq of [1, 2, 3])
+    bridge.send(channel, { type: "data", payload: { seq, dropped_before: 0, bytes: flood } });
+  const prompt = wire("^C\r\n$ ");
+  bridge.send(channel, {
+    type: "data",
+    payload: { seq: 4, dropped_before: 9, bytes: prompt, interrupted: true },
+  });
+
+  expect(getMeta(id)?.droppedBytes).toBe(9 + 3 * 3 * 2 ** 15);
+  await waitFor(() => expect(bridge.acknowledged.get(channel!.channel)).toBe(6));
+  const screenRows = getEmulator(id)!.term.buffer.active;
+  expect([0, 1].map((row) => screenRows.getLine(row)?.translateToString(true))).toEqual(["^C", "$ "]);
+});
+
 it("marks a tab whose live view dropped output with the count grouped in thousands", async () => {
   bridge.on("terminal_create", ({ onFrame }) => {
     bridge.send(onFrame, { type: "data", payload: { seq: 1, dropped_before: 45_647_399, bytes: wire("a") } });
