@@ -76,11 +76,11 @@ it("while a person types elsewhere, parses less at a time and only in some frame
   pump.push(new Uint8Array(2 ** 17));
   frames.shift()?.();
   expect(written).toBe(1 + 2);
-  // No frame is asked for until 50 ms after the last began.
-  clock.now = 49;
-  vi.advanceTimersByTime(46);
+  // No frame is asked for until 100 ms after the last began.
+  clock.now = 99;
+  vi.advanceTimersByTime(96);
   expect(frames).toHaveLength(0);
-  clock.now = 50;
+  clock.now = 100;
   vi.advanceTimersByTime(1);
   expect(frames).toHaveLength(1);
   typing = false;

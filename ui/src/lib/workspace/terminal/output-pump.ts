@@ -18,7 +18,7 @@ const INPUT_BUDGET_MS = 2;
  * types or clicks elsewhere it parses only in some frames, and the frames between are quick: their keys are
  * taken in those.
  */
-const INPUT_FLUSH_INTERVAL_MS = 50;
+const INPUT_FLUSH_INTERVAL_MS = 100;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;

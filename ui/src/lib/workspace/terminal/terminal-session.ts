@@ -21,7 +21,21 @@ interface Session extends Emulator {
   release?(): void;
   /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
   lastCommand: Promise<unknown>;
+  drops: DropCount;
 }
+
+/** Bytes dropped from the live view that the tab does not show yet. */
+interface DropCount {
+  unshown: number;
+  shownAt: number;
+  timer?: ReturnType<typeof setTimeout>;
+}
+
+/**
+ * A flood drops output in nearly every frame, and the tab that shows the count is drawn anew for each change:
+ * it changes only this often, so that the page has those turns for the person's keys.
+ */
+const DROPS_SHOWN_EVERY_MS = 250;
 
 const sessions = new Map<string, Session>();
 
@@ -71,16 +85,31 @@ function endSession(terminalId: string, change: Pick<TerminalMeta, "status" | "e
   updateMeta(terminalId, change);
 }
 
+function countDropped(terminalId: string, session: Session, bytes: number): void {
+  const { drops } = session;
+  drops.unshown += bytes;
+  if (drops.timer !== undefined) return;
+  const show = () => {
+    drops.timer = undefined;
+    drops.shownAt = performance.now();
+    updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + drops.unshown });
+    drops.unshown = 0;
+  };
+  const wait = drops.shownAt + DROPS_SHOWN_EVERY_MS - performance.now();
+  if (wait > 0) drops.timer = setTimeout(show, wait);
+  else show();
+}
+
 function applyFrame(terminalId: string, frame: TerminalFrame, acknowledge: Acknowledge): void {
   switch (frame.type) {
     case "data": {
       const session = sessions.get(terminalId);
+      if (!session) return;
       // As the kernel's queue is at an interrupt, and as a native terminal shows it: the prompt comes at once.
-      const discarded = frame.payload.interrupted ? (session?.output.discardWaiting() ?? 0) : 0;
-      session?.output.push(frame.payload.bytes, acknowledge);
+      const discarded = frame.payload.interrupted ? session.output.discardWaiting() : 0;
+      session.output.push(frame.payload.bytes, acknowledge);
       const dropped = (frame.payload.dropped_before ?? 0) + discarded;
-      if (dropped > 0)
-        updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + dropped });
+      if (dropped > 0) countDropped(terminalId, session, dropped);
       return;
     }
     case "exited":
@@ -118,6 +147,7 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
     ...emulator,
     output: new OutputPump(emulator.term, personIsActiveBeside(emulator.term)),
     lastCommand: Promise.resolve(),
+    drops: { unshown: 0, shownAt: -Infinity },
   };
   if (!options.disableStdin) emulator.term.onData((data) => writeSession(terminalId, data).catch(() => {}));
   sessions.set(terminalId, session);
@@ -231,6 +261,7 @@ export function disposeViewer(terminalId: string): void {
   session.detach?.();
   session.release?.();
   session.output.stop();
+  clearTimeout(session.drops.timer);
   session.term.dispose();
 }
 

@@ -107,10 +107,16 @@ it("after an interrupt, drops what it holds of the output before it, counts that
     payload: { seq: 4, dropped_before: 9, bytes: prompt, interrupted: true },
   });
 
-  expect(getMeta(id)?.droppedBytes).toBe(9 + 3 * 3 * 2 ** 15);
+  const dropped = 9 + 3 * 3 * 2 ** 15;
+  expect(getMeta(id)?.droppedBytes).toBe(dropped);
   await waitFor(() => expect(bridge.acknowledged.get(channel!.channel)).toBe(6));
   const screenRows = getEmulator(id)!.term.buffer.active;
   expect([0, 1].map((row) => screenRows.getLine(row)?.translateToString(true))).toEqual(["^C", "$ "]);
+  // The tab is drawn anew for each change of the count, which a flood makes in every frame.
+  for (const seq of [5, 6])
+    bridge.send(channel, { type: "data", payload: { seq, dropped_before: 2, bytes: wire("y") } });
+  expect(getMeta(id)?.droppedBytes).toBe(dropped);
+  await waitFor(() => expect(getMeta(id)?.droppedBytes).toBe(dropped + 4));
 });
 
 it("marks a tab whose live view dropped output with the count grouped in thousands", async () => {
