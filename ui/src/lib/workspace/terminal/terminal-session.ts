@@ -21,6 +21,8 @@ interface Session extends Emulator {
   release?(): void;
   /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
   lastCommand: Promise<unknown>;
+  /** Keys that wait for the command before them, and go with those typed after them in one write. */
+  unsent?: { data: string; sent: Promise<void> };
   drops: DropCount;
 }
 
@@ -129,15 +131,35 @@ function inOrder(terminalId: string, command: () => Promise<void>): Promise<void
   return sent;
 }
 
-export const writeSession = (terminalId: string, data: string) =>
-  inOrder(terminalId, () => ipcClient.terminal.write(terminalId, data));
+/**
+ * Each write waits for the one before, so keys typed meanwhile go together once it has been taken: one round
+ * trip for all of them rather than one for each, and their echo comes as fast as they were typed.
+ */
+export function writeSession(terminalId: string, data: string): Promise<void> {
+  const session = sessions.get(terminalId);
+  if (!session) return Promise.resolve();
+  if (session.unsent) {
+    session.unsent.data += data;
+    return session.unsent.sent;
+  }
+  const unsent = { data, sent: Promise.resolve() };
+  session.unsent = unsent;
+  unsent.sent = inOrder(terminalId, () => {
+    if (session.unsent === unsent) session.unsent = undefined;
+    return ipcClient.terminal.write(terminalId, unsent.data);
+  });
+  return unsent.sent;
+}
 
 const isRunning = (terminalId: string) => getMeta(terminalId)?.status === "running";
 
 /** The back end forgets a terminal some time after it has ended, and has nothing to resize in one that has. */
 export function resizeSession(terminalId: string, cols: number, rows: number): void {
-  if (cols && rows && isRunning(terminalId))
-    inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
+  if (!cols || !rows || !isRunning(terminalId)) return;
+  // Keys typed after the resize go after it.
+  const session = sessions.get(terminalId);
+  if (session) session.unsent = undefined;
+  inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
 }
 
 function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: ITerminalOptions): Session {

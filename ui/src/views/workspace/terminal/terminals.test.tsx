@@ -187,15 +187,19 @@ it("at the project's limit, lists the terminals that other conversations keep, a
   expect(screen.queryByRole("list", { name: "Running terminals" })).not.toBeInTheDocument();
 });
 
-it("sends a key only when the one before it has been taken", async () => {
+it("sends keys only when the write before them has been taken, those typed meanwhile together and in order", async () => {
   await openTerminal(id);
   const first = deferred();
   bridge.on("terminal_write", () => first.promise);
-  const sent = Promise.all([writeSession(id, "a"), writeSession(id, "b")]);
+  const typed = [writeSession(id, "a")];
   await waitFor(() => expect(bridge.callsOf("terminal_write")).toHaveLength(1));
+  typed.push(writeSession(id, "b"), writeSession(id, "c"));
+  resizeSession(id, 90, 30);
+  typed.push(writeSession(id, "d"));
   first.resolve(null);
-  await sent;
-  expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["a", "b"]);
+  await Promise.all(typed);
+  expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["a", "bc", "d"]);
+  expect(bridge.callsOf("terminal_resize")).toHaveLength(1);
 });
 
 it("runs commands in one terminal, which closes quietly when the back end has pruned it", async () => {
