@@ -73,18 +73,24 @@ it("says so when a link in a terminal cannot be opened", async () => {
   });
 });
 
-it("writes a flood whole, acknowledging each byte once it is parsed, and counts only what the back end dropped", async () => {
+/** Opens a terminal, and gives the channel that its frames come on. */
+async function openWithChannel(): Promise<{ channel: number }> {
   let channel: { channel: number } | undefined;
   bridge.on("terminal_create", ({ onFrame }) => {
     channel = onFrame as { channel: number };
     return { terminalId: id };
   });
   await openTerminal(id);
+  return channel!;
+}
+
+it("writes a flood whole, acknowledging each byte once it is parsed, and counts only what the back end dropped", async () => {
+  const channel = await openWithChannel();
   const flood = wire("a line\r\n".repeat(2 ** 14));
   for (const seq of [1, 2, 3, 4, 5])
     bridge.send(channel, { type: "data", payload: { seq, dropped_before: 0, bytes: flood } });
-  expect(bridge.acknowledged.get(channel!.channel) ?? 0).toBe(0);
-  await waitFor(() => expect(bridge.acknowledged.get(channel!.channel)).toBe(5 * 2 ** 17));
+  expect(bridge.acknowledged.get(channel.channel) ?? 0).toBe(0);
+  await waitFor(() => expect(bridge.acknowledged.get(channel.channel)).toBe(5 * 2 ** 17));
   expect(getEmulator(id)!.term.buffer.active.getLine(0)?.translateToString(true)).toBe("a line");
   expect(getMeta(id)?.droppedBytes).toBe(0);
   bridge.send(channel, { type: "data", payload: { seq: 6, dropped_before: 7, bytes: wire("a line\r\n") } });
@@ -92,12 +98,7 @@ it("writes a flood whole, acknowledging each byte once it is parsed, and counts 
 });
 
 it("after an interrupt, drops what it holds of the output before it, counts that, and shows what follows at once", async () => {
-  let channel: { channel: number } | undefined;
-  bridge.on("terminal_create", ({ onFrame }) => {
-    channel = onFrame as { channel: number };
-    return { terminalId: id };
-  });
-  await openTerminal(id);
+  const channel = await openWithChannel();
   const flood = wire("y\r\n".repeat(2 ** 15));
   for (const seq of [1, 2, 3])
     bridge.send(channel, { type: "data", payload: { seq, dropped_before: 0, bytes: flood } });
@@ -109,7 +110,7 @@ it("after an interrupt, drops what it holds of the output before it, counts that
 
   const dropped = 9 + 3 * 3 * 2 ** 15;
   expect(getMeta(id)?.droppedBytes).toBe(dropped);
-  await waitFor(() => expect(bridge.acknowledged.get(channel!.channel)).toBe(6));
+  await waitFor(() => expect(bridge.acknowledged.get(channel.channel)).toBe(6));
   const screenRows = getEmulator(id)!.term.buffer.active;
   expect([0, 1].map((row) => screenRows.getLine(row)?.translateToString(true))).toEqual(["^C", "$ "]);
   // The tab is drawn anew for each change of the count, which a flood makes in every frame.
