@@ -15,8 +15,8 @@ const FRAME_BUDGET_MS = 6;
 const INPUT_BUDGET_MS = 2;
 /**
  * A frame in which the emulator has parsed output is a long one, as it then draws its rows anew. While a person
- * types or clicks elsewhere it parses only in some frames, and the frames between are quick: their keys are
- * taken in those.
+ * types or clicks elsewhere it parses at most once in this time, and the frames between are quick: their keys
+ * are taken in those.
  */
 const INPUT_FLUSH_INTERVAL_MS = 100;
 
