@@ -16,6 +16,7 @@
 namespace zuvo::commands {
 namespace {
 
+using protocol::IpcError;
 using Repo = std::optional<std::string>;
 
 Outcome<git::Repository> repository(const Call& call, const Repo& repo = std::nullopt) {
@@ -78,16 +79,26 @@ Outcome<> git_checkout(const Call& call, const std::string& branch, bool create,
   return git::switch_branch(opened, branch);
 }
 
+// Git names the remote that it could not reach, not that none is set up, so the page is told so apart.
+Outcome<> with_remote(const Call& call, const Repo& repo, Result<> (*act)(const git::Repository&),
+                      bool upstream_only = false) {
+  auto opened = TRY(repository(call, repo));
+  auto done = act(opened);
+  if (!done && !git::has_remote_in_use(opened, upstream_only))
+    return fail(IpcError::internal(std::move(done.error().message)).with_code("no_remote"));
+  return done;
+}
+
 Outcome<> git_fetch(const Call& call, const Repo& repo) {
-  return git::fetch(TRY(repository(call, repo)));
+  return with_remote(call, repo, git::fetch);
 }
 
 Outcome<> git_pull(const Call& call, const Repo& repo) {
-  return git::pull(TRY(repository(call, repo)));
+  return with_remote(call, repo, git::pull, true);
 }
 
 Outcome<> git_push(const Call& call, const Repo& repo) {
-  return git::push(TRY(repository(call, repo)));
+  return with_remote(call, repo, git::push);
 }
 
 Outcome<protocol::GithubLocalChanges> github_local_changes(const Call& call,

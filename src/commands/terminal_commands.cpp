@@ -23,7 +23,8 @@ constexpr std::size_t page_window = 32 * 1024;
 IpcError to_command_error(const PtyError& error) {
   log_line("terminal error: {}", error.message);
   if (error.kind == PtyError::Kind::NotFound) return IpcError::not_found("Terminal session not found");
-  if (error.kind == PtyError::Kind::LimitReached) return IpcError::not_authorized(error.message);
+  if (error.kind == PtyError::Kind::LimitReached)
+    return IpcError::not_authorized(error.message).with_code("terminal_limit");
   return IpcError::internal(error.message);
 }
 

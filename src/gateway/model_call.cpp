@@ -36,8 +36,7 @@ Served<model::Usage> call_model(Request& request, const ModelCall& call,
   const Vendor& vendor = request.services.catalogue.vendor_of(call.completion.model);
   TRY(vendor.require_key());
   auto failure = [&](const model::EngineError& error) {
-    auto status = error.kind == model::EngineError::Kind::ProviderStatus ? error.status : std::uint16_t{0};
-    return vendor_failure(vendor, error.message(), status);
+    return vendor_failure(vendor, error.message(), error.status);
   };
   auto provider = TRY(map_error(provider_for(vendor, request.services.http), failure));
   auto stream = TRY(map_error(provider->stream(call.completion, cancel), failure));

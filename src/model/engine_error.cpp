@@ -42,6 +42,28 @@ std::string EngineError::message() const {
   std::unreachable();
 }
 
+std::string_view EngineError::kind_name() const {
+  // In the order of Kind.
+  static constexpr std::string_view names[] = {
+      "provider",
+      "provider_status",
+      "authentication",
+      "tool",
+      "permission_denied",
+      "rate_limited",
+      "context_overflow",
+      "cancelled",
+      "configuration",
+      "mcp",
+      "io",
+      "json",
+      "http",
+      "other",
+  };
+  static_assert(std::size(names) == std::to_underlying(Kind::Other) + 1);
+  return names[std::to_underlying(kind)];
+}
+
 std::string http_failure_text(int status, std::string_view body) {
   return fmt::format("HTTP {}: {}", status, body);
 }

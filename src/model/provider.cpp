@@ -10,7 +10,8 @@ Result<CompletionResponse, EngineError> ModelProvider::complete(const Completion
   StreamAccumulator reply;
   while (auto event = events->next(cancel)) {
     if (auto* error = std::get_if<StreamError>(&*event)) {
-      return fail(cancel.cancelled() ? EngineError::cancelled() : EngineError::provider(error->message));
+      return fail(cancel.cancelled() ? EngineError::cancelled()
+                                     : EngineError::provider(error->message, error->status));
     }
     reply.push(*event);
   }

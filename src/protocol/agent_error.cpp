@@ -57,7 +57,9 @@ RunError agent_error_report(std::string_view run_id, const AgentError& error, st
   return {.run_id = std::string(run_id),
           .code = std::string(error.code()),
           .message = error.display(),
-          .source_location = fmt::format("{}:{}", path_in_repository(reporter.file_name()), reporter.line())};
+          .source_location = fmt::format("{}:{}", path_in_repository(reporter.file_name()), reporter.line()),
+          .engine_kind = error.engine_kind.empty() ? std::nullopt : std::optional(error.engine_kind),
+          .status = error.status != 0 ? std::optional(error.status) : std::nullopt};
 }
 
 }  // namespace zuvo::protocol

@@ -4,6 +4,7 @@
 //   return fail(AgentError::cancelled());
 #pragma once
 
+#include <cstdint>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ struct AgentError {
 
   Kind kind;
   std::string message;
+  // Of a failure that the engine reported: its kind, such as "rate_limited", and the HTTP status of a
+  // request that the vendor refused. They travel beside the text so that no one reads them back out of it.
+  std::string engine_kind;
+  std::uint16_t status = 0;
 };
 
 // The event that ends a run with this error.

@@ -205,6 +205,8 @@ void RunError::describe(Fields& fields) {
   fields.optional("debug_stack", &Self::debug_stack).omit_empty();
   fields.optional("upstream_body", &Self::upstream_body).omit_empty();
   fields.optional("source_location", &Self::source_location).omit_empty();
+  fields.optional("engine_kind", &Self::engine_kind).omit_empty();
+  fields.optional("status", &Self::status).omit_empty();
 }
 
 std::string_view event_type(const AgentEvent& event) {

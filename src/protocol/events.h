@@ -285,6 +285,8 @@ struct RunError {
   std::optional<std::string> debug_stack;
   std::optional<std::string> upstream_body;
   std::optional<std::string> source_location;
+  std::optional<std::string> engine_kind;  // such as "rate_limited", when the engine reported the failure
+  std::optional<std::uint16_t> status;     // of the request that the vendor refused
   JSON_RECORD(RunError);
 };
 

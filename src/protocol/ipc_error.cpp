@@ -3,7 +3,11 @@
 namespace zuvo::protocol {
 
 json::Value IpcError::to_json() const {
-  if (type != IpcErrorType::Rejected) return json::object({{"type", type}, {"message", message}});
+  if (type != IpcErrorType::Rejected) {
+    auto written = json::object({{"type", type}, {"message", message}});
+    if (!code.empty()) written.emplace("code", code);
+    return written;
+  }
   return json::object({{"type", type}, {"message", json::object({{"code", code}, {"message", message}})}});
 }
 

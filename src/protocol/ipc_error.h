@@ -28,13 +28,20 @@ struct IpcError {
     return {IpcErrorType::Rejected, std::move(message), std::move(code)};
   }
 
+  // The same failure, of the same type and text, with a `code` that the interface acts on in place of its
+  // wording, written beside the message.
+  IpcError with_code(std::string reason) && {
+    code = std::move(reason);
+    return std::move(*this);
+  }
+
   json::Value to_json() const;
 
   bool operator==(const IpcError&) const = default;
 
   IpcErrorType type;
   std::string message;
-  std::string code;  // only when rejected
+  std::string code;  // what the interface acts on; always given when rejected
 
  private:
   IpcError(IpcErrorType type, std::string message, std::string code = {})

@@ -78,10 +78,22 @@ TEST(AgentError, AReportNamesItsReporterButNotTheBuildMachine) {
               IsJson(R"({"run_id":"R","code":"ZUVO_PROVIDER_ERROR","message":"Provider error: down"})"));
 }
 
+TEST(AgentError, AReportCarriesTheEnginesKindAndStatusAsFields) {
+  AgentError refused(AgentError::Kind::ProviderRateLimit, "slow down");
+  refused.engine_kind = "provider";
+  refused.status = 429;
+  RunError report = agent_error_report("R", refused);
+  report.source_location.reset();
+  EXPECT_THAT(report, IsJson(R"({"run_id":"R","code":"ZUVO_PROVIDER_RATE_LIMIT",
+    "message":"Provider rate limit exceeded: slow down","engine_kind":"provider","status":429})"));
+}
+
 TEST(IpcError, OnlyARejectionNestsItsMessage) {
   EXPECT_EQ(json::write(IpcError::not_found("m")), R"({"message":"m","type":"NotFound"})");
   EXPECT_EQ(json::write(IpcError::rejected("c", "m")),
             R"({"message":{"code":"c","message":"m"},"type":"Rejected"})");
+  EXPECT_EQ(json::write(IpcError::not_authorized("m").with_code("c")),
+            R"({"code":"c","message":"m","type":"NotAuthorized"})");
 }
 
 TEST(Replies, TaggedAndFlattenedRecordsHaveTheirExactText) {

@@ -138,34 +138,73 @@ Names keys_read(std::string_view decoder, std::string_view helpers) {
   return keys;
 }
 
-// Keys that the page also reads under an older name, though this back end never writes them.
-const std::map<std::string, Names> older_keys = {{"tool_input_delta", {"arguments_delta"}}};
-
-TEST(InterfaceContract, EveryEventThatThePageDecodesIsSentWithEachKeyThatItReads) {
+// The keys that the page reads from each event that it decodes, by the event's type.
+std::map<std::string, Names> decoded_keys() {
   auto source = must(os::read_text(repository / "ui/src/lib/platform/ipc/decode-run-event.ts"));
   auto table = source.substr(source.find("const DECODERS"));
   table = table.substr(0, table.find("\n};\n"));
   auto helpers = source.substr(source.find("function processFields"));
   helpers = helpers.substr(0, helpers.find("\n}\n"));
-  auto sent = sent_keys(std::make_index_sequence<std::variant_size_v<protocol::AgentEvent>>());
 
+  std::map<std::string, Names> decoded;
   auto starts = Regex(R"(^  (\w+): )", {.multi_line = true}).find_all(table);
-  ASSERT_GT(starts.size(), 20U);
   for (std::size_t at = 0; at < starts.size(); ++at) {
     std::string kind(starts[at][1]);
     auto begin = table.find("\n  " + kind + ": ");
     auto end =
         at + 1 < starts.size() ? table.find("\n  " + std::string(starts[at + 1][1]) + ": ") : table.size();
+    decoded[kind] = keys_read(table.substr(begin, end - begin), helpers);
+  }
+  return decoded;
+}
+
+auto all_sent_keys() {
+  return sent_keys(std::make_index_sequence<std::variant_size_v<protocol::AgentEvent>>());
+}
+
+TEST(InterfaceContract, EveryEventThatThePageDecodesIsSentWithEachKeyThatItReads) {
+  auto decoded = decoded_keys();
+  ASSERT_GT(decoded.size(), 20U);
+  auto sent = all_sent_keys();
+  for (const auto& [kind, read] : decoded) {
     auto found = sent.find(kind);
     if (found == sent.end()) {
       ADD_FAILURE() << "the back end sends no event " << kind;
       continue;
     }
-    auto known = found->second;
-    if (auto older = older_keys.find(kind); older != older_keys.end())
-      known.insert(older->second.begin(), older->second.end());
-    EXPECT_THAT(keys_read(table.substr(begin, end - begin), helpers), ::testing::IsSubsetOf(known)) << kind;
+    EXPECT_THAT(read, ::testing::IsSubsetOf(found->second)) << kind;
   }
+}
+
+// The page decides by these fields, never by the wording beside them, so each must be sent and read.
+const std::map<std::string, Names> deciding_fields = {
+    {"run_error", {"code", "engine_kind", "status"}},
+    {"approval_required", {"risk", "server_trust"}},
+};
+
+TEST(InterfaceContract, EveryFieldThatAFailureOrAnApprovalIsDecidedByIsSentAndRead) {
+  auto decoded = decoded_keys();
+  auto sent = all_sent_keys();
+  for (const auto& [kind, fields] : deciding_fields) {
+    EXPECT_THAT(fields, ::testing::IsSubsetOf(sent[kind])) << kind;
+    EXPECT_THAT(fields, ::testing::IsSubsetOf(decoded[kind])) << kind;
+  }
+}
+
+// Each code of a failed command that the page acts on, as it names it: failedWith(error, "code").
+TEST(InterfaceContract, EveryFailureCodeThatThePageActsOnIsSentByTheBackEnd) {
+  Names acted_on;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(repository / "ui/src/lib")) {
+    auto name = entry.path().filename().native();
+    if (!entry.is_regular_file() || name.ends_with(".test.ts") || name.ends_with(".test.tsx")) continue;
+    acted_on.merge(
+        first_groups(Regex(R"re(failedWith\([^,()]+, "(\w+)"\))re"), must(os::read_text(entry.path()))));
+  }
+  ASSERT_GE(acted_on.size(), 2U);
+  auto sources = back_end_sources();
+  auto sent = first_groups(Regex(R"re(IpcError::rejected\("(\w+)")re"), sources);
+  sent.merge(first_groups(Regex(R"re(\.with_code\("(\w+)"\))re"), sources));
+  EXPECT_THAT(acted_on, ::testing::IsSubsetOf(sent));
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ TEST_F(TerminalFlow, TrustTheCapAndTheRateEachRefuseATerminal) {
   EXPECT_EQ(refusal(), "This workspace is untrusted and runs read-only: no shell, no network, no MCP.");
   set_trust(true);
   for (int count = 0; count < 10; ++count) ASSERT_EQ(refusal(), "");
-  EXPECT_EQ(refusal(), "workspace already has the maximum of 10 running user terminal sessions");
+  EXPECT_THAT(create("/bin/sh", 1, 80).error(), IsJson(R"({"type": "NotAuthorized", "code": "terminal_limit",
+    "message": "workspace already has the maximum of 10 running user terminal sessions"})"));
 
   EXPECT_THAT(driver_.ok("terminal_set_caps", {{"user", 1000}, {"agent", 0}}),
               IsJson(R"({"user": 64, "agent": 1})"));

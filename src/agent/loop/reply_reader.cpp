@@ -12,7 +12,7 @@ model::EngineError BrokenReply::to_error() const {
       return model::EngineError::provider(
           "The model stopped responding (no data for 120 seconds). Try again.");
     case Cause::Failed:
-      return model::EngineError::provider(message);
+      return model::EngineError::provider(message, status);
   }
   std::unreachable();
 }

@@ -31,4 +31,11 @@ AgentError engine_error_classify(std::string_view failure) {
   return AgentError::provider(std::string(failure));
 }
 
+AgentError engine_error_classify(const model::EngineError& failure) {
+  auto error = engine_error_classify(failure.message());
+  error.engine_kind = failure.kind_name();
+  error.status = failure.status;
+  return error;
+}
+
 }  // namespace zuvo::runs

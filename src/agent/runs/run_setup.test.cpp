@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gmock/gmock.h>
 
 #include "agent/runs/context_estimate.h"
@@ -62,6 +64,16 @@ TEST(EngineFailure, IsClassifiedByItsStatus) {
            {"HTTP abc: x", AgentError(ProviderError, "HTTP abc: x")},
        })
     EXPECT_EQ(engine_error_classify(text), error) << text;
+}
+
+TEST(EngineFailure, PassesOnTheEnginesKindAndTheVendorsStatusBesideItsText) {
+  using enum protocol::AgentError::Kind;
+  auto refused = engine_error_classify(model::EngineError::provider("HTTP 429: slow down", 429));
+  EXPECT_EQ(std::tie(refused.kind, refused.message, refused.engine_kind, refused.status),
+            std::tuple(ProviderRateLimit, "slow down", "provider", 429));
+  auto signed_out = engine_error_classify(model::EngineError::authentication("no token"));
+  EXPECT_EQ(std::tie(signed_out.kind, signed_out.engine_kind, signed_out.status),
+            std::tuple(Unauthorized, "authentication", 0));
 }
 
 class SystemPromptTest : public Test {

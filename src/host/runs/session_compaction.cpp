@@ -40,7 +40,7 @@ Result<std::string, AgentError> summarise(const model::ModelProvider& summariser
                                      instructions, cancel);
   if (compacted) return compacted->summary;
   if (cancel.cancelled()) return fail(AgentError::cancelled());
-  auto failure = runs::engine_error_classify(compacted.error().message());
+  auto failure = runs::engine_error_classify(compacted.error());
   if (failure.kind == AgentError::Kind::Unauthorized) return fail(std::move(failure));
   return "";
 }

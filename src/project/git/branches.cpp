@@ -79,6 +79,16 @@ Result<> pull(const Repository& repository) {
   return sync(repository, {"pull", "--ff-only"});
 }
 
+bool has_remote_in_use(const Repository& repository, bool upstream_only) {
+  std::optional<std::string> own;
+  if (auto branch = repository.value({"branch", "--show-current"}))
+    own = repository.value({"config", "branch." + std::string(text::trim(*branch)) + ".remote"});
+  if (!own && upstream_only) return true;
+  std::string remote(own ? text::trim(*own) : "origin");
+  // "." is the repository itself, for a branch that follows another local one.
+  return remote == "." || repository.value({"remote", "get-url", "--", remote}).has_value();
+}
+
 Result<> push(const Repository& repository) {
   if (repository.output({"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"}))
     return sync(repository, {"push"});

@@ -24,4 +24,8 @@ Result<> pull(const Repository& repository);
 // A branch without an upstream goes to "origin", under its own name.
 Result<> push(const Repository& repository);
 
+// Whether the remote that fetch and push use is set up: the current branch's, else "origin". A pull uses only
+// the branch's own, so `upstream_only` counts a branch that has none as nothing missing.
+bool has_remote_in_use(const Repository& repository, bool upstream_only = false);
+
 }  // namespace zuvo::git

@@ -159,6 +159,26 @@ TEST(GitCommit, TakesAMissingIdentityForOneCommitOnly) {
   EXPECT_THAT(identity(repository), IsJson(R"({"name": null, "email": null})"));
 }
 
+TEST(GitRemotes, APushWithNowhereToGoIsToldApartFromAnUnreachableRemote) {
+  TestRepository project;
+  project.file("a");
+  project.commit_all();
+  auto repository = project.open();
+  EXPECT_FALSE(push(repository));
+  EXPECT_FALSE(has_remote_in_use(repository));
+  // A pull without an upstream fails for that, not for a missing remote.
+  EXPECT_TRUE(has_remote_in_use(repository, true));
+
+  project.git({"remote", "add", "origin", (project.path() / "gone.git").string()});
+  EXPECT_FALSE(push(repository));
+  EXPECT_TRUE(has_remote_in_use(repository));
+
+  // A branch that follows another remote uses that one, also when "origin" is there.
+  project.git({"config", "branch.main.remote", "fork"});
+  EXPECT_FALSE(has_remote_in_use(repository));
+  EXPECT_FALSE(has_remote_in_use(repository, true));
+}
+
 TEST(GitUntrusted, StartsNoProgramThatTheRepositoryNames) {
   TestRepository project;
   project.file(".gitattributes", "* filter=a=b diff=shown\n").file("a", "1\n").file("b", "1\n");

@@ -44,8 +44,9 @@ export class FakeBridge implements Bridge {
     return this.on(command, () => answer);
   }
 
-  fail(command: string, message: unknown, type = "Internal"): this {
-    return this.on(command, () => Promise.reject({ type, message }));
+  /** `code`, when given, is the reason that the back end writes beside the message. */
+  fail(command: string, message: unknown, type = "Internal", code?: string): this {
+    return this.on(command, () => Promise.reject(code ? { type, message, code } : { type, message }));
   }
 
   /** The arguments of each call of `command`, oldest first. */

@@ -120,7 +120,9 @@ std::optional<protocol::AgentError> Upstream::take_error() {
   std::lock_guard lock(mutex_);
   auto failure = std::exchange(failure_, std::nullopt);
   if (!failure) return std::nullopt;
-  return runs::engine_error_classify(fmt::format("HTTP {}: {}", failure->status, failure->message));
+  auto error = runs::engine_error_classify(fmt::format("HTTP {}: {}", failure->status, failure->message));
+  error.status = static_cast<std::uint16_t>(failure->status);
+  return error;
 }
 
 std::unexpected<UpstreamFailure> Upstream::failed(UpstreamFailure failure, const Cancel& cancel) {

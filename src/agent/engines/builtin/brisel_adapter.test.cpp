@@ -146,7 +146,10 @@ TEST_F(Engine, SendsEffortAndTierOnlyWhereTheyApply) {
 
 TEST_F(Engine, ClassifiesFailuresAndAnnouncesRetries) {
   model.then(refuse(503)).then(refuse(401));
-  EXPECT_EQ(run().error().kind, AgentError::Kind::Unauthorized);
+  auto refused = run().error();
+  EXPECT_EQ(refused.kind, AgentError::Kind::Unauthorized);
+  EXPECT_EQ(std::pair(refused.engine_kind, refused.status),
+            std::pair(std::string("provider"), std::uint16_t{401}));
   EXPECT_EQ(await<RunNotice>().kind, "retry");
 
   AgentError signed_out(AgentError::Kind::Unauthorized, "signed out");

@@ -42,7 +42,7 @@ runs::RunResult EventRelay::conclude(const loop::EngineResult<loop::AgentOutput>
                        "often can't — try a larger one, such as Qwen2.5 Coder 7B."));
   }
   if (ended || engine_.cancelled()) return fail(AgentError::cancelled());
-  return fail(runs::engine_error_classify(ended.error().message()));
+  return fail(runs::engine_error_classify(ended.error()));
 }
 
 // A refusal is the user's or the policy's doing, not the model's.

@@ -66,10 +66,16 @@ test("a value with no prototype is reported as what it is, and a run's provider 
   reportCaughtError(Object.create(null));
   reportRunError("ZUVO_PROVIDER_ERROR", "The model failed", {
     upstreamBody: JSON.stringify({ type: "error", message: "Overloaded" }),
+    status: 529,
   });
+  // A refused sign-in is the person's to mend, not a fault to report.
+  reportRunError("ZUVO_PROVIDER_ERROR", "HTTP 401: bad key", { status: 401, engineKind: "provider" });
   expect(await reports()).toMatchObject([
     { type: "UnknownError", exception: { value: "[object Object]" } },
-    { type: "RunError", exception: { provider: "anthropic", upstream: { message: "Overloaded" } } },
+    {
+      type: "RunError",
+      exception: { provider: "anthropic", upstream: { message: "Overloaded", status: 529 } },
+    },
   ]);
 });
 

@@ -146,6 +146,10 @@ export interface RunErrorDetails {
   debugStack?: string;
   upstreamBody?: string;
   sourceLocation?: string;
+  /** Of the request that the vendor refused. */
+  status?: number;
+  /** The engine's own kind of the failure, such as "rate_limited". */
+  engineKind?: string;
 }
 
 export function reportRunError(
@@ -153,12 +157,12 @@ export function reportRunError(
   message: string | undefined,
   details: RunErrorDetails = {},
 ): void {
-  if (isExpectedUserError({ code, message })) return;
-  const { debugMessage, debugStack, upstreamBody, sourceLocation } = details;
+  const { debugMessage, debugStack, upstreamBody, sourceLocation, status, engineKind } = details;
+  if (isExpectedUserError({ code, message, status })) return;
   const failure = new Error(debugMessage || message || "Run failed");
-  const upstream = upstreamOf({ rawBody: upstreamBody, message: failure.message });
+  const upstream = upstreamOf({ rawBody: upstreamBody, message: failure.message, status });
   const error = Object.assign(failure, { name: code || "RunError", stack: debugStack, upstream });
-  const extra = { code, userMessage: message, upstream, sourceLocation };
+  const extra = { code, userMessage: message, upstream, sourceLocation, engineKind };
   reportCaughtError(error, {
     type: "RunError",
     subType: code,

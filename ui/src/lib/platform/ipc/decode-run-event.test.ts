@@ -17,11 +17,16 @@ test.each([
   ],
   [
     "tool_output_delta",
-    { toolCallId: "c", stream: "STDERR", text: "x" },
+    { tool_call_id: "c", stream: "STDERR", text: "x" },
     { toolCallId: "c", stream: "stdout", text: "x" },
   ],
   ["process_started", { process_id: "p", started_at: 0 }, { processId: "p", label: "", status: "running" }],
   ["run_error", { debug_stack: null }, { code: "ZUVO_UNKNOWN", message: "Run failed" }],
+  [
+    "run_error",
+    { code: "ZUVO_PROVIDER_RATE_LIMIT", message: "m", engine_kind: "provider", status: 429, runId: "r" },
+    { code: "ZUVO_PROVIDER_RATE_LIMIT", message: "m", engineKind: "provider", status: 429 },
+  ],
   ["compact_end", { after_tokens: "12", tokens_freed: -3 }, { afterTokens: 12, tokensFreed: 0 }],
 ])("%s is flattened, with defaults and without empty fields", (type, payload, fields) => {
   expect(decodeRunEvent({ type, payload })).toStrictEqual({ kind: type, ...fields });

@@ -20,7 +20,7 @@ import {
 } from "./run-event";
 import { MCP_TRUST_DECISIONS } from "./server-trust";
 
-/** Reads the fields of one event by their snake_case names, accepting their camelCase twins too. */
+/** Reads the fields of one event by their snake_case names, as the back end writes them. */
 class Fields {
   readonly line: JsonRecord;
   readonly payload: JsonRecord;
@@ -31,9 +31,7 @@ class Fields {
   }
 
   value(key: string): unknown {
-    return (
-      this.payload[key] ?? this.payload[key.replace(/_(.)/g, (_, letter: string) => letter.toUpperCase())]
-    );
+    return this.payload[key];
   }
 
   /** Absent when empty. */
@@ -97,6 +95,8 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
     debugStack: fields.text("debug_stack"),
     upstreamBody: fields.text("upstream_body"),
     sourceLocation: fields.text("source_location"),
+    engineKind: fields.text("engine_kind"),
+    status: fields.number("status"),
   }),
 
   tool_start: (fields) => ({
@@ -113,7 +113,7 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
   tool_input_delta: (fields) => ({
     toolCallId: fields.toolCallId,
     name: fields.text("name"),
-    delta: fields.text("delta") ?? fields.text("arguments_delta") ?? "",
+    delta: fields.text("delta") ?? "",
   }),
   tool_output_delta: (fields) => ({
     toolCallId: fields.toolCallId,

@@ -44,6 +44,10 @@ export type RunEvent =
       debugStack?: string;
       upstreamBody?: string;
       sourceLocation?: string;
+      /** The engine's own kind of failure, such as "rate_limited", when the engine reported it. */
+      engineKind?: string;
+      /** The HTTP status of the request that the vendor refused. */
+      status?: number;
     }
   | { kind: "tool_start"; toolCallId: string; name: string; arguments: unknown }
   | { kind: "tool_end"; toolCallId: string; result: unknown }

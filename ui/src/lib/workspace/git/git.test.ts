@@ -1,6 +1,7 @@
 import { expect, it, vi } from "vitest";
 import { githubOrigin } from "@/lib/workspace/github/project-facts";
 import { fingerprint, pendingChanges, recordSent } from "@/lib/workspace/github/ledger";
+import { IpcError } from "@/lib/platform/ipc";
 import { useProject } from "@/lib/platform/project/store";
 import { deferred, installFakeBridge } from "@/testing";
 import { branchCreationFailure, cleanBranchName } from "./branches";
@@ -118,10 +119,9 @@ it("sends again only what changed since it went to the same branch", () => {
 });
 
 it("says that no remote is set up where git only says that origin is no repository", () => {
-  const missing = new Error(
-    "'origin' does not appear to be a git repository Could not read from remote repository.",
-  );
-  const elsewhere = new Error("'/srv/gone.git' does not appear to be a git repository");
+  const gitSays = "'origin' does not appear to be a git repository Could not read from remote repository.";
+  const missing = new IpcError(gitSays, "Internal", "no_remote");
+  const unreachable = new IpcError(gitSays, "Internal");
   expect(remoteFailure(missing)).toEqual(new Error(NO_REMOTE));
-  expect(remoteFailure(elsewhere)).toBe(elsewhere);
+  expect(remoteFailure(unreachable)).toBe(unreachable);
 });

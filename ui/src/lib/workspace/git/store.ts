@@ -1,7 +1,13 @@
 // The state of every git repository in the open project, and the actions that change it.
 import { create } from "zustand";
 import { describeThrown } from "@/lib/platform/errors";
-import { type CommitAuthor, type GitRepo, type GitStatus, ipcClient } from "@/lib/platform/ipc";
+import {
+  type CommitAuthor,
+  type GitRepo,
+  type GitStatus,
+  ipcClient,
+  failedWith,
+} from "@/lib/platform/ipc";
 import { currentProject, onProjectChange } from "@/lib/platform/project/store";
 
 const POLL_MS = 10_000;
@@ -151,8 +157,7 @@ export const NO_REMOTE =
 
 /** Git names the remote it was told to use, not a missing one, so its own words say nothing of what to do. */
 export function remoteFailure(thrown: unknown): unknown {
-  const message = describeThrown(thrown, "");
-  return /'origin' does not appear to be a git repository/.test(message) ? new Error(NO_REMOTE) : thrown;
+  return failedWith(thrown, "no_remote") ? new Error(NO_REMOTE) : thrown;
 }
 
 const actOnRemote = (action: Promise<unknown>) =>

@@ -5,8 +5,8 @@ import { asRecord, asText, asTexts } from "@/lib/base/json";
 import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { describeThrown } from "@/lib/platform/errors";
 import {
-  IpcError,
   ipcClient,
+  failedWith,
   listen,
   loadedAfterCrash,
   type TerminalInfo,
@@ -82,10 +82,7 @@ function removeTab(terminalId: string): void {
 export const tabLabel = (position: number) => (position === 0 ? "Terminal" : `Terminal ${position + 1}`);
 
 /** The back end counts the running terminals of the whole project, those that other conversations keep too. */
-const isAtLimit = (error: unknown) =>
-  error instanceof IpcError &&
-  error.name === "NotAuthorized" &&
-  /maximum of \d+ running user terminal/.test(error.message);
+const isAtLimit = (error: unknown) => failedWith(error, "terminal_limit");
 
 async function heldTerminals(): Promise<HeldTerminal[]> {
   const terminals = await ipcClient.terminal.list();

@@ -172,6 +172,7 @@ it("at the project's limit, lists the terminals that other conversations keep, a
       "terminal_create",
       "workspace already has the maximum of 2 running user terminal sessions",
       "NotAuthorized",
+      "terminal_limit",
     )
     .answer("terminal_list", [running("kept"), running("second")])
     .answer("terminal_close");
