@@ -8,8 +8,10 @@ constexpr auto frame_interval = 16ms;
 // that it never waits, and no more, so that little is left to draw after a Ctrl+C.
 constexpr std::uint64_t frames_ahead = 3;
 constexpr std::size_t least_window = 8 * 1024;
-// Long enough for a shell to answer a key or a line with its echo and prompt, or a command's first words.
+// For this long after input, output is gathered only for a moment: long enough for a shell to answer a key or
+// a line with its echo and prompt, or a command's first words.
 constexpr auto answer_wait = 100ms;
+constexpr auto answer_interval = 2ms;
 
 }  // namespace
 
@@ -121,6 +123,11 @@ void TerminalOutput::expect_answer() {
   answer_expected_until_ = Clock::now() + answer_wait;
 }
 
+bool TerminalOutput::answer_is_awaited() const {
+  std::lock_guard lock(mutex_);
+  return Clock::now() < answer_expected_until_;
+}
+
 OutputSlice TerminalOutput::attach(const PtyViewer& viewer) {
   std::lock_guard lock(mutex_);
   if (last_frame_) {
@@ -141,7 +148,7 @@ void TerminalOutput::deliver(const Cancel& cancel) {
   for (bool is_last = false; !is_last;) {
     wait_for_output(cancel);
     wait_for_room(cancel);
-    gather(cancel.with_timeout(frame_interval));
+    gather(cancel.with_timeout(answer_is_awaited() ? answer_interval : frame_interval));
     bool is_abandoned = cancel.cancelled();
     auto batch = take_batch();
     is_last = batch.last_frame || is_abandoned;
@@ -174,9 +181,7 @@ void TerminalOutput::wait_for_room(const Cancel& cancel) {
 void TerminalOutput::gather(const Cancel& interval) {
   std::unique_lock lock(mutex_);
   interval.wait(changed_, lock, [&] {
-    auto lacks_output = [&](const Subscriber& subscriber) { return subscriber.cursor < ring_.end(); };
     if (std::ranges::any_of(subscribers_, &Subscriber::interrupted)) return true;
-    if (Clock::now() < answer_expected_until_ && std::ranges::any_of(subscribers_, lacks_output)) return true;
     return last_frame_ || std::ranges::all_of(subscribers_, [&](const Subscriber& subscriber) {
              auto lacking = ring_.end() - subscriber.cursor;
              return lacking == 0 || lacking >= std::min(subscriber.link->room(), pending_limit_ / 2);

@@ -72,7 +72,7 @@ class TerminalOutput {
   void interrupt();
 
   // The output that follows input for a short while is its echo or answer, which someone waits for: it is
-  // sent as soon as it arrives, not gathered into a frame with what follows it.
+  // sent almost as soon as it arrives, not gathered for a frame's time with what follows it.
   void expect_answer();
 
   // Gives the scrollback. The viewer then gets exactly the bytes that follow it.
@@ -109,6 +109,7 @@ class TerminalOutput {
     std::optional<protocol::ChannelFrame> last_frame;  // to send after the data, when this is the last batch
   };
 
+  bool answer_is_awaited() const;
   // Returns once some viewer lacks output, the output has finished, or the token has ended.
   void wait_for_output(const Cancel& cancel);
   // Returns once every viewer's queue and window have room, or the token has ended.
