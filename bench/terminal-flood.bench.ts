@@ -12,10 +12,10 @@ const TYPED = "the quick brown fox jumps ov";
 const BUILD_FLOOD =
   "seq 2000000 | sed 's|$| CXX src/project/terminal/terminal_output.cpp.o -O2 -Wall -Werror|'";
 
-/** Each run's figure, and the target that every run is to meet. */
-function report(what: string, times: number[], target: number): void {
+/** Each run's figure, and the target that every run is to meet, if there is one. */
+function report(what: string, times: number[], target?: number): void {
   const shown = times.map((time) => time.toFixed(0).padStart(5)).join(" ");
-  console.log(`${what.padEnd(64)} ${shown} ms   at most ${target} ms`);
+  console.log(`${what.padEnd(64)} ${shown} ms${target === undefined ? "" : `   at most ${target} ms`}`);
 }
 
 /**
@@ -58,7 +58,9 @@ function drawnAt(app: App, text: string): Promise<number> {
 }
 
 interface Interrupted {
-  /** From Ctrl+C to the answer of a command typed right after it. */
+  /** From Ctrl+C to the prompt drawn. */
+  prompt: number;
+  /** From the Return of a command typed right after it to its answer drawn. */
   answer: number;
   /** The longest turn of the page's main thread while the flood ran, after its first second. */
   turn: number;
@@ -66,7 +68,9 @@ interface Interrupted {
 
 async function interrupt(app: App, flood: string, run: number): Promise<Interrupted> {
   await app.clickOnScreen(TERMINAL);
-  await app.typeOnKeyboard(flood);
+  // A prompt of the run's own, which the shell prints once the flood is interrupted. Its quotes keep the line
+  // typed here from showing the same.
+  await app.typeOnKeyboard(`PS1='run''${run}> '; ${flood}`);
   await app.pressOnKeyboard("Return");
   await sleep(1000);
   await timeTurns(app);
@@ -74,9 +78,13 @@ async function interrupt(app: App, flood: string, run: number): Promise<Interrup
   const turn = await longestTurn(app);
   const pressed = Date.now();
   await app.pressOnKeyboard("ctrl+c");
-  await app.typeOnKeyboard(`expr ${run} + 6789000`);
+  const prompt = (await drawnAt(app, `run${run}> `)) - pressed;
+  // Its answer is no part of what is typed.
+  await app.typeOnKeyboard(`expr ${run + 1} + 6789000`);
   await app.pressOnKeyboard("Return");
-  return { answer: (await drawnAt(app, `${6789000 + run}`)) - pressed, turn };
+  const entered = Date.now();
+  const answer = (await drawnAt(app, `${6789001 + run}`)) - entered;
+  return { prompt, answer, turn };
 }
 
 /** From the last key typed into the composer to the frame that shows it, during a flood in the terminal. */
@@ -118,9 +126,11 @@ journey("a terminal's flood against Ctrl+C and the keys of other fields", async 
     runs.build.push(await interrupt(app, BUILD_FLOOD, RUNS + run));
     runs.keys.push(await typeDuringFlood(app, run));
   }
-  const answers = (floods: Interrupted[]) => floods.map(({ answer }) => answer);
-  report("Ctrl+C on yes, to the prompt's answer", answers(runs.yes), 250);
-  report("Ctrl+C on a build's flood, to the prompt's answer", answers(runs.build), 150);
+  const prompts = (floods: Interrupted[]) => floods.map(({ prompt }) => prompt);
+  report("Ctrl+C on yes, to the prompt drawn", prompts(runs.yes), 250);
+  report("Ctrl+C on a build's flood, to the prompt drawn", prompts(runs.build), 150);
+  const answers = [...runs.yes, ...runs.build].map(({ answer }) => answer);
+  report("then a command typed at once, its Return to its answer drawn", answers);
   report(`${TYPED.length} keys typed into the composer, last key to frame`, runs.keys, 100);
   const turns = [...runs.yes, ...runs.build].map(({ turn }) => turn);
   report("the longest turn of the page's main thread during a flood", turns, 16);

@@ -100,6 +100,8 @@ TEST(Replies, TaggedAndFlattenedRecordsHaveTheirExactText) {
   std::pair<std::string, std::string_view> cases[] = {
       {json::write(ChannelFrame(DataFrame{.seq = 5, .bytes = "\x1b\xff"})),
        R"({"type":"data","payload":{"seq":5,"dropped_before":0,"bytes":"G/8="}})"},
+      {json::write(ChannelFrame(DataFrame{.seq = 6, .dropped_before = 2, .interrupted = true})),
+       R"({"type":"data","payload":{"seq":6,"dropped_before":2,"bytes":"","interrupted":true}})"},
       {json::write(ChannelFrame(ExitedFrame())), R"({"type":"exited","payload":{"code":null}})"},
       {json::write(ChannelFrame(KilledFrame())), R"({"type":"killed"})"},
       {json::write(PtySessionStatus(PtyExited{-1})), R"({"state":"exited","code":-1})"},

@@ -16,6 +16,7 @@ void DataFrame::describe(Fields& fields) {
   fields.required("seq", &Self::seq);
   fields.required("dropped_before", &Self::dropped_before);
   fields.required<Base64Bytes>("bytes", &Self::bytes);
+  fields.optional("interrupted", &Self::interrupted).omit_empty();
 }
 
 void ExitedFrame::describe(Fields& fields) {

@@ -15,6 +15,9 @@ struct DataFrame {
   std::uint64_t seq = 0;  // live: the frame's number, from 1; replayed: the position of its first byte
   std::uint64_t dropped_before = 0;  // bytes that this viewer missed just before
   std::string bytes;                 // raw, and may end inside a character
+  // The terminal was interrupted before these bytes, and its earlier output is void as the kernel's queue
+  // is: what the viewer still holds of it undrawn is best dropped, and counted as dropped.
+  bool interrupted = false;
   JSON_RECORD(DataFrame);
 };
 

@@ -53,7 +53,7 @@ journey("a message sent with the button right after typing goes whole", async (a
 });
 
 journey(
-  "keys typed while a terminal floods land whole and in order, in the composer and in another terminal",
+  "keys typed while a terminal floods and right after its Ctrl+C land whole and in order, in the composer and in the terminals",
   async (app) => {
     const { vendor, root } = await startInProject(app, { "README.md": "" });
     await app.resizeWindow(1280, 800);
@@ -85,11 +85,18 @@ journey(
     await app.see("Noted.");
     assert.match(lastMessage(vendor.requests.at(-1)!), /How do plums keep while a terminal floods"/);
 
+    // Ctrl+C, the next command, and at once a message sent: each key where it was typed.
     await app.clickOnScreen({ css: "[role=tab]", name: /^Terminal(?! \d)/ });
     await app.clickOnScreen(TERMINAL);
     await app.pressOnKeyboard("ctrl+c");
     await app.typeOnKeyboard("echo stopped > first.out");
     await app.pressOnKeyboard("Return");
+    vendor.will(say("Stopped."));
+    await app.clickOnScreen({ css: ".composer-input" });
+    await app.typeOnKeyboard("And once the flood is stopped");
+    await app.clickOnScreen(await app.pointOnScreen("Send prompt"));
+    await app.see("Stopped.");
+    assert.match(lastMessage(vendor.requests.at(-1)!), /And once the flood is stopped"/);
     assert.equal(await written("first.out"), "stopped");
   },
 );

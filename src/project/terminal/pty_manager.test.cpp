@@ -110,27 +110,61 @@ TEST(PtyManager, AViewerAttachingMidStreamGetsEachByteOnceAndThenTheEnd) {
   EXPECT_THAT(session->write("x", {}), FailsWith("the process has ended; the session is read-only"));
 }
 
-TEST(PtyManager, CtrlCDropsTheFloodThatAViewerIsBehindOnAsTheTerminalDropsItsOwn) {
+struct Delivered {
+  std::string seen;  // from the first frame that says an interrupt came before it, if any
+  std::uint64_t dropped = 0;
+  int interrupts = 0;
+  ChannelFrame last;
+};
+
+// Takes frames as a page does: what it holds is dropped at an interrupt's mark, and acknowledged at once.
+Delivered take_all(PtyViewer& viewer) {
+  auto acknowledge = viewer.acknowledger();
+  Delivered delivered;
+  auto frame = viewer.next({}).value();
+  for (; std::holds_alternative<DataFrame>(frame); frame = viewer.next({}).value()) {
+    const auto& data = std::get<DataFrame>(frame);
+    if (data.interrupted) delivered.seen.clear();
+    delivered.seen += data.bytes;
+    delivered.dropped += data.dropped_before;
+    delivered.interrupts += data.interrupted ? 1 : 0;
+    acknowledge(data.bytes.size());
+  }
+  delivered.last = frame;
+  return delivered;
+}
+
+TEST(PtyManager, CtrlCDropsTheFloodThatAViewerIsBehindOnAsTheTerminalDropsItsOwnAndMarksWhereItCame) {
   PtyManager manager;
   PtyViewer paced(256, 4096);
-  auto acknowledge = paced.acknowledger();
   auto session = must(manager.create(running("trap 'echo after; exit 3' INT; yes; sleep 100"), &paced));
   session->output().wait_beyond(4 * 1024 * 1024, {});
   must(session->write("\x03", {}));
 
-  std::string seen;
-  std::uint64_t dropped = 0;
-  auto frame = paced.next({}).value();
-  for (; std::holds_alternative<DataFrame>(frame); frame = paced.next({}).value()) {
-    const auto& data = std::get<DataFrame>(frame);
-    seen += data.bytes;
-    dropped += data.dropped_before;
-    acknowledge(data.bytes.size());
-  }
-  EXPECT_THAT(seen, ::testing::EndsWith("after\r\n"));
-  EXPECT_LT(seen.size(), 64 * 1024);
-  EXPECT_GT(dropped, 0);
-  EXPECT_EQ(frame, ChannelFrame(ExitedFrame{3}));
+  auto delivered = take_all(paced);
+  EXPECT_EQ(delivered.interrupts, 1);
+  EXPECT_THAT(delivered.seen, ::testing::EndsWith("after\r\n"));
+  // What was read between the drop and the kernel's own is legitimately shown: a read or two at most.
+  EXPECT_LT(delivered.seen.size(), 64 * 1024);
+  EXPECT_GT(delivered.dropped, 0);
+  EXPECT_EQ(delivered.last, ChannelFrame(ExitedFrame{3}));
+}
+
+// A program that has turned signals off reads Ctrl+C as a key, and all that it prints is shown.
+TEST(PtyManager, CtrlCToAProgramWithoutSignalsDropsNothing) {
+  PtyManager manager;
+  PtyViewer viewer;
+  auto session =
+      must(manager.create(running("stty -isig -echo; seq 100000; read -n 1 key; exit 5"), &viewer));
+  session->output().wait_beyond(64 * 1024, {});
+  must(session->write("\x03", {}));
+
+  auto delivered = take_all(viewer);
+  EXPECT_EQ(delivered.interrupts, 0);
+  EXPECT_EQ(delivered.dropped, 0);
+  EXPECT_THAT(delivered.seen, ::testing::StartsWith("1\r\n2\r\n"));
+  EXPECT_THAT(delivered.seen, ::testing::EndsWith("\r\n99999\r\n100000\r\n"));
+  EXPECT_EQ(delivered.last, ChannelFrame(ExitedFrame{5}));
 }
 
 // From now on this process can start no thread, though it can still start programs.

@@ -106,7 +106,8 @@ PtyResult<> PtySession::write(std::string_view bytes, const Cancel& cancel) {
   auto writing = cancel.child();
   auto end_with_shell = ended_.on_cancel([writing] { writing.cancel(); });
   auto turn = input_lock_.acquire(writing);
-  if (turn && terminal->interrupts(bytes)) output_.drop_undelivered();
+  if (turn) output_.expect_answer();
+  if (turn && terminal->interrupts(bytes)) output_.interrupt();
   auto written = turn ? terminal->stream().write(bytes, writing) : fail(os::interruption(writing));
   if (!written && ended_.cancelled()) return fail(PtyError::read_only());
   return map_error(std::move(written), PtyError::io);

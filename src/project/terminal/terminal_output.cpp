@@ -8,6 +8,10 @@ constexpr auto frame_interval = 16ms;
 // that it never waits, and no more, so that little is left to draw after a Ctrl+C.
 constexpr std::uint64_t frames_ahead = 3;
 constexpr std::size_t least_window = 8 * 1024;
+// For this long after input, output is gathered only for a moment: long enough for a shell to answer a key or
+// a line with its echo and prompt, or a command's first words.
+constexpr auto answer_wait = 100ms;
+constexpr auto answer_interval = 2ms;
 
 }  // namespace
 
@@ -30,6 +34,13 @@ struct PtyViewer::Link {
     auto taken = std::min(most, room_locked());
     if (window) unacknowledged += taken;
     return taken;
+  }
+
+  // What was sent before an interrupt will not be drawn, so acknowledgements stop being awaited for it.
+  void forgive() {
+    std::lock_guard lock(mutex);
+    unacknowledged = 0;
+    acknowledged.notify_all();
   }
 
   void acknowledge(std::uint64_t bytes) {
@@ -96,13 +107,25 @@ void TerminalOutput::finish(protocol::ChannelFrame last_frame) {
   changed_.notify_all();
 }
 
-void TerminalOutput::drop_undelivered() {
+void TerminalOutput::interrupt() {
   std::lock_guard lock(mutex_);
   for (auto& subscriber : subscribers_) {
     subscriber.missed += ring_.end() - subscriber.cursor;
     subscriber.cursor = ring_.end();
+    subscriber.interrupted = true;
+    subscriber.link->forgive();
   }
   changed_.notify_all();
+}
+
+void TerminalOutput::expect_answer() {
+  std::lock_guard lock(mutex_);
+  answer_expected_until_ = Clock::now() + answer_wait;
+}
+
+bool TerminalOutput::answer_is_awaited() const {
+  std::lock_guard lock(mutex_);
+  return Clock::now() < answer_expected_until_;
 }
 
 OutputSlice TerminalOutput::attach(const PtyViewer& viewer) {
@@ -125,7 +148,7 @@ void TerminalOutput::deliver(const Cancel& cancel) {
   for (bool is_last = false; !is_last;) {
     wait_for_output(cancel);
     wait_for_room(cancel);
-    gather(cancel.with_timeout(frame_interval));
+    gather(cancel.with_timeout(answer_is_awaited() ? answer_interval : frame_interval));
     bool is_abandoned = cancel.cancelled();
     auto batch = take_batch();
     is_last = batch.last_frame || is_abandoned;
@@ -140,7 +163,7 @@ void TerminalOutput::wait_for_output(const Cancel& cancel) {
   std::unique_lock lock(mutex_);
   cancel.wait(changed_, lock, [&] {
     return last_frame_ || std::ranges::any_of(subscribers_, [&](const Subscriber& subscriber) {
-             return subscriber.cursor < ring_.end() || subscriber.missed > 0;
+             return subscriber.cursor < ring_.end() || subscriber.missed > 0 || subscriber.interrupted;
            });
   });
 }
@@ -158,6 +181,7 @@ void TerminalOutput::wait_for_room(const Cancel& cancel) {
 void TerminalOutput::gather(const Cancel& interval) {
   std::unique_lock lock(mutex_);
   interval.wait(changed_, lock, [&] {
+    if (std::ranges::any_of(subscribers_, &Subscriber::interrupted)) return true;
     return last_frame_ || std::ranges::all_of(subscribers_, [&](const Subscriber& subscriber) {
              auto lacking = ring_.end() - subscriber.cursor;
              return lacking == 0 || lacking >= std::min(subscriber.link->room(), pending_limit_ / 2);
@@ -194,13 +218,14 @@ std::optional<protocol::DataFrame> TerminalOutput::cut_frame(Subscriber& subscri
     subscriber.cursor = end - pending_limit_;
   }
   auto room = std::min<std::uint64_t>(end - subscriber.cursor, subscriber.link->room());
-  if (room == 0 && subscriber.missed == 0) return std::nullopt;
+  if (room == 0 && subscriber.missed == 0 && !subscriber.interrupted) return std::nullopt;
   auto slice = ring_.read_since(subscriber.cursor, room);
   subscriber.link->take_room(slice.bytes.size());
   subscriber.missed += slice.position - subscriber.cursor;
   subscriber.cursor = slice.end();
   return protocol::DataFrame{.dropped_before = std::exchange(subscriber.missed, 0),
-                             .bytes = std::move(slice.bytes)};
+                             .bytes = std::move(slice.bytes),
+                             .interrupted = std::exchange(subscriber.interrupted, false)};
 }
 
 void TerminalOutput::send(const Batch& batch, const Delivery& delivery, const Cancel& cancel) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/task/channel.h"
+#include "base/time.h"
 #include "project/terminal/scrollback_ring.h"
 #include "protocol/terminal_frames.h"
 
@@ -64,15 +65,21 @@ class TerminalOutput {
   void append(std::string_view bytes);
   void finish(protocol::ChannelFrame last_frame);
 
-  // What has not been sent yet is never sent, and the next frame of each viewer says how much that was. For
-  // when the terminal is interrupted, which drops its own pending output too.
-  void drop_undelivered();
+  // For when the terminal is interrupted, which drops its own pending output too. What has not been sent yet
+  // is never sent, and the next frame of each viewer says how much that was and that an interrupt came
+  // before it, so that the viewer drops what it holds undrawn of the output before it. That output no longer
+  // counts against the viewer's window, and the next frame goes at once, however little it holds.
+  void interrupt();
+
+  // The output that follows input for a short while is its echo or answer, which someone waits for: it is
+  // sent almost as soon as it arrives, not gathered for a frame's time with what follows it.
+  void expect_answer();
 
   // Gives the scrollback. The viewer then gets exactly the bytes that follow it.
   OutputSlice attach(const PtyViewer& viewer);
 
-  // Sends frames, at most one in 16 ms unless a flood fills them or a viewer is behind, until the last has
-  // been sent or the token ends. For one thread.
+  // Sends frames, at most one in 16 ms unless a flood fills them, a viewer is behind or someone awaits the
+  // answer to their input, until the last has been sent or the token ends. For one thread.
   void deliver(const Cancel& cancel);
 
   // From `cursor`, or else the newest `limit` bytes.
@@ -89,6 +96,7 @@ class TerminalOutput {
     std::shared_ptr<PtyViewer::Link> link;
     std::uint64_t cursor;      // it has been sent, or has missed, everything before this
     std::uint64_t missed = 0;  // bytes before the cursor that it has not been told of
+    bool interrupted = false;  // since its last frame
   };
 
   struct Delivery {
@@ -101,6 +109,7 @@ class TerminalOutput {
     std::optional<protocol::ChannelFrame> last_frame;  // to send after the data, when this is the last batch
   };
 
+  bool answer_is_awaited() const;
   // Returns once some viewer lacks output, the output has finished, or the token has ended.
   void wait_for_output(const Cancel& cancel);
   // Returns once every viewer's queue and window have room, or the token has ended.
@@ -119,6 +128,7 @@ class TerminalOutput {
   std::uint64_t seq_ = 0;
   std::vector<Subscriber> subscribers_;
   std::optional<protocol::ChannelFrame> last_frame_;
+  Instant answer_expected_until_;
 };
 
 }  // namespace zuvo::terminal

@@ -99,7 +99,7 @@ TEST(TerminalOutput, AFullViewerIsSentTheNewestBytesOnceItHasRoomNotABatchCutWhi
   EXPECT_EQ(drain(reading), rest);
 }
 
-TEST(TerminalOutput, AViewerWithAWindowGetsNoMoreThanItAcknowledgesInOrderAndMissesWhatADropLeftUnsent) {
+TEST(TerminalOutput, AViewerWithAWindowGetsNoMoreThanItAcknowledgesInOrder) {
   TerminalOutput output(64, 16);
   PtyViewer paced(256, 4);
   auto acknowledge = paced.acknowledger();
@@ -117,15 +117,43 @@ TEST(TerminalOutput, AViewerWithAWindowGetsNoMoreThanItAcknowledgesInOrderAndMis
   take(4);
   output.append("0123456789ABCDEFGHIJ");
   take(4);
-  output.drop_undelivered();
-  output.append("prompt");
+  take(4);
   take(4);
   output.finish(KilledFrame{});
   take(4);
   take(0);
   EXPECT_EQ(frames, (Frames{DataFrame{1, 0, "abcd"}, DataFrame{2, 0, "ef"}, DataFrame{3, 0, "ghij"},
-                            DataFrame{4, 4, "4567"}, DataFrame{5, 12, "prom"}, DataFrame{6, 0, "pt"},
-                            KilledFrame{}}));
+                            DataFrame{4, 4, "4567"}, DataFrame{5, 0, "89AB"}, DataFrame{6, 0, "CDEF"},
+                            DataFrame{7, 0, "GHIJ"}, KilledFrame{}}));
+}
+
+// The frames that follow the interrupt hold just what was printed after it, the first of them at once and
+// marked, however much of the window the output before it took.
+TEST(TerminalOutput, AnInterruptSendsOnlyWhatFollowsItAndMarksTheFirstFrameAfterIt) {
+  TerminalOutput output(64, 16);
+  PtyViewer paced(256, 4);
+  output.attach(paced);
+  std::jthread delivery([&] { output.deliver({}); });
+  output.append("abcdefghij");
+  EXPECT_EQ(paced.next({}), ChannelFrame(DataFrame{1, 0, "abcd"}));
+
+  output.interrupt();
+  auto mark = std::get<DataFrame>(paced.next({}).value());
+  output.append("^C$ ");
+  output.finish(KilledFrame{});
+  auto acknowledge = paced.acknowledger();
+  acknowledge(mark.bytes.size());
+  Frames rest = drain(paced);
+
+  EXPECT_TRUE(mark.interrupted);
+  EXPECT_EQ(mark.dropped_before, 6);
+  std::string after = mark.bytes;
+  for (const auto& frame : rest | std::views::take(rest.size() - 1)) {
+    EXPECT_FALSE(std::get<DataFrame>(frame).interrupted);
+    after += std::get<DataFrame>(frame).bytes;
+  }
+  EXPECT_EQ(after, "^C$ ");
+  EXPECT_EQ(rest.back(), ChannelFrame(KilledFrame{}));
 }
 
 TEST(TerminalOutput, AViewerThatAcknowledgesLittleAtATimeIsSentOnlyAFewTimesThat) {

@@ -56,7 +56,9 @@ it("writes every byte in order, a share of a frame at a time in slices that fit 
   expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 3 * 2048}`);
 });
 
-it("parses less at a time while a person types", () => {
+it("while a person types elsewhere, parses less at a time and only in some frames", () => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+  onTestFinished(() => void vi.useRealTimers());
   const { frames, clock } = stubFrames();
   let written = 0;
   let typing = true;
@@ -72,9 +74,41 @@ it("parses less at a time while a person types", () => {
   );
 
   pump.push(new Uint8Array(2 ** 17));
-  frames.at(-1)?.();
+  frames.shift()?.();
   expect(written).toBe(1 + 2);
+  // No frame is asked for until 100 ms after the last began.
+  clock.now = 99;
+  vi.advanceTimersByTime(96);
+  expect(frames).toHaveLength(0);
+  clock.now = 100;
+  vi.advanceTimersByTime(1);
+  expect(frames).toHaveLength(1);
   typing = false;
-  frames.at(-1)?.();
+  frames.shift()?.();
   expect(written).toBe(1 + 2 + 1 + 6);
+  expect(frames).toHaveLength(1);
+});
+
+it("drops what waits to be parsed when told, without acknowledging it, and goes on with what follows", () => {
+  const { frames } = stubFrames();
+  const written: number[] = [];
+  const acknowledged: number[] = [];
+  const pump = new OutputPump({
+    write(slice, onParsed) {
+      written.push(...slice);
+      onParsed?.();
+    },
+  });
+  const acknowledge = (bytes: number) => acknowledged.push(bytes);
+
+  pump.push(Uint8Array.of(1, 2), acknowledge);
+  frames.shift()?.();
+  pump.push(Uint8Array.of(3, 4, 5), acknowledge);
+  pump.push(Uint8Array.of(6), acknowledge);
+  expect(pump.discardWaiting()).toBe(4);
+  pump.push(Uint8Array.of(7), acknowledge);
+  frames.shift()?.();
+  expect(written).toEqual([1, 2, 7]);
+  expect(acknowledged).toEqual([2, 1]);
+  expect(pump.discardWaiting()).toBe(0);
 });

@@ -13,6 +13,12 @@ const FRAME_BUDGET_MS = 6;
  * parses less at a time and their keys wait less.
  */
 const INPUT_BUDGET_MS = 2;
+/**
+ * A frame in which the emulator has parsed output is a long one, as it then draws its rows anew. While a person
+ * types or clicks elsewhere it parses at most once in this time, and the frames between are quick: their keys
+ * are taken in those.
+ */
+const INPUT_FLUSH_INTERVAL_MS = 100;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
@@ -34,6 +40,8 @@ interface Chunk {
 export class OutputPump {
   private pending: Chunk[] = [];
   private rafId = 0;
+  private timer: ReturnType<typeof setTimeout> | undefined;
+  private lastFlush = -Infinity;
   private parsing = false;
   private sliceBytes = FIRST_SLICE_BYTES;
 
@@ -47,19 +55,39 @@ export class OutputPump {
     this.schedule();
   }
 
+  /**
+   * Forgets what is waiting to be parsed, and answers how many bytes that was. It is not acknowledged: a
+   * sender that marks where its output became void no longer waits for it.
+   */
+  discardWaiting(): number {
+    const discarded = this.pending.reduce((sum, chunk) => sum + chunk.bytes.length, 0);
+    this.pending = [];
+    return discarded;
+  }
+
   stop(): void {
     cancelAnimationFrame(this.rafId);
+    clearTimeout(this.timer);
     this.pending = [];
   }
 
   private schedule(): void {
-    if (!this.rafId && !this.parsing && this.pending.length > 0)
+    if (this.rafId || this.timer !== undefined || this.parsing || this.pending.length === 0) return;
+    const wait = this.personIsActive() ? this.lastFlush + INPUT_FLUSH_INTERVAL_MS - performance.now() : 0;
+    if (wait > 0) {
+      this.timer = setTimeout(() => {
+        this.timer = undefined;
+        this.schedule();
+      }, wait);
+    } else {
       this.rafId = requestAnimationFrame(() => this.flush());
+    }
   }
 
   private flush(): void {
     this.rafId = 0;
     this.parsing = true;
+    this.lastFlush = performance.now();
     const parsed = new Map<Acknowledge, number>();
     const finish = () => {
       parsed.forEach((bytes, acknowledge) => acknowledge(bytes));

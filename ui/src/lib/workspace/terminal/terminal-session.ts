@@ -21,7 +21,23 @@ interface Session extends Emulator {
   release?(): void;
   /** The last write or resize. Commands run side by side in the back end, so each waits for the one before. */
   lastCommand: Promise<unknown>;
+  /** Keys that wait for the command before them, and go with those typed after them in one write. */
+  unsent?: { data: string; sent: Promise<void> };
+  drops: DropCount;
 }
+
+/** Bytes dropped from the live view that the tab does not show yet. */
+interface DropCount {
+  unshown: number;
+  shownAt: number;
+  timer?: ReturnType<typeof setTimeout>;
+}
+
+/**
+ * A flood drops output in nearly every frame, and the tab that shows the count is drawn anew for each change:
+ * it changes only this often, so that the page has those turns for the person's keys.
+ */
+const DROPS_SHOWN_EVERY_MS = 250;
 
 const sessions = new Map<string, Session>();
 
@@ -30,9 +46,23 @@ onThemeChange(() => sessions.forEach(({ term }) => (term.options.theme = pageThe
 /** How long after a key or a click the person counts as busy with the page. */
 const INPUT_LASTS_MS = 500;
 let lastInput = -Infinity;
+let lastInputTarget: EventTarget | null = null;
 for (const kind of ["keydown", "pointerdown"])
-  addEventListener(kind, () => (lastInput = performance.now()), { capture: true, passive: true });
-const personIsActive = () => performance.now() - lastInput < INPUT_LASTS_MS;
+  addEventListener(
+    kind,
+    (event) => {
+      lastInput = performance.now();
+      lastInputTarget = event.target;
+    },
+    { capture: true, passive: true },
+  );
+/**
+ * Whether a person is busy elsewhere in the page than in this terminal. Their keys to the terminal itself
+ * are answered only after its output, so it then catches up at full speed: after a Ctrl+C, say.
+ */
+const personIsActiveBeside = (term: Emulator["term"]) => () =>
+  performance.now() - lastInput < INPUT_LASTS_MS &&
+  !(lastInputTarget instanceof Node && term.element?.contains(lastInputTarget));
 
 export const getEmulator = (terminalId: string): Emulator | undefined => sessions.get(terminalId);
 
@@ -57,13 +87,31 @@ function endSession(terminalId: string, change: Pick<TerminalMeta, "status" | "e
   updateMeta(terminalId, change);
 }
 
+function countDropped(terminalId: string, session: Session, bytes: number): void {
+  const { drops } = session;
+  drops.unshown += bytes;
+  if (drops.timer !== undefined) return;
+  const show = () => {
+    drops.timer = undefined;
+    drops.shownAt = performance.now();
+    updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + drops.unshown });
+    drops.unshown = 0;
+  };
+  const wait = drops.shownAt + DROPS_SHOWN_EVERY_MS - performance.now();
+  if (wait > 0) drops.timer = setTimeout(show, wait);
+  else show();
+}
+
 function applyFrame(terminalId: string, frame: TerminalFrame, acknowledge: Acknowledge): void {
   switch (frame.type) {
     case "data": {
-      sessions.get(terminalId)?.output.push(frame.payload.bytes, acknowledge);
-      const dropped = frame.payload.dropped_before ?? 0;
-      if (dropped > 0)
-        updateMeta(terminalId, { droppedBytes: (getMeta(terminalId)?.droppedBytes ?? 0) + dropped });
+      const session = sessions.get(terminalId);
+      if (!session) return;
+      // As the kernel's queue is at an interrupt, and as a native terminal shows it: the prompt comes at once.
+      const discarded = frame.payload.interrupted ? session.output.discardWaiting() : 0;
+      session.output.push(frame.payload.bytes, acknowledge);
+      const dropped = (frame.payload.dropped_before ?? 0) + discarded;
+      if (dropped > 0) countDropped(terminalId, session, dropped);
       return;
     }
     case "exited":
@@ -83,15 +131,35 @@ function inOrder(terminalId: string, command: () => Promise<void>): Promise<void
   return sent;
 }
 
-export const writeSession = (terminalId: string, data: string) =>
-  inOrder(terminalId, () => ipcClient.terminal.write(terminalId, data));
+/**
+ * Each write waits for the one before, so keys typed meanwhile go together once it has been taken: one round
+ * trip for all of them rather than one for each, and their echo comes as fast as they were typed.
+ */
+export function writeSession(terminalId: string, data: string): Promise<void> {
+  const session = sessions.get(terminalId);
+  if (!session) return Promise.resolve();
+  if (session.unsent) {
+    session.unsent.data += data;
+    return session.unsent.sent;
+  }
+  const unsent = { data, sent: Promise.resolve() };
+  session.unsent = unsent;
+  unsent.sent = inOrder(terminalId, () => {
+    if (session.unsent === unsent) session.unsent = undefined;
+    return ipcClient.terminal.write(terminalId, unsent.data);
+  });
+  return unsent.sent;
+}
 
 const isRunning = (terminalId: string) => getMeta(terminalId)?.status === "running";
 
 /** The back end forgets a terminal some time after it has ended, and has nothing to resize in one that has. */
 export function resizeSession(terminalId: string, cols: number, rows: number): void {
-  if (cols && rows && isRunning(terminalId))
-    inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
+  if (!cols || !rows || !isRunning(terminalId)) return;
+  // Keys typed after the resize go after it.
+  const session = sessions.get(terminalId);
+  if (session) session.unsent = undefined;
+  inOrder(terminalId, () => ipcClient.terminal.resize(terminalId, cols, rows)).catch(() => {});
 }
 
 function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: ITerminalOptions): Session {
@@ -99,8 +167,9 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
   const emulator = createEmulator(options);
   const session: Session = {
     ...emulator,
-    output: new OutputPump(emulator.term, personIsActive),
+    output: new OutputPump(emulator.term, personIsActiveBeside(emulator.term)),
     lastCommand: Promise.resolve(),
+    drops: { unshown: 0, shownAt: -Infinity },
   };
   if (!options.disableStdin) emulator.term.onData((data) => writeSession(terminalId, data).catch(() => {}));
   sessions.set(terminalId, session);
@@ -214,6 +283,7 @@ export function disposeViewer(terminalId: string): void {
   session.detach?.();
   session.release?.();
   session.output.stop();
+  clearTimeout(session.drops.timer);
   session.term.dispose();
 }
 

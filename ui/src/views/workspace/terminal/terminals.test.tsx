@@ -73,22 +73,51 @@ it("says so when a link in a terminal cannot be opened", async () => {
   });
 });
 
-it("writes a flood whole, acknowledging each byte once it is parsed, and counts only what the back end dropped", async () => {
+/** Opens a terminal, and gives the channel that its frames come on. */
+async function openWithChannel(): Promise<{ channel: number }> {
   let channel: { channel: number } | undefined;
   bridge.on("terminal_create", ({ onFrame }) => {
     channel = onFrame as { channel: number };
     return { terminalId: id };
   });
   await openTerminal(id);
+  return channel!;
+}
+
+it("writes a flood whole, acknowledging each byte once it is parsed, and counts only what the back end dropped", async () => {
+  const channel = await openWithChannel();
   const flood = wire("a line\r\n".repeat(2 ** 14));
   for (const seq of [1, 2, 3, 4, 5])
     bridge.send(channel, { type: "data", payload: { seq, dropped_before: 0, bytes: flood } });
-  expect(bridge.acknowledged.get(channel!.channel) ?? 0).toBe(0);
-  await waitFor(() => expect(bridge.acknowledged.get(channel!.channel)).toBe(5 * 2 ** 17));
+  expect(bridge.acknowledged.get(channel.channel) ?? 0).toBe(0);
+  await waitFor(() => expect(bridge.acknowledged.get(channel.channel)).toBe(5 * 2 ** 17));
   expect(getEmulator(id)!.term.buffer.active.getLine(0)?.translateToString(true)).toBe("a line");
   expect(getMeta(id)?.droppedBytes).toBe(0);
   bridge.send(channel, { type: "data", payload: { seq: 6, dropped_before: 7, bytes: wire("a line\r\n") } });
   expect(getMeta(id)?.droppedBytes).toBe(7);
+});
+
+it("after an interrupt, drops what it holds of the output before it, counts that, and shows what follows at once", async () => {
+  const channel = await openWithChannel();
+  const flood = wire("y\r\n".repeat(2 ** 15));
+  for (const seq of [1, 2, 3])
+    bridge.send(channel, { type: "data", payload: { seq, dropped_before: 0, bytes: flood } });
+  const prompt = wire("^C\r\n$ ");
+  bridge.send(channel, {
+    type: "data",
+    payload: { seq: 4, dropped_before: 9, bytes: prompt, interrupted: true },
+  });
+
+  const dropped = 9 + 3 * 3 * 2 ** 15;
+  expect(getMeta(id)?.droppedBytes).toBe(dropped);
+  await waitFor(() => expect(bridge.acknowledged.get(channel.channel)).toBe(6));
+  const screenRows = getEmulator(id)!.term.buffer.active;
+  expect([0, 1].map((row) => screenRows.getLine(row)?.translateToString(true))).toEqual(["^C", "$ "]);
+  // The tab is drawn anew for each change of the count, which a flood makes in every frame.
+  for (const seq of [5, 6])
+    bridge.send(channel, { type: "data", payload: { seq, dropped_before: 2, bytes: wire("y") } });
+  expect(getMeta(id)?.droppedBytes).toBe(dropped);
+  await waitFor(() => expect(getMeta(id)?.droppedBytes).toBe(dropped + 4));
 });
 
 it("marks a tab whose live view dropped output with the count grouped in thousands", async () => {
@@ -160,15 +189,19 @@ it("at the project's limit, lists the terminals that other conversations keep, a
   expect(screen.queryByRole("list", { name: "Running terminals" })).not.toBeInTheDocument();
 });
 
-it("sends a key only when the one before it has been taken", async () => {
+it("sends keys only when the write before them has been taken, those typed meanwhile together and in order", async () => {
   await openTerminal(id);
   const first = deferred();
   bridge.on("terminal_write", () => first.promise);
-  const sent = Promise.all([writeSession(id, "a"), writeSession(id, "b")]);
+  const typed = [writeSession(id, "a")];
   await waitFor(() => expect(bridge.callsOf("terminal_write")).toHaveLength(1));
+  typed.push(writeSession(id, "b"), writeSession(id, "c"));
+  resizeSession(id, 90, 30);
+  typed.push(writeSession(id, "d"));
   first.resolve(null);
-  await sent;
-  expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["a", "b"]);
+  await Promise.all(typed);
+  expect(bridge.callsOf("terminal_write").map(({ data }) => data)).toEqual(["a", "bc", "d"]);
+  expect(bridge.callsOf("terminal_resize")).toHaveLength(1);
 });
 
 it("runs commands in one terminal, which closes quietly when the back end has pruned it", async () => {

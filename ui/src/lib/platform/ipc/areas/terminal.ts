@@ -27,7 +27,19 @@ export interface TerminalInfo {
 }
 
 type FrameOf<Bytes> =
-  | { type: "data"; payload: { seq: number; dropped_before: number; bytes: Bytes } }
+  | {
+      type: "data";
+      payload: {
+        seq: number;
+        dropped_before: number;
+        bytes: Bytes;
+        /**
+         * The terminal was interrupted before these bytes, and dropped what it had not yet printed: what the
+         * page holds undrawn of earlier frames is void too. Only in a frame that follows an interrupt.
+         */
+        interrupted?: boolean;
+      };
+    }
   | { type: "exited"; payload: { code: number | null } }
   | { type: "killed" }
   | { type: "degraded"; payload: { reason: string; detail: string } };
