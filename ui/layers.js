@@ -1,6 +1,10 @@
-// The interface's layers, lowest first. A module may import from its own layer and those listed before it,
-// never from one after it; the ESLint rule below refuses the rest. A folder that is in no layer is refused
-// too, so that a new one is given its place here.
+// The interface's layers, lowest first. A layer is one folder, or a list of folders that are peers: areas
+// that stand side by side and may not lean on one another. A module may import from its own folder and from
+// the layers before its own, never from a peer or a later layer; the ESLint rule below refuses the rest. A
+// folder that is in no layer is refused too, so that a new one is given its place here. A piece that two
+// peers need moves down to a layer below both.
+//
+// lib/ lies below views/ as a whole: a view may draw from the logic of any area.
 export const LAYERS = [
   "lib/base",
   "lib/platform/ipc",
@@ -14,21 +18,26 @@ export const LAYERS = [
   "lib/platform/update-state",
   "lib/platform/navigation",
   "lib/session",
+  // The settings store, which every area reads and changes, with the logic of the settings pages.
   "lib/settings",
+  // The catalogue and the clients of the models, which the composer, runs, chats and settings pages use.
   "lib/models",
-  "lib/composer",
-  "lib/workspace",
-  "lib/code",
-  "lib/chat",
+  // What a conversation is written in and works on: drafts, attachments, slash commands, the queue of
+  // messages; files, git, terminals and browser tabs.
+  ["lib/composer", "lib/workspace"],
+  // The two kinds of conversation, each built on the composer; a run also works on the workspace.
+  ["lib/code", "lib/chat"],
+  // The shell opens projects and conversations of every area, so it stands on all of them.
   "lib/shell",
   "views/theme",
   "views/ui",
   "views/message",
+  // The composer, its pickers and its context meter, which both kinds of conversation and the settings show.
   "views/composer",
-  "views/workspace",
-  "views/settings",
-  "views/code",
-  "views/chat",
+  ["views/workspace", "views/settings"],
+  // A conversation shows the workspace's terminals and pickers and the settings' rule editor.
+  ["views/code", "views/chat"],
+  // The shell mounts every area.
   "views/shell",
   "main",
 ];
@@ -37,13 +46,15 @@ import path from "node:path";
 
 const SOURCES = path.join(import.meta.dirname, "src");
 
-// The layer of a path inside src/, as its index in LAYERS, or -1 when no layer holds it.
-function layerOf(relative) {
+// The folder of LAYERS that holds a path inside src/, with the index of its layer; undefined when none does.
+function placeOf(relative) {
   const withoutExtension = relative.replace(/\.[^/]*$/, "");
-  let found = -1;
-  LAYERS.forEach((layer, index) => {
-    const holds = relative.startsWith(`${layer}/`) || withoutExtension === layer;
-    if (holds && (found < 0 || layer.length > LAYERS[found].length)) found = index;
+  let found;
+  LAYERS.forEach((entry, index) => {
+    for (const folder of [entry].flat()) {
+      const holds = relative.startsWith(`${folder}/`) || withoutExtension === folder;
+      if (holds && (found === undefined || folder.length > found.folder.length)) found = { folder, index };
+    }
   });
   return found;
 }
@@ -58,17 +69,18 @@ function insideSources(file, specifier) {
 const downward = {
   meta: {
     type: "problem",
-    docs: { description: "Refuses an import from a higher layer of the interface" },
+    docs: { description: "Refuses an import from a higher layer of the interface, or from a peer" },
     schema: [],
     messages: {
       upward: "{{from}} may not import {{to}}: it lies in a higher layer (see ui/layers.js).",
+      peer: "{{from}} may not import {{to}}: they are peers in one layer (see ui/layers.js).",
       unplaced: "{{path}} lies in no layer: give its folder a place in ui/layers.js.",
     },
   },
   create(context) {
     const importer = path.relative(SOURCES, context.filename).split(path.sep).join("/");
-    const from = layerOf(importer);
-    if (from < 0) {
+    const from = placeOf(importer);
+    if (from === undefined) {
       context.report({ loc: { line: 1, column: 0 }, messageId: "unplaced", data: { path: importer } });
       return {};
     }
@@ -76,10 +88,12 @@ const downward = {
       if (source?.type !== "Literal" || typeof source.value !== "string") return;
       const target = insideSources(context.filename, source.value);
       if (target === undefined) return;
-      const to = layerOf(target);
-      if (to < 0) context.report({ node: source, messageId: "unplaced", data: { path: target } });
-      else if (to > from)
-        context.report({ node: source, messageId: "upward", data: { from: LAYERS[from], to: LAYERS[to] } });
+      const to = placeOf(target);
+      if (to === undefined) context.report({ node: source, messageId: "unplaced", data: { path: target } });
+      else if (to.folder !== from.folder && to.index >= from.index) {
+        const messageId = to.index > from.index ? "upward" : "peer";
+        context.report({ node: source, messageId, data: { from: from.folder, to: to.folder } });
+      }
     };
     return {
       ImportDeclaration: (node) => check(node.source),

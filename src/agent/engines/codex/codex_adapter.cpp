@@ -7,6 +7,7 @@
 #include "agent/engines/codex/shim/shim.h"
 #include "agent/engines/codex/turn_driver.h"
 #include "agent/runs/run_options.h"
+#include "agent/tools/tool_set.h"
 #include "base/log.h"
 #include "base/text.h"
 

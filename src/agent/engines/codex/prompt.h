@@ -5,6 +5,7 @@
 #include <string>
 
 #include "agent/runs/context_estimate.h"
+#include "agent/tools/tool.h"
 
 namespace zuvo::codex {
 

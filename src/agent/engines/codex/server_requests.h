@@ -5,6 +5,7 @@
 #include "agent/engines/codex/client.h"
 #include "agent/engines/codex/notification_mapper.h"
 #include "agent/pipeline/run_policy.h"
+#include "agent/policy/tool_class.h"
 
 namespace zuvo::codex {
 

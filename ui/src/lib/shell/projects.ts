@@ -8,7 +8,7 @@ import {
 import { describeThrown } from "@/lib/platform/errors";
 import { ipcClient } from "@/lib/platform/ipc";
 import { closeProject, currentProject, enterProject } from "@/lib/platform/project/store";
-import { messageQueue } from "@/lib/code/run/queue";
+import { messageQueue } from "@/lib/composer/queue";
 import { selectActiveRun, selectTranscript, sessionStore } from "@/lib/session";
 import { closeTerminalsOf, selectDock, useTerminalDocks } from "@/lib/workspace/terminal/docks";
 import { addToast } from "@/lib/base/toasts";

@@ -5,7 +5,7 @@ import { contextReport, DEFAULT_WINDOW } from "@/lib/code/run/context-report";
 import { catalogueModelOf, contextWindowOf, useKnownModels } from "@/lib/models/inference";
 import { useNavigation } from "@/lib/platform/navigation";
 import { useSettings } from "@/lib/settings";
-import { ContextRing } from "@/views/code/context/ContextRing";
+import { ContextRing } from "@/views/composer/context/ContextRing";
 import { Logo } from "@/views/ui";
 import { ChatComposer } from "./ChatComposer";
 import { ModelAvailabilityNotice } from "../composer/ModelAvailabilityNotice";

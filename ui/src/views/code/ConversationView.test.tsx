@@ -4,7 +4,7 @@ import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import type { BgAgentRecord, RunRequest } from "@/lib/platform/ipc";
 import { isDockOpen, useNavigation } from "@/lib/platform/navigation";
 import { setProjectTrust, useProject } from "@/lib/platform/project/store";
-import { loadQueues, messageQueue, useMessageQueues } from "@/lib/code/run/queue";
+import { loadQueues, messageQueue, useMessageQueues } from "@/lib/composer/queue";
 import { useBrowserMode } from "@/lib/code/run/view-requests";
 import { selectLatestRun, sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";

@@ -1,4 +1,4 @@
-import { RUN_MODES } from "@/lib/code/run/choices";
+import { RUN_MODES } from "@/lib/composer/run-modes";
 import type { ComposerMode } from "@/lib/session";
 import { Icon, Select } from "@/views/ui";
 import "./pickers.css";

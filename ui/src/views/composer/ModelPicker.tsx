@@ -1,5 +1,9 @@
 import { useEffect, useEffectEvent, useRef, useState } from "react";
-import { MODEL_SWITCH_COPY, needsSwitchConfirm, writeModelSwitchSkip } from "@/lib/chat/model-switch-confirm";
+import {
+  MODEL_SWITCH_COPY,
+  needsSwitchConfirm,
+  writeModelSwitchSkip,
+} from "@/lib/models/model-switch-confirm";
 import type { CatalogueModel } from "@/lib/models/inference";
 import { choiceOf } from "@/lib/models/availability";
 import { clampEffort } from "@/lib/models/options";

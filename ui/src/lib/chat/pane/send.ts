@@ -15,7 +15,7 @@ import {
 import type { ChatMessage, ChatSummary } from "@/lib/platform/cloud";
 import { chatErrorText, describeThrown, isAbort, normaliseErrorText } from "@/lib/platform/errors";
 import type { ChatAttachment } from "@/lib/models/inference/request";
-import { messageQueue } from "@/lib/code/run/queue";
+import { messageQueue } from "@/lib/composer/queue";
 import { currentBackend, settingsStore } from "@/lib/settings";
 import { addToast } from "@/lib/base/toasts";
 import { runChatTurn } from "../agent/run-chat-turn";

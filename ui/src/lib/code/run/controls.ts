@@ -8,7 +8,7 @@ import { type ComposerMode, selectActiveRun, selectTranscript, sessionStore } fr
 import { settingsStore } from "@/lib/settings";
 import { approvalLevelOf, currentChoices } from "./choices";
 import { planIdOf, selectPlanStanding } from "./plans";
-import { messageQueue } from "./queue";
+import { messageQueue } from "@/lib/composer/queue";
 import { lastSend, sendMessage, setSendError } from "./send";
 import { showPlan, useBrowserMode } from "./view-requests";
 

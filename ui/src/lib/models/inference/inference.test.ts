@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, test, vi } from "vitest";
-import { hasWarmCache } from "@/lib/chat/model-switch-confirm";
+import { hasWarmCache } from "@/lib/models/model-switch-confirm";
 import type { JsonRecord } from "@/lib/base/json";
 import { validateActiveModel } from "@/lib/models/availability";
 import { settingsStore } from "@/lib/settings";

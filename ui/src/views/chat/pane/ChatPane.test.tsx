@@ -2,7 +2,7 @@ import { act, cleanup, render, screen, waitFor, within } from "@testing-library/
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { sendMessage } from "@/lib/chat/pane/send";
-import { messageQueue } from "@/lib/code/run/queue";
+import { messageQueue } from "@/lib/composer/queue";
 import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chat/store";
 import { type ChatSummary, setAuthStatus } from "@/lib/platform/cloud";
 import { wrapDocument } from "@/lib/chat/documents/reply";

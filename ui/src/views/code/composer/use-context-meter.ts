@@ -13,7 +13,7 @@ import {
   useSessionParts,
 } from "@/lib/session";
 import { useSettings } from "@/lib/settings";
-import type { CompactControl } from "../context/ContextCard";
+import type { CompactControl } from "@/views/composer/context/ContextCard";
 
 const PREVIEW_DELAY_MS = 250;
 

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { readModelSwitchSkip, writeModelSwitchSkip } from "@/lib/chat/model-switch-confirm";
+import { readModelSwitchSkip, writeModelSwitchSkip } from "@/lib/models/model-switch-confirm";
 import { type ChatRequestMode, effectiveBackend, settingsStore, useSettings } from "@/lib/settings";
 import { Choices, Row, Section, ToggleRow } from "../parts";
 import { EngineChoice } from "./EngineChoice";

@@ -8,8 +8,8 @@ import type { RunChoices } from "@/lib/code/run/choices";
 import { type ComposerMode, sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
 import { installFakeBridge, installScriptedService } from "@/testing";
-import { useContextMeter } from "../composer/use-context-meter";
-import { SideBlock } from "../cards/SideBlock";
+import { useContextMeter } from "@/views/code/composer/use-context-meter";
+import { SideBlock } from "@/views/code/cards/SideBlock";
 import { ContextBanner } from "./ContextBanner";
 import { ContextRing } from "./ContextRing";
 

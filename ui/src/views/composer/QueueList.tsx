@@ -1,6 +1,6 @@
 import { type KeyboardEvent, type PointerEvent, useEffect, useEffectEvent, useRef, useState } from "react";
 import type { Attachment } from "@/lib/composer/attachments/kinds";
-import { hasLostFiles, messageQueue, type QueuedMessage, useMessageQueues } from "@/lib/code/run/queue";
+import { hasLostFiles, messageQueue, type QueuedMessage, useMessageQueues } from "@/lib/composer/queue";
 import { isComposing } from "@/views/message";
 import { Button, Icon, IconButton, TextArea } from "@/views/ui";
 import "./QueueList.css";
