@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -39,9 +38,7 @@ Environment current_environment() {
 
 void set_for_libraries(std::string_view name, std::string_view value) {
   std::string key(name);
-  if (std::getenv(key.c_str()) != nullptr ||
-      std::ranges::find(libraries_only(), key) != libraries_only().end())
-    return;
+  if (std::getenv(key.c_str()) != nullptr) return;
   if (::setenv(key.c_str(), std::string(value).c_str(), 0) == 0) libraries_only().push_back(std::move(key));
 }
 
