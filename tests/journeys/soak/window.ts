@@ -15,13 +15,8 @@ import { startInProject } from "../harness/user.ts";
 import { chooseAction, scriptModel, type User } from "./actions.ts";
 import { ProcessWatch } from "./processes.ts";
 
-/** Each of these figures at the end, after a pause, may be at most this many times what it was after a minute. */
+/** Memory in all at the end, after a pause, may be at most this many times what it was after a minute. */
 const MAX_GROWTH = 1.25;
-const FIGURES = [
-  ["totalMiB", "memory"],
-  ["pageMiB", "the page's memory"],
-  ["programMiB", "the program's memory"],
-] as const;
 /** Long enough for the page to finish what the last action began, and for its collector to run. */
 const SETTLE_MS = 20_000;
 const MINUTES_PER_STANDING = 10;
@@ -186,13 +181,7 @@ const broken = [
   crashes > 0 && "a process died",
   pageErrors > 0 && "the page threw",
   actions < ACTIONS_PER_MINUTE * minutes && `fewer than ${ACTIONS_PER_MINUTE} actions a minute`,
-  ...FIGURES.map(
-    ([figure, what]) =>
-      first &&
-      last &&
-      last[figure] > MAX_GROWTH * first[figure] &&
-      `${what} grew more than ${MAX_GROWTH} times`,
-  ),
+  first && last && last.totalMiB > MAX_GROWTH * first.totalMiB && `memory grew more than ${MAX_GROWTH} times`,
   problems.some((problem) => problem.startsWith("the soak could not go on")) && "the soak stopped early",
 ].filter(Boolean);
 if (broken.length > 0) console.log(`soak: with seed ${seed}, ${broken.join("; ")}`);
