@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "os/file_info.h"
 
@@ -14,6 +15,16 @@ std::optional<std::string> env(std::string_view name) {
   return value;
 }
 
+namespace {
+
+// Written only before other threads start, and read after.
+std::vector<std::string>& libraries_only() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+}  // namespace
+
 Environment current_environment() {
   Environment variables;
   for (char** entry = environ; entry && *entry; ++entry) {
@@ -21,7 +32,14 @@ Environment current_environment() {
     auto equals = pair.find('=');
     if (equals != std::string_view::npos) variables.emplace(pair.substr(0, equals), pair.substr(equals + 1));
   }
+  for (const auto& name : libraries_only()) variables.erase(name);
   return variables;
+}
+
+void set_for_libraries(std::string_view name, std::string_view value) {
+  std::string key(name);
+  if (std::getenv(key.c_str()) != nullptr) return;
+  if (::setenv(key.c_str(), std::string(value).c_str(), 0) == 0) libraries_only().push_back(std::move(key));
 }
 
 std::optional<Path> find_program(std::string_view name) {

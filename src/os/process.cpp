@@ -119,13 +119,12 @@ class Launcher {
     TRY(arguments.add(command.program));
     for (const auto& argument : command.args) TRY(arguments.add(argument));
     StringArray variables;
-    if (command.env) {
-      for (const auto& [name, value] : *command.env) TRY(variables.add(fmt::format("{}={}", name, value)));
-    }
+    for (const auto& [name, value] : command.env ? *command.env : current_environment())
+      TRY(variables.add(fmt::format("{}={}", name, value)));
     Launch launch{
         .program = program.c_str(),
         .arguments = arguments.get(),
-        .variables = command.env ? variables.get() : environ,
+        .variables = variables.get(),
         .directory = command.cwd.empty() ? nullptr : TRY(c_path(command.cwd)),
         .actions = actions_,
         .open_file_limit = started_open_file_limit(),

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "base/text.h"
+#include "os/environment.h"
 #include "os/own_process.h"
 #include "os/process_table.h"
 #include "os/run.h"
@@ -64,6 +65,22 @@ TEST(RunDeathTest, AChildStartsWithTheLimitOfOpenFilesThatThisProcessWasGiven) {
         raise_open_file_limit();
         auto ran = run(sh("ulimit -n"));
         std::exit(ran && ran->output == fmt::format("{}\n", limit.rlim_cur) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// In a process of its own, as the environment is the whole process's.
+TEST(RunDeathTest, AVariableSetForLibrariesReachesNoCommand) {
+  EXPECT_EXIT(
+      {
+        ::setenv("ZUVO_TEST_USERS", "mine", 1);
+        set_for_libraries("ZUVO_TEST_USERS", "theirs");
+        set_for_libraries("ZUVO_TEST_LIBRARIES", "only");
+        bool seen_here = env("ZUVO_TEST_LIBRARIES") == "only" && env("ZUVO_TEST_USERS") == "mine";
+        bool hidden = !current_environment().contains("ZUVO_TEST_LIBRARIES") &&
+                      current_environment().contains("ZUVO_TEST_USERS");
+        auto ran = run(sh("echo \"$ZUVO_TEST_USERS,$ZUVO_TEST_LIBRARIES\""));
+        std::exit(seen_here && hidden && ran && ran->output == "mine,\n" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,8 @@
 #include "base/log.h"
 #include "host/options.h"
 #include "net/url.h"
+#include "os/environment.h"
+#include "os/free_memory.h"
 #include "os/process.h"
 #include "os/user_folders.h"
 #include "protocol/manifest.h"
@@ -34,6 +36,22 @@ Result<> open_display() {
 // read the environment; a value that the user set is kept.
 void prefer_one_painting_context() {
   g_setenv("WEBKIT_SKIA_GPU_PAINTING_THREADS", "0", FALSE);
+}
+
+// The allocator maps a block of 128 KB or more on its own, but once such a block is freed it raises that
+// bound to the block's size and keeps later ones in its heap; and it gives threads up to eight pools for each
+// processor, each keeping what its threads freed. The page's process frees buffers of megabytes all the time
+// from tens of threads, and so it grew by hundreds of megabytes over an hour of use, handed back only when
+// WebKit felt short of memory. With the bound fixed such blocks go back to the system when they are freed,
+// and a few pools hold less unused. That is so in the program and in WebKit's processes, which take both from
+// the environment; the commands that the program runs keep the allocator's own habits.
+void hand_back_large_blocks() {
+  constexpr std::size_t large_block_bytes = 128 * 1024;
+  constexpr std::size_t memory_pools = 4;
+  os::map_large_blocks_apart(large_block_bytes);
+  os::limit_memory_pools(memory_pools);
+  os::set_for_libraries("MALLOC_MMAP_THRESHOLD_", std::to_string(large_block_bytes));
+  os::set_for_libraries("MALLOC_ARENA_MAX", std::to_string(memory_pools));
 }
 
 // The page talks to the service itself, so its policy must admit one that is named only at launch.
@@ -70,6 +88,7 @@ Result<> run_and_restart(const Launch& launch, PageAssets assets, const std::str
   os::Command same_launch{os::current_program().value_or(""), launch.arguments, os::current_environment()};
 
   prefer_one_painting_context();
+  hand_back_large_blocks();
   auto startup = TRY(app::Startup::prepare());
   if (!development_page.empty()) startup.page_origin = development_page;
   if (TRY(run_instance(launch, startup, std::move(assets))) == Ending::Quit) return {};

@@ -1,12 +1,13 @@
 // Uses the built window for some minutes as a restless user would, with a scripted model on loopback, and ends
 // with one line: what was done, which of the application's processes died, what the page threw, and how its
-// memory went from the end of the first minute to the end. Every ten minutes it says how the page's process and
-// the program's own stand.
+// memory went from the end of the first minute to the end, after a pause: in all, in the page's processes and
+// in the program's own. Every ten minutes it says how the page's process and the program's own stand.
 //
 //   node tests/journeys/soak/window.ts MINUTES [--seed N] [--asan]
 //
 // The same seed makes the same choices, so a failing soak can be run again. It exits with 1 when the line
 // breaks what a soak must hold.
+import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
 import { App } from "../harness/app.ts";
 import { Desktop } from "../harness/desktop.ts";
@@ -14,7 +15,10 @@ import { startInProject } from "../harness/user.ts";
 import { chooseAction, scriptModel, type User } from "./actions.ts";
 import { ProcessWatch } from "./processes.ts";
 
+/** Memory in all at the end, after a pause, may be at most this many times what it was after a minute. */
 const MAX_GROWTH = 1.25;
+/** Long enough for the page to finish what the last action began, and for its collector to run. */
+const SETTLE_MS = 20_000;
 const MINUTES_PER_STANDING = 10;
 const ACTIONS_PER_MINUTE = 100;
 const PROBLEMS_SHOWN = 10;
@@ -158,6 +162,7 @@ try {
       nextMinute += 60_000;
     }
   }
+  await sleep(SETTLE_MS);
   await recover();
   for (const error of await takeErrors(app)) {
     pageErrors++;
