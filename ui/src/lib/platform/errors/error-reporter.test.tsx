@@ -109,6 +109,21 @@ test("a report carries the memory and network figures the web view offers", asyn
   ]);
 });
 
+test("the editor's cancellation of its own work is no failure; any other unhandled rejection is one", async () => {
+  const heard: unknown[] = [];
+  const hear = ({ reason }: PromiseRejectionEvent) => heard.push(reason);
+  window.addEventListener("unhandledrejection", hear);
+  onTestFinished(() => window.removeEventListener("unhandledrejection", hear));
+  const reject = (reason: Error) =>
+    window.dispatchEvent(Object.assign(new Event("unhandledrejection", { cancelable: true }), { reason }));
+  const cancelled = Object.assign(new Error("Canceled"), { name: "Canceled" });
+
+  expect(reject(cancelled)).toBe(false);
+  reject(new Error("Canceled"));
+  expect(heard).toEqual([new Error("Canceled")]);
+  expect(await reports()).toMatchObject([{ type: "UnhandledRejection", message: "Canceled" }]);
+});
+
 test("a chunk that WebKit could not load is critical", async () => {
   reportCaughtError(new TypeError("Importing a module script failed."));
   expect(await reports()).toMatchObject([{ type: "ChunkLoadError", priority: "critical" }]);

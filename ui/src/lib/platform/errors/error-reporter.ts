@@ -196,8 +196,20 @@ function onWindowError(event: ErrorEvent): void {
   });
 }
 
-function onUnhandledRejection({ reason }: PromiseRejectionEvent): void {
-  reportThrownError(reason, { type: "UnhandledRejection", subType: "promise", source: "window" });
+/**
+ * The code editor cancels its own pending work, such as a hover or a completion, when the text or the editor
+ * changes under it, and some of that work is a promise that nobody awaits: its "Canceled" is no failure.
+ */
+function isEditorCancellation(reason: unknown): boolean {
+  return reason instanceof Error && reason.name === "Canceled" && reason.message === "Canceled";
+}
+
+function onUnhandledRejection(event: PromiseRejectionEvent): void {
+  if (isEditorCancellation(event.reason)) {
+    event.preventDefault();
+    return event.stopImmediatePropagation();
+  }
+  reportThrownError(event.reason, { type: "UnhandledRejection", subType: "promise", source: "window" });
 }
 
 /** Starts reporting, and returns the function that stops it. */
