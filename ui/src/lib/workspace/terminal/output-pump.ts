@@ -19,6 +19,12 @@ const INPUT_BUDGET_MS = 2;
  * are taken in those.
  */
 const INPUT_FLUSH_INTERVAL_MS = 100;
+/**
+ * Parsing and drawing a flood in every frame would fill the page's every turn, and keys would wait behind
+ * them. While output comes faster than the emulator parses it, it parses at most once in this time: every other
+ * frame, which is as often as anyone can follow a flood.
+ */
+const FLOOD_FLUSH_INTERVAL_MS = 25;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
@@ -43,6 +49,8 @@ export class OutputPump {
   private timer: ReturnType<typeof setTimeout> | undefined;
   private lastFlush = -Infinity;
   private parsing = false;
+  /** The last frame's share of parsing left output waiting. */
+  private behind = false;
   private sliceBytes = FIRST_SLICE_BYTES;
 
   constructor(
@@ -62,6 +70,10 @@ export class OutputPump {
   discardWaiting(): number {
     const discarded = this.pending.reduce((sum, chunk) => sum + chunk.bytes.length, 0);
     this.pending = [];
+    // What comes next, such as the prompt after an interrupt, is no flood and goes in the next frame.
+    this.behind = false;
+    clearTimeout(this.timer);
+    this.timer = undefined;
     return discarded;
   }
 
@@ -73,7 +85,12 @@ export class OutputPump {
 
   private schedule(): void {
     if (this.rafId || this.timer !== undefined || this.parsing || this.pending.length === 0) return;
-    const wait = this.personIsActive() ? this.lastFlush + INPUT_FLUSH_INTERVAL_MS - performance.now() : 0;
+    const interval = this.personIsActive()
+      ? INPUT_FLUSH_INTERVAL_MS
+      : this.behind
+        ? FLOOD_FLUSH_INTERVAL_MS
+        : 0;
+    const wait = this.lastFlush + interval - performance.now();
     if (wait > 0) {
       this.timer = setTimeout(() => {
         this.timer = undefined;
@@ -92,6 +109,7 @@ export class OutputPump {
     const finish = () => {
       parsed.forEach((bytes, acknowledge) => acknowledge(bytes));
       this.parsing = false;
+      this.behind = this.pending.length > 0;
       this.schedule();
     };
     const budget = this.personIsActive() ? INPUT_BUDGET_MS : FRAME_BUDGET_MS;
