@@ -67,7 +67,7 @@ it("writes every byte in order, a share of a frame at a time in slices that fit 
 });
 
 it("while a person types elsewhere, parses less at a time and only in some frames", () => {
-  const { frames, clock } = stubFrames();
+  const { frames, clock, wait } = stubFrames();
   let written = 0;
   let typing = true;
   const pump = new OutputPump(
@@ -95,11 +95,9 @@ it("while a person types elsewhere, parses less at a time and only in some frame
   frames.shift()?.();
   expect(written).toBe(1 + 2 + 1 + 6);
   // Then as any flood: a frame is asked for 25 ms after the last began.
-  clock.now = 124;
-  vi.advanceTimersByTime(17);
+  wait(17);
   expect(frames).toHaveLength(0);
-  clock.now = 125;
-  vi.advanceTimersByTime(1);
+  wait(1);
   expect(frames).toHaveLength(1);
 });
 
