@@ -51,19 +51,19 @@ it("writes every byte in order, a share of a frame at a time in slices that fit 
   expect(acknowledged).toEqual(["a 1", "b 1"]);
   [3, 4, 5].forEach((byte) => pump.push(floodOf(byte), first));
   expect(frames).toHaveLength(2);
-  // Slices of 2048 bytes that take 4 ms each: after the first, two fill the budget, and a slice then holds
+  // Slices of 2048 bytes that take 4 ms each: after the first, one fills the budget, and a slice then holds
   // what is parsed in 2 ms.
   drawFrame(4);
-  expect([written.length, frames.length]).toEqual([2 + 3, 2]);
-  expect(acknowledged.at(-1)).toBe(`a ${3 * 2048}`);
+  expect([written.length, frames.length]).toEqual([2 + 2, 2]);
+  expect(acknowledged.at(-1)).toBe(`a ${2 * 2048}`);
   // What is left waiting is a flood, parsed every other frame.
   wait(25);
   expect(frames).toHaveLength(3);
   drawFrame(0);
   expect(frames).toHaveLength(3);
-  expect(written.length).toBe(2 + 3 + (3 * 2 ** 17 - 3 * 2048) / 1024);
+  expect(written.length).toBe(2 + 2 + (3 * 2 ** 17 - 2 * 2048) / 1024);
   expect([...new Set(written)]).toEqual([1, 2, 3, 4, 5]);
-  expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 3 * 2048}`);
+  expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 2 * 2048}`);
 });
 
 it("while a person types elsewhere, parses less at a time and only in some frames", () => {
@@ -93,9 +93,9 @@ it("while a person types elsewhere, parses less at a time and only in some frame
   expect(frames).toHaveLength(1);
   typing = false;
   frames.shift()?.();
-  expect(written).toBe(1 + 2 + 1 + 6);
+  expect(written).toBe(1 + 2 + 1 + 4);
   // Then as any flood: a frame is asked for 25 ms after the last began.
-  wait(17);
+  wait(19);
   expect(frames).toHaveLength(0);
   wait(1);
   expect(frames).toHaveLength(1);
@@ -114,8 +114,8 @@ it("parses a flood every other frame, and what follows it or an interrupt in the
 
   pump.push(new Uint8Array(2 ** 17).fill(1));
   frames.shift()?.();
-  expect(written).toHaveLength(1 + 6);
-  wait(17);
+  expect(written).toHaveLength(1 + 4);
+  wait(19);
   expect(frames).toHaveLength(0);
   wait(1);
   expect(frames).toHaveLength(1);

@@ -6,8 +6,11 @@ const SLICE_MS = 2;
 const FIRST_SLICE_BYTES = 2048;
 const LEAST_SLICE_BYTES = 256;
 const MOST_SLICE_BYTES = 16_384;
-/** Parsing beyond this in one frame would leave too little of it for drawing. */
-const FRAME_BUDGET_MS = 6;
+/**
+ * Parsing beyond this in one frame would leave too little of it for drawing. It is timed from the end of the
+ * first slice and may be overrun by the last, so a frame's parsing takes up to twice as long.
+ */
+const FRAME_BUDGET_MS = 4;
 /**
  * The page takes a person's keys one at a time, each in a turn of its own, so while they type or click it
  * parses less at a time and their keys wait less.
