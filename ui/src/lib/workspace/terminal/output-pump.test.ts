@@ -1,19 +1,26 @@
 import { expect, it, onTestFinished, vi } from "vitest";
 import { OutputPump } from "./output-pump";
 
-/** Frames that are drawn when the test calls them, and a clock that only the test moves. */
+/** Frames that are drawn when the test calls them, and a clock and timers that only the test moves. */
 function stubFrames() {
   const frames: (() => void)[] = [];
   const clock = { now: 0 };
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
   vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
   vi.spyOn(performance, "now").mockImplementation(() => clock.now);
+  onTestFinished(() => void vi.useRealTimers());
   onTestFinished(() => void vi.unstubAllGlobals());
   onTestFinished(() => void vi.restoreAllMocks());
-  return { frames, clock };
+  /** Moves the clock and the timers together. */
+  const wait = (milliseconds: number) => {
+    clock.now += milliseconds;
+    vi.advanceTimersByTime(milliseconds);
+  };
+  return { frames, clock, wait };
 }
 
 it("writes every byte in order, a share of a frame at a time in slices that fit the emulator's speed, acknowledging after each frame what it parsed", () => {
-  const { frames, clock } = stubFrames();
+  const { frames, clock, wait } = stubFrames();
   const written: number[] = [];
   const unparsed: (() => void)[] = [];
   const acknowledged: string[] = [];
@@ -44,22 +51,23 @@ it("writes every byte in order, a share of a frame at a time in slices that fit 
   expect(acknowledged).toEqual(["a 1", "b 1"]);
   [3, 4, 5].forEach((byte) => pump.push(floodOf(byte), first));
   expect(frames).toHaveLength(2);
-  // Slices of 2048 bytes that take 4 ms each: after the first, two fill the budget, and a slice then holds
+  // Slices of 2048 bytes that take 4 ms each: after the first, one fills the budget, and a slice then holds
   // what is parsed in 2 ms.
   drawFrame(4);
-  expect([written.length, frames.length]).toEqual([2 + 3, 3]);
-  expect(acknowledged.at(-1)).toBe(`a ${3 * 2048}`);
+  expect([written.length, frames.length]).toEqual([2 + 2, 2]);
+  expect(acknowledged.at(-1)).toBe(`a ${2 * 2048}`);
+  // What is left waiting is a flood, parsed every other frame.
+  wait(25);
+  expect(frames).toHaveLength(3);
   drawFrame(0);
   expect(frames).toHaveLength(3);
-  expect(written.length).toBe(2 + 3 + (3 * 2 ** 17 - 3 * 2048) / 1024);
+  expect(written.length).toBe(2 + 2 + (3 * 2 ** 17 - 2 * 2048) / 1024);
   expect([...new Set(written)]).toEqual([1, 2, 3, 4, 5]);
-  expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 3 * 2048}`);
+  expect(acknowledged.at(-1)).toBe(`a ${3 * 2 ** 17 - 2 * 2048}`);
 });
 
 it("while a person types elsewhere, parses less at a time and only in some frames", () => {
-  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-  onTestFinished(() => void vi.useRealTimers());
-  const { frames, clock } = stubFrames();
+  const { frames, clock, wait } = stubFrames();
   let written = 0;
   let typing = true;
   const pump = new OutputPump(
@@ -85,7 +93,41 @@ it("while a person types elsewhere, parses less at a time and only in some frame
   expect(frames).toHaveLength(1);
   typing = false;
   frames.shift()?.();
-  expect(written).toBe(1 + 2 + 1 + 6);
+  expect(written).toBe(1 + 2 + 1 + 4);
+  // Then as any flood: a frame is asked for 25 ms after the last began.
+  wait(19);
+  expect(frames).toHaveLength(0);
+  wait(1);
+  expect(frames).toHaveLength(1);
+});
+
+it("parses a flood every other frame, and what follows it or an interrupt in the next frame", () => {
+  const { frames, clock, wait } = stubFrames();
+  const written: number[] = [];
+  const pump = new OutputPump({
+    write(slice, onParsed) {
+      written.push(slice[0] ?? 0);
+      clock.now += 1;
+      onParsed?.();
+    },
+  });
+
+  pump.push(new Uint8Array(2 ** 17).fill(1));
+  frames.shift()?.();
+  expect(written).toHaveLength(1 + 4);
+  wait(19);
+  expect(frames).toHaveLength(0);
+  wait(1);
+  expect(frames).toHaveLength(1);
+  frames.shift()?.();
+  // The prompt after an interrupt does not wait for the flood's pace.
+  pump.discardWaiting();
+  pump.push(Uint8Array.of(2));
+  expect(frames).toHaveLength(1);
+  frames.shift()?.();
+  expect(written.at(-1)).toBe(2);
+  // Nor does output once the emulator has caught up.
+  pump.push(Uint8Array.of(3));
   expect(frames).toHaveLength(1);
 });
 

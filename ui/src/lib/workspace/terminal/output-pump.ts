@@ -6,8 +6,11 @@ const SLICE_MS = 2;
 const FIRST_SLICE_BYTES = 2048;
 const LEAST_SLICE_BYTES = 256;
 const MOST_SLICE_BYTES = 16_384;
-/** Parsing beyond this in one frame would leave too little of it for drawing. */
-const FRAME_BUDGET_MS = 6;
+/**
+ * Parsing beyond this in one frame would leave too little of it for drawing. It is timed from the end of the
+ * first slice and may be overrun by the last, so a frame's parsing takes up to twice as long.
+ */
+const FRAME_BUDGET_MS = 4;
 /**
  * The page takes a person's keys one at a time, each in a turn of its own, so while they type or click it
  * parses less at a time and their keys wait less.
@@ -19,6 +22,12 @@ const INPUT_BUDGET_MS = 2;
  * are taken in those.
  */
 const INPUT_FLUSH_INTERVAL_MS = 100;
+/**
+ * Parsing and drawing a flood in every frame would fill the page's every turn, and keys would wait behind
+ * them. While output comes faster than the emulator parses it, it parses at most once in this time: every other
+ * frame, which is as often as anyone can follow a flood.
+ */
+const FLOOD_FLUSH_INTERVAL_MS = 25;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
@@ -43,6 +52,8 @@ export class OutputPump {
   private timer: ReturnType<typeof setTimeout> | undefined;
   private lastFlush = -Infinity;
   private parsing = false;
+  /** The last frame's share of parsing left output waiting. */
+  private behind = false;
   private sliceBytes = FIRST_SLICE_BYTES;
 
   constructor(
@@ -62,6 +73,10 @@ export class OutputPump {
   discardWaiting(): number {
     const discarded = this.pending.reduce((sum, chunk) => sum + chunk.bytes.length, 0);
     this.pending = [];
+    // What comes next, such as the prompt after an interrupt, is no flood and goes in the next frame.
+    this.behind = false;
+    clearTimeout(this.timer);
+    this.timer = undefined;
     return discarded;
   }
 
@@ -73,7 +88,12 @@ export class OutputPump {
 
   private schedule(): void {
     if (this.rafId || this.timer !== undefined || this.parsing || this.pending.length === 0) return;
-    const wait = this.personIsActive() ? this.lastFlush + INPUT_FLUSH_INTERVAL_MS - performance.now() : 0;
+    const interval = this.personIsActive()
+      ? INPUT_FLUSH_INTERVAL_MS
+      : this.behind
+        ? FLOOD_FLUSH_INTERVAL_MS
+        : 0;
+    const wait = this.lastFlush + interval - performance.now();
     if (wait > 0) {
       this.timer = setTimeout(() => {
         this.timer = undefined;
@@ -92,6 +112,7 @@ export class OutputPump {
     const finish = () => {
       parsed.forEach((bytes, acknowledge) => acknowledge(bytes));
       this.parsing = false;
+      this.behind = this.pending.length > 0;
       this.schedule();
     };
     const budget = this.personIsActive() ? INPUT_BUDGET_MS : FRAME_BUDGET_MS;
