@@ -14,12 +14,17 @@ constexpr std::string_view run_events = "agent://app";
 }  // namespace
 
 RunEventHub::RunEventHub(const Path& journal_folder, Desktop& desktop, Observer observer)
-    : desktop_(desktop), observer_(std::move(observer)), journal_(journal_folder) {
+    : desktop_(desktop),
+      observer_(std::move(observer)),
+      journal_folder_(journal_folder),
+      journal_(journal_folder, [this](const std::string& run_id) { let_go_of_stored(run_id); }) {
+  // No more is written to the files of these runs, so their events are read from there when asked for.
   for (auto& loaded : run_journal_load(journal_folder)) {
     auto run = std::make_shared<Run>(std::move(loaded.run_id), std::move(loaded.conversation_id));
     run->state = loaded.finished ? State::Finished : State::Interrupted;
     run->next_seq = loaded.next_seq;
-    run->events = std::move(loaded.events);
+    run->finished_seq = loaded.next_seq - 1;
+    run->in_journal = true;
     add(std::move(run));
   }
 }
@@ -86,7 +91,7 @@ std::vector<protocol::RunAttachStatus> RunEventHub::replay(
         .known = true,
         .state = run->state.load(),
         .conversation_id = run->conversation_id,
-        .events = run->events.after(requests[i].after_seq),
+        .events = events_after(*run, requests[i].after_seq),
     });
   }
   return statuses;
@@ -115,7 +120,28 @@ void RunEventHub::add(std::shared_ptr<Run> run) {
 }
 
 void RunEventHub::mark_finished(Run& run) {
-  if (run.state.exchange(State::Finished) == State::Running) journal_.finish(run.id);
+  if (run.state.exchange(State::Finished) != State::Running) return;
+  run.finished_seq = run.next_seq - 1;
+  journal_.finish(run.id);
+}
+
+// An event that came after the end is in memory alone, and so the run's events stay there.
+void RunEventHub::let_go_of_stored(const std::string& run_id) {
+  auto run = find(run_id);
+  if (!run) return;
+  std::lock_guard lock(run->mutex);
+  if (run->state != State::Finished || run->next_seq - 1 != run->finished_seq) return;
+  run->events = {};
+  run->in_journal = true;
+}
+
+// The caller holds the run's lock. Events that came after the journal was let go of follow those it holds.
+std::vector<json::Value> RunEventHub::events_after(const Run& run, std::uint64_t seq) const {
+  if (!run.in_journal) return run.events.after(seq);
+  auto stored = run_journal_read(journal_folder_, run.id);
+  auto events = stored ? stored->events.after(seq) : std::vector<json::Value>();
+  std::ranges::move(run.events.after(seq), std::back_inserter(events));
+  return events;
 }
 
 }  // namespace zuvo::host

@@ -1,5 +1,6 @@
 // The one way from a run to the interface. It numbers each event, keeps it for replay, journals it and sends
-// it, all in the same order for one run. Safe to call from any thread.
+// it, all in the same order for one run. Once an ended run's journal holds all of it, its events are let go
+// of and replayed from there. Safe to call from any thread.
 #pragma once
 
 #include <atomic>
@@ -42,19 +43,25 @@ class RunEventHub {
 
     std::mutex mutex;  // held from numbering an event until it is sent
     std::uint64_t next_seq = 1;
+    std::uint64_t finished_seq = 0;  // the last event when the run finished
+    bool in_journal = false;         // what `events` lacks, from the first event on, is in the journal
     ReplayBuffer events;
   };
 
   std::shared_ptr<Run> find(const std::string& run_id) const;
   void add(std::shared_ptr<Run> run);
   void mark_finished(Run& run);
+  void let_go_of_stored(const std::string& run_id);
+  std::vector<json::Value> events_after(const Run& run, std::uint64_t seq) const;
 
   Desktop& desktop_;
   const Observer observer_;
-  RunJournal journal_;
+  const Path journal_folder_;
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Run>> runs_;  // oldest first
+
+  RunJournal journal_;  // last: its writer tells the runs above until it ends
 };
 
 }  // namespace zuvo::host

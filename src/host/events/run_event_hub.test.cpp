@@ -1,5 +1,6 @@
 #include "host/events/run_event_hub.h"
 
+#include "base/text.h"
 #include "base/uuid.h"
 #include "host/host_fixture.h"
 
@@ -121,6 +122,29 @@ TEST_F(Hub, ARunThatACrashCutInsideACharacterIsInterruptedAndNoLongerWork) {
   restart();
   EXPECT_THAT(replay(run), HasJson(R"({"state": "interrupted", "events": [{"payload": {"text": "kept"}}]})"));
   EXPECT_FALSE(hub_->any_open());
+}
+
+// The hub tells nobody when it lets go, so the test looks until the replay follows the file.
+bool comes_true(const std::function<bool()>& condition) {
+  auto patience = Cancel().with_timeout(10s);
+  while (!condition())
+    if (!patience.sleep_for(1ms)) return false;
+  return true;
+}
+
+TEST_F(Hub, KeepsAnEndedRunInItsJournalAloneAndStillReplaysWhatCameAfterItsEnd) {
+  auto run = open_run();
+  hub_->publish(run, TextDelta{"in memory"});
+  hub_->publish(run, protocol::RunComplete{run, "end_turn"});
+  auto file = folder_ / (run + ".ndjson");
+  ASSERT_TRUE(
+      comes_true([&] { return os::read_text(file).value_or("").ends_with("{\"finished\":true}\n"); }));
+  must(os::replace_file(file, text::replace_all(must(os::read_text(file)), "in memory", "on disk")));
+
+  EXPECT_TRUE(comes_true([&] { return json::write(json::to_value(replay(run))).contains("on disk"); }));
+  hub_->publish(run, protocol::RunNotice{.run_id = run, .kind = "note", .text = "late"});
+  EXPECT_THAT(replay(run, 1), HasJson(R"({"state": "finished", "events": [
+      {"seq": 2, "type": "run_complete"}, {"seq": 3, "payload": {"text": "late"}}]})"));
 }
 
 TEST(RunJournal, LoadsWhatADamagedFileStillHoldsAndLeavesUnreadableFilesAlone) {

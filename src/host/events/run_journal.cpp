@@ -39,6 +39,10 @@ std::vector<Path> keep_newest_files(const Path& folder) {
   return newest;
 }
 
+Path file_of(const Path& folder, const std::string& run_id) {
+  return folder / (run_id + extension);
+}
+
 std::optional<JournalRun> read_run(const Path& file) {
   auto bytes = os::read_bytes(file).value_or("");
   auto lines = text::split(bytes, "\n");
@@ -70,7 +74,11 @@ std::vector<JournalRun> run_journal_load(const Path& folder) {
   return runs;
 }
 
-RunJournal::RunJournal(Path folder) : folder_(std::move(folder)) {
+std::optional<JournalRun> run_journal_read(const Path& folder, const std::string& run_id) {
+  return read_run(file_of(folder, run_id));
+}
+
+RunJournal::RunJournal(Path folder, Stored stored) : folder_(std::move(folder)), stored_(std::move(stored)) {
   std::ignore = os::create_folders(folder_, os::Access::Private);
   writer_.spawn([this] { write_until_closed(); });
 }
@@ -93,7 +101,7 @@ void RunJournal::finish(const std::string& run_id) {
 }
 
 void RunJournal::OpenFile::flush() {
-  if (!unwritten.empty()) std::ignore = file.write(std::exchange(unwritten, {}));
+  if (!unwritten.empty() && !file.write(std::exchange(unwritten, {}))) whole = false;
 }
 
 // A quiet run is on disk at once. The pause lets the lines of a busy one pile up into one write.
@@ -109,7 +117,7 @@ void RunJournal::write_until_closed() {
 void RunJournal::take(const Message& message) {
   if (message.step == Step::Start) {
     files_.erase(message.run_id);
-    if (auto file = os::File::create(folder_ / (message.run_id + extension), os::Access::Private))
+    if (auto file = os::File::create(file_of(folder_, message.run_id), os::Access::Private))
       files_.emplace(message.run_id, OpenFile{.file = *std::move(file)});
   }
   auto open = files_.find(message.run_id);
@@ -117,7 +125,9 @@ void RunJournal::take(const Message& message) {
   open->second.unwritten.append(message.line).push_back('\n');
   if (message.step == Step::Finish) {
     open->second.flush();
+    bool whole = open->second.whole;
     files_.erase(open);
+    if (whole && stored_) stored_(message.run_id);
   }
 }
 

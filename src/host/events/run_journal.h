@@ -3,6 +3,7 @@
 // effort: no failure of it is reported.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "base/task/channel.h"
@@ -25,10 +26,17 @@ struct JournalRun {
 // The newest runs, oldest first. Deletes the files of older ones, and those that are too large.
 std::vector<JournalRun> run_journal_load(const Path& folder);
 
+// One run as its file holds it, if the file is there.
+std::optional<JournalRun> run_journal_read(const Path& folder, const std::string& run_id);
+
 // Writes on a thread of its own, so no call waits. Any thread may call it. All is written when it ends.
 class RunJournal {
  public:
-  explicit RunJournal(Path folder);
+  // Called on the writer's thread, also while the journal ends, once the file of a finished run holds every
+  // line that it was given. A run whose file could not be written whole is not stored.
+  using Stored = std::function<void(const std::string& run_id)>;
+
+  explicit RunJournal(Path folder, Stored stored = {});
   ~RunJournal();
 
   void start(const std::string& run_id, const std::string& conversation_id);
@@ -48,12 +56,14 @@ class RunJournal {
 
     os::File file;
     std::string unwritten;
+    bool whole = true;
   };
 
   void write_until_closed();
   void take(const Message& message);
 
   const Path folder_;
+  const Stored stored_;
   std::map<std::string, OpenFile> files_;  // the writer's own
   Channel<Message> queue_{Channel<Message>::unbounded};
   TaskGroup writer_;
