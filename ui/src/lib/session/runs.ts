@@ -13,7 +13,7 @@ import {
   updateRunTurn,
 } from "./state";
 import { appendTurn, PRODUCT_INITIAL, PRODUCT_NAME, stopThinking } from "./transcript";
-import type { Run, RunStatus, Usage } from "./types";
+import type { Approval, Run, RunStatus, Usage } from "./types";
 
 const MAX_RUNS = 50;
 const MAX_TITLE = 64;
@@ -100,13 +100,14 @@ function closeOpenWork(run: Run): void {
     if (status === "running" || status === "pending_approval")
       patchActivity(key, { status: "failed", endedAt: now });
   }
-  setState({
-    approvals: approvals.map((approval) =>
-      approval.runId === run.id && !approval.decision
-        ? { ...approval, decision: "denied", decidedAt: now }
-        : approval,
-    ),
-  });
+  const isOpen = (approval: Approval) => approval.runId === run.id && !approval.decision;
+  // A new list would redraw every card that reads the approvals, and most runs leave none open.
+  if (approvals.some(isOpen))
+    setState({
+      approvals: approvals.map((approval) =>
+        isOpen(approval) ? { ...approval, decision: "denied", decidedAt: now } : approval,
+      ),
+    });
   if (pendingQuestions[run.conversationId]?.runId === run.id)
     setEntry("pendingQuestions", run.conversationId, undefined);
   if (getState().compaction[run.conversationId]?.compacting)

@@ -118,6 +118,14 @@ export const selectPendingApprovals = (state: SessionState, workspaceRoot?: stri
 export const selectPendingApprovalsForRun = (state: SessionState, runId: string | undefined): Approval[] =>
   state.approvals.filter((approval) => !approval.decision && approval.runId === runId);
 
+/** The approvals asked for these calls, none most often: what their cards need to tell whether they ran. */
+export function selectApprovalsOf(state: SessionState, calls: readonly Pick<Activity, "id">[]): Approval[] {
+  let found: Approval[] | undefined;
+  for (const approval of state.approvals)
+    if (calls.some((call) => call.id === approval.id)) (found ??= []).push(approval);
+  return found ?? NONE;
+}
+
 /** Newest first. */
 export const selectDecidedApprovals = (state: SessionState): Approval[] =>
   state.approvals

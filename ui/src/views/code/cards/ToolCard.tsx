@@ -1,6 +1,6 @@
 import { type CSSProperties, use, useMemo, useState } from "react";
 import { editOf } from "@/lib/code/edits/rewind";
-import { type Activity, useSessionSelector } from "@/lib/session";
+import { type Activity, sameItems, selectApprovalsOf, useSessionSelector } from "@/lib/session";
 import { isWriteTool, toolTitle } from "@/lib/session/tools/names";
 import {
   callDuration,
@@ -99,7 +99,8 @@ export function ToolCard({ activity }: { activity: Activity }) {
   const open = canExpand && (choice ?? ((isWriteTool(name) && Boolean(diff)) || running));
   const target = activityTarget(activity);
   const trimmed = useMemo(() => (running ? undefined : trimNote(activity)), [running, activity]);
-  const approvals = useSessionSelector((state) => state.approvals);
+  const calls = useMemo(() => [activity], [activity]);
+  const approvals = useSessionSelector((state) => selectApprovalsOf(state, calls), sameItems);
   const note = !open && failureNote(activity, approvals);
 
   return (
