@@ -1,5 +1,6 @@
 // The life of a run: recorded as running, then settled exactly once.
 import { collapseSpaces } from "@/lib/base/wording";
+import { forgetStreamingArguments } from "./activities";
 import { flushDeferredBlocks } from "./side-blocks";
 import {
   batch,
@@ -95,6 +96,7 @@ export function setUsage(run: Run, usage: Usage): void {
 function closeOpenWork(run: Run): void {
   const now = Date.now();
   const { activities, approvals, pendingQuestions } = getState();
+  forgetStreamingArguments(run.activityIds);
   for (const key of run.activityIds) {
     const status = activities[key]?.status;
     if (status === "running" || status === "pending_approval")
