@@ -10,6 +10,7 @@ import {
   NOT_ALLOWED,
   trimNote,
 } from "@/lib/session/tools/summary";
+import { lastLines } from "@/lib/session/tools/output";
 import { activityTarget } from "@/lib/session/tools/target";
 import { fileName } from "@/lib/base/wording";
 import { Badge, Button, Icon, type IconName, Spinner } from "@/views/ui";
@@ -48,12 +49,6 @@ function fileBadge(path: string) {
   );
 }
 
-function lastLines(text: string): string {
-  const lines = text.trimEnd().split("\n");
-  const hidden = lines.length - MAX_OUTPUT_LINES;
-  return (hidden > 0 ? [`… ${hidden} earlier lines not shown …`, ...lines.slice(hidden)] : lines).join("\n");
-}
-
 function body(activity: Activity) {
   const { name, status, diff, stdout, stderr, inputPreview, previewImage } = activity;
   const running = status === "running";
@@ -73,8 +68,8 @@ function body(activity: Activity) {
         ) : (
           <Output following>{preview}</Output>
         ))}
-      {stdout && !diff && <Output following={running}>{lastLines(stdout)}</Output>}
-      {error && <Output following={running}>{lastLines(error)}</Output>}
+      {stdout && !diff && <Output following={running}>{lastLines(stdout, MAX_OUTPUT_LINES)}</Output>}
+      {error && <Output following={running}>{lastLines(error, MAX_OUTPUT_LINES)}</Output>}
       {running && name === "run_command" && !stdout && !error && <Output>Waiting for output…</Output>}
       {previewImage && <img src={previewImage} alt="Browser screenshot" />}
     </div>
