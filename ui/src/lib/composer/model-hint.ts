@@ -64,7 +64,9 @@ export async function modelHint(
   signal: AbortSignal,
 ): Promise<string | undefined> {
   const question = {
-    messages: messages.slice(-HINT_MESSAGES).map(({ role, content }) => ({ role, content: shortened(content) })),
+    messages: messages
+      .slice(-HINT_MESSAGES)
+      .map(({ role, content }) => ({ role, content: shortened(content) })),
     language: languageOf(request),
     plan,
   };

@@ -83,7 +83,12 @@ export function toolHistoryEntries(
   for (let index = turns.length - 1; index >= 0 && entries.length < length; index--) {
     const turn = turns[index]!;
     if (isCompactedTurn(turn, compaction)) continue;
-    const entry = { role: turn.sender, text: turnText(turn), toolCalls: toolCallsOf(state, turn), turnId: turn.id };
+    const entry = {
+      role: turn.sender,
+      text: turnText(turn),
+      toolCalls: toolCallsOf(state, turn),
+      turnId: turn.id,
+    };
     if ((entry.text || entry.toolCalls.length > 0) && keep(entry)) entries.push(entry);
   }
   return entries.reverse();

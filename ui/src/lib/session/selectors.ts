@@ -35,10 +35,16 @@ export const selectActiveRun = (state: SessionState, conversationId: string): Ru
   state.runs.findLast((run) => run.conversationId === conversationId && run.status === "running");
 
 /** The last answer for each run's calls, which stays right while the record of activities is the same. */
-const runActivities = new WeakMap<readonly string[], { from: SessionState["activities"]; list: Activity[] }>();
+const runActivities = new WeakMap<
+  readonly string[],
+  { from: SessionState["activities"]; list: Activity[] }
+>();
 
 /** The same list while nothing in it changed: every turn in sight asks again at each streamed word. */
-export function selectRunActivities(state: Pick<SessionState, "activities">, run: Run | undefined): Activity[] {
+export function selectRunActivities(
+  state: Pick<SessionState, "activities">,
+  run: Run | undefined,
+): Activity[] {
   if (!run) return NONE;
   const known = runActivities.get(run.activityIds);
   if (known?.from === state.activities) return known.list;

@@ -237,9 +237,18 @@ describe("conversations", () => {
   it("tells the model the newest entries in order, leaving out tool-only turns from the words", () => {
     for (const text of ["one", "two", "three"]) recordRun("c", text).say(`re ${text}`).complete();
     recordRun("c", "four").start("1", "grep").end("1", { output: "hit" }).complete();
-    const sayings = (entries: { role: string; text: string }[]) => entries.map(({ role, text }) => `${role}:${text}`);
-    expect(sayings(selectToolHistory(state(), "c", 3))).toEqual(["assistant:re three", "user:four", "assistant:"]);
-    expect(sayings(selectHistory(state(), "c", 3))).toEqual(["user:three", "assistant:re three", "user:four"]);
+    const sayings = (entries: { role: string; text: string }[]) =>
+      entries.map(({ role, text }) => `${role}:${text}`);
+    expect(sayings(selectToolHistory(state(), "c", 3))).toEqual([
+      "assistant:re three",
+      "user:four",
+      "assistant:",
+    ]);
+    expect(sayings(selectHistory(state(), "c", 3))).toEqual([
+      "user:three",
+      "assistant:re three",
+      "user:four",
+    ]);
     expect(selectHistory(state(), "c")).toHaveLength(7);
   });
 

@@ -517,8 +517,9 @@ it("asks for a next step with the newest messages only", async () => {
   const run = await started(1);
   await act(() => run.say("They are sorted by ripeness.").complete());
   const lastAsked = () =>
-    (service.requestsTo("POST /zuvo/suggest-next").at(-1)?.body as { messages: { content: string }[] })
-      ?.messages.map(({ content }) => content);
+    (
+      service.requestsTo("POST /zuvo/suggest-next").at(-1)?.body as { messages: { content: string }[] }
+    )?.messages.map(({ content }) => content);
   await waitFor(() =>
     expect(lastAsked()).toEqual([
       "ask 3",

@@ -66,9 +66,7 @@ export function useTurnWindow(conversationId: string) {
   });
   const rows = [
     ...olderRows,
-    ...recent
-      .slice(Math.max(0, start - archived), Math.max(0, end - archived))
-      .map((turn) => rowOf(turn)),
+    ...recent.slice(Math.max(0, start - archived), Math.max(0, end - archived)).map((turn) => rowOf(turn)),
   ];
   const isLoaded = rows.length === end - start;
 
