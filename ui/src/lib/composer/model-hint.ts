@@ -3,7 +3,7 @@ import { serviceJson } from "@/lib/platform/cloud";
 import { streamChatReply } from "@/lib/models/inference";
 import { asNumber, asRecord, parseJson, trimmedText } from "@/lib/base/json";
 import { currentBackend, settingsStore } from "@/lib/settings";
-import { type Exchange, isUsableHint, languageOf } from "./next-step";
+import { type Exchange, HINT_MESSAGES, isUsableHint, languageOf } from "./next-step";
 
 const DEFAULT_CONFIDENCE = 0.6;
 const MIN_CONFIDENCE = 0.5;
@@ -64,7 +64,9 @@ export async function modelHint(
   signal: AbortSignal,
 ): Promise<string | undefined> {
   const question = {
-    messages: messages.slice(-6).map(({ role, content }) => ({ role, content: shortened(content) })),
+    messages: messages
+      .slice(-HINT_MESSAGES)
+      .map(({ role, content }) => ({ role, content: shortened(content) })),
     language: languageOf(request),
     plan,
   };

@@ -19,7 +19,11 @@ const EMPTY_REPLY_PHRASES = [
 const BANGLISH =
   /\b(korbo|koro|korte|kori|kore|ache|nah|tumi|ami|hobe|kemon|thik|bhalo|dao|shuru|ekhon|tarpor|jonno|amar|tomar|lagbe|bolo)\b/i;
 
+/** How many of the newest messages a model is shown to guess the next one. */
+export const HINT_MESSAGES = 6;
+
 export interface Exchange {
+  /** The newest messages, at most `HINT_MESSAGES` of them. */
   messages: HistoryMessage[];
   reply: string;
   request: string;

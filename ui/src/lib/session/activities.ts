@@ -1,7 +1,7 @@
 // The tool calls of runs, from their first event to their result, and the approvals that they wait for.
 import type { McpTrustDecision, RiskLevel } from "@/lib/platform/ipc";
 import { capOutput, stripAnsi } from "@/lib/session/tools/output";
-import { firstText, partialJsonStringField, type Payload } from "@/lib/session/tool-payload";
+import { firstText, PartialStringField, type Payload } from "@/lib/session/tool-payload";
 import { activityTarget } from "@/lib/session/tools/target";
 import { recordSessionGrant } from "./grants";
 import { takeHooksWaitingFor } from "./side-blocks";
@@ -25,8 +25,8 @@ const MAX_INPUT_PREVIEW = 20_000;
 const PREVIEW_KEYS = ["content", "newString", "new_str", "oldString", "patch", "diff", "text", "command"];
 const EXPIRED = "This request expired before an answer reached it, so the step did not run.";
 
-/** The argument text received so far, by activity key. */
-const streamingArguments = new Map<string, string>();
+/** What has been read of the arguments of each call that is still streaming them, by activity key. */
+const streamingArguments = new Map<string, PartialStringField>();
 
 const nthKey = (runId: string, callId: string, n: number) => `${runId}:${callId}${n > 0 ? `~${n}` : ""}`;
 
@@ -123,12 +123,11 @@ export function upsertActivity(run: Run, callId: string, update: CallUpdate): st
 
 export function appendInput(run: Run, callId: string, name: string | undefined, delta: string): void {
   const key = upsertActivity(run, callId, { status: "running", name });
-  const json = (streamingArguments.get(key) ?? "") + delta;
-  streamingArguments.set(key, json);
-  const text = partialJsonStringField(json, PREVIEW_KEYS);
+  let field = streamingArguments.get(key);
+  if (!field) streamingArguments.set(key, (field = new PartialStringField(PREVIEW_KEYS, MAX_INPUT_PREVIEW)));
+  const preview = field.append(delta);
   patchActivity(key, {
-    inputPreview:
-      text && text.length > MAX_INPUT_PREVIEW ? `…[truncated]\n${text.slice(-MAX_INPUT_PREVIEW)}` : text,
+    inputPreview: preview?.text && preview.cut ? `…[truncated]\n${preview.text}` : preview?.text,
   });
 }
 
@@ -192,6 +191,8 @@ export function markQuestionExpired(runId: string, callId: string): void {
   });
 }
 
-export function forgetStreamingArguments(): void {
-  streamingArguments.clear();
+/** Without keys, forgets the arguments of every call; a call that never ends would otherwise keep them. */
+export function forgetStreamingArguments(keys?: readonly string[]): void {
+  if (!keys) return streamingArguments.clear();
+  for (const key of keys) streamingArguments.delete(key);
 }

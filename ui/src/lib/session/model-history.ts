@@ -67,17 +67,31 @@ function toolCallsOf(state: SessionState, turn: Turn): HistoryToolCall[] {
     );
 }
 
-export function toolHistoryEntries(state: SessionState, conversationId: string): HistoryEntry[] {
+/**
+ * The newest `length` entries, or all of them. The walk starts at the newest turn and stops there, so that the
+ * history of a long conversation costs no more than that of a short one.
+ */
+export function toolHistoryEntries(
+  state: SessionState,
+  conversationId: string,
+  length = Infinity,
+  keep: (entry: HistoryEntry) => boolean = () => true,
+): HistoryEntry[] {
   const compaction = conversationCompaction(state, conversationId);
-  return (state.transcripts[conversationId] ?? [])
-    .filter((turn) => !isCompactedTurn(turn, compaction))
-    .map((turn) => ({
+  const turns = state.transcripts[conversationId] ?? [];
+  const entries: HistoryEntry[] = [];
+  for (let index = turns.length - 1; index >= 0 && entries.length < length; index--) {
+    const turn = turns[index]!;
+    if (isCompactedTurn(turn, compaction)) continue;
+    const entry = {
       role: turn.sender,
       text: turnText(turn),
       toolCalls: toolCallsOf(state, turn),
       turnId: turn.id,
-    }))
-    .filter((entry) => entry.text || entry.toolCalls.length > 0);
+    };
+    if ((entry.text || entry.toolCalls.length > 0) && keep(entry)) entries.push(entry);
+  }
+  return entries.reverse();
 }
 
 export function selectToolHistory(
@@ -85,7 +99,7 @@ export function selectToolHistory(
   conversationId: string,
   length = DEFAULT_LENGTH,
 ): HistoryEntry[] {
-  const entries = toolHistoryEntries(state, conversationId).slice(-length);
+  const entries = toolHistoryEntries(state, conversationId, length);
   return withSummaryNote(entries, selectCompactionSummary(state, conversationId));
 }
 
@@ -95,8 +109,9 @@ export function selectHistory(
   conversationId: string,
   length = DEFAULT_LENGTH,
 ): HistoryEntry[] {
-  const entries = toolHistoryEntries(state, conversationId).flatMap(({ role, text }) =>
-    text ? [{ role, text }] : [],
+  const entries = toolHistoryEntries(state, conversationId, length, (entry) => entry.text !== "");
+  return withSummaryNote(
+    entries.map(({ role, text }) => ({ role, text })),
+    selectCompactionSummary(state, conversationId),
   );
-  return withSummaryNote(entries.slice(-length), selectCompactionSummary(state, conversationId));
 }

@@ -1,5 +1,6 @@
 // The life of a run: recorded as running, then settled exactly once.
 import { collapseSpaces } from "@/lib/base/wording";
+import { forgetStreamingArguments } from "./activities";
 import { flushDeferredBlocks } from "./side-blocks";
 import {
   batch,
@@ -13,7 +14,7 @@ import {
   updateRunTurn,
 } from "./state";
 import { appendTurn, PRODUCT_INITIAL, PRODUCT_NAME, stopThinking } from "./transcript";
-import type { Run, RunStatus, Usage } from "./types";
+import type { Approval, Run, RunStatus, Usage } from "./types";
 
 const MAX_RUNS = 50;
 const MAX_TITLE = 64;
@@ -95,18 +96,20 @@ export function setUsage(run: Run, usage: Usage): void {
 function closeOpenWork(run: Run): void {
   const now = Date.now();
   const { activities, approvals, pendingQuestions } = getState();
+  forgetStreamingArguments(run.activityIds);
   for (const key of run.activityIds) {
     const status = activities[key]?.status;
     if (status === "running" || status === "pending_approval")
       patchActivity(key, { status: "failed", endedAt: now });
   }
-  setState({
-    approvals: approvals.map((approval) =>
-      approval.runId === run.id && !approval.decision
-        ? { ...approval, decision: "denied", decidedAt: now }
-        : approval,
-    ),
-  });
+  const isOpen = (approval: Approval) => approval.runId === run.id && !approval.decision;
+  // A new list would redraw every card that reads the approvals, and most runs leave none open.
+  if (approvals.some(isOpen))
+    setState({
+      approvals: approvals.map((approval) =>
+        isOpen(approval) ? { ...approval, decision: "denied", decidedAt: now } : approval,
+      ),
+    });
   if (pendingQuestions[run.conversationId]?.runId === run.id)
     setEntry("pendingQuestions", run.conversationId, undefined);
   if (getState().compaction[run.conversationId]?.compacting)

@@ -34,10 +34,24 @@ export const selectLatestRun = (state: SessionState, conversationId: string): Ru
 export const selectActiveRun = (state: SessionState, conversationId: string): Run | undefined =>
   state.runs.findLast((run) => run.conversationId === conversationId && run.status === "running");
 
-export const selectRunActivities = (
+/** The last answer for each run's calls, which stays right while the record of activities is the same. */
+const runActivities = new WeakMap<
+  readonly string[],
+  { from: SessionState["activities"]; list: Activity[] }
+>();
+
+/** The same list while nothing in it changed: every turn in sight asks again at each streamed word. */
+export function selectRunActivities(
   state: Pick<SessionState, "activities">,
   run: Run | undefined,
-): Activity[] => run?.activityIds.flatMap((key) => state.activities[key] ?? []) ?? NONE;
+): Activity[] {
+  if (!run) return NONE;
+  const known = runActivities.get(run.activityIds);
+  if (known?.from === state.activities) return known.list;
+  const list = run.activityIds.flatMap((key) => state.activities[key] ?? []);
+  runActivities.set(run.activityIds, { from: state.activities, list });
+  return list;
+}
 
 /** Newest first. */
 export const selectRuns = (state: SessionState, workspaceRoot?: string): Run[] =>
@@ -109,6 +123,14 @@ export const selectPendingApprovals = (state: SessionState, workspaceRoot?: stri
 
 export const selectPendingApprovalsForRun = (state: SessionState, runId: string | undefined): Approval[] =>
   state.approvals.filter((approval) => !approval.decision && approval.runId === runId);
+
+/** The approvals asked for these calls, none most often: what their cards need to tell whether they ran. */
+export function selectApprovalsOf(state: SessionState, calls: readonly Pick<Activity, "id">[]): Approval[] {
+  let found: Approval[] | undefined;
+  for (const approval of state.approvals)
+    if (calls.some((call) => call.id === approval.id)) (found ??= []).push(approval);
+  return found ?? NONE;
+}
 
 /** Newest first. */
 export const selectDecidedApprovals = (state: SessionState): Approval[] =>

@@ -71,6 +71,25 @@ describe("tool calls", () => {
     );
   });
 
+  it("previews the same text wherever the arguments are split, and switches to a field that ranks higher", () => {
+    const json = '{"command":"cat","newString":"a\\"b\\n\\u00e9\\\\c","content":"x\\ty"}';
+    const previews = (pieces: string[]) => {
+      const run = recordRun("c");
+      return pieces.map((delta) => {
+        run.emit("tool_input_delta", { tool_call_id: "1", name: "write_file", delta });
+        return calls()[0]?.inputPreview;
+      });
+    };
+    const whole = previews([json]);
+    for (let at = 1; at < json.length; at++) {
+      expect(previews([json.slice(0, at), json.slice(at)]).at(-1), `split at ${at}`).toEqual(whole.at(-1));
+    }
+    expect(whole).toEqual(["x\ty"]);
+    expect(previews(['{"command":"cat","newString":"a', 'b","content":"x'])).toEqual(["a", "x"]);
+    const long = previews(['{"content":"', "y".repeat(30_000)]).at(-1);
+    expect([long?.length, long?.startsWith("…[truncated]\ny")]).toEqual([20_000 + 13, true]);
+  });
+
   it("tells the next run that a denied call failed", () => {
     const run = recordRun("c").ask("1", "run_command", { command: "rm -rf /" });
     sessionStore.recordApprovalDecision(calls()[0]!.id, "denied");
@@ -213,6 +232,24 @@ describe("conversations", () => {
     ]);
     sessionStore.truncateFrom("c", turns[2]!.id);
     expect(texts()).toEqual(["one", "re one"]);
+  });
+
+  it("tells the model the newest entries in order, leaving out tool-only turns from the words", () => {
+    for (const text of ["one", "two", "three"]) recordRun("c", text).say(`re ${text}`).complete();
+    recordRun("c", "four").start("1", "grep").end("1", { output: "hit" }).complete();
+    const sayings = (entries: { role: string; text: string }[]) =>
+      entries.map(({ role, text }) => `${role}:${text}`);
+    expect(sayings(selectToolHistory(state(), "c", 3))).toEqual([
+      "assistant:re three",
+      "user:four",
+      "assistant:",
+    ]);
+    expect(sayings(selectHistory(state(), "c", 3))).toEqual([
+      "user:three",
+      "assistant:re three",
+      "user:four",
+    ]);
+    expect(selectHistory(state(), "c")).toHaveLength(7);
   });
 
   it("keeps a fork's cards when the original is deleted", () => {

@@ -42,22 +42,53 @@ export function commandText(payload: Payload | undefined): string | undefined {
 
 const ESCAPES: Record<string, string> = { n: "\n", t: "\t", r: "\r", b: "\b", f: "\f" };
 
-/** The value so far of the first of `keys` that holds a string, in JSON text that may still be arriving. */
-export function partialJsonStringField(json: string, keys: readonly string[]): string | undefined {
-  for (const key of keys) {
-    const opening = new RegExp(`"${key}"\\s*:\\s*"`).exec(json);
-    if (opening) return decodePartialString(json, opening.index + opening[0].length);
-  }
-  return undefined;
-}
+const PIECE = /([^"\\]+)|\\u([0-9a-fA-F]{4})|\\([^u])/y;
 
-function decodePartialString(json: string, start: number): string {
-  const piece = /([^"\\]+)|\\u([0-9a-fA-F]{4})|\\([^u])/y;
-  piece.lastIndex = start;
-  let value = "";
-  for (let match = piece.exec(json); match; match = piece.exec(json)) {
-    const [, plain, code, escaped = ""] = match;
-    value += plain ?? (code ? String.fromCharCode(parseInt(code, 16)) : (ESCAPES[escaped] ?? escaped));
+/**
+ * The value so far of the first of `keys` that holds a string, in JSON text that arrives in pieces: each piece
+ * is read once, so that a long argument costs as much to follow as to receive. At most the last `kept`
+ * characters of the value are held.
+ */
+export class PartialStringField {
+  private json = "";
+  private key = -1;
+  /** Where reading stopped: at the end, or at an escape that is not whole yet. */
+  private at = 0;
+  private value = "";
+  private length = 0;
+  private readonly openings: RegExp[];
+
+  constructor(
+    keys: readonly string[],
+    private readonly kept = Infinity,
+  ) {
+    this.openings = keys.map((key) => new RegExp(`"${key}"\\s*:\\s*"`));
   }
-  return value;
+
+  /** The value with the piece added, and whether its start was left out. */
+  append(piece: string): { text: string; cut: boolean } | undefined {
+    this.json += piece;
+    const earlier = this.key < 0 ? this.openings.length : this.key;
+    for (let key = 0; key < earlier; key++) {
+      const opening = this.openings[key]!.exec(this.json);
+      if (!opening) continue;
+      [this.key, this.at, this.value, this.length] = [key, opening.index + opening[0].length, "", 0];
+      break;
+    }
+    if (this.key < 0) return undefined;
+    this.read();
+    return { text: this.value, cut: this.length > this.value.length };
+  }
+
+  private read(): void {
+    PIECE.lastIndex = this.at;
+    let added = "";
+    for (let match = PIECE.exec(this.json); match; match = PIECE.exec(this.json)) {
+      const [whole, plain, code, escaped = ""] = match;
+      added += plain ?? (code ? String.fromCharCode(parseInt(code, 16)) : (ESCAPES[escaped] ?? escaped));
+      this.at += whole.length;
+    }
+    this.length += added.length;
+    this.value = (this.value + added).slice(-this.kept);
+  }
 }

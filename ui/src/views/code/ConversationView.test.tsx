@@ -27,12 +27,13 @@ vi.mock("./tasks/ProcessOutput", () => ({ ProcessOutput: () => null }));
 let bridge: FakeBridge;
 let files: Record<string, string>;
 let id: string;
+let service: ReturnType<typeof installScriptedService>;
 
 beforeEach(() => {
   bridge = installFakeBridge();
   for (const command of ["run_start", "run_cancel", "run_approve", "run_answer"]) bridge.answer(command);
   files = serveFiles(bridge, {});
-  installScriptedService().answer("GET /agent/v1/models", {
+  service = installScriptedService().answer("GET /agent/v1/models", {
     models: [{ id: "m", version: "Model", provider: "openai" }],
   });
   vi.stubGlobal(
@@ -506,6 +507,29 @@ it("offers the next step of a run that ended while its conversation was out of s
   await act(() => run.say("Done.\n\nNext: run the tests").complete());
   await show();
   await waitFor(() => expect(document.querySelector(".composer-ghost")?.textContent).toBe("run the tests"));
+});
+
+it("asks for a next step with the newest messages only", async () => {
+  service.answer("POST /zuvo/suggest-next", { s: "ship the pears", c: 0.9 });
+  for (const n of [1, 2, 3, 4]) recordRun(id, `ask ${n}`).say(`answer ${n}`).complete();
+  await show();
+  await type("sort the pears");
+  const run = await started(1);
+  await act(() => run.say("They are sorted by ripeness.").complete());
+  const lastAsked = () =>
+    (
+      service.requestsTo("POST /zuvo/suggest-next").at(-1)?.body as { messages: { content: string }[] }
+    )?.messages.map(({ content }) => content);
+  await waitFor(() =>
+    expect(lastAsked()).toEqual([
+      "ask 3",
+      "answer 3",
+      "ask 4",
+      "answer 4",
+      "sort the pears",
+      "They are sorted by ripeness.",
+    ]),
+  );
 });
 
 it.each([

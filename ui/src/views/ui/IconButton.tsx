@@ -2,7 +2,7 @@ import type { ComponentProps } from "react";
 import { classNames } from "./class-names";
 import { Icon } from "./Icon";
 import type { IconName } from "./icons";
-import { Tooltip, type TooltipSide } from "./Tooltip";
+import type { TooltipSide } from "./Tooltip";
 import "./IconButton.css";
 
 export interface IconButtonProps extends ComponentProps<"button"> {
@@ -30,20 +30,23 @@ export function IconButton({
   children,
   ...rest
 }: IconButtonProps) {
+  // The marks that `TooltipLayer` reads, set here rather than through `Tooltip`: a page holds hundreds of these
+  // buttons, and a run's start and end draw many of them again.
   return (
-    <Tooltip label={tooltip} shortcut={shortcut} side={tooltipSide}>
-      <button
-        type="button"
-        className={classNames("ui-icon-button", className)}
-        aria-label={label}
-        aria-pressed={pressed}
-        data-size={size}
-        data-danger={danger || undefined}
-        {...rest}
-      >
-        <Icon name={icon} size={size === "sm" ? 14 : 16} />
-        {children}
-      </button>
-    </Tooltip>
+    <button
+      type="button"
+      className={classNames("ui-icon-button", className)}
+      aria-label={label}
+      aria-pressed={pressed}
+      data-size={size}
+      data-danger={danger || undefined}
+      data-tooltip={tooltip}
+      data-tooltip-shortcut={shortcut}
+      data-tooltip-side={tooltipSide}
+      {...rest}
+    >
+      <Icon name={icon} size={size === "sm" ? 14 : 16} />
+      {children}
+    </button>
   );
 }

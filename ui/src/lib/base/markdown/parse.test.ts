@@ -30,6 +30,19 @@ describe("parseSection", () => {
     "a table | cell",
     "an &amp; entity",
     "~~gone~~ and <b>bold</b> and `code` and [link](x) and \\escape and # heading",
+    // Code whose fence is still open, as it streams in.
+    "```ts",
+    "```ts\n",
+    "```\n\n",
+    "```ts\nconst a = 1;\n",
+    "``` c++ \n  a\n\tb\n\n\n",
+    "~~~py\nx\n\n\ny",
+    "```md\n $x$ \\[y\\] <b>hi</b> &amp; *no*",
+    "````md\n```\ninner",
+    "```ts\nok\n```",
+    "```ts\r\na\r\nb",
+    "```ts title\nx",
+    "```a`b\nx",
   ])("gives the parser's own tree for %j", (section) => {
     expect(shape(parseSection(section))).toEqual(shape(parseFully(section)));
   });

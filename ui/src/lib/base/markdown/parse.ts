@@ -43,13 +43,49 @@ function proseParagraphs(section: string): string[][] | undefined {
   return paragraphs;
 }
 
+/** A fence at the start of a section, with a plain language name or none. */
+const OPENING_FENCE = /^(`{3,}|~{3,}) *([\w+#.-]*) *(?:\n|$)/;
+/** What could close a fence, or make the parser read the text otherwise than as it stands. */
+const NOT_PLAIN_CODE = /^ {0,3}(`{3,}|~{3,})|[\r\0]/m;
+
 /**
- * The same tree, without the parser for a section of plain prose, as most sections are: the parser's
- * extensions make it cost about a millisecond a paragraph.
+ * The tree of code whose fence is still open, as a reply that streams code has it until the code ends: the
+ * parser would read all of the code again at every word.
+ */
+function openFence(section: string): Root | undefined {
+  const opening = OPENING_FENCE.exec(section);
+  if (!opening) return undefined;
+  const body = section.slice(opening[0].length);
+  if (NOT_PLAIN_CODE.test(body)) return undefined;
+  const code = body.replace(/\n$/, "");
+  const language = opening[2];
+  return {
+    type: "root",
+    children: [
+      {
+        type: "element",
+        tagName: "pre",
+        properties: {},
+        children: [
+          {
+            type: "element",
+            tagName: "code",
+            properties: language ? { className: [`language-${language}`] } : {},
+            children: [{ type: "text", value: code ? `${code}\n` : "" }],
+          },
+        ],
+      },
+    ],
+  };
+}
+
+/**
+ * The same tree, without the parser for a section of plain prose, as most sections are, or of code whose fence
+ * is still open: the parser's extensions make it cost about a millisecond a paragraph.
  */
 export function parseSection(section: string): Root {
   const paragraphs = proseParagraphs(section);
-  if (!paragraphs) return parseFully(section);
+  if (!paragraphs) return openFence(section) ?? parseFully(section);
   const children = paragraphs.flatMap((lines, at): RootContent[] => [
     ...(at > 0 ? [{ type: "text" as const, value: "\n" }] : []),
     { type: "element", tagName: "p", properties: {}, children: [{ type: "text", value: lines.join("\n") }] },

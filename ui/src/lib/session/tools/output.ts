@@ -45,3 +45,25 @@ export function capOutput(text: string): string {
   const dropped = Number(earlierCount) + text.length - earlierMark.length - KEPT_HEAD - KEPT_TAIL;
   return `${text.slice(0, KEPT_HEAD)}\n… ${dropped} characters not kept …\n${text.slice(-KEPT_TAIL)}`;
 }
+
+/** Counts the line breaks before `end`, without making the lines. */
+function breaksBefore(text: string, end: number): number {
+  let count = 0;
+  for (let at = text.indexOf("\n"); at >= 0 && at < end; at = text.indexOf("\n", at + 1)) count++;
+  return count;
+}
+
+/**
+ * The last `count` lines of a call's output, with a note of how many came before. Found from the end, since the
+ * output of a running call is shown again each time some more of it arrives.
+ */
+export function lastLines(text: string, count: number): string {
+  const trimmed = text.trimEnd();
+  let start = trimmed.length;
+  for (let line = 0; line < count; line++) {
+    start = trimmed.lastIndexOf("\n", start - 1);
+    if (start < 0) return trimmed;
+  }
+  const hidden = breaksBefore(trimmed, start) + 1;
+  return `… ${hidden} earlier lines not shown …\n${trimmed.slice(start + 1)}`;
+}

@@ -1,5 +1,5 @@
 import { expect, it } from "vitest";
-import { toolErrorText } from "./output";
+import { lastLines, toolErrorText } from "./output";
 import { commandText } from "../tool-payload";
 import type { Activity } from "../types";
 import { groupSummary } from "./summary";
@@ -72,3 +72,13 @@ it.each([
 ])("a symbol search for %j is shown as %j", (payload, target) =>
   expect(activityTarget({ name: "symbol_search", payload })).toBe(target),
 );
+
+it.each([
+  ["", 2, ""],
+  ["a\nb\n\n", 2, "a\nb"],
+  ["a\nb\nc", 2, "… 1 earlier lines not shown …\nb\nc"],
+  ["1\n2\n3\n4\n", 1, "… 3 earlier lines not shown …\n4"],
+  ["\n\nx", 1, "… 2 earlier lines not shown …\nx"],
+])("shows the last lines of %j", (text, count, shown) => {
+  expect(lastLines(text, count)).toBe(shown);
+});

@@ -1,6 +1,6 @@
 import { type CSSProperties, use, useMemo, useState } from "react";
 import { editOf } from "@/lib/code/edits/rewind";
-import { type Activity, useSessionSelector } from "@/lib/session";
+import { type Activity, sameItems, selectApprovalsOf, useSessionSelector } from "@/lib/session";
 import { isWriteTool, toolTitle } from "@/lib/session/tools/names";
 import {
   callDuration,
@@ -10,6 +10,7 @@ import {
   NOT_ALLOWED,
   trimNote,
 } from "@/lib/session/tools/summary";
+import { lastLines } from "@/lib/session/tools/output";
 import { activityTarget } from "@/lib/session/tools/target";
 import { fileName } from "@/lib/base/wording";
 import { Badge, Button, Icon, type IconName, Spinner } from "@/views/ui";
@@ -48,12 +49,6 @@ function fileBadge(path: string) {
   );
 }
 
-function lastLines(text: string): string {
-  const lines = text.trimEnd().split("\n");
-  const hidden = lines.length - MAX_OUTPUT_LINES;
-  return (hidden > 0 ? [`… ${hidden} earlier lines not shown …`, ...lines.slice(hidden)] : lines).join("\n");
-}
-
 function body(activity: Activity) {
   const { name, status, diff, stdout, stderr, inputPreview, previewImage } = activity;
   const running = status === "running";
@@ -73,8 +68,8 @@ function body(activity: Activity) {
         ) : (
           <Output following>{preview}</Output>
         ))}
-      {stdout && !diff && <Output following={running}>{lastLines(stdout)}</Output>}
-      {error && <Output following={running}>{lastLines(error)}</Output>}
+      {stdout && !diff && <Output following={running}>{lastLines(stdout, MAX_OUTPUT_LINES)}</Output>}
+      {error && <Output following={running}>{lastLines(error, MAX_OUTPUT_LINES)}</Output>}
       {running && name === "run_command" && !stdout && !error && <Output>Waiting for output…</Output>}
       {previewImage && <img src={previewImage} alt="Browser screenshot" />}
     </div>
@@ -99,7 +94,8 @@ export function ToolCard({ activity }: { activity: Activity }) {
   const open = canExpand && (choice ?? ((isWriteTool(name) && Boolean(diff)) || running));
   const target = activityTarget(activity);
   const trimmed = useMemo(() => (running ? undefined : trimNote(activity)), [running, activity]);
-  const approvals = useSessionSelector((state) => state.approvals);
+  const calls = useMemo(() => [activity], [activity]);
+  const approvals = useSessionSelector((state) => selectApprovalsOf(state, calls), sameItems);
   const note = !open && failureNote(activity, approvals);
 
   return (

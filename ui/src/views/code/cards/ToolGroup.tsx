@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { useEditReview } from "@/lib/code/edits/review";
 import { editOf } from "@/lib/code/edits/rewind";
-import { type Activity, useSessionSelector } from "@/lib/session";
+import { type Activity, sameItems, selectApprovalsOf, useSessionSelector } from "@/lib/session";
 import { counted } from "@/lib/base/wording";
 import { groupSummary, withoutRetried } from "@/lib/session/tools/summary";
 import { Badge, Icon } from "@/views/ui";
@@ -13,7 +13,7 @@ const PAGE = 50;
 export function ToolGroup({ activities, work }: { activities: Activity[]; work: RunWork }) {
   const [limit, setLimit] = useState(PAGE);
   const calls = withoutRetried(activities);
-  const approvals = useSessionSelector((state) => state.approvals);
+  const approvals = useSessionSelector((state) => selectApprovalsOf(state, calls), sameItems);
   const summary = groupSummary(calls, approvals);
   // An edit that waits for Keep or Undo must not vanish into the folded line.
   const awaiting = useEditReview(

@@ -55,6 +55,11 @@ it.each([
     "Not allowed",
   ],
   [
+    "a call that waited for approval until its run ended never ran",
+    (run: ScriptedRun) => run.ask("1", "run_command", { command: "make deploy" }).complete(),
+    "Not run",
+  ],
+  [
     "a project without tests is no failure",
     (run: ScriptedRun) =>
       run.start("1", "run_tests").end("1", { ok: false, stderr: "No test command detected in /project" }),

@@ -56,7 +56,7 @@ export function useContextMeter(
     () =>
       turns &&
       !hasPages &&
-      selectToolHistory(sessionStore.getState(), conversationId).length <= KEPT_MESSAGES,
+      selectToolHistory(sessionStore.getState(), conversationId, KEPT_MESSAGES + 1).length <= KEPT_MESSAGES,
     [conversationId, turns, hasPages],
   );
 

@@ -2,7 +2,7 @@ import { useEffect } from "react";
 import { create } from "zustand";
 import { setHint, setLatest, useHints } from "@/lib/composer/hints";
 import { modelHint } from "@/lib/composer/model-hint";
-import { type Exchange, invitesHint, localHint } from "@/lib/composer/next-step";
+import { type Exchange, HINT_MESSAGES, invitesHint, localHint } from "@/lib/composer/next-step";
 import { nextCardOf } from "@/lib/session/reply/display-text";
 import { replyText, turnText } from "@/lib/session/reply/reply-text";
 import {
@@ -21,17 +21,25 @@ const considered = new Set<string>();
 /** The turns whose next-step card was dismissed, kept while the view comes and goes. */
 const useDismissedCards = create<Record<string, true>>(() => ({}));
 
+/** Read from the newest turn back, as far as the newest messages and the user's last request reach. */
 function exchangeOf(conversationId: string): Exchange {
   const state = sessionStore.getState();
-  const turns = selectTranscript(state, conversationId).filter((turn) => !turn.hidden);
-  const messages = turns
-    .map((turn) => ({ role: turn.sender, content: turnText(turn) }))
-    .filter(({ content }) => content);
+  const turns = selectTranscript(state, conversationId);
+  const messages: Exchange["messages"] = [];
+  let request: string | undefined;
+  for (let index = turns.length - 1; index >= 0; index--) {
+    const turn = turns[index]!;
+    const content = turn.hidden ? "" : turnText(turn);
+    if (!content) continue;
+    if (messages.length < HINT_MESSAGES) messages.unshift({ role: turn.sender, content });
+    if (turn.sender === "user") request ??= content;
+    if (request !== undefined && messages.length === HINT_MESSAGES) break;
+  }
   const last = messages.at(-1);
   return {
     messages,
     reply: last?.role === "assistant" ? last.content : "",
-    request: messages.findLast(({ role }) => role === "user")?.content ?? "",
+    request: request ?? "",
     plan: selectLivePlan(state, conversationId),
   };
 }

@@ -1,4 +1,4 @@
-import { use, useState } from "react";
+import { use, useMemo, useState } from "react";
 import { useEditReview } from "@/lib/code/edits/review";
 import { countEditedFiles, editOf, rewindEdits, type RewindOutcome } from "@/lib/code/edits/rewind";
 import type { Activity } from "@/lib/session";
@@ -32,10 +32,14 @@ export function RewindButton({ activities }: { activities: Activity[] }) {
       .filter((activity) => reviews[activity.id] === "undone")
       .map((activity) => activity.id)
       .join("\n"),
-  ).split("\n");
+  );
   const [step, setStep] = useState<"idle" | "asking" | "rewinding">("idle");
-  const edits = activities.flatMap((activity) => (!undone.includes(activity.id) && editOf(activity)) || []);
-  const files = countEditedFiles(edits);
+  // Counting reads every diff, and the button is drawn again for each run that starts or ends.
+  const { edits, files } = useMemo(() => {
+    const marked = undone.split("\n");
+    const kept = activities.flatMap((activity) => (!marked.includes(activity.id) && editOf(activity)) || []);
+    return { edits: kept, files: countEditedFiles(kept) };
+  }, [activities, undone]);
   if (files === 0) return null;
 
   async function rewind() {

@@ -1,4 +1,12 @@
-import { type ReactNode, type Ref, useEffect, useEffectEvent, useImperativeHandle } from "react";
+import {
+  type ReactElement,
+  type ReactNode,
+  type Ref,
+  useEffect,
+  useEffectEvent,
+  useImperativeHandle,
+  useState,
+} from "react";
 import {
   conversationCompaction,
   isCompactedTurn,
@@ -10,10 +18,9 @@ import {
 } from "@/lib/session";
 import { ActionsDisabledContext } from "@/views/message";
 import { classNames, IconButton } from "@/views/ui";
-import { AssistantTurn } from "./AssistantTurn";
 import { useTranscriptScroll } from "./use-transcript-scroll";
 import { useTurnWindow, type WindowRow } from "./use-turn-window";
-import { UserTurn } from "./UserTurn";
+import { TranscriptRow, type TranscriptRowProps } from "./TranscriptRow";
 import "./Transcript.css";
 
 export interface TranscriptHandle {
@@ -35,8 +42,33 @@ function switchedModel(rows: WindowRow[], index: number): string | undefined {
   return rows[index]?.turn.sender === "user" && before && before !== after ? after : undefined;
 }
 
+type RowPlace = Omit<TranscriptRowProps, "turn" | "page">;
+
+const samePlace = (a: RowPlace, b: RowPlace) =>
+  a.conversationId === b.conversationId &&
+  a.compacted === b.compacted &&
+  a.opensSummary === b.opensSummary &&
+  a.switchedTo === b.switchedTo &&
+  a.latest === b.latest;
+
+/**
+ * Hands back the element drawn last for a row whose place is the same, so that a streamed word makes no new
+ * element for each turn in sight.
+ */
+function useRowElements() {
+  const [drawn] = useState(() => new WeakMap<WindowRow, { place: RowPlace; element: ReactElement }>());
+  return (row: WindowRow, place: RowPlace): ReactElement => {
+    const known = drawn.get(row);
+    if (known && samePlace(known.place, place)) return known.element;
+    const element = <TranscriptRow key={row.turn.id} turn={row.turn} page={row.page} {...place} />;
+    drawn.set(row, { place, element });
+    return element;
+  };
+}
+
 export function Transcript({ ref, conversationId, empty, children }: TranscriptProps) {
   const turnWindow = useTurnWindow(conversationId);
+  const drawRow = useRowElements();
   const { rows } = turnWindow;
   const { scroller, content, pinned, onScroll, onWheel, showNewest } = useTranscriptScroll(turnWindow);
   useImperativeHandle(ref, () => ({ showNewest }));
@@ -69,23 +101,15 @@ export function Transcript({ ref, conversationId, empty, children }: TranscriptP
         <div ref={content} className={classNames("transcript-content", busy && "is-busy")}>
           <ActionsDisabledContext value={busy}>
             {rows.length === 0 && empty}
-            {rows.map(({ turn, page }, index) => {
-              const compacted = compaction !== undefined && isCompactedTurn(turn, compaction);
-              const model = !compacted && switchedModel(rows, index);
-              const latest = turnWindow.endsAtNewest && index === rows.length - 1;
-              return (
-                <div key={turn.id} data-turn data-compacted={compacted}>
-                  {compacted && index === 0 && turnWindow.startsAtFirst && (
-                    <p className="transcript-divider">Earlier messages (summarised)</p>
-                  )}
-                  {model && <p className="transcript-divider">Switched to {model}</p>}
-                  {turn.sender === "user" ? (
-                    <UserTurn conversationId={conversationId} turn={turn} />
-                  ) : (
-                    <AssistantTurn conversationId={conversationId} turn={turn} page={page} latest={latest} />
-                  )}
-                </div>
-              );
+            {rows.map((row, index) => {
+              const compacted = compaction !== undefined && isCompactedTurn(row.turn, compaction);
+              return drawRow(row, {
+                conversationId,
+                compacted,
+                opensSummary: compacted && index === 0 && turnWindow.startsAtFirst,
+                switchedTo: (!compacted && switchedModel(rows, index)) || undefined,
+                latest: turnWindow.endsAtNewest && index === rows.length - 1,
+              });
             })}
             {children}
           </ActionsDisabledContext>

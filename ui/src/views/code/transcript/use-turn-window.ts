@@ -11,6 +11,14 @@ const FIRST_TURNS = 60;
 const STEP = 30;
 const MAX_TURNS = 120;
 const NO_PAGES: never[] = [];
+/** The row of each turn in memory, so that the turns' list, made anew at each streamed word, makes no new rows. */
+const recentRows = new WeakMap<Turn, WindowRow>();
+
+function rowOf(turn: Turn): WindowRow {
+  let row = recentRows.get(turn);
+  if (!row) recentRows.set(turn, (row = { turn }));
+  return row;
+}
 
 export interface WindowRow {
   turn: Turn;
@@ -58,9 +66,7 @@ export function useTurnWindow(conversationId: string) {
   });
   const rows = [
     ...olderRows,
-    ...recent
-      .slice(Math.max(0, start - archived), Math.max(0, end - archived))
-      .map((turn): WindowRow => ({ turn })),
+    ...recent.slice(Math.max(0, start - archived), Math.max(0, end - archived)).map((turn) => rowOf(turn)),
   ];
   const isLoaded = rows.length === end - start;
 
