@@ -1,13 +1,7 @@
 // The state of every git repository in the open project, and the actions that change it.
 import { create } from "zustand";
 import { describeThrown } from "@/lib/platform/errors";
-import {
-  type CommitAuthor,
-  type GitRepo,
-  type GitStatus,
-  ipcClient,
-  failedWith,
-} from "@/lib/platform/ipc";
+import { type CommitAuthor, type GitRepo, type GitStatus, ipcClient, failedWith } from "@/lib/platform/ipc";
 import { currentProject, onProjectChange } from "@/lib/platform/project/store";
 
 const POLL_MS = 10_000;
