@@ -82,7 +82,7 @@ export function TerminalPane() {
           label="New terminal"
           tooltip={atLimit ? `Terminal limit reached (${maxSessions} per workspace)` : undefined}
           disabled={atLimit}
-          onClick={() => openTerminal(conversationId, body.current)}
+          onClick={(event) => openTerminal(conversationId, body.current, event.currentTarget)}
         />
       </PanelHeader>
       {active?.degraded && <Notice tone="warning">{active.degraded}</Notice>}
