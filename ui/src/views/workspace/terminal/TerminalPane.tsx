@@ -20,19 +20,17 @@ import "../workspace.css";
 
 const PANEL_LABELS = { expand: "Expand terminal", collapse: "Collapse terminal" };
 
+/** A tab whose live view dropped output says so with a mark, and how much when the pointer is anywhere on it. */
 function tabOf(id: string, position: number, meta: TerminalMeta | undefined) {
+  const dropped = meta && meta.droppedBytes > 0;
   return {
     id,
     label: tabLabel(position),
     icon: <Icon name="terminal" />,
-    trailing: meta && meta.droppedBytes > 0 && (
-      <span
-        className="terminal-dropped"
-        title={`${meta.droppedBytes.toLocaleString("en-US")} bytes dropped from the live view`}
-      >
-        !
-      </span>
-    ),
+    trailing: dropped && <Icon name="alert" size={12} className="terminal-dropped" />,
+    title: dropped
+      ? `${meta.droppedBytes.toLocaleString("en-US")} bytes dropped from the live view`
+      : undefined,
   };
 }
 

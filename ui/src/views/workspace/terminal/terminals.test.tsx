@@ -127,8 +127,7 @@ it("marks a tab whose live view dropped output with the count grouped in thousan
   });
   navigation.setDockOpen("terminal", true, id);
   render(<TerminalPane />);
-  expect(await screen.findByText("!")).toHaveAttribute(
-    "title",
+  expect(await screen.findByRole("tab", { name: "Terminal" })).toHaveAccessibleDescription(
     "45,647,399 bytes dropped from the live view",
   );
 });
