@@ -5,7 +5,7 @@ const NAMED_KEYS: Record<string, string> = { Enter: "\r", Backspace: "\x7f", Tab
  * The input that a key gives a terminal, for the keys that a person types into one that is still starting:
  * characters, Enter, Backspace and Tab. Others, shortcuts among them, are left to the page.
  */
-export function terminalInputOf(
+function terminalInputOf(
   key: Pick<KeyboardEvent, "key" | "ctrlKey" | "altKey" | "metaKey">,
 ): string | undefined {
   if (key.ctrlKey || key.altKey || key.metaKey) return undefined;
