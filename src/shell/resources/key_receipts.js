@@ -5,8 +5,10 @@ for (const type of ["keydown", "keyup"]) {
   const tell = (event) => event.isTrusted && window.webkit.messageHandlers.keyHandled.postMessage(0);
   addEventListener(type, tell, { capture: true });
 }
-// Not mousedown and mouseup, which a page that cancels the pointerdown never gets.
+// Not mousedown and mouseup, which a page that cancels the pointerdown never gets. A click can move the focus
+// a moment later, from a timer that it starts, as a list that closes does: the receipt comes after those.
+const tellPress = () => window.webkit.messageHandlers.pressHandled.postMessage(0);
 for (const type of ["pointerdown", "pointerup"]) {
-  const tell = (event) => event.isTrusted && window.webkit.messageHandlers.pressHandled.postMessage(0);
+  const tell = (event) => event.isTrusted && setTimeout(() => setTimeout(tellPress));
   addEventListener(type, tell, { capture: true });
 }
