@@ -34,8 +34,9 @@ class InputOrder {
   void on_key_handled();
   void on_press_handled();
   bool presses_in_flight() const { return presses_handled_ < presses_delivered_; }
-  // Hands the page what was held, in the order it came, up to a press that must wait for keys before it.
-  // What followed a click comes as long after it as it did: a click can move the focus a moment later.
+  // Hands the page what was held, in the order it came, up to a press that must wait for keys before it or a
+  // key that must wait for a press. What followed a click comes as long after it as it did: a click can move
+  // the focus a moment later.
   void release();
   void watch_page();
   void give_up_on_page();
