@@ -11,14 +11,22 @@ namespace {
 
 constexpr const char* receipts_world = "key-receipts";
 
-// A page that has had no key for this long while some are on their way will not have them: it is loading
-// anew, or an input method kept them. Clicks then wait no longer.
+// A page that has had no key or press for this long while some are on their way will not have them: it is
+// loading anew, an input method kept the keys, or the press fell on a scroll bar. What waits for them then
+// waits no longer.
 constexpr unsigned patience_millis = 1000;
 // Longer pauses after a click are not waited for again.
 constexpr std::uint32_t longest_pause_millis = 200;
 
 bool is_key(const GdkEvent& event) {
   return event.type == GDK_KEY_PRESS || event.type == GDK_KEY_RELEASE;
+}
+
+// Those that reach the page as one pointerdown or pointerup each. A double click comes as two presses and,
+// besides them, an event of its own that the page never sees as such.
+bool is_press(const GdkEvent& event) {
+  return (event.type == GDK_BUTTON_PRESS || event.type == GDK_BUTTON_RELEASE) && event.button.button >= 1 &&
+         event.button.button <= 3;
 }
 
 KeysInFlight::Key key_of(const GdkEventKey& key) {
@@ -39,7 +47,10 @@ void InputOrder::install(WebKitWebView* view) {
   auto* content = webkit_web_view_get_user_content_manager(view);
   connect(content, "script-message-received::keyHandled",
           [this](WebKitUserContentManager*, gpointer) { on_key_handled(); });
-  webkit_user_content_manager_register_script_message_handler_in_world(content, "keyHandled", receipts_world);
+  connect(content, "script-message-received::pressHandled",
+          [this](WebKitUserContentManager*, gpointer) { on_press_handled(); });
+  for (const char* receipt : {"keyHandled", "pressHandled"})
+    webkit_user_content_manager_register_script_message_handler_in_world(content, receipt, receipts_world);
   auto* script = webkit_user_script_new_for_world(
       std::string(resources::key_receipts_js).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, receipts_world, nullptr, nullptr);
@@ -65,12 +76,16 @@ bool InputOrder::holds(GdkEvent* event) {
     auto key = key_of(event->key);
     // WebKit counts on a key that comes back reaching it.
     if (keys_.is_back(key)) return false;
-    if (passes) {
+    if (passes && (releasing_ || !presses_in_flight())) {
       keys_.delivered(key);
       watch_page();
       return false;
     }
   } else if (passes && (event->type == GDK_MOTION_NOTIFY || releasing_ || !keys_.any())) {
+    if (is_press(*event)) {
+      ++presses_delivered_;
+      watch_page();
+    }
     return false;
   }
   held_.emplace_back(gdk_event_copy(event), gdk_event_free);
@@ -80,21 +95,27 @@ bool InputOrder::holds(GdkEvent* event) {
 void InputOrder::on_key_handled() {
   keys_.handled();
   watch_page();
-  if (!keys_.any()) release();
+  release();
+}
+
+void InputOrder::on_press_handled() {
+  if (presses_in_flight()) ++presses_handled_;
+  watch_page();
+  release();
 }
 
 void InputOrder::release() {
   if (pacing_ != 0 || std::exchange(releasing_, true)) return;
-  std::optional<std::uint32_t> clicked_at;
-  while (!held_.empty() && (is_key(*held_.front()) || !keys_.any())) {
-    if (clicked_at) {
-      auto pause = std::min(gdk_event_get_time(held_.front().get()) - *clicked_at, longest_pause_millis);
+  while (!held_.empty() && (is_key(*held_.front()) ? !presses_in_flight() : !keys_.any())) {
+    if (clicked_at_) {
+      auto pause = std::min(gdk_event_get_time(held_.front().get()) - *clicked_at_, longest_pause_millis);
       if (pause > 0) {
         pacing_ = g_timeout_add_once(
             pause,
             [](gpointer self) {
               auto* order = static_cast<InputOrder*>(self);
               order->pacing_ = 0;
+              order->clicked_at_.reset();
               order->release();
             },
             this);
@@ -104,15 +125,16 @@ void InputOrder::release() {
     auto event = std::move(held_.front());
     held_.pop_front();
     gtk_widget_event(view_, event.get());
-    if (!is_key(*event)) clicked_at = gdk_event_get_time(event.get());
+    if (!is_key(*event)) clicked_at_ = gdk_event_get_time(event.get());
   }
+  if (held_.empty()) clicked_at_.reset();
   releasing_ = false;
 }
 
-// Waits for the page again from now, while keys are on their way.
+// Waits for the page again from now, while keys or presses are on their way.
 void InputOrder::watch_page() {
   if (patience_ != 0) g_source_remove(std::exchange(patience_, 0));
-  if (!keys_.any()) return;
+  if (!keys_.any() && !presses_in_flight()) return;
   patience_ = g_timeout_add_once(
       patience_millis,
       [](gpointer self) {
@@ -125,6 +147,7 @@ void InputOrder::watch_page() {
 
 void InputOrder::give_up_on_page() {
   keys_.forget();
+  presses_handled_ = presses_delivered_;
   watch_page();
   release();
 }

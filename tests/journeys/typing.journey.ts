@@ -101,6 +101,30 @@ journey(
   },
 );
 
+journey(
+  "keys typed right after New terminal, while another terminal floods, go whole to the new one",
+  async (app) => {
+    const { root } = await startInProject(app, { "README.md": "" });
+    await app.resizeWindow(1280, 800);
+    await app.click("Terminal");
+    await app.clickOnScreen(TERMINAL);
+    await app.typeOnKeyboard("yes");
+    await app.pressOnKeyboard("Return");
+    await app.find({ css: "[title$='bytes dropped from the live view']" });
+    // The new shell starts some moments after the click, and a person does not wait for it.
+    for (const name of ["second", "third"]) {
+      await app.clickOnScreen("New terminal");
+      await app.typeOnKeyboard(`echo 'typed into the ${name} terminal' > ${name}.out`, 10);
+      await app.pressOnKeyboard("Return");
+      const file = path.join(root, `${name}.out`);
+      const written = await eventually(`${name}.out`, () =>
+        fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "",
+      );
+      assert.equal(written.trim(), `typed into the ${name} terminal`);
+    }
+  },
+);
+
 journey("a click anywhere in the message box puts what is typed next in it", async (app) => {
   await startInProject(app, { "README.md": "" });
   for (const [width, height] of [

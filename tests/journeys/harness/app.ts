@@ -109,9 +109,12 @@ export class App extends Page {
     target: Target,
     at: { x?: number; y?: number } = {},
   ): Promise<{ x: number; y: number }> {
-    const box = await this.evaluate(
-      (element) => JSON.parse(JSON.stringify(element.getBoundingClientRect())) as DOMRect,
-      (await this.find(target)) as unknown as Element,
+    // Found anew when the page draws the target again between finding and measuring it.
+    const box = await eventually("the target's place", async () =>
+      this.evaluate(
+        (element) => JSON.parse(JSON.stringify(element.getBoundingClientRect())) as DOMRect,
+        (await this.find(target)) as unknown as Element,
+      ),
     );
     const along = (start: number, size: number, offset?: number) =>
       Math.round(start + (offset === undefined ? size / 2 : offset < 0 ? size + offset : offset));

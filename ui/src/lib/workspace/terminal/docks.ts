@@ -19,6 +19,7 @@ import { currentProject, type Project, useProject } from "@/lib/platform/project
 import { selectRun, sessionStore } from "@/lib/session";
 import { codeConversations } from "@/lib/session/conversations";
 import { useSettings } from "@/lib/settings";
+import { holdKeysTypedIn } from "./early-keys";
 import { AGENT_TERMINAL_TITLE, getMeta } from "./meta";
 
 /** Lets a new shell show its prompt before a command is typed into it. */
@@ -95,18 +96,28 @@ async function heldTerminals(): Promise<HeldTerminal[]> {
     });
 }
 
-/** `body` is the element that will show it. Answers nothing when the terminal was refused. */
-export async function openTerminal(conversationId: string, body: HTMLElement | null = null) {
+/**
+ * `body` is the element that will show it; what is typed into `askedBy`, the control that asked for it, goes
+ * into it. Answers nothing when the terminal was refused.
+ */
+export async function openTerminal(
+  conversationId: string,
+  body: HTMLElement | null = null,
+  askedBy?: HTMLElement,
+) {
   const { creating, tabs } = dockOf(conversationId);
   if (creating || tabs.length >= useSettings.getState().app.maxUserTerminals) return undefined;
   const cwd = currentProject()?.path;
   updateDock(conversationId, { creating: true, error: undefined, held: undefined });
+  const typedEarly = askedBy && holdKeysTypedIn(askedBy);
   try {
-    const { createTerminalSession, measureTerminalSize } = await loadSessions();
+    const { createTerminalSession, measureTerminalSize, writeSession } = await loadSessions();
     const terminalId = await createTerminalSession(cwd, measureTerminalSize(body));
+    typedEarly?.handTo((data) => void writeSession(terminalId, data).catch(() => {}));
     showTab(conversationId, terminalId);
     return terminalId;
   } catch (thrown) {
+    typedEarly?.stop();
     const error = describeThrown(thrown, "Failed to open terminal session");
     console.error(error);
     const held = isAtLimit(thrown) ? await heldTerminals().catch(() => undefined) : undefined;

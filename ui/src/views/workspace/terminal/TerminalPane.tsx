@@ -20,19 +20,17 @@ import "../workspace.css";
 
 const PANEL_LABELS = { expand: "Expand terminal", collapse: "Collapse terminal" };
 
+/** A tab whose live view dropped output says so with a mark, and how much when the pointer is anywhere on it. */
 function tabOf(id: string, position: number, meta: TerminalMeta | undefined) {
+  const dropped = meta && meta.droppedBytes > 0;
   return {
     id,
     label: tabLabel(position),
     icon: <Icon name="terminal" />,
-    trailing: meta && meta.droppedBytes > 0 && (
-      <span
-        className="terminal-dropped"
-        title={`${meta.droppedBytes.toLocaleString("en-US")} bytes dropped from the live view`}
-      >
-        !
-      </span>
-    ),
+    trailing: dropped && <Icon name="alert" size={12} className="terminal-dropped" />,
+    title: dropped
+      ? `${meta.droppedBytes.toLocaleString("en-US")} bytes dropped from the live view`
+      : undefined,
   };
 }
 
@@ -82,7 +80,7 @@ export function TerminalPane() {
           label="New terminal"
           tooltip={atLimit ? `Terminal limit reached (${maxSessions} per workspace)` : undefined}
           disabled={atLimit}
-          onClick={() => openTerminal(conversationId, body.current)}
+          onClick={(event) => openTerminal(conversationId, body.current, event.currentTarget)}
         />
       </PanelHeader>
       {active?.degraded && <Notice tone="warning">{active.degraded}</Notice>}

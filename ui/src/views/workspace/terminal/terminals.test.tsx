@@ -127,10 +127,34 @@ it("marks a tab whose live view dropped output with the count grouped in thousan
   });
   navigation.setDockOpen("terminal", true, id);
   render(<TerminalPane />);
-  expect(await screen.findByText("!")).toHaveAttribute(
-    "title",
+  expect(await screen.findByRole("tab", { name: "Terminal" })).toHaveAccessibleDescription(
     "45,647,399 bytes dropped from the live view",
   );
+});
+
+it("gives a new terminal the keys typed on its button while its shell starts, in order, pressing nothing", async () => {
+  navigation.setDockOpen("terminal", true, id);
+  render(<TerminalPane />);
+  await waitFor(() => expect(dock()?.tabs).toEqual([id]));
+  const second = crypto.randomUUID();
+  const started = deferred<{ terminalId: string }>();
+  bridge.on("terminal_create", () => started.promise);
+  await userEvent.click(screen.getByRole("button", { name: "New terminal" }));
+  await userEvent.keyboard("ls -a{Enter}");
+  started.resolve({ terminalId: second });
+  await waitFor(() => expect(dock()?.tabs).toEqual([id, second]));
+  // Until the terminal has the focus, which this view without its screen never moves.
+  await userEvent.keyboard(" x{Control>}k{/Control}");
+  getEmulator(second)!.term.input("pwd\r");
+  const writtenTo = (terminalId: string) =>
+    bridge
+      .callsOf("terminal_write")
+      .filter((call) => call.terminalId === terminalId)
+      .map(({ data }) => data)
+      .join("");
+  await waitFor(() => expect(writtenTo(second)).toBe("ls -a\r xpwd\r"));
+  expect(writtenTo(id)).toBe("");
+  expect(bridge.callsOf("terminal_create")).toHaveLength(2);
 });
 
 it("takes no keys once its shell has ended, says how it ended, and asks the back end nothing more of it", async () => {
