@@ -136,3 +136,21 @@ it("types into the rich box with its formatting rules, and shows its placeholder
   await user.keyboard("{Enter}");
   expect(onSubmit).toHaveBeenLastCalledWith("*no* `code` here", []);
 });
+
+it.each([
+  ["takes plain typing itself", { inputType: "insertText", data: "a" }, true],
+  [
+    "leaves a composition to the input method",
+    { inputType: "insertText", data: "a", isComposing: true },
+    false,
+  ],
+  ["leaves a spelling correction to the web view", { inputType: "insertReplacementText", data: "a" }, false],
+])("the rich box %s", async (_, init, taken) => {
+  setUp({ rich: true });
+  await act(vi.dynamicImportSettled);
+  const box = await screen.findByRole("textbox");
+  const typed = new InputEvent("beforeinput", { ...init, bubbles: true, cancelable: true });
+  act(() => void box.dispatchEvent(typed));
+  expect(typed.defaultPrevented).toBe(taken);
+  expect(box.textContent).toBe(taken ? "a" : "");
+});
