@@ -117,3 +117,40 @@ it.each([
   fireEvent.keyDown(screen.getByRole("textbox"), { key: "Enter" });
   expect(onSubmit).toHaveBeenCalledWith(sent, []);
 });
+
+it("types into the rich box with its formatting rules, and shows its placeholder only while it is blank", async () => {
+  const { user, onSubmit } = setUp({ rich: true, placeholder: "Ask away" });
+  await act(vi.dynamicImportSettled);
+  const box = await screen.findByRole("textbox");
+  const placeholder = () => box.querySelector("[data-placeholder]")?.getAttribute("data-placeholder");
+  expect(placeholder()).toBe("Ask away");
+  await user.keyboard("- ripe pears");
+  expect(placeholder()).toBeUndefined();
+  expect(box.querySelector("ul")).toHaveTextContent("ripe pears");
+  await user.keyboard("{Enter}");
+  expect(onSubmit).toHaveBeenCalledWith("- ripe pears", []);
+  expect(placeholder()).toBe("Ask away");
+  await user.keyboard("*no* `code` here");
+  expect(box.querySelector("code")).toHaveTextContent(/^code$/);
+  expect(box.querySelector("em")).toBeNull();
+  await user.keyboard("{Enter}");
+  expect(onSubmit).toHaveBeenLastCalledWith("*no* `code` here", []);
+});
+
+it.each([
+  ["takes plain typing itself", { inputType: "insertText", data: "a" }, true],
+  [
+    "leaves a composition to the input method",
+    { inputType: "insertText", data: "a", isComposing: true },
+    false,
+  ],
+  ["leaves a spelling correction to the web view", { inputType: "insertReplacementText", data: "a" }, false],
+])("the rich box %s", async (_, init, taken) => {
+  setUp({ rich: true });
+  await act(vi.dynamicImportSettled);
+  const box = await screen.findByRole("textbox");
+  const typed = new InputEvent("beforeinput", { ...init, bubbles: true, cancelable: true });
+  act(() => void box.dispatchEvent(typed));
+  expect(typed.defaultPrevented).toBe(taken);
+  expect(box.textContent).toBe(taken ? "a" : "");
+});

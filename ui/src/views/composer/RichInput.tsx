@@ -34,7 +34,7 @@ export function RichInput({ ref, ...props }: InputProps) {
   // Setting an option draws the decorations again, which depend on these props.
   useEffect(() => {
     if (editor && !editor.isDestroyed) editor.setEditable(!disabled, false);
-  }, [editor, disabled, ghost, placeholder, tokensOf, value]);
+  }, [editor, disabled, ghost, placeholder, tokensOf]);
 
   useImperativeHandle(ref, () => ({
     focus: () => editor?.commands.focus(),

@@ -2,7 +2,7 @@
 import { Editor, type JSONContent } from "@tiptap/core";
 import { Markdown } from "@tiptap/markdown";
 import type { EditorState } from "@tiptap/pm/state";
-import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 import StarterKit from "@tiptap/starter-kit";
 import { looksLikeMarkdown } from "@/lib/composer/paste";
 import { documentText, literalContent } from "@/lib/composer/rich-text";
@@ -21,10 +21,18 @@ function caretOf({ selection, doc }: EditorState): Caret {
   };
 }
 
-function decorations(
-  { doc }: EditorState,
-  { tokensOf, ghost, placeholder, value }: InputProps,
-): DecorationSet {
+/** Nothing written yet: a single empty paragraph, in which the placeholder stands. */
+function isBlank({ doc }: EditorState): boolean {
+  const only = doc.childCount === 1 ? doc.firstChild : null;
+  return only?.type.name === "paragraph" && only.content.size === 0;
+}
+
+/**
+ * Whether the box is blank is read from the state being drawn, not from the composer's copy of its text, which
+ * hears of a key only after this: so a key is drawn once, not again when the composer has caught up.
+ */
+function decorations(state: EditorState, { tokensOf, ghost, placeholder }: InputProps): DecorationSet {
+  const { doc } = state;
   const found: Decoration[] = [];
   let end = 0;
   doc.descendants((node, position) => {
@@ -41,7 +49,7 @@ function decorations(
     const draw = () =>
       Object.assign(document.createElement("span"), { className: "composer-ghost", textContent: ghost });
     found.push(Decoration.widget(end, draw, { side: 1, key: ghost }));
-  } else if (!value)
+  } else if (isBlank(state))
     found.push(Decoration.node(0, doc.firstChild?.nodeSize ?? 0, { "data-placeholder": placeholder }));
   return DecorationSet.create(doc, found);
 }
@@ -62,6 +70,22 @@ function paste(editor: Editor, clipboard: DataTransfer, { onFiles }: InputProps)
     !clipboard.getData("text/html") && !clipboard.types.some((type) => type.startsWith("vscode-"));
   const formatted = isPlain && looksLikeMarkdown(text) ? documentFor(editor, text).content : undefined;
   return editor.commands.insertContent(formatted ?? literalContent(text));
+}
+
+/**
+ * Puts typed characters in the document directly, as the editor does for a key over a selected node. Letting
+ * the web view insert them first and reading them back from the page costs about as much again as the edit,
+ * on every key. A composition, a correction and anything but plain text go the web view's way.
+ */
+function typeText(view: EditorView, event: InputEvent): boolean {
+  const text = event.data;
+  if (event.inputType !== "insertText" || !text || event.isComposing || view.composing) return false;
+  const { from, to } = view.state.selection;
+  event.preventDefault();
+  const typed = () => view.state.tr.insertText(text, from, to);
+  if (!view.someProp("handleTextInput", (handle) => handle(view, from, to, text, typed)))
+    view.dispatch(typed().scrollIntoView());
+  return true;
 }
 
 /** Enter sends, so Shift+Enter takes over its work: the next item, line of code or paragraph. */
@@ -107,6 +131,7 @@ export function createEditor(element: HTMLElement, props: () => InputProps): Edi
       handlePaste: (_, event) => event.clipboardData !== null && paste(editor, event.clipboardData, props()),
       // The composer has taken the dropped files as attachments; their addresses are not text to insert.
       handleDrop: (_, event) => event.defaultPrevented,
+      handleDOMEvents: { beforeinput: typeText },
       handleClick: (_view, _position, { target }) => {
         const path =
           target instanceof HTMLElement && target.closest<HTMLElement>("[data-path]")?.dataset.path;
