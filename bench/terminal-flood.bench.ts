@@ -101,8 +101,11 @@ async function typeDuringFlood(app: App, run: number): Promise<number> {
     ).observe(composer, { subtree: true, characterData: true, childList: true });
   });
   const text = `${TYPED}${run}`;
-  await app.typeOnKeyboard(text);
+  await app.typeOnKeyboard(text.slice(0, -1));
+  // Timed from before the last key is sent, so that its figure holds the typing program's start and never
+  // ends before the key was typed.
   const typed = Date.now();
+  await app.typeOnKeyboard(text.slice(-1));
   const drawn = await app.evaluate(async (text) => {
     const composer = document.querySelector(".composer-input")!;
     while (!composer.textContent?.includes(text)) await new Promise(requestAnimationFrame);
