@@ -94,23 +94,28 @@ async function typeDuringFlood(app: App, run: number): Promise<number> {
   await app.pressOnKeyboard("Return");
   await sleep(FLOOD_SECONDS * 1000);
   await app.clickOnScreen({ css: ".composer-input" });
-  await app.evaluate(() => {
-    const composer = document.querySelector(".composer-input")!;
-    new MutationObserver(() =>
-      requestAnimationFrame(() => (composer as HTMLElement).setAttribute("data-drawn", `${Date.now()}`)),
-    ).observe(composer, { subtree: true, characterData: true, childList: true });
-  });
   const text = `${TYPED}${run}`;
+  // The frame that first shows the whole text, timed when it is drawn.
+  await app.evaluate((text) => {
+    const composer = document.querySelector<HTMLElement>(".composer-input")!;
+    const observer = new MutationObserver(() => {
+      if (!composer.textContent?.includes(text)) return;
+      observer.disconnect();
+      requestAnimationFrame(() => composer.setAttribute("data-drawn", `${Date.now()}`));
+    });
+    observer.observe(composer, { subtree: true, characterData: true, childList: true });
+  }, text);
   await app.typeOnKeyboard(text.slice(0, -1));
-  // Timed from before the last key is sent, so that its figure holds the typing program's start and never
-  // ends before the key was typed.
+  // Timed from before the last key is sent, so that its figure holds the typing program's start.
   const typed = Date.now();
   await app.typeOnKeyboard(text.slice(-1));
-  const drawn = await app.evaluate(async (text) => {
+  const drawn = await app.evaluate(async () => {
     const composer = document.querySelector(".composer-input")!;
-    while (!composer.textContent?.includes(text)) await new Promise(requestAnimationFrame);
-    return Number(composer.getAttribute("data-drawn"));
-  }, text);
+    while (!composer.hasAttribute("data-drawn")) await new Promise(requestAnimationFrame);
+    const drawn = Number(composer.getAttribute("data-drawn"));
+    composer.removeAttribute("data-drawn");
+    return drawn;
+  });
   await app.pressOnKeyboard("ctrl+a", "BackSpace");
   await app.clickOnScreen(TERMINAL);
   await app.pressOnKeyboard("ctrl+c");
