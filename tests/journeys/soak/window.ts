@@ -20,7 +20,11 @@ const MAX_GROWTH = 1.25;
 /** Long enough for the page to finish what the last action began, and for its collector to run. */
 const SETTLE_MS = 20_000;
 const MINUTES_PER_STANDING = 10;
-const ACTIONS_PER_MINUTE = 100;
+/**
+ * A session that is stuck, its window gone or a dialog in the way, makes a few actions a minute; a busy machine
+ * makes about a hundred, a quiet one more.
+ */
+const ACTIONS_PER_MINUTE = 40;
 const PROBLEMS_SHOWN = 10;
 /** Enough of a crash's standard error to show the frames of its stack. */
 const LINES_SHOWN = 40;
@@ -109,7 +113,11 @@ try {
     crashes += ended.length;
     for (const name of ended) note(`${name} ended, ${actions} actions in, after ${recent.join(", ")}`);
     if (app.process.process.exitCode !== null || app.process.process.signalCode !== null) {
-      note(`the program's standard error ends: ${app.process.errors.slice(-6000)}`);
+      const { exitCode, signalCode } = app.process.process;
+      note(
+        `the program ended with ${signalCode ?? `status ${exitCode}`}; its standard error ends: ` +
+          app.process.errors.slice(-6000),
+      );
       await app.start();
       await findWindow();
     } else {
