@@ -123,11 +123,10 @@ const quickSearch: Action = async (user) => {
 const theme: Action = async (user) =>
   (await clickOn(user, "Account menu")) && clickWhenShown(user, /^(Light|Dark) mode$/);
 
+// Waits until the page is laid out at its new size: a click measured before that could land on what took the
+// place of its target, such as the window's own Close.
 const resize: Action = async (user) => {
-  await user.app.desktop.resizeWindow(
-    900 + Math.floor(user.random() * 700),
-    620 + Math.floor(user.random() * 380),
-  );
+  await user.app.resizeWindow(900 + Math.floor(user.random() * 700), 620 + Math.floor(user.random() * 380));
   return true;
 };
 
