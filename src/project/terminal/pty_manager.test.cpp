@@ -134,18 +134,23 @@ Delivered take_all(PtyViewer& viewer) {
   return delivered;
 }
 
-TEST(PtyManager, CtrlCDropsTheFloodThatAViewerIsBehindOnAsTheTerminalDropsItsOwnAndMarksWhereItCame) {
+// The flood has been printed in full before the key, so what follows the mark is only what the trap prints,
+// however late the kernel and the reader get to the key on a busy machine.
+TEST(PtyManager, CtrlCDropsTheFloodThatAViewerIsBehindOnAndMarksWhereItCame) {
+  constexpr std::uint64_t flood = 4 * 1024 * 1024;
   PtyManager manager;
   PtyViewer paced(256, 4096);
-  auto session = must(manager.create(running("trap 'echo after; exit 3' INT; yes; sleep 100"), &paced));
-  session->output().wait_beyond(4 * 1024 * 1024, {});
+  auto session = must(manager.create(
+      running(fmt::format("trap 'echo after; exit 3' INT; head -c {} /dev/zero | tr '\\0' y; echo; sleep 100",
+                          flood)),
+      &paced));
+  session->output().wait_beyond(flood + 1, {});  // the flood and the line's end
   must(session->write("\x03", {}));
 
   auto delivered = take_all(paced);
   EXPECT_EQ(delivered.interrupts, 1);
   EXPECT_THAT(delivered.seen, ::testing::EndsWith("after\r\n"));
-  // What was read between the drop and the kernel's own is legitimately shown: a read or two at most.
-  EXPECT_LT(delivered.seen.size(), 64 * 1024);
+  EXPECT_LT(delivered.seen.size(), 64);
   EXPECT_GT(delivered.dropped, 0);
   EXPECT_EQ(delivered.last, ChannelFrame(ExitedFrame{3}));
 }
