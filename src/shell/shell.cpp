@@ -54,6 +54,19 @@ void hand_back_large_blocks() {
   os::set_for_libraries("MALLOC_ARENA_MAX", std::to_string(memory_pools));
 }
 
+// The page holds much for seconds or minutes: the views that a person opens and closes, a conversation's
+// turns until a new one starts. A generational collector moves all of it to its old space at the next small
+// collection and frees it only at a full one, which it starts once that space is some three times what is
+// live. Measured over minutes of use, the page's heap swung between 50 and 450 MB, and the page's process
+// stood 300 MB higher than it does when every collection is a full one, its freed blocks too scattered to
+// hand back. Whole collections come more often and pause a little longer; with two markers rather than one
+// for each processor a pause no longer waits for markers that a busy machine has not yet run, which shortened
+// the pauses during a terminal's flood by about a third.
+void collect_the_page_whole() {
+  os::set_for_libraries("JSC_useGenerationalGC", "false");
+  os::set_for_libraries("JSC_numberOfGCMarkers", "2");
+}
+
 // The page talks to the service itself, so its policy must admit one that is named only at launch.
 ServiceOrigins service_origins() {
   auto api = net::Url::parse(host::agent_api_base_url().value_or(""));
@@ -89,6 +102,7 @@ Result<> run_and_restart(const Launch& launch, PageAssets assets, const std::str
 
   prefer_one_painting_context();
   hand_back_large_blocks();
+  collect_the_page_whole();
   auto startup = TRY(app::Startup::prepare());
   if (!development_page.empty()) startup.page_origin = development_page;
   if (TRY(run_instance(launch, startup, std::move(assets))) == Ending::Quit) return {};
