@@ -40,3 +40,4 @@ export { isTextField, useEscape } from "./use-escape";
 export { useAction } from "./use-action";
 export { useDesktopDrop } from "./use-desktop-drop";
 export { KeepKeys, takeKeptKeys } from "./kept-keys";
+export { SideScroll } from "./SideScroll";
