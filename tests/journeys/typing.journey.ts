@@ -198,6 +198,33 @@ journey("publishing a branch of a repository without a remote says that none is 
   await app.seeNo("access rights");
 });
 
+for (const [way, open] of [
+  ["its shortcut", (app: App) => app.pressOnKeyboard("ctrl+shift+f")],
+  ["its button", (app: App) => app.clickOnScreen({ name: "Search", within: "[aria-label=Tools]" })],
+] as const)
+  journey(
+    `keys typed right after opening the search with ${way} for the first time, while a terminal floods, go to its field`,
+    async (app) => {
+      await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
+      await app.resizeWindow(1280, 800);
+      await app.click("Terminal");
+      await app.clickOnScreen(TERMINAL);
+      await app.typeOnKeyboard("yes");
+      await app.pressOnKeyboard("Return");
+      await app.find({ css: "[title$='bytes dropped from the live view']" });
+      await app.clickOnScreen({ css: ".composer-input" });
+      // The search's view loads on first use, and a person types on without waiting for it.
+      await open(app);
+      await app.typeOnKeyboard("print", 10);
+      await app.see("1 result in 1 file");
+      assert.equal(
+        await app.evaluate(() => document.querySelector<HTMLInputElement>(".search-query input")?.value),
+        "print",
+      );
+      assert.equal(await composerText(app), "");
+    },
+  );
+
 journey("a search reopened with its shortcut takes what is typed next as a new query", async (app) => {
   await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
   await app.resizeWindow(1280, 800);

@@ -310,3 +310,48 @@ journey("a Commit button that cannot commit looks so in both themes", async (app
     await eventually(`a faint Commit in the ${theme} theme`, async () => (await contrast(theme)) < faint);
   }
 });
+
+journey(
+  "terminal tabs that do not fit show that there are more, and the first comes back into reach",
+  async (app) => {
+    await startInProject(app, { "README.md": "" });
+    await app.resizeWindow(1280, 800);
+    await app.click("Terminal");
+    for (const number of [2, 3, 4]) {
+      await app.clickOnScreen("New terminal");
+      await app.find({ css: "[role=tab]", name: `Terminal ${number}` });
+    }
+    /** How much of the first tab lies outside what the strip shows, in pixels. */
+    const firstOutOfSight = () =>
+      app.evaluate(() => {
+        const strip = document.querySelector("[role=tablist][aria-label=Terminals]")!;
+        const { left, right } = strip.getBoundingClientRect();
+        const tab = strip.querySelector("[role=tab]")!.getBoundingClientRect();
+        return Math.max(0, left - tab.left) + Math.max(0, tab.right - right);
+      });
+    await app.find("Scroll tabs left");
+    assert.ok((await firstOutOfSight()) > 0, "the new tabs push the first out of sight");
+    for (const theme of ["light", "dark"]) {
+      await app.evaluate((theme) => void (document.documentElement.dataset.theme = theme), theme);
+      await app.screenshot(path.join("build", "journeys", `terminal-tabs-${theme}.png`));
+    }
+    await app.clickOnScreen("Scroll tabs left");
+    const scrollLeftIsOff = () =>
+      app.evaluate(
+        () => document.querySelector<HTMLButtonElement>("[aria-label='Scroll tabs left']")?.disabled,
+      );
+    await eventually(
+      "the first tab in sight",
+      async () => (await firstOutOfSight()) === 0 && scrollLeftIsOff(),
+    );
+    await app.clickOnScreen({ css: "[role=tab]", name: /^Terminal$/ });
+    await eventually("the first tab to be chosen", () =>
+      app.evaluate(
+        () =>
+          document.querySelector("[aria-label=Terminals] [aria-selected=true]")?.textContent?.trim() ===
+          "Terminal",
+      ),
+    );
+    await app.screenshot(path.join("build", "journeys", "terminal-tabs-scrolled.png"));
+  },
+);

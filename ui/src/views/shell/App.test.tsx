@@ -28,7 +28,7 @@ import { App } from "./App";
 import { UpdateNotice } from "./UpdateNotice";
 
 // The shell is tested without the areas that it hosts, and without a socket to a service that is not there.
-vi.mock("./hosted-views", () => ({ HOSTED_VIEWS: {} }));
+vi.mock("./hosted-views", () => ({ HOSTED_VIEWS: {}, FIELD_VIEWS: {} }));
 vi.mock("@/lib/platform/cloud/conversation-socket", () => ({ subscribeToConversations: () => () => {} }));
 
 let bridge: FakeBridge;

@@ -1,11 +1,11 @@
 import { lazy, Suspense } from "react";
-import { useNavigation } from "@/lib/platform/navigation";
+import { type NavigationState, useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
+import { KeepKeys } from "@/views/ui";
 import { ChatArea } from "./ChatArea";
 import { CodeArea } from "./CodeArea";
 import { Hosted } from "./Hosted";
 import { NewChatProjectDialog } from "./NewChatProjectDialog";
-import { SearchLoading } from "./search/early-keys";
 import { ChatSidebar } from "./sidebar/ChatSidebar";
 import { CodeSidebar } from "./sidebar/CodeSidebar";
 import { UserMenu } from "./sidebar/UserMenu";
@@ -13,6 +13,7 @@ import { useEver } from "./use-ever";
 import "./Workspace.css";
 
 const GlobalSearch = lazy(async () => ({ default: (await import("./search/GlobalSearch")).GlobalSearch }));
+const searchWanted = ({ searchDialogOpen }: NavigationState) => searchDialogOpen;
 
 /** The settings and the search stay once they have been opened, and hide themselves while closed. */
 function Dialogs() {
@@ -27,7 +28,7 @@ function Dialogs() {
       {trustDialogOpen && <Hosted slot="trustDialog" quiet />}
       {shown.shareChatId && <Hosted slot="shareDialog" quiet />}
       {shown.newChatProjectDialogOpen && <NewChatProjectDialog />}
-      <Suspense fallback={<SearchLoading />}>{hasSearch && <GlobalSearch />}</Suspense>
+      <Suspense fallback={<KeepKeys wanted={searchWanted} />}>{hasSearch && <GlobalSearch />}</Suspense>
     </>
   );
 }

@@ -1,5 +1,5 @@
 import { type ComponentType, lazy } from "react";
-import type { Drawer } from "@/lib/platform/navigation";
+import type { Drawer, NavigationState } from "@/lib/platform/navigation";
 
 /** Every place in the window that another area fills. */
 export type Slot =
@@ -72,4 +72,12 @@ export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
   newProjectDialog: lazy(async () => ({
     default: (await import("@/views/code/project/NewProjectDialog")).NewProjectDialog,
   })),
+};
+
+/**
+ * The views that put the focus in a field of their own when they come, with when each is wanted: what is typed
+ * while one loads goes into its field.
+ */
+export const FIELD_VIEWS: Partial<Record<Slot, (state: NavigationState) => boolean>> = {
+  searchDrawer: ({ area, drawer }) => area === "code" && drawer === "search",
 };

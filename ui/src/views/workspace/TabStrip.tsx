@@ -1,5 +1,5 @@
 import { type KeyboardEvent, type ReactNode, useEffect, useRef, type WheelEvent } from "react";
-import { Icon } from "@/views/ui";
+import { Icon, SideScroll } from "@/views/ui";
 import "./TabStrip.css";
 
 interface TabStripProps {
@@ -46,7 +46,15 @@ export function TabStrip({ label, tabs, activeId, closeLabel, onSelect, onClose 
   }
 
   return (
-    <div ref={strip} className="tab-strip" role="tablist" aria-label={label} onWheel={scrollAlong}>
+    <SideScroll
+      ref={strip}
+      what="tabs"
+      contents={layout}
+      className="tab-strip"
+      role="tablist"
+      aria-label={label}
+      onWheel={scrollAlong}
+    >
       {tabs.map((tab, position) => (
         <div
           key={tab.id}
@@ -76,6 +84,6 @@ export function TabStrip({ label, tabs, activeId, closeLabel, onSelect, onClose 
           )}
         </div>
       ))}
-    </div>
+    </SideScroll>
   );
 }

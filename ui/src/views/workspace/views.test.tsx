@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
 import { gitStore, useGit } from "@/lib/workspace/git/store";
@@ -26,6 +26,7 @@ import { FilesDrawer } from "./files/FilesDrawer";
 import { SourceControlDrawer } from "./git/SourceControlDrawer";
 import { PlanPanel } from "./plan/PlanPanel";
 import { SearchDrawer } from "./search/SearchDrawer";
+import { TabStrip } from "./TabStrip";
 
 const PEAR = {
   installationId: 1,
@@ -355,6 +356,43 @@ it("lists the project's files once for the filter, also when it is cleared and t
   await userEvent.type(filter, "pe");
   screen.getByRole("button", { name: /pear\.ts/ });
   expect(bridge.callsOf("workspace_list_tree").filter(({ maxDepth }) => maxDepth === 12)).toHaveLength(1);
+});
+
+it("shows which end of a tab strip has tabs out of sight, and scrolls them in at its buttons", async () => {
+  const tabs = ["Terminal", "Terminal 2", "Terminal 3", "Terminal 4"].map((label) => ({
+    id: label,
+    label,
+    icon: null,
+  }));
+  render(<TabStrip label="Terminals" tabs={tabs} activeId="Terminal 4" onSelect={() => {}} />);
+  // Nothing is laid out here: the strip shows 300 of the tabs' 600 pixels, and scrolls as the page would.
+  const strip = screen.getByRole("tablist", { name: "Terminals" });
+  let scrollLeft = 300;
+  Object.defineProperties(strip, {
+    clientWidth: { value: 300 },
+    scrollWidth: { value: 600 },
+    scrollLeft: { get: () => scrollLeft },
+    scrollBy: {
+      value: ({ left }: ScrollToOptions) => {
+        scrollLeft = Math.min(300, Math.max(0, scrollLeft + (left ?? 0)));
+        fireEvent.scroll(strip);
+      },
+    },
+  });
+  fireEvent.scroll(strip);
+  expect(strip).toHaveAttribute("data-before", "true");
+  expect(strip).toHaveAttribute("data-after", "false");
+  expect(screen.getByRole("button", { name: "Scroll tabs right" })).toBeDisabled();
+
+  await press("Scroll tabs left");
+  await press("Scroll tabs left");
+  expect(scrollLeft).toBe(0);
+  expect(strip).toHaveAttribute("data-before", "false");
+  expect(screen.getByRole("button", { name: "Scroll tabs left" })).toBeDisabled();
+  await press("Scroll tabs right");
+  expect(scrollLeft).toBe(210);
+  expect(strip).toHaveAttribute("data-before", "true");
+  expect(strip).toHaveAttribute("data-after", "true");
 });
 
 it("names the search's close button in full, under the short tooltip of every drawer", () => {

@@ -1,6 +1,7 @@
 // The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/navigation`'s, and kept here
 // only for the page that replaces this one should its process die.
 import { create } from "zustand";
+import { holdKeysTypedIn } from "@/lib/base/early-keys";
 import { asRecord, asText, asTexts } from "@/lib/base/json";
 import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { describeThrown } from "@/lib/platform/errors";
@@ -19,12 +20,13 @@ import { currentProject, type Project, useProject } from "@/lib/platform/project
 import { selectRun, sessionStore } from "@/lib/session";
 import { codeConversations } from "@/lib/session/conversations";
 import { useSettings } from "@/lib/settings";
-import { holdKeysTypedIn } from "./early-keys";
 import { AGENT_TERMINAL_TITLE, getMeta } from "./meta";
 
 /** Lets a new shell show its prompt before a command is typed into it. */
 const SHELL_START_MS = 250;
 const NO_SESSION = "Could not open a terminal session. Trust this project if you have not already.";
+/** What the named keys that a person types give a shell; a character gives itself. */
+const SHELL_INPUT: Record<string, string | undefined> = { Enter: "\r", Backspace: "\x7f", Tab: "\t" };
 
 /** One of the user's running terminals of the project, and the conversation whose dock has it, if one has. */
 export interface HeldTerminal {
@@ -113,7 +115,10 @@ export async function openTerminal(
   try {
     const { createTerminalSession, measureTerminalSize, writeSession } = await loadSessions();
     const terminalId = await createTerminalSession(cwd, measureTerminalSize(body));
-    typedEarly?.handTo((data) => void writeSession(terminalId, data).catch(() => {}));
+    typedEarly?.handTo((keys) => {
+      const input = keys.map((key) => SHELL_INPUT[key] ?? key).join("");
+      void writeSession(terminalId, input).catch(() => {});
+    });
     showTab(conversationId, terminalId);
     return terminalId;
   } catch (thrown) {

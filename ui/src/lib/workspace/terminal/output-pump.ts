@@ -36,9 +36,24 @@ interface Screen {
 /** Told how many bytes of what came with it the emulator has parsed. */
 export type Acknowledge = (bytes: number) => void;
 
+/**
+ * What goes on the screen before a chunk's bytes, if anything: asked for when all that came before them has
+ * been parsed, so that it can depend on where that left the cursor.
+ */
+export type Lead = () => Uint8Array | undefined;
+
 interface Chunk {
   bytes: Uint8Array;
   acknowledge: Acknowledge;
+  lead?: Lead;
+}
+
+function withLead(lead: Uint8Array | undefined, bytes: Uint8Array): Uint8Array {
+  if (!lead) return bytes;
+  const joined = new Uint8Array(lead.length + bytes.length);
+  joined.set(lead);
+  joined.set(bytes, lead.length);
+  return joined;
 }
 
 /**
@@ -61,8 +76,8 @@ export class OutputPump {
     private readonly personIsActive: () => boolean = () => false,
   ) {}
 
-  push(bytes: Uint8Array, acknowledge: Acknowledge = () => {}): void {
-    this.pending.push({ bytes, acknowledge });
+  push(bytes: Uint8Array, acknowledge: Acknowledge = () => {}, lead?: Lead): void {
+    this.pending.push({ bytes, acknowledge, lead });
     this.schedule();
   }
 
@@ -122,7 +137,7 @@ export class OutputPump {
     const writeNext = () => {
       const chunk = this.take();
       if (!chunk) return finish();
-      this.screen.write(chunk.bytes, () => {
+      this.screen.write(withLead(chunk.lead?.(), chunk.bytes), () => {
         parsed.set(chunk.acknowledge, (parsed.get(chunk.acknowledge) ?? 0) + chunk.bytes.length);
         const now = performance.now();
         if (began === undefined) began = now;
@@ -144,7 +159,7 @@ export class OutputPump {
   private take(): Chunk | undefined {
     const first = this.pending.shift();
     if (!first || first.bytes.length <= this.sliceBytes) return first;
-    this.pending.unshift({ ...first, bytes: first.bytes.subarray(this.sliceBytes) });
+    this.pending.unshift({ ...first, bytes: first.bytes.subarray(this.sliceBytes), lead: undefined });
     return { ...first, bytes: first.bytes.subarray(0, this.sliceBytes) };
   }
 }

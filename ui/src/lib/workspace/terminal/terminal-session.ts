@@ -10,7 +10,7 @@ import {
 import { onThemeChange } from "@/lib/platform/settings/theme";
 import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
 import { AGENT_TERMINAL_TITLE, getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
-import { type Acknowledge, OutputPump } from "./output-pump";
+import { type Acknowledge, type Lead, OutputPump } from "./output-pump";
 
 export { measureTerminalSize } from "./emulator";
 
@@ -74,6 +74,18 @@ function updateMeta(terminalId: string, change: Partial<TerminalMeta>): void {
 }
 
 const HIDE_CURSOR = new TextEncoder().encode("\x1b[?25l");
+const NEW_ROW = new TextEncoder().encode("\r\n");
+
+/**
+ * Output after a gap starts a row of its own, so that no row shows the start of one line and the end of
+ * another. A program that uses the alternate screen places its rows itself.
+ */
+const rowAfterGap =
+  ({ term }: Emulator): Lead =>
+  () => {
+    const { type, cursorX } = term.buffer.active;
+    return type === "normal" && cursorX > 0 ? NEW_ROW : undefined;
+  };
 
 /** Nothing reads what is typed into a terminal whose process has ended, so it takes no more keys. */
 function endSession(terminalId: string, change: Pick<TerminalMeta, "status" | "exitCode">): void {
@@ -109,8 +121,8 @@ function applyFrame(terminalId: string, frame: TerminalFrame, acknowledge: Ackno
       if (!session) return;
       // As the kernel's queue is at an interrupt, and as a native terminal shows it: the prompt comes at once.
       const discarded = frame.payload.interrupted ? session.output.discardWaiting() : 0;
-      session.output.push(frame.payload.bytes, acknowledge);
       const dropped = (frame.payload.dropped_before ?? 0) + discarded;
+      session.output.push(frame.payload.bytes, acknowledge, dropped > 0 ? rowAfterGap(session) : undefined);
       if (dropped > 0) countDropped(terminalId, session, dropped);
       return;
     }

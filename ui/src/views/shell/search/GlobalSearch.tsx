@@ -5,8 +5,8 @@ import { useCodeConversations, useLocalProjects } from "@/lib/session/conversati
 import { searchConversations, type SearchItem, type SearchType } from "@/lib/session/conversations/search";
 import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { selectCodeConversation } from "@/lib/shell/projects";
-import { EmptyState, Icon, IconButton, Kbd, Modal, SegmentedControl } from "@/views/ui";
-import { takeEarlyKeys } from "./early-keys";
+import { typedInto } from "@/lib/base/early-keys";
+import { EmptyState, Icon, IconButton, Kbd, Modal, SegmentedControl, takeKeptKeys } from "@/views/ui";
 import { SearchResult } from "./SearchResult";
 import "./GlobalSearch.css";
 
@@ -122,8 +122,8 @@ export function GlobalSearch() {
           aria-activedescendant={highlighted && listId + highlighted.id}
           value={query}
           onFocus={() => {
-            const early = takeEarlyKeys();
-            if (early) setQuery((query) => query + early);
+            const early = takeKeptKeys();
+            if (early.length > 0) setQuery((query) => typedInto(query, early));
           }}
           onKeyDown={onKeyDown}
           onChange={(event) => {

@@ -1,9 +1,10 @@
 import { type KeyboardEvent, useEffect, useRef } from "react";
+import { typedInto } from "@/lib/base/early-keys";
 import type { WorkspaceSearchResult } from "@/lib/platform/ipc";
 import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { SEARCH_SHORTCUT_EVENT } from "@/lib/shell/shortcuts";
 import { useViewState } from "@/lib/workspace/view-state";
-import { Field, IconButton, Input } from "@/views/ui";
+import { Field, IconButton, Input, takeKeptKeys } from "@/views/ui";
 import { DrawerFrame } from "../DrawerFrame";
 import { clearOnEscape } from "../FilterField";
 import { whileShown } from "../while-shown";
@@ -36,23 +37,28 @@ function Search({ scope }: { scope: string }) {
   const files = result?.files ?? [];
   const allFolded = files.length > 0 && files.every(({ path }) => folded.has(path));
 
-  // The old query is selected, so what is typed next is a new search.
+  // The old query is selected, so what is typed next is a new search. What was typed while the drawer loaded
+  // is that search.
   useEffect(() => {
     const input = field.current;
     const selectQuery = () => {
       input?.focus();
       input?.select();
     };
+    const typedEarly = takeKeptKeys();
+    if (typedEarly.length > 0) {
+      change({ query: typedInto("", typedEarly) });
+      input?.focus();
+    } else selectQuery();
     const takeFocus = () => {
       if (document.activeElement === input) return navigation.closeDrawer();
       // Folded away by a small window, the drawer can take the focus once it has been drawn again.
       if (input?.closest("[hidden]")) requestAnimationFrame(selectQuery);
       else selectQuery();
     };
-    selectQuery();
     window.addEventListener(SEARCH_SHORTCUT_EVENT, takeFocus);
     return () => window.removeEventListener(SEARCH_SHORTCUT_EVENT, takeFocus);
-  }, []);
+  }, [change]);
 
   function clear(): void {
     change({ query: "", include: "", exclude: "" });

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { describeThrown } from "@/lib/platform/errors";
 import { ipcClient, type SearchOptions, type WorkspaceSearchResult } from "@/lib/platform/ipc";
 import { useViewState, writeViewState } from "@/lib/workspace/view-state";
@@ -54,14 +54,19 @@ export function useSearch(scope: string) {
     };
   }, [options, round, setResult]);
 
+  const change = useCallback(
+    (change: Partial<SearchOptions>) => {
+      for (const [option, value] of Object.entries(change))
+        writeViewState(KEYS[option as keyof SearchOptions] + scope, value);
+    },
+    [scope],
+  );
+
   return {
     options,
     result,
     error,
-    change: (change: Partial<SearchOptions>) => {
-      for (const [option, value] of Object.entries(change))
-        writeViewState(KEYS[option as keyof SearchOptions] + scope, value);
-    },
+    change,
     searchAgain: () => setRound(round + 1),
   };
 }

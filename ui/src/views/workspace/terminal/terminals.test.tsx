@@ -97,6 +97,27 @@ it("writes a flood whole, acknowledging each byte once it is parsed, and counts 
   expect(getMeta(id)?.droppedBytes).toBe(7);
 });
 
+it("starts the output after a gap on a row of its own, and adds no empty row where one had just begun", async () => {
+  const channel = await openWithChannel();
+  const rows = () => {
+    const buffer = getEmulator(id)!.term.buffer.active;
+    return Array.from({ length: buffer.cursorY + 1 }, (_, row) =>
+      buffer.getLine(row)?.translateToString(true),
+    );
+  };
+  const frames = [
+    { dropped_before: 0, text: "first line\r\nthe start of a" },
+    { dropped_before: 4096, text: "nother line\r\n" },
+    { dropped_before: 4096, text: "last line\r\n$ " },
+  ];
+  frames.forEach(({ dropped_before, text }, seq) =>
+    bridge.send(channel, { type: "data", payload: { seq, dropped_before, bytes: wire(text) } }),
+  );
+  await waitFor(() => expect(bridge.acknowledged.get(channel.channel)).toBe(52));
+  expect(rows()).toEqual(["first line", "the start of a", "nother line", "last line", "$ "]);
+  await waitFor(() => expect(getMeta(id)?.droppedBytes).toBe(8192));
+});
+
 it("after an interrupt, drops what it holds of the output before it, counts that, and shows what follows at once", async () => {
   const channel = await openWithChannel();
   const flood = wire("y\r\n".repeat(2 ** 15));

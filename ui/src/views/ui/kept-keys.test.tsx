@@ -1,18 +1,24 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { lazy, Suspense } from "react";
 import { beforeEach, expect, test } from "vitest";
-import { navigation } from "@/lib/platform/navigation";
-import { SearchLoading } from "./early-keys";
-import { GlobalSearch } from "./GlobalSearch";
+import { navigation, type NavigationState } from "@/lib/platform/navigation";
+import { useProject } from "@/lib/platform/project/store";
+import { deferred, installFakeBridge } from "@/testing";
+import { FIELD_VIEWS } from "@/views/shell/hosted-views";
+import { GlobalSearch } from "@/views/shell/search/GlobalSearch";
+import { SearchDrawer } from "@/views/workspace/search/SearchDrawer";
+import { KeepKeys } from "./kept-keys";
 
 const composer = () => screen.getByRole("textbox", { name: "Message", hidden: true });
+const dialogWanted = ({ searchDialogOpen }: NavigationState) => searchDialogOpen;
 
 /** The composer has the focus, and the search has been asked for but not loaded yet. */
 const renderWhileLoading = () =>
   render(
     <>
       <textarea aria-label="Message" autoFocus />
-      <SearchLoading />
+      <KeepKeys wanted={dialogWanted} />
     </>,
   );
 
@@ -43,6 +49,31 @@ test("a search closed before it is up leaves the keys to the composer", async ()
   rerender(<textarea aria-label="Message" autoFocus />);
   await userEvent.keyboard("cd");
   expect(composer()).toHaveValue("cd");
+});
+
+test("the search drawer's first opening takes what is typed while it loads, corrections included", async () => {
+  installFakeBridge().answer("workspace_search", { files: [], totalMatches: 0, limitHit: false });
+  useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
+  navigation.switchArea("code");
+  navigation.openDrawer("search");
+  const loaded = deferred<{ default: typeof SearchDrawer }>();
+  const Drawer = lazy(() => loaded.promise);
+  render(
+    <>
+      <textarea aria-label="Message" autoFocus />
+      <Suspense fallback={<KeepKeys wanted={FIELD_VIEWS.searchDrawer!} />}>
+        <Drawer />
+      </Suspense>
+    </>,
+  );
+  await userEvent.keyboard("prnt{Backspace}{Backspace}int");
+  await act(async () => loaded.resolve({ default: SearchDrawer }));
+
+  const field = await screen.findByRole("textbox", { name: "Search" });
+  expect(field).toHaveFocus();
+  await userEvent.keyboard("(");
+  expect(field).toHaveValue("print(");
+  expect(composer()).toHaveValue("");
 });
 
 test("the search stays loaded once closed, and opens again on an empty field of the type chosen last", async () => {
