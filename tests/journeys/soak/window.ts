@@ -7,10 +7,12 @@
 //
 // The same seed makes the same choices, so a failing soak can be run again. It exits with 1 when the line
 // breaks what a soak must hold.
+import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
-import { App } from "../harness/app.ts";
+import { App, PROGRAMS } from "../harness/app.ts";
 import { Desktop } from "../harness/desktop.ts";
+import { eventually } from "../harness/eventually.ts";
 import { startInProject } from "../harness/user.ts";
 import { chooseAction, scriptModel, type User } from "./actions.ts";
 import { ProcessWatch } from "./processes.ts";
@@ -128,6 +130,17 @@ try {
     await hearErrors(app);
   }
 
+  /**
+   * A click that lands on the window's own Close while a run is under way hides the window, as the program
+   * does so that the run goes on; launching it again brings the window back, as it would for a person.
+   */
+  async function bringBack(): Promise<void> {
+    if (await app.desktop.windowTitled("^Zuvo AI$")) return;
+    note(`the window was hidden, ${actions} actions in, after ${recent.join(", ")}; launched again`);
+    await app.desktop.spawn(path.join(PROGRAMS, "zuvo-automated"), [], app.env).exited;
+    await eventually("the window shown again", findWindow);
+  }
+
   const began = Date.now();
   const end = began + minutes * 60_000;
   let nextMinute = began + 60_000;
@@ -144,6 +157,7 @@ try {
       if (++failures === 5) note(`five actions in a row failed, the last (${name}) with ${String(error)}`);
     }
     await recover();
+    await bringBack();
     if (failures >= 5) {
       await app.attach();
       await hearErrors(app);
