@@ -217,11 +217,6 @@ std::optional<protocol::DataFrame> TerminalOutput::cut_frame(Subscriber& subscri
     subscriber.missed += end - pending_limit_ - subscriber.cursor;
     subscriber.cursor = end - pending_limit_;
   }
-  if (subscriber.cursor < ring_.start()) {
-    subscriber.missed += ring_.start() - subscriber.cursor;
-    subscriber.cursor = ring_.start();
-  }
-  if (subscriber.missed > 0 && !subscriber.interrupted) resume_at_a_line(subscriber);
   auto room = std::min<std::uint64_t>(end - subscriber.cursor, subscriber.link->room());
   if (room == 0 && subscriber.missed == 0 && !subscriber.interrupted) return std::nullopt;
   auto slice = ring_.read_since(subscriber.cursor, room);
@@ -231,20 +226,6 @@ std::optional<protocol::DataFrame> TerminalOutput::cut_frame(Subscriber& subscri
   return protocol::DataFrame{.dropped_before = std::exchange(subscriber.missed, 0),
                              .bytes = std::move(slice.bytes),
                              .interrupted = std::exchange(subscriber.interrupted, false)};
-}
-
-// After a cut the viewer is sent whole lines: the rest of the line that the cut went through would show as
-// a line that the program never printed. A line longer than this is cut where it is. What follows an
-// interrupt is kept whole, as it is the program's answer to it.
-void TerminalOutput::resume_at_a_line(Subscriber& subscriber) const {
-  constexpr std::size_t longest_cut_line = 4096;
-  auto from = std::max(subscriber.cursor, ring_.start() + 1) - 1;
-  auto ahead = ring_.read_since(from, longest_cut_line + 1);
-  auto line_feed = ahead.bytes.find('\n');
-  if (line_feed == std::string::npos) return;
-  auto line_start = std::max(ahead.position + line_feed + 1, subscriber.cursor);
-  subscriber.missed += line_start - subscriber.cursor;
-  subscriber.cursor = line_start;
 }
 
 void TerminalOutput::send(const Batch& batch, const Delivery& delivery, const Cancel& cancel) {

@@ -119,7 +119,6 @@ class TerminalOutput {
   void gather(const Cancel& interval);
   Batch take_batch();
   std::optional<protocol::DataFrame> cut_frame(Subscriber& subscriber);
-  void resume_at_a_line(Subscriber& subscriber) const;
   static void send(const Batch& batch, const Delivery& delivery, const Cancel& cancel);
 
   mutable std::mutex mutex_;

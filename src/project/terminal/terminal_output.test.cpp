@@ -67,27 +67,6 @@ TEST(TerminalOutput, EachViewerGetsWhatItLacksOrLearnsThatItWasDropped) {
   EXPECT_EQ(drain(late), Frames{ExitedFrame{0}});
 }
 
-// What a viewer that fell behind is sent after the cut starts at a line's start, unless that line is too long
-// to be one.
-TEST(TerminalOutput, AViewerThatMissedOutputResumesAtTheStartOfALine) {
-  const std::string long_line(5000, 'x');
-  std::tuple<std::string, std::size_t, DataFrame> cases[] = {
-      {"aaaa\r\nbbbbbbbb\r\ncccc\r\n", 12, DataFrame{1, 16, "cccc\r\n"}},
-      {"aaaa\r\nbbbbbbbb\r\ncccc\r\n", 6, DataFrame{1, 16, "cccc\r\n"}},
-      {"aaaa\r\nbbbbbbbb", 4, DataFrame{1, 10, "bbbb"}},
-      {"a\n" + long_line + "\nb", 4800, DataFrame{1, 204, long_line.substr(202) + "\nb"}},
-  };
-  for (const auto& [printed, pending_limit, frame] : cases) {
-    TerminalOutput output(1 << 16, pending_limit);
-    PtyViewer behind;
-    output.attach(behind);
-    output.append(printed);
-    output.finish(ExitedFrame{0});
-    output.deliver({});
-    EXPECT_EQ(drain(behind), (Frames{frame, ExitedFrame{0}})) << printed.substr(0, 40);
-  }
-}
-
 TEST(TerminalOutput, AStalledViewerMakesNothingGrowAndItsLeavingFreesTheOthers) {
   TerminalOutput output(64, 4);
   PtyViewer reading;
