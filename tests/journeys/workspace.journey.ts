@@ -355,3 +355,51 @@ journey(
     await app.screenshot(path.join("build", "journeys", "terminal-tabs-scrolled.png"));
   },
 );
+
+journey("beside open panels the composer keeps its controls inside its border", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  /** How far each control of the composer's bar reaches past the composer's border, in pixels. */
+  const overhang = () =>
+    app.evaluate(() => {
+      const composer = document.querySelector(".composer")!.getBoundingClientRect();
+      return Object.fromEntries(
+        [...document.querySelectorAll<HTMLElement>(".composer-bar > *")]
+          .filter((control) => control.offsetWidth > 0)
+          .map((control) => {
+            const box = control.getBoundingClientRect();
+            const name =
+              control.getAttribute("aria-label") ?? control.textContent?.trim() ?? control.className;
+            return [name, Math.max(0, composer.left - box.left, box.right - composer.right)];
+          }),
+      );
+    });
+  const holdsItsControls = async (shot: string, place: string) => {
+    for (const theme of ["light", "dark"]) {
+      await app.evaluate((theme) => void (document.documentElement.dataset.theme = theme), theme);
+      await app.screenshot(path.join("build", "journeys", `composer-${shot}-${theme}.png`));
+    }
+    const reaches = await overhang();
+    assert.ok("Send prompt" in reaches, "the send button is drawn");
+    assert.ok(
+      Object.values(reaches).every((pixels) => pixels < 0.5),
+      `${place}, the bar reaches past the border: ${JSON.stringify(reaches)}`,
+    );
+  };
+  await app.resizeWindow(1280, 800);
+  // The model with the longer name, which is the one that gives way.
+  await app.clickOnScreen(/^Model: gpt-4o/);
+  await app.typeOnKeyboard("mini");
+  await app.pressOnKeyboard("Return");
+  await app.find(/^Model: gpt-4o-mini/);
+  await app.fill("Message", "the quick brown fox jumps over the lazy dog 0123456789");
+  await app.pressOnKeyboard("ctrl+grave");
+  await app.find(TERMINAL);
+  await app.pressOnKeyboard("ctrl+shift+f");
+  await app.find({ css: "input", name: "Search" });
+  await holdsItsControls("1280", "at 1280x800 beside the terminal and the search");
+  await app.resizeWindow(900, 600);
+  await holdsItsControls("900-search", "at 900x600 beside the search");
+  await app.click("Close search");
+  await app.find(TERMINAL);
+  await holdsItsControls("900-terminal", "at 900x600 beside the terminal");
+});
