@@ -14,8 +14,9 @@ namespace {
 constexpr unsigned reload_delay_millis = 250;
 constexpr unsigned unload_limit_millis = 3000;
 // The page's process frees its caches at a third of this, and all its garbage at half of it. Measured at
-// twice this, an hour of use took it to 1.8 GB between its drops; at this it drops back to some 700-950 MB
-// before it reaches 1.3 GB. At rest it stays far below.
+// twice this, an hour of use took it to 1.8 GB between its drops. With this, and with the script engine
+// collecting its whole heap each time (see the shell), it stays at some 550-850 MB through an hour of use,
+// and far below at rest.
 constexpr unsigned page_memory_limit_mib = 1024;
 constexpr double page_memory_poll_seconds = 10;
 
