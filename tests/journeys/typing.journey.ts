@@ -101,16 +101,21 @@ journey(
   },
 );
 
+/** Runs `yes` in a terminal of a window at 1280x800, until the terminal's tab says that bytes were dropped. */
+async function startAFlood(app: App): Promise<void> {
+  await app.resizeWindow(1280, 800);
+  await app.click("Terminal");
+  await app.clickOnScreen(TERMINAL);
+  await app.typeOnKeyboard("yes");
+  await app.pressOnKeyboard("Return");
+  await app.find({ css: "[title$='bytes dropped from the live view']" });
+}
+
 journey(
   "keys typed right after New terminal, while another terminal floods, go whole to the new one",
   async (app) => {
     const { root } = await startInProject(app, { "README.md": "" });
-    await app.resizeWindow(1280, 800);
-    await app.click("Terminal");
-    await app.clickOnScreen(TERMINAL);
-    await app.typeOnKeyboard("yes");
-    await app.pressOnKeyboard("Return");
-    await app.find({ css: "[title$='bytes dropped from the live view']" });
+    await startAFlood(app);
     // The new shell starts some moments after the click, and a person does not wait for it.
     for (const name of ["second", "third"]) {
       await app.clickOnScreen("New terminal");
@@ -206,12 +211,7 @@ for (const [way, open] of [
     `keys typed right after opening the search with ${way} for the first time, while a terminal floods, go to its field`,
     async (app) => {
       await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n\nprint(add(1, 2))\n" });
-      await app.resizeWindow(1280, 800);
-      await app.click("Terminal");
-      await app.clickOnScreen(TERMINAL);
-      await app.typeOnKeyboard("yes");
-      await app.pressOnKeyboard("Return");
-      await app.find({ css: "[title$='bytes dropped from the live view']" });
+      await startAFlood(app);
       await app.clickOnScreen({ css: ".composer-input" });
       // The search's view loads on first use, and a person types on without waiting for it.
       await open(app);
