@@ -337,7 +337,7 @@ test("a snippet of a row that the service lists later is scrolled to once the ro
   await expect.poll(() => document.querySelector("[data-revealed]")?.textContent).toContain("Force logout");
 });
 
-test("the account's pages write a moment, a platform and the avatar's letter as the rest of the window does", async () => {
+test("the account's pages write a moment and a platform as the rest of the window does, and the profile its initials", async () => {
   useSettings.setState(({ profile }) => ({ profile: { ...profile, name: "Ada Lovelace", avatar: "A" } }));
   const { service, show } = open("account");
   // The name that this application signs in with.
@@ -346,5 +346,5 @@ test("the account's pages write a moment, a platform and the avatar's letter as 
   show();
   await screen.findByText("Linux · Last login Dec 21, 2026 at 5:30 AM");
   await click("Profile");
-  expect(document.querySelector(".st-identity .st-mark")?.textContent).toBe("A");
+  expect(document.querySelector(".st-identity .st-mark")?.textContent).toBe("AL");
 });

@@ -54,6 +54,11 @@ export function initialOf(name: string): string {
   return ([...name.trim()][0] ?? "").toUpperCase();
 }
 
+/** The profile's badge: the first letters of the name's first two words, or "U" for none. */
+export function nameInitials(name: string): string {
+  return name.split(" ").filter(Boolean).slice(0, 2).map(initialOf).join("") || "U";
+}
+
 export function displayName({ name, preferredName }: SettingsGroups["profile"]): string {
   return name.trim() || preferredName.trim() || "You";
 }

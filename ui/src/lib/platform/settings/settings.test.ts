@@ -7,7 +7,7 @@ import {
   installScriptedService,
   type ScriptedService,
 } from "@/testing";
-import { avatarLetter } from "./labels";
+import { avatarLetter, nameInitials } from "./labels";
 import { normalizeSettings } from "./normalize";
 import { DEFAULT_APPEARANCE } from "./theme";
 
@@ -142,4 +142,14 @@ test.each([
   [{ name: "", preferredName: "", avatar: "" }, "U"],
 ])("the avatar letter of %o is %s", (names, letter) => {
   expect(avatarLetter({ ...normalizeSettings({}, DEFAULT_APPEARANCE).profile, ...names })).toBe(letter);
+});
+
+test.each([
+  ["Ada Lovelace", "AL"],
+  ["grace brewster  murray hopper", "GB"],
+  ["  plato ", "P"],
+  ["", "U"],
+  ["   ", "U"],
+])("the profile's initials of %j are %s", (name, initials) => {
+  expect(nameInitials(name)).toBe(initials);
 });

@@ -1,4 +1,4 @@
-import { type Accent, ACCENTS, avatarLetter, settingsStore, useSettings } from "@/lib/settings";
+import { type Accent, ACCENTS, nameInitials, settingsStore, useSettings } from "@/lib/settings";
 import { Badge, Button, SegmentedControl, useAction } from "@/views/ui";
 import { Choices, Row, Section, TextField, useFlash } from "../parts";
 import { useDraft } from "../SettingsSession";
@@ -36,7 +36,7 @@ export function ProfilePage() {
     <>
       <div className="st-line st-identity">
         <span className="st-mark" data-large>
-          {avatarLetter(profile)}
+          {nameInitials(profile.name)}
         </span>
         <div>
           <div className="st-title">{profile.name || "You"}</div>
