@@ -290,13 +290,18 @@ test("signing out of Zuvo ends this device's session at the service, which then 
   expect(useNavigation.getState().settingsOpen).toBe(false);
 });
 
-test("the settings hide when closed and open again as they were left", async () => {
+test("the settings hide when closed and open again with an empty search, the snippet chosen before forgotten", async () => {
   open("about").show();
-  await userEvent.type(await screen.findByRole("textbox", { name: "Search settings" }), "theme");
+  await userEvent.keyboard("threshold");
+  await click(/^Auto-compact ?threshold$/);
+  await expect.poll(() => document.querySelector("[data-revealed]")).not.toBeNull();
   act(() => useNavigation.setState({ settingsOpen: false }));
   expect(screen.queryByRole("dialog")).toBeNull();
   act(() => useNavigation.setState({ settingsOpen: true }));
-  expect(await screen.findByRole("textbox", { name: "Search settings" })).toHaveValue("theme");
+  expect(await screen.findByRole("textbox", { name: "Search settings" })).toHaveValue("");
+  screen.getByRole("button", { name: "Profile" });
+  expect(screen.queryByRole("button", { name: /^Auto-compact ?threshold$/ })).toBeNull();
+  expect(screen.queryByRole("status")).toBeNull();
 });
 
 test("a service that cannot be reached reads as being offline, not in WebKit's words", async () => {

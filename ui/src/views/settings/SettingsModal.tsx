@@ -16,6 +16,13 @@ export function SettingsModal() {
   const [typed, setTyped] = useState("");
   const [snippet, setSnippet] = useState<{ text: string }>();
   const [page, setPage] = useState<HTMLElement | null>(null);
+  // The dialog stays mounted once shown, but each opening starts with an empty search.
+  const [wasOpen, setWasOpen] = useState(isOpen);
+  if (isOpen !== wasOpen) {
+    setWasOpen(isOpen);
+    setTyped("");
+    setSnippet(undefined);
+  }
   const matches = usePageMatches(page, typed.trim(), snippet);
 
   function open(id: string, text?: string): void {

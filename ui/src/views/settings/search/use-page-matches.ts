@@ -14,7 +14,11 @@ export function usePageMatches(
   const position = ranges.length > 0 ? ((steps % ranges.length) + ranges.length) % ranges.length : 0;
 
   useEffect(() => {
-    if (!page) return;
+    // A page that has gone takes its matches with it.
+    if (!page) {
+      setRanges([]);
+      return;
+    }
     const scan = () => {
       const found = query.length >= MIN_QUERY_LENGTH ? findMatches(page, query) : [];
       setRanges(found);
