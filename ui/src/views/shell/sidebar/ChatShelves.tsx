@@ -1,5 +1,5 @@
 import { type ReactNode, useEffect, useState } from "react";
-import { showAvatars, showChatProject, useAvatars, useChatProjects } from "@/lib/chat/store";
+import { showAvatars, showChatProject, useAvatars, useChatProjects, useChats } from "@/lib/chat/store";
 import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { readStored, writeStored } from "@/lib/base/storage";
 import { Icon, IconButton } from "@/views/ui";
@@ -76,11 +76,17 @@ export function ChatShelves() {
   const projectCount = useChatProjects((state) => state.projects.length);
   const avatarCount = useAvatars((state) => state.avatars.length);
   const projectId = useNavigation((state) => state.chatProjectId);
+  // An avatar is chosen when its page or the list of all comes into view, not when one of its chats is opened.
   const avatarSelection = useNavigation((state) => state.avatarSelection);
+  const hasOpenChat = useChats((state) => state.active !== undefined);
+  const chosenAvatar = hasOpenChat ? undefined : avatarSelection;
 
   useEffect(() => {
-    if (avatarSelection || projectId) setExpanded(avatarSelection ? "avatars" : "projects");
-  }, [projectId, avatarSelection]);
+    if (projectId) setExpanded("projects");
+  }, [projectId]);
+  useEffect(() => {
+    if (chosenAvatar) setExpanded("avatars");
+  }, [chosenAvatar]);
   useEffect(() => void writeStored(EXPANDED_KEY, expanded), [expanded]);
 
   function heading(name: string, label: string, count: number, actions?: ReactNode) {
