@@ -15,7 +15,7 @@ function repair(text: string): string {
   // Outside a string the text may stop inside a number or a keyword.
   let body = inString
     ? `${text.replace(/\\(u[\da-f]{0,3})?$/i, "")}"`
-    : text.replace(/[a-z.+-]+$/, (word) => (/^(true|false|null)$/.test(word) ? word : ""));
+    : text.replace(/[a-z.+-]+$/i, (word) => (/^(true|false|null)$/.test(word) ? word : ""));
   if (closers[0] === "}") body = body.replace(/([{,])\s*"(?:[^"\\]|\\.)*"\s*:?\s*$/, "$1");
   return body.replace(/[,:\s]+$/, "") + closers.join("");
 }
