@@ -135,12 +135,18 @@ test("a card lists the sections once, without their numbers, and names the file 
   ]);
   expect(documentFileName("Rapport annuel: 2024 — Résumé", "pdf")).toBe("rapport-annuel-2024-résumé.pdf");
   expect(documentFileName("../", "md")).toBe("document.md");
+  // Digits are the decimal ones; superscripts, fractions and Roman numerals are not letters, marks or digits.
+  expect(documentFileName("Chapter Ⅻ: x² + ½ of 3", "md")).toBe("chapter-x-of-3.md");
 });
 
-test("a section heading is cut after 69 characters as a reader counts them, emoji included", () => {
-  const [fits, long] = ["🚀🚀" + "a".repeat(68), "🚀" + "b".repeat(80)];
-  const { blocks } = parseDocument(`## ${fits}\n## ${long}`);
-  expect(summarizeDocument(blocks, "T").sections).toEqual([fits, "🚀" + "b".repeat(68) + "…"]);
+test("a section heading longer than 70 characters as a reader counts them is cut after 69, emoji included", () => {
+  const [fits, long, justOver] = ["🚀🚀" + "a".repeat(68), "🚀" + "b".repeat(80), "c".repeat(71)];
+  const { blocks } = parseDocument(`## ${fits}\n## ${long}\n## ${justOver}`);
+  expect(summarizeDocument(blocks, "T").sections).toEqual([
+    fits,
+    "🚀" + "b".repeat(68) + "…",
+    "c".repeat(69) + "…",
+  ]);
 });
 
 test("blank lines between numbered items do not restart the count, but a new 1 does", () => {

@@ -27,7 +27,7 @@ export function documentFileName(title: string, format: DocumentFormat): string 
     title
       .normalize()
       .toLowerCase()
-      .match(/[\p{L}\p{M}\p{N}]+/gu) ?? [];
+      .match(/[\p{L}\p{M}\p{Nd}]+/gu) ?? [];
   const stem = [...words.join("-")].slice(0, 60).join("").replace(/-$/, "");
   return `${stem || "document"}.${format}`;
 }

@@ -27,7 +27,7 @@ function cleanHeading(text: string): string {
     .trim()
     .replace(/^(?:\d+(?:\.\d+)*|[IVXLC]+)[.)]\s+/, "")
     .replace(/[\s:–—-]+$/, "");
-  return firstCharacters(cleaned, 71) === cleaned ? cleaned : `${firstCharacters(cleaned, 69).trim()}…`;
+  return firstCharacters(cleaned, 70) === cleaned ? cleaned : `${firstCharacters(cleaned, 69).trim()}…`;
 }
 
 export function sectionsOf(headings: Heading[], title: string | undefined): string[] {
