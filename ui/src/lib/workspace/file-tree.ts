@@ -33,6 +33,14 @@ onProjectChange(() => {
   set(EMPTY_TREE, true);
 });
 
+/** Where the tree was scrolled to, by project path: unlike the tree itself, it outlasts a change of project. */
+const scrollOffsets = new Map<string, number>();
+
+export const treeScroll = {
+  of: (project: string) => scrollOffsets.get(project) ?? 0,
+  keep: (project: string, offset: number) => void scrollOffsets.set(project, offset),
+};
+
 export const listFolder = (folder: string) => ipcClient.workspace.listTree(folder || undefined, 1);
 
 async function load(folder: string): Promise<void> {

@@ -358,6 +358,30 @@ it("lists the project's files once for the filter, also when it is cleared and t
   expect(bridge.callsOf("workspace_list_tree").filter(({ maxDepth }) => maxDepth === 12)).toHaveLength(1);
 });
 
+it("the file tree goes back to where it was scrolled in each project, once the project's root is listed", async () => {
+  const listed = deferred<unknown>();
+  bridge.answer("workspace_list_tree", [{ path: "a.ts", name: "a.ts", isDir: false, depth: 0 }]);
+  navigation.openDrawer("files");
+  render(<FilesDrawer />);
+  const tree = await screen.findByRole("tree", { name: "Project files" });
+  await screen.findByRole("treeitem", { name: "a.ts" });
+  const scrolled = vi.spyOn(Element.prototype, "scrollTo");
+  onTestFinished(() => scrolled.mockRestore());
+  tree.scrollTop = 300;
+  fireEvent.scroll(tree);
+
+  const open = (path: string) =>
+    act(() => useProject.setState({ project: { path, name: "p", trusted: true } }));
+  open("/other");
+  await waitFor(() => expect(scrolled).toHaveBeenLastCalledWith({ top: 0 }));
+  bridge.on("workspace_list_tree", () => listed.promise);
+  open(`/${id}`);
+  await screen.findByText("Loading…");
+  expect(scrolled).toHaveBeenCalledTimes(1);
+  await act(async () => listed.resolve([{ path: "a.ts", name: "a.ts", isDir: false, depth: 0 }]));
+  await waitFor(() => expect(scrolled).toHaveBeenLastCalledWith({ top: 300 }));
+});
+
 it("shows which end of a tab strip has tabs out of sight, and scrolls them in at its buttons", async () => {
   const tabs = ["Terminal", "Terminal 2", "Terminal 3", "Terminal 4"].map((label) => ({
     id: label,

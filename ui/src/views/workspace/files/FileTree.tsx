@@ -2,15 +2,13 @@ import { type KeyboardEvent, useEffect, useId, useMemo, useRef, useState } from 
 import type { TreeEntry } from "@/lib/platform/ipc";
 import { useNavigation } from "@/lib/platform/navigation";
 import { parentOf } from "@/lib/workspace/file-names";
-import { fileTree, type TreeRow, treeRows, useFileTree } from "@/lib/workspace/file-tree";
-import { readViewState, writeViewState } from "@/lib/workspace/view-state";
+import { useProject } from "@/lib/platform/project/store";
+import { fileTree, type TreeRow, treeRows, treeScroll, useFileTree } from "@/lib/workspace/file-tree";
 import { ContextMenu, Icon } from "@/views/ui";
 import { FileIcon } from "../FileIcon";
 import { VirtualRows, type VirtualRowsHandle } from "../VirtualRows";
 import { activateEntry, confirmDelete, EntryMenu } from "./EntryMenu";
 import { NameField } from "./NameField";
-
-const SCROLL_KEY = "filesDrawer.scroll";
 
 const entryOf = (row: TreeRow | undefined) => (row && "entry" in row ? row.entry : undefined);
 const indexOfPath = (rows: TreeRow[], path: string | undefined) =>
@@ -29,7 +27,16 @@ export function FileTree() {
   const renameAfterMenu = useRef<string>(undefined);
   const id = useId();
 
-  useEffect(() => list.current?.scrollToOffset(readViewState<number>(SCROLL_KEY) ?? 0), []);
+  const project = useProject((state) => state.project?.path ?? "");
+  const rootListed = listings[""] !== undefined && listings[""].status !== "loading";
+  const restored = useRef(false);
+
+  // Until the root is listed the tree is too short to be scrolled where it was left.
+  useEffect(() => {
+    if (!rootListed || restored.current) return;
+    restored.current = true;
+    list.current?.scrollToOffset(treeScroll.of(project));
+  }, [rootListed, project]);
   useEffect(() => void (selected && fileTree.reveal(selected)), [selected]);
   useEffect(() => {
     const index = selected === revealed.current ? -1 : indexOfPath(rows, selected);
@@ -132,7 +139,7 @@ export function FileTree() {
         aria-activedescendant={cursor && id}
         onKeyDown={onKeyDown}
         onPointerDownCapture={(event) => event.button === 2 && setCursor(undefined)}
-        onScroll={(event) => writeViewState(SCROLL_KEY, event.currentTarget.scrollTop)}
+        onScroll={(event) => treeScroll.keep(project, event.currentTarget.scrollTop)}
       >
         {(row) =>
           "entry" in row ? (
