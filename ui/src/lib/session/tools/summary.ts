@@ -9,6 +9,9 @@ const named =
   (name: string) =>
     names.includes(name);
 
+/** A command or tests that failed still ran: most often the failure is what they reported. */
+const ranWhenFailed = named("run_command", "run_tests");
+
 /** In the order of the summary. "#" stands for the count: of the calls, or of the files or folders they named. */
 const PHRASES: [matches: (name: string) => boolean, one: string, several: string, counts?: "targets"][] = [
   [named("process_start"), "started a server", "started # servers"],
@@ -55,11 +58,19 @@ export interface GroupSummary {
   tellsCount: boolean;
 }
 
-/** What the calls did. One that never ran is not told as done. */
+/** A failed edit changed nothing, and a failed read read nothing. */
+const failedToDo = ({ name, status }: Call) => status === "failed" && !ranWhenFailed(name);
+
+/**
+ * What the calls did. One that never ran is not told as done, nor one that failed to do what its phrase says;
+ * a failure that a later call made good is left out before this is asked (`withoutRetried`).
+ */
 export function groupSummary(activities: readonly Call[], approvals: Decisions = []): GroupSummary {
-  const done = activities.filter((activity) => !neverRan(activity, approvals));
+  const done = activities.filter((activity) => !neverRan(activity, approvals) && !failedToDo(activity));
   const phrases = phrasesOf(done);
   if (done.length < activities.length && phrases.length === 0) {
+    if (activities.some((activity) => !neverRan(activity, approvals)))
+      return { text: FAILED, tellsCount: false };
     const text = activities.every(({ status }) => status === "denied") ? NOT_ALLOWED : NOT_RUN;
     return { text, tellsCount: false };
   }
@@ -92,6 +103,7 @@ export const foundNoTests = ({ name, status, stderr }: Activity) =>
 
 export const NOT_ALLOWED = "Not allowed";
 const NOT_RUN = "Not run";
+const FAILED = "Failed";
 
 /** Why a call did not succeed, in one line. */
 export function failureNote(activity: Activity, approvals: Decisions = []): string | undefined {

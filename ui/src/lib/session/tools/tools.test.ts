@@ -41,6 +41,11 @@ it.each([
   [["read_file a", "run_command:unanswered"], "Read a file", false],
   [["run_command:unanswered", "edit_file:denied"], "Not run", false],
   [["run_command:failed"], "Ran a command", false],
+  // An edit or a read that failed did nothing, unless a later call made it good, which leaves it out.
+  [["read_file a", "edit_file:failed b"], "Read a file", false],
+  [["edit_file a", "edit_file:failed b", "read_file:failed c"], "Edited a file", false],
+  [["edit_file:failed b", "edit_file:failed b"], "Failed", false],
+  [["edit_file:failed b", "run_command:denied"], "Failed", false],
   // The same file read twice is one file; two files read need no count beside the summary that says so.
   [["read_file a", "read_file a"], "Read a file", false],
   [["read_file a", "read_file b"], "Read 2 files", true],
