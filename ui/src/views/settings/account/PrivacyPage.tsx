@@ -28,7 +28,10 @@ export function PrivacyPage() {
           checked={privacy.shareCrashReports}
           onChange={(shareCrashReports) => update({ shareCrashReports })}
         />
-        <Row label="Data residency region" summary="Local index synchronization and audit log signing.">
+        <Row
+          label="Data residency region"
+          summary="Only stored: the project index stays on this computer, and nothing is synchronized or signed by region."
+        >
           <Select
             label="Data residency region"
             value={privacy.dataResidency}
@@ -38,7 +41,7 @@ export function PrivacyPage() {
         </Row>
         <Row
           label="Local checkpoint & run retention"
-          summary="Days to retain past runs and rollback snapshots in SQLite."
+          summary="Only stored: past runs and rollback snapshots are not deleted by age."
         >
           <NumberSelect
             label="Local checkpoint & run retention"

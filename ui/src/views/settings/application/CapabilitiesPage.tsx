@@ -9,7 +9,7 @@ const SWITCHES = [
   {
     field: "enableWebTools",
     label: "Web Search & Browsing Tools",
-    summary: "Enables google search, cdp navigation, and web fetch",
+    summary: "Only stored: web search in chat and the agent's browser tools work either way",
   },
   {
     field: "enableImageInspection",

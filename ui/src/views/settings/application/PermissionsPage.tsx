@@ -16,8 +16,9 @@ const SWITCHES = [
   },
   {
     field: "allowNetworkInSandbox",
-    label: "Allow outbound network in sandbox",
-    summary: "Strictly restrict shell sub-processes to local network or air-gapped",
+    label: "Allow outbound network",
+    summary:
+      "When on, a trusted project opens web pages and runs ordinary commands that use the network without asking first. Commands are never cut off from the network.",
   },
 ] as const;
 

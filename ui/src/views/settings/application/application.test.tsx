@@ -1,4 +1,4 @@
-import { screen } from "@testing-library/react";
+import { fireEvent, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { expect, test } from "vitest";
 import { settingsStore } from "@/lib/settings";
@@ -48,4 +48,29 @@ test("a check for updates that the service cannot make says why, never that this
   await click("Check for updates");
   await screen.findByText(why);
   expect(screen.queryByText("You are on the latest version.")).toBeNull();
+});
+
+test("the settings claim nothing that this build does not do: no isolation, region, retention or other modes", async () => {
+  settingsOn("workspace").show();
+  const said: string[] = [];
+  const hearPage = () => {
+    said.push(document.querySelector(".st-page")?.textContent ?? "");
+    for (const titled of document.querySelectorAll(".st-page [title]"))
+      said.push(titled.getAttribute("title")!);
+    for (const hint of screen.queryAllByRole("button", { name: "More information" })) {
+      fireEvent.pointerEnter(hint);
+      said.push(document.getElementById(hint.getAttribute("aria-describedby")!)?.textContent ?? "");
+      fireEvent.pointerLeave(hint);
+    }
+  };
+  await screen.findByRole("button", { name: "Tarq" });
+  hearPage();
+  for (const page of ["Capabilities", "Permissions & Policy", "Privacy"]) {
+    await click(page);
+    await screen.findByRole("heading", { level: 2, name: page });
+    hearPage();
+  }
+  const untrue = /sandbox namespaces|in sandbox|air-gapped|google search|cdp|audit log|SQLite|Agent, Build/i;
+  expect(said.filter((text) => untrue.test(text))).toEqual([]);
+  expect(said.join("\n")).toContain("drives Auto, Manual, Plan, and Ask runs");
 });

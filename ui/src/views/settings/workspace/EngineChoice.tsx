@@ -9,7 +9,7 @@ import { EngineInstallDialog } from "./EngineInstallDialog";
 const ENGINES: { value: EngineId; title: string }[] = [
   {
     value: "brisel",
-    title: "The agent behind Agent, Build, Plan, and Ask. Works with cloud and Ollama models.",
+    title: "The agent behind Auto, Manual, Plan, and Ask. Works with cloud and Ollama models.",
   },
   {
     value: "claude-code",
@@ -41,7 +41,7 @@ export function EngineChoice() {
   return (
     <Row
       label="Coding engine"
-      hint="Which coding-agent SDK drives Agent, Build, Plan, and Ask runs in the code workspace. All three work with cloud and Ollama models. Codex runs its commands in its own sandbox, and Claude Agent's tools go through the same policy and approvals as the others. Image generation is not available in coding runs."
+      hint="Which coding-agent SDK drives Auto, Manual, Plan, and Ask runs in the code workspace. All three work with cloud and Ollama models. Codex runs its commands in its own sandbox, and Claude Agent's tools go through the same policy and approvals as the others. Image generation is not available in coding runs."
     >
       <Choices
         label="Coding engine"
