@@ -92,4 +92,29 @@ test("a catalogue that came empty is read again behind the built-in list, which 
 
   await userEvent.type(screen.getByRole("textbox", { name: "Search models" }), "zzz");
   await screen.findByText("Download it by name if it's in the Ollama library.");
+  // The catalogue is read once at a time, so a read left waiting would hold up the next test's.
+  retry.resolve(jsonResponse({ models: [] }));
+});
+
+test("only the whole catalogue is paged: a search shows every result the service gives, and Sort is always there", async () => {
+  const { service, show } = settingsOn("local-models");
+  const many = (prefix: string) =>
+    Array.from({ length: 30 }, (_, at) => model(`${prefix}${at}`, `${prefix} ${at}`));
+  service.answer(LIBRARY, { models: [] });
+  show();
+  await screen.findByText("Built-in list. Any other Ollama model can be downloaded by name.");
+  screen.getByRole("combobox", { name: "Sort" });
+
+  service.answer(LIBRARY, { total: 30, models: many("Pear") }).answer(SEARCH, { models: many("Plum") });
+  await userEvent.click(screen.getByRole("button", { name: "Refresh the Ollama model library" }));
+  await screen.findByText("Page 1 of 2 · 30 shown");
+  expect(screen.getAllByRole("article")).toHaveLength(24);
+  screen.getByRole("combobox", { name: "Sort" });
+
+  await userEvent.type(screen.getByRole("textbox", { name: "Search models" }), "plum");
+  await screen.findByText("30 results for “plum”");
+  expect(
+    screen.getAllByRole("article").filter(({ ariaLabel }) => ariaLabel?.startsWith("Plum")),
+  ).toHaveLength(30);
+  expect(screen.queryByText(/^Page /)).toBeNull();
 });

@@ -166,7 +166,10 @@ export function Catalogue() {
     if (!searching && isFirstLoad(library))
       return <Placeholders count={LIBRARY_PLACEHOLDERS} label="Loading the Ollama library" />;
     const shown = cards();
-    if (shown.length > 0) return <PagedGrid key={[query, filter, sort, isLive].join()}>{shown}</PagedGrid>;
+    // The service answers a search with one page of its own; only the whole catalogue is paged here.
+    if (shown.length > 0 && isLive && !searching)
+      return <PagedGrid key={[query, filter, sort].join()}>{shown}</PagedGrid>;
+    if (shown.length > 0) return <div className="st-grid lm-cards">{shown}</div>;
     if (!searching)
       return (
         <EmptyState title={`Nothing matches “${query}”`}>
@@ -213,9 +216,7 @@ export function Catalogue() {
           value={typed}
           onChange={(event) => setTyped(event.target.value)}
         />
-        {(isLive || searching) && (
-          <Select label="Sort" value={sort} options={CATALOG_SORT_OPTIONS} onChange={setSort} />
-        )}
+        <Select label="Sort" value={sort} options={CATALOG_SORT_OPTIONS} onChange={setSort} />
         <Button
           icon="download"
           disabled={!ready}
