@@ -403,3 +403,30 @@ journey("beside open panels the composer keeps its controls inside its border", 
   await app.find(TERMINAL);
   await holdsItsControls("900-terminal", "at 900x600 beside the terminal");
 });
+
+journey("the file tree's context menu opens short of the window's right and bottom edges", async (app) => {
+  await startInProject(app, { "notes.md": "" });
+  await app.click("Files");
+  await app.find(entry("notes.md"));
+  for (const [width, height] of [
+    [1280, 800],
+    [900, 600],
+  ] as const) {
+    await app.resizeWindow(width, height);
+    // A right click on the tree's empty space, as near the window's corner as the tree reaches.
+    const { x, y } = await app.pointOnScreen({ css: "[role=tree]" }, { x: -6, y: -6 });
+    await app.desktop.run("xdotool", "mousemove", `${x}`, `${y}`, "click", "3");
+    await app.find({ css: "[role=menuitem]", name: "Refresh" });
+    const room = await app.evaluate(() => {
+      const menu = document.querySelector("[role=menu]")!.getBoundingClientRect();
+      return { right: innerWidth - menu.left, bottom: innerHeight - menu.top };
+    });
+    assert.ok(
+      // The menu stands 2 pixels aside of the point at which it opens.
+      room.right >= 196 && room.bottom >= 278,
+      `at ${width}x${height} the menu opens at ${JSON.stringify(room)}`,
+    );
+    await app.pressOnKeyboard("Escape");
+    await app.seeNo("Refresh");
+  }
+});

@@ -1,5 +1,5 @@
 import { ContextMenu as Primitive } from "radix-ui";
-import type { ReactElement, ReactNode } from "react";
+import type { MouseEvent, ReactElement, ReactNode } from "react";
 import { MenuParts, stayOpen } from "./menu-parts";
 import "./floating.css";
 import "./Menu.css";
@@ -9,14 +9,30 @@ interface ContextMenuProps {
   /** The element that opens the menu on a right click. */
   children: ReactElement;
   disabled?: boolean;
+  /** How far from the window's right and bottom edges the menu opens at the latest, when the pointer is nearer. */
+  keepFromEdges?: { right: number; bottom: number };
   onOpenChange?(open: boolean): void;
   onCloseAutoFocus?(event: Event): void;
 }
 
-export function ContextMenu({ items, children, disabled, onOpenChange, onCloseAutoFocus }: ContextMenuProps) {
+export function ContextMenu({
+  items,
+  children,
+  disabled,
+  keepFromEdges,
+  onOpenChange,
+  onCloseAutoFocus,
+}: ContextMenuProps) {
+  // The menu opens where the event says the pointer is, so the point is moved before the menu reads it.
+  function keepPoint(event: MouseEvent): void {
+    if (!keepFromEdges) return;
+    event.clientX = Math.max(0, Math.min(event.clientX, window.innerWidth - keepFromEdges.right));
+    event.clientY = Math.max(0, Math.min(event.clientY, window.innerHeight - keepFromEdges.bottom));
+  }
+
   return (
     <Primitive.Root onOpenChange={onOpenChange} modal={false}>
-      <Primitive.Trigger asChild disabled={disabled}>
+      <Primitive.Trigger asChild disabled={disabled} onContextMenu={keepPoint}>
         {children}
       </Primitive.Trigger>
       <Primitive.Portal>

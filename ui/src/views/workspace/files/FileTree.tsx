@@ -10,6 +10,8 @@ import { VirtualRows, type VirtualRowsHandle } from "../VirtualRows";
 import { activateEntry, confirmDelete, EntryMenu } from "./EntryMenu";
 import { NameField } from "./NameField";
 
+const MENU_ROOM = { right: 200, bottom: 280 };
+
 const entryOf = (row: TreeRow | undefined) => (row && "entry" in row ? row.entry : undefined);
 const indexOfPath = (rows: TreeRow[], path: string | undefined) =>
   path === undefined ? -1 : rows.findIndex((row) => entryOf(row)?.path === path);
@@ -127,6 +129,7 @@ export function FileTree() {
   return (
     <ContextMenu
       items={<EntryMenu entry={cursor} onRename={(path) => (renameAfterMenu.current = path)} />}
+      keepFromEdges={MENU_ROOM}
       onCloseAutoFocus={afterMenu}
     >
       <VirtualRows
