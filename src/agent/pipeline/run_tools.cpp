@@ -1,5 +1,8 @@
 #include "agent/pipeline/run_tools.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "agent/pipeline/tool_servers.h"
 #include "agent/tools/browser/browser_tools.h"
 #include "agent/tools/conversation/ask_user.h"
@@ -52,9 +55,14 @@ tools::SharedTool image_tool(std::shared_ptr<const model::ImageClient> client) {
 ToolList connected_tools(RunServices& services, const protocol::RunRequest& request,
                          const Workspace& workspace, const EventSink& events, const Cancel& cancel) {
   auto tools = mcp_connect_run_servers(services, request, workspace, events, cancel);
-  if (auto client = model::image_client_start(request, services.access_token))
-    tools.push_back(image_tool(std::move(client)));
+  std::ranges::move(picture_tools(services, request), std::back_inserter(tools));
   return tools;
+}
+
+ToolList picture_tools(const RunServices& services, const protocol::RunRequest& request) {
+  auto client = model::image_client_start(request, services.access_token);
+  if (!client) return {};
+  return {image_tool(std::move(client))};
 }
 
 tools::ToolSet run_tools_build(const RunServices& services, const protocol::RunRequest& request,

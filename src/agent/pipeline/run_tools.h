@@ -15,6 +15,10 @@ using ToolList = std::vector<tools::SharedTool>;
 ToolList connected_tools(RunServices& services, const protocol::RunRequest& request,
                          const Workspace& workspace, const EventSink& events, const Cancel& cancel);
 
+// The tool that makes pictures, when the run's proxy has an image service; none otherwise. Making it
+// connects to nothing.
+ToolList picture_tools(const RunServices& services, const protocol::RunRequest& request);
+
 tools::ToolSet run_tools_build(const RunServices& services, const protocol::RunRequest& request,
                                const Workspace& workspace, const ToolList& connected = {});
 

@@ -38,12 +38,16 @@ tools::ToolSet bridge_tool_set(const pipeline::RunServices& services, const prot
   return set;
 }
 
-// What a run's context is counted with: the bridge's own tools, without those of tool servers or pictures.
-std::vector<tools::ToolDefinition> counted_tools(const pipeline::RunServices& services,
-                                                 const protocol::RunRequest& request,
-                                                 const pipeline::Workspace& workspace) {
-  return pipeline::definitions_of(
-      pipeline::tools_offered(bridge_tool_set(services, request, workspace), request.mode, workspace));
+// A run's texts, which are counted with the bridge's own tools: those of tool servers and pictures are left
+// out of the count, though the model is told how to make pictures wherever the bridge lets it.
+Prompts prompts_for(const pipeline::RunServices& services, const protocol::RunRequest& request,
+                    const pipeline::Workspace& workspace) {
+  auto offered = pipeline::tools_offered(
+      bridge_tool_set(services, request, workspace, pipeline::picture_tools(services, request)), request.mode,
+      workspace);
+  bool pictures =
+      std::erase_if(offered, [](const auto& tool) { return tool->name() == "generate_image"; }) > 0;
+  return {request, pipeline::definitions_of(offered), pictures ? Pictures::Offered : Pictures::NotOffered};
 }
 
 Result<std::unique_ptr<bridge::ToolBridge>> start_tool_bridge(const pipeline::SharedServices& services,
@@ -104,7 +108,7 @@ runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
   auto server = TRY(with_prefix("could not start Codex: ", sandbox::SessionProcess::spawn(command)));
   run.events.send(protocol::RunMeta{request.run_id, "codex"});
 
-  Prompts prompts(request, counted_tools(*services_, request, run.workspace));
+  auto prompts = prompts_for(*services_, request, run.workspace);
   ServerRequests requests(run, services_->approvals, std::move(policy));
   auto result = TurnDriver(run, *server, prompts, requests, command.cwd).drive();
   server->close_stdin();
@@ -116,8 +120,7 @@ runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
 }
 
 std::optional<protocol::ContextUsage> CodexAdapter::context_snapshot(const protocol::RunRequest& request) {
-  return Prompts(request, counted_tools(*services_, request, services_->workspace_of(request)))
-      .estimate.snapshot();
+  return prompts_for(*services_, request, services_->workspace_of(request)).estimate.snapshot();
 }
 
 }  // namespace zuvo::codex

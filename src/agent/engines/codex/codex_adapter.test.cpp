@@ -4,6 +4,7 @@
 
 #include "agent/engines/bridge/outside_engine_fixture.h"
 #include "agent/engines/codex/tool_items.h"
+#include "agent/runs/prompt_texts.h"
 #include "base/text.h"
 #include "os/file.h"
 #include "os/run.h"
@@ -38,11 +39,18 @@ class CodexTest : public bridge::OutsideEngineTest<CodexAdapter> {
   void scripted_turn(std::string_view turn) {
     stand_in(fmt::format(R"(ask() {{ echo "$1"; read -r answer; echo "$answer" >> '{}'; }}
       read -r _; echo '{{"id": 1}}'; read -r _
-      read -r _; echo garbage; echo '{{"id": 2, "result": {{"thread": {{"id": "t"}}}}}}'
+      read -r opening; printf '%s\n' "$opening" > '{}'
+      echo garbage; echo '{{"id": 2, "result": {{"thread": {{"id": "t"}}}}}}'
       read -r _; echo '{{"id": 3, "result": {{"turn": {{"id": "u"}}}}}}'
       {}
       echo '{{"method": "turn/completed"}}')",
-                         (data / "answers").string(), turn));
+                         (data / "answers").string(), (data / "opening").string(), turn));
+  }
+
+  // What the last scripted turn was told beside the base instructions.
+  std::string developer_instructions() const {
+    auto opening = testing::parse_json(data.read("opening"));
+    return json::View(opening)["params"]["developerInstructions"].text_or();
   }
 
   // Runs the turn with a PreToolUse hook that never ends, and cancels the run once the hook has begun.
@@ -346,6 +354,48 @@ TEST_F(CodexTest, SaysOnStandardErrorWhatTheToolBridgeOffers) {
     EXPECT_THAT(said, HasSubstr(fmt::format("(trusted: {}, image backend: true)\n", trusted))) << said;
     EXPECT_EQ(said.contains("generate_image"), trusted);
   }
+}
+
+TEST_F(CodexTest, TheModelIsToldOfTheToolsThatTheBridgeOffersInItsMode) {
+  constexpr std::string_view navigation =
+      "The repo_map and symbol_search tools are available for navigating large repositories: repo_map gives "
+      "a "
+      "ranked overview of the files and symbols, symbol_search finds where a function, type or constant is "
+      "defined.";
+  const auto questions = fmt::format("{}\n\n{}", runs::asking_text(), runs::open_decisions_text);
+  // A proxy at this address also makes pictures.
+  request.proxy_base_url = model.url() + "/zuvo/proxy";
+  struct Case {
+    RunMode mode;
+    bool trusted;
+    bool asks;
+    bool pictures;
+  };
+  for (auto [mode, trusted, asks, pictures] : {Case{RunMode::Build, true, true, true},
+                                               {RunMode::Agent, true, false, true},
+                                               {RunMode::Build, false, true, false},
+                                               {RunMode::Plan, true, true, false},
+                                               {RunMode::Chat, true, true, false}}) {
+    request.mode = mode;
+    request.allow_user_questions = asks;
+    services->trusted_roots->set(project.path(), trusted);
+    scripted_turn("");
+    must(run());
+    auto told = developer_instructions();
+    auto context = json::name_of(mode);
+    EXPECT_EQ(told.contains(runs::images_text()), pictures) << context;
+    EXPECT_EQ(told.contains(runs::remembering_text()), mode >= RunMode::Agent && trusted) << context;
+    EXPECT_EQ(told.contains(runs::asking_text()), asks && mode != RunMode::Chat) << context;
+    EXPECT_EQ(told.ends_with(questions), mode == RunMode::Plan) << context;
+    if (pictures) EXPECT_THAT(told, EndsWith(fmt::format("\n\n{}", runs::images_text())));
+    // What the preview counts is what the run was told.
+    EXPECT_EQ(sent<ContextUsage>().back(), adapter.context_snapshot(request)) << context;
+  }
+  request.mode = RunMode::Plan;
+  request.allow_user_questions = false;
+  scripted_turn("");
+  must(run());
+  EXPECT_EQ(developer_instructions(), fmt::format("{}\n\n{}", runs::planning_text(), navigation));
 }
 
 TEST_F(CodexTest, TheContextIsCountedWithTheBridgesOwnToolsAsInThePreview) {
