@@ -47,10 +47,10 @@ class CodexTest : public bridge::OutsideEngineTest<CodexAdapter> {
                          (data / "answers").string(), (data / "opening").string(), turn));
   }
 
-  // What the last scripted turn was told beside the base instructions.
+  // The "thread/start" of the last scripted turn.
+  json::Value opening() const { return testing::parse_json(data.read("opening")); }
   std::string developer_instructions() const {
-    auto opening = testing::parse_json(data.read("opening"));
-    return json::View(opening)["params"]["developerInstructions"].text_or();
+    return json::View(opening())["params"]["developerInstructions"].text_or();
   }
 
   // Runs the turn with a PreToolUse hook that never ends, and cancels the run once the hook has begun.
@@ -333,6 +333,9 @@ TEST_F(CodexTest, EachFaultEndsTheRunWithOneClearError) {
   EXPECT_THAT(run(), FailsWith("Codex could not start: the Codex process is not running (bad config)"));
   stand_in(R"(read -r _; echo '{"id": 1, "error": {"message": "too old"}}'; read -r _)");
   EXPECT_THAT(run(), FailsWith("Codex could not start: Codex refused initialize: too old"));
+  stand_in(R"(read -r _; echo '{"id": 1}'; read -r _
+    read -r _; echo '{"id": 2, "result": {"thread": {"id": 7}}}'; read -r _)");
+  EXPECT_THAT(run(), FailsWith("Codex did not return a session id"));
   // JSON cannot name such a folder, and Codex would be sent to another one.
   request.workspace_root = project.folder("caf\xE9") / "caf\xE9";
   scripted_turn("");
@@ -383,6 +386,13 @@ TEST_F(CodexTest, TheModelIsToldOfTheToolsThatTheBridgeOffersInItsMode) {
     must(run());
     auto told = developer_instructions();
     auto context = json::name_of(mode);
+    EXPECT_THAT(opening(),
+                HasJson(fmt::format(R"({{"method": "thread/start", "params": {{"cwd": "{}",
+        "sandbox": "{}", "approvalPolicy": "on-request", "model": "gpt-6", "modelProvider": "zuvo",
+        "ephemeral": true}}}})",
+                                    project.path().string(),
+                                    mode >= RunMode::Agent && trusted ? "workspace-write" : "read-only")))
+        << context;
     EXPECT_EQ(told.contains(runs::images_text()), pictures) << context;
     EXPECT_EQ(told.contains(runs::remembering_text()), mode >= RunMode::Agent && trusted) << context;
     EXPECT_EQ(told.contains(runs::asking_text()), asks && mode != RunMode::Chat) << context;
