@@ -289,11 +289,15 @@ TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAns
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
 }
 
-TEST_F(CodexTest, ACancelWhileTheHooksRunStillAnswersWhatThePolicyDecides) {
+TEST_F(CodexTest, ACancelWhileTheHooksRunStillAnswersWhatThePolicyDecidesAndThenInterruptsTheTurn) {
   allow_everything();
-  cancel_while_a_hook_runs(
-      R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}')");
-  EXPECT_THAT(decisions(), ElementsAre("accept"));
+  cancel_while_a_hook_runs(fmt::format(
+      R"(ask '{{"id": 0, "method": "item/commandExecution/requestApproval", "params": {{"command": "ls"}}}}'
+      read -r interrupt; echo "$interrupt" >> '{}'; echo '{{"id": 4}}')",
+      (data / "answers").string()));
+  EXPECT_THAT(
+      decisions(),
+      ElementsAre("accept", R"({"id":4,"method":"turn/interrupt","params":{"threadId":"t","turnId":"u"}})"));
 }
 
 TEST_F(CodexTest, ACancelWhileTheHooksRunDeclinesWhatWouldHaveBeenAskedWithoutAskingIt) {

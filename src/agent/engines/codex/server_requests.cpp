@@ -50,25 +50,27 @@ bool workspace_is_writable(const runs::RunContext& run) {
   return run.workspace && !run.workspace->read_only && run.request.mode >= protocol::RunMode::Agent;
 }
 
-Result<> ServerRequests::answer(CodexClient& client, const ServerMessage& request,
-                                const NotificationMapper& items) const {
+Result<Answer> ServerRequests::answer(CodexClient& client, const ServerMessage& request,
+                                      const NotificationMapper& items) const {
   const auto& id = request.id.value();
   if (auto tool_class = approval_class(request.method)) {
     auto decision = decide(*tool_class, request.params, items);
-    if (!decision) return {};
+    if (!decision) return Answer::Withheld;
     // What was decided before a cancel is still owed; a server that takes nothing holds the run up briefly.
     auto writing = run_.cancel.cancelled() ? Cancel().with_timeout(answer_patience) : run_.cancel;
-    return with_prefix("could not answer Codex's approval request: ",
-                       client.reply(id, json::object({{"decision", decision_word(*decision)}}), writing));
+    TRY(with_prefix("could not answer Codex's approval request: ",
+                    client.reply(id, json::object({{"decision", decision_word(*decision)}}), writing)));
+    return Answer::Sent;
   }
   if (request.method == "mcpServer/elicitation/request") {
     auto result =
         json::object({{"action", elicitation_decision(request.params)}, {"content", json::object()}});
-    return with_prefix("could not answer Codex's tool request: ", client.reply(id, result, run_.cancel));
+    TRY(with_prefix("could not answer Codex's tool request: ", client.reply(id, result, run_.cancel)));
+    return Answer::Sent;
   }
   // If this cannot be written, the end of the server's output follows.
   std::ignore = client.reply_error(id, unknown_method_code, "not supported by this client", run_.cancel);
-  return {};
+  return Answer::Sent;
 }
 
 std::optional<ApprovalDecision> ServerRequests::decide(ToolClass tool_class, json::View params,

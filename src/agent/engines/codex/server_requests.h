@@ -12,14 +12,17 @@ namespace zuvo::codex {
 // Whether Codex may change the project without asking.
 bool workspace_is_writable(const runs::RunContext& run);
 
+// Whether Codex got its answer. None is sent when the run is cancelled while the user is asked.
+enum class Answer : bool { Withheld, Sent };
+
 class ServerRequests {
  public:
   ServerRequests(const runs::RunContext& run, pipeline::PendingApprovals& approvals,
                  pipeline::RunPolicy policy)
       : run_(run), approvals_(approvals), policy_(std::move(policy)) {}
 
-  // Sends one answer, or none when the run is cancelled while the user is asked.
-  Result<> answer(CodexClient& client, const ServerMessage& request, const NotificationMapper& items) const;
+  Result<Answer> answer(CodexClient& client, const ServerMessage& request,
+                        const NotificationMapper& items) const;
 
  private:
   // Nothing when the run was cancelled while the user was asked.

@@ -81,8 +81,10 @@ runs::RunResult TurnDriver::follow_turn() {
   NotificationMapper mapper(run_.request.run_id, working_folder_.native(), prompts_.estimate, run_.events);
   while (auto message = client_.next(run_.cancel)) {
     if (message->id) {
-      TRY(requests_.answer(client_, *message, mapper));
-      if (run_.cancel.cancelled()) return fail(protocol::AgentError::cancelled());
+      if (TRY(requests_.answer(client_, *message, mapper)) == Answer::Withheld)
+        return fail(protocol::AgentError::cancelled());
+      // Codex has its answer, and the turn that it goes on with is to be stopped.
+      if (run_.cancel.cancelled()) break;
     } else if (auto result = mapper.map(message->method, message->params)) {
       return *result;
     }
