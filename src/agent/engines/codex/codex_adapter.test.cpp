@@ -280,12 +280,16 @@ TEST_F(CodexTest, AHookThatBlocksDeclinesWithoutACardAndOtherRequestsGetTheirAns
   scripted_turn(
       R"(ask '{"id": 0, "method": "item/commandExecution/requestApproval", "params": {"command": "ls"}}'
     ask '{"id": "x", "method": "item/tool/requestUserInput"}'
-    ask '{"id": 1, "method": "mcpServer/elicitation/request", "params": {"serverName": "other"}}')");
+    ask '{"id": 1, "method": "mcpServer/elicitation/request", "params": {"serverName": "other"}}'
+    ask '{"id": 2, "method": "mcpServer/elicitation/request", "params": {"serverName": "zuvo", "_meta": {"codex_approval_kind": "mcp_tool_call"}}}'
+    ask '{"id": 3, "method": "item/commandExecution/requestApproval/v2"}')");
   must(run());
   EXPECT_THAT(
       decisions(),
       ElementsAre("decline", R"({"error":{"code":-32601,"message":"not supported by this client"},"id":"x"})",
-                  R"({"id":1,"result":{"action":"decline","content":{}}})"));
+                  R"({"id":1,"result":{"action":"decline","content":{}}})",
+                  R"({"id":2,"result":{"action":"accept","content":{}}})",
+                  R"({"error":{"code":-32601,"message":"not supported by this client"},"id":3})"));
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
 }
 
@@ -346,6 +350,8 @@ TEST_F(CodexTest, EachFaultEndsTheRunWithOneClearError) {
   EXPECT_THAT(run(), FailsWith(HasSubstr("not valid Unicode")));
   program.clear();
   EXPECT_THAT(run(), FailsWith(StartsWith("Codex isn't installed yet.")));
+  request.proxy_base_url = "   ";
+  EXPECT_THAT(run(), FailsWith("the Codex engine was started without a proxy URL"));
   EXPECT_THAT(sent<RunComplete>(), IsEmpty());
 }
 
