@@ -3,6 +3,7 @@
 #include "agent/engines/codex/launch.h"
 
 #include "agent/engines/bridge/outside_engine_fixture.h"
+#include "agent/engines/codex/notification_mapper.h"
 #include "agent/engines/codex/tool_items.h"
 #include "agent/runs/prompt_texts.h"
 #include "base/text.h"
@@ -308,6 +309,32 @@ TEST_F(CodexTest, ACancelWhileTheHooksRunDeclinesWhatWouldHaveBeenAskedWithoutAs
   cancel_while_a_hook_runs(patch_request({"a"}));
   EXPECT_THAT(decisions(), ElementsAre("decline"));
   EXPECT_THAT(sent<ApprovalRequired>(), IsEmpty());
+}
+
+TEST_F(CodexTest, TokenUpdatesReportWhatTheTotalsGrewByAndWhatTheLastCallUsed) {
+  NotificationMapper mapper(request.run_id, "/p/", runs::ContextEstimate(request, "", {}), events);
+  for (auto usage : {R"({"total": {"inputTokens": 100, "outputTokens": 10},
+                         "last": {"totalTokens": 0, "inputTokens": 1200, "outputTokens": 300}})",
+                     R"({"total": {"inputTokens": 100, "outputTokens": 10}, "last": {"totalTokens": 2000},
+                         "modelContextWindow": 4294967296})",
+                     R"({"total": {"inputTokens": 50, "outputTokens": -1}, "last": {"totalTokens": 0}})",
+                     R"({"total": {"inputTokens": 5000000100, "outputTokens": 10.5},
+                         "last": {"totalTokens": 7}, "modelContextWindow": 64000})"}) {
+    EXPECT_FALSE(mapper.map("thread/tokenUsage/updated",
+                            testing::parse_json(fmt::format(R"({{"tokenUsage": {}}})", usage))));
+  }
+  auto costs = sent<CostUpdate>();
+  ASSERT_EQ(costs.size(), 2u);
+  EXPECT_EQ(costs[0], (CostUpdate{.tokens_prompt = 100, .tokens_completion = 10}));
+  EXPECT_EQ(costs[1], (CostUpdate{.tokens_prompt = 4'294'967'295}));
+  auto usage = sent<ContextUsage>();
+  ASSERT_EQ(usage.size(), 3u);
+  EXPECT_EQ(usage[0].used, 1500);
+  EXPECT_EQ(usage[1].used, 2000);
+  EXPECT_EQ(usage[1].window, usage[0].window);
+  EXPECT_EQ(usage[2].window, 64'000);
+  auto completed = mapper.map("turn/completed", testing::parse_json(R"({"turn": {"status": "completed"}})"));
+  EXPECT_EQ(must(*completed).tokens, 4'294'967'295);
 }
 
 TEST(CodexCatalog, HoldsOnlyTheRunsModelWithItsWindow) {
