@@ -1,5 +1,6 @@
 #include "project/search/workspace_search.h"
 
+#include "base/text.h"
 #include "support/json.h"
 #include "support/result.h"
 #include "support/temp_dir.h"
@@ -77,6 +78,33 @@ TEST(WorkspaceSearch, EachOptionChangesWhatMatches) {
     for (const auto& match : matches_in(content, options))
       places.push_back(fmt::format("{}:{}", match.line, match.column));
     EXPECT_EQ(places, expected) << options.query;
+  }
+}
+
+TEST(WorkspaceSearch, WholeWordTakesTheFirstAlternativeThatEndsAWordAsBoundariesBeyondAsciiDo) {
+  struct Case {
+    std::string query;
+    std::string_view content;
+    Names found;
+  };
+  const Case cases[] = {
+      {"Моск|Москва|Москва-река", "Москва-река", {"Москва"}},
+      {"Моск|Москва-река|Москва", "Москва-реками", {"Москва"}},
+      {"Моск|Москва-река|Москва", "Москва-река Москвы", {"Москва-река"}},
+      {"é|été", "été étés é", {"été", "é"}},
+      {"go|golang", "golang go", {"golang", "go"}},
+      {"(?:a|b)c|x[|]y|é", "é x|y", {"é", "x|y"}},
+      {"(?i)é|été", "ÉTÉ", {"ÉTÉ"}},
+  };
+  for (const auto& [query, content, expected] : cases) {
+    auto line = std::string(content);
+    Names found;
+    SearchOptions options{.query = query, .case_sensitive = true, .whole_word = true, .regex = true};
+    for (const auto& match : matches_in(line, options)) {
+      auto from = text::first_chars(line, match.column - 1).size();
+      found.emplace_back(text::first_chars(std::string_view(line).substr(from), match.length));
+    }
+    EXPECT_EQ(found, expected) << query;
   }
 }
 
