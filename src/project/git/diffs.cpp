@@ -2,6 +2,10 @@
 
 #include "project/git/diff_splitter.h"
 
+#include <algorithm>
+
+#include "base/text.h"
+
 namespace zuvo::git {
 namespace {
 
@@ -18,6 +22,34 @@ struct DiffView {
 constexpr DiffView in_a_list{"-U3", 200 << 10};
 constexpr DiffView whole_file{"-U100000", 2 << 20};
 
+// Git's own count of the lines added and removed: for a single file the first that `--numstat` lists, else
+// each by its path.
+void recount(std::vector<GitFileDiff>& files, std::string_view numstat) {
+  for (auto line : text::split(numstat, "\n")) {
+    auto fields = text::split(line, "\t");
+    if (fields.size() < 3) continue;
+    auto plus = text::parse_number<std::uint32_t>(fields[0]);
+    auto minus = text::parse_number<std::uint32_t>(fields[1]);
+    for (auto& file : files) {
+      if (plus && minus && (files.size() == 1 || file.path == fields[2])) {
+        file.plus = *plus;
+        file.minus = *minus;
+      }
+    }
+    if (files.size() == 1) return;
+  }
+}
+
+// With its middle cut, a diff no longer counts the whole file, which git then counts without the text.
+void recount_cut(const Repository& repository, std::string_view diff, std::vector<GitFileDiff>& files,
+                 Words numstat_arguments, const Words& paths = {}) {
+  if (!is_cut(diff)) return;
+  numstat_arguments.insert(numstat_arguments.begin(), "--numstat");
+  auto arguments = repository.diff_arguments(numstat_arguments);
+  if (auto counts = paths.empty() ? repository.output(arguments) : repository.output_with_paths(arguments, paths))
+    recount(files, *counts);
+}
+
 std::optional<GitFileDiff> first_file(std::string_view diff, const std::string& path, DiffView view) {
   auto files = split_diff(diff, view.cap);
   if (files.empty()) return std::nullopt;
@@ -30,7 +62,16 @@ std::optional<GitFileDiff> untracked_diff(const Repository& repository, const st
   auto file = path == "-" ? "./-" : path;  // or git would read its input
   auto git = repository.run(repository.diff_arguments({"--no-index", view.context, "--", "/dev/null", file}));
   if (!git || git->exit_code != sides_differ) return std::nullopt;
-  return first_file(git->output.text, path, view);
+  auto found = first_file(git->output.text, path, view);
+  if (found && is_cut(git->output.text)) {
+    auto counts = repository.run(repository.diff_arguments({"--numstat", "--no-index", "--", "/dev/null", file}));
+    if (counts && counts->exit_code == sides_differ) {
+      std::vector files{*std::move(found)};
+      recount(files, counts->output.text);
+      found = std::move(files.front());
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -46,6 +87,7 @@ Result<std::vector<GitFileDiff>> staged_diff(const Repository& repository) {
 Result<std::vector<GitFileDiff>> all_diffs(const Repository& repository) {
   auto tracked = TRY(repository.output(repository.diff_arguments({repository.diff_base(), "--"})));
   auto files = split_diff(tracked, in_a_list.cap);
+  recount_cut(repository, tracked, files, {repository.diff_base(), "--"});
 
   auto untracked = TRY(untracked_files(repository));
   if (untracked.size() > max_untracked_files) untracked.resize(max_untracked_files);
@@ -57,7 +99,13 @@ Result<std::vector<GitFileDiff>> all_diffs(const Repository& repository) {
 Result<GitFileDiff> file_diff(const Repository& repository, const std::string& path) {
   TRY(check_repo_paths({path}));
   auto arguments = repository.diff_arguments({whole_file.context, repository.diff_base()});
-  auto file = first_file(TRY(repository.output_with_paths(arguments, {path})), path, whole_file);
+  auto diff = TRY(repository.output_with_paths(arguments, {path}));
+  auto file = first_file(diff, path, whole_file);
+  if (file) {
+    std::vector files{*std::move(file)};
+    recount_cut(repository, diff, files, {repository.diff_base()}, {path});
+    file = std::move(files.front());
+  }
   if (!file && !TRY(repository.output_with_paths({"ls-files", "--others", "-z"}, {path})).empty())
     file = untracked_diff(repository, path, whole_file);
   return file.value_or(GitFileDiff{.path = path});

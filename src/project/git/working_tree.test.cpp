@@ -1,3 +1,4 @@
+#include "base/text.h"
 #include "project/git/branches.h"
 #include "project/git/commit.h"
 #include "project/git/diff_splitter.h"
@@ -5,6 +6,7 @@
 #include "project/git/staging.h"
 #include "project/git/status.h"
 #include "project/git/test_repository.h"
+#include "project/sandbox/output_capture.h"
 #include "support/scoped_env.h"
 
 namespace zuvo::git {
@@ -89,6 +91,31 @@ TEST(GitDiffs, GetOddNamesAndDashedLinesRightWhateverTheConfiguration) {
 
   auto capped = split_diff("diff --git a/x b/x\n@@\n+1\n+2\n+3", 23);
   EXPECT_THAT(capped, HasJson(R"([{"diff": "diff --git a/x b/x\n@@\n+1\n", "plus": 3}])"));
+}
+
+TEST(GitDiffs, ADiffLongerThanTheRunnerKeepsIsCutBetweenWholeLinesAndCountedWhole) {
+  TestRepository project;
+  project.file("tracked", "x\n");
+  project.commit_all();
+  std::string big;
+  for (int line = 1; line <= 70'000; ++line) big += fmt::format("{:074}\n", line);
+  project.file("tracked", big).file("big", big);
+
+  auto tracked = must(file_diff(project.open(), "tracked"));
+  auto untracked = must(file_diff(project.open(), "big"));
+  EXPECT_EQ(counts({tracked, untracked}), (Words{"tracked +70000 -1", "big +70000 -0"}));
+  EXPECT_EQ(counts(must(all_diffs(project.open()))), (Words{"tracked +70000 -1", "big +70000 -0"}));
+  for (const auto& file : {tracked, untracked}) {
+    Words cuts;
+    for (auto line : text::split(file.diff, "\n")) {
+      if (sandbox::omitted_bytes(line)) cuts.emplace_back(line);
+      else if (line.starts_with('+') && !line.starts_with("+++")) EXPECT_EQ(line.size(), 75) << line;
+    }
+    EXPECT_EQ(cuts.size(), 1) << file.path;
+  }
+
+  auto cut = split_diff("diff --git a/x b/x\n@@\n+1\n+2pa\n[… 10 bytes omitted from the middle of the output …]\nt\n+9\n", 99);
+  EXPECT_EQ(cut.front().diff, "diff --git a/x b/x\n@@\n+1\n[… 16 bytes omitted from the middle of the output …]\n+9\n");
 }
 
 TEST(GitDiffs, AFileIsWhollyAddedOnlyWhenItIsUntracked) {

@@ -56,8 +56,7 @@ CapturedText OutputCapture::captured() const {
   if (!overflowed_) return {.text = head_};
   auto shown = text::last_bytes(tail_, tail_share(limit_));
   auto omitted = omitted_ + (tail_.size() - shown.size());
-  return {.text = fmt::format("{}\n[… {} bytes omitted from the middle of the output …]\n{}", head_, omitted,
-                              shown),
+  return {.text = fmt::format("{}\n{}\n{}", head_, omission_line(omitted), shown),
           .truncated = true,
           .saved_to = spill_ ? std::optional(spill_->path) : std::nullopt};
 }
@@ -84,6 +83,16 @@ void OutputCapture::append_to_tail(std::string_view text) {
   auto surplus = tail_.size() - text::last_bytes(tail_, tail_share(limit_)).size();
   tail_.erase(0, surplus);
   omitted_ += surplus;
+}
+
+std::string omission_line(std::uint64_t omitted_bytes) {
+  return fmt::format("[… {} bytes omitted from the middle of the output …]", omitted_bytes);
+}
+
+std::optional<std::uint64_t> omitted_bytes(std::string_view line) {
+  auto count = text::strip_prefix(line, "[… ").and_then(
+      [](std::string_view rest) { return text::strip_suffix(rest, " bytes omitted from the middle of the output …]"); });
+  return count ? text::parse_number<std::uint64_t>(*count) : std::nullopt;
 }
 
 std::string output_truncate_middle(std::size_t limit, std::string_view text) {

@@ -67,4 +67,9 @@ class OutputCapture {
 // The text itself, or its head and tail around a line that counts what was left out.
 std::string output_truncate_middle(std::size_t limit, std::string_view text);
 
+// The line, without its line feed, that stands between the head and the tail of a cut output.
+std::string omission_line(std::uint64_t omitted_bytes);
+// The bytes that such a line says were left out; none for any other line.
+std::optional<std::uint64_t> omitted_bytes(std::string_view line);
+
 }  // namespace zuvo::sandbox
