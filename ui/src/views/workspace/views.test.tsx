@@ -74,6 +74,24 @@ it("draws only the visible part of a long diff, with lines that look like header
   expect(screen.getAllByText("same").length).toBeLessThan(100);
 });
 
+it("draws the middle that a long diff lost as a cut, numbers no line after it, and says so above", async () => {
+  const cut = "[… 5000 bytes omitted from the middle of the output …]";
+  const diff = `diff --git a/big b/big\n@@ -0,0 +1,900 @@\n+one\n+two\n${cut}\n+eight hundred\n`;
+  bridge.answer("git_file_diff", { diff, plus: 900, minus: 0 });
+  navigation.show("diff", { diffPath: "big" });
+  render(<GitDiffView />);
+  expect(await screen.findByRole("separator")).toHaveTextContent(
+    "5,000 bytes of this diff are not shown here",
+  );
+  const numbers = [...document.querySelectorAll(".diff-side")].map(
+    (row) =>
+      `${row.querySelector(".diff-number")?.textContent}:${row.querySelector(".diff-text")?.textContent}`,
+  );
+  expect(numbers).toEqual(["1:one", "2:two", ":eight hundred"]);
+  screen.getByText("+900");
+  screen.getByText("Diff cut");
+});
+
 it("closes a file's diff once its change is committed, back to the run", async () => {
   bridge.answer("git_file_diff", { diff: "@@ -1 +1 @@\n-old\n+new\n", plus: 1, minus: 1 });
   navigation.show("diff", { diffPath: "a.ts" });

@@ -7,7 +7,9 @@ export interface MarkedLine extends DiffLine {
 }
 
 export type SplitRow =
-  { kind: "hunk"; header: string } | { kind: "pair"; left?: MarkedLine; right?: MarkedLine };
+  | { kind: "hunk"; header: string }
+  | { kind: "cut"; bytes: number }
+  | { kind: "pair"; left?: MarkedLine; right?: MarkedLine };
 
 /** Below this share of unchanged characters, two lines are different lines and not one line edited. */
 const MIN_SHARED = 0.4;
@@ -53,9 +55,17 @@ export function compactLines(hunk: DiffHunk): MarkedLine[] {
 }
 
 /** Removed lines on the left, added lines on the right, context on both sides. */
+/** The rows that open a hunk: where it begins, and the cut before it. */
+export function headerRows({ header, cut }: DiffHunk): SplitRow[] {
+  return [
+    ...(cut === undefined ? [] : [{ kind: "cut" as const, bytes: cut }]),
+    ...(header ? [{ kind: "hunk" as const, header }] : []),
+  ];
+}
+
 export function splitRows(hunks: readonly DiffHunk[]): SplitRow[] {
   return hunks.flatMap((hunk): SplitRow[] => [
-    ...(hunk.header ? [{ kind: "hunk" as const, header: hunk.header }] : []),
+    ...headerRows(hunk),
     ...pairLines(markChangedWords(hunk.lines)).map((pair) => ({ kind: "pair" as const, ...pair })),
   ]);
 }

@@ -17,6 +17,11 @@ export interface DiffHunk {
   oldStart: number;
   newStart: number;
   lines: DiffLine[];
+  /**
+   * The bytes of the diff that were left out before these lines, which a diff too long to be read whole loses
+   * from its middle. Its lines carry no numbers, since where they stand in the file is not known.
+   */
+  cut?: number;
 }
 
 export interface FileDiff {
@@ -31,6 +36,8 @@ export interface FileDiff {
 const HUNK_HEADER = /^@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@/;
 const CUT_SUMMARY = /^… \+\d+ −\d+ lines in \d+ hunks; \d+ hunks omitted/m;
 const NO_FILE = "/dev/null";
+/** The line that stands for the middle of an output too long to be read whole. */
+const OMITTED = /^\[… (\d+) bytes omitted from the middle of the output …\]$/;
 
 /** Whether the back end left hunks out of this diff to keep it short. */
 export const isCutDiff = (diff: string) => CUT_SUMMARY.test(diff);
@@ -43,6 +50,8 @@ class DiffReader {
   /** Lines that the hunk's header promised and that are still to come. While any are, nothing is a header. */
   private oldLeft = 0;
   private newLeft = 0;
+  /** Off after a cut, until a hunk header says again where the lines stand. */
+  private numbered = true;
 
   read(lines: string[]): void {
     for (let at = 0; at < lines.length; at++) {
@@ -50,7 +59,9 @@ class DiffReader {
       const next = lines[at + 1] ?? "";
       const inHunk = this.oldLeft > 0 || this.newLeft > 0;
       const range = HUNK_HEADER.exec(line);
-      if (range) this.startHunk(line, range);
+      const omitted = OMITTED.exec(line);
+      if (omitted) this.startCut(Number(omitted[1]));
+      else if (range) this.startHunk(line, range);
       else if (line.startsWith("\\")) this.markNoNewline();
       else if (line.startsWith("diff ")) this.endHunk();
       else if (!inHunk && line.startsWith("--- ") && next.startsWith("+++ ")) {
@@ -69,6 +80,14 @@ class DiffReader {
     this.hunk = undefined;
     this.oldLeft = this.newLeft = 0;
     this.oldNumber = this.newNumber = 1;
+    this.numbered = true;
+  }
+
+  private startCut(bytes: number): void {
+    this.hunk = { header: "", oldStart: 0, newStart: 0, lines: [], cut: bytes };
+    this.file.hunks.push(this.hunk);
+    this.oldLeft = this.newLeft = Infinity;
+    this.numbered = false;
   }
 
   private startFile(oldName: string, newName: string): void {
@@ -83,6 +102,7 @@ class DiffReader {
     this.newNumber = Number(newStart);
     this.oldLeft = Number(oldCount);
     this.newLeft = Number(newCount);
+    this.numbered = true;
     if (this.oldNumber === 0 && this.oldLeft === 0) this.file.created = true;
     if (this.newNumber === 0 && this.newLeft === 0) this.file.deleted = true;
     this.hunk = { header, oldStart: this.oldNumber, newStart: this.newNumber, lines: [] };
@@ -95,11 +115,11 @@ class DiffReader {
     const line: DiffLine = { kind, text: raw.replace(/^[ +-]|\r$/g, "") };
     if (raw.endsWith("\r")) line.crlf = true;
     if (kind !== "add") {
-      line.oldNumber = this.oldNumber++;
+      if (this.numbered) line.oldNumber = this.oldNumber++;
       this.oldLeft--;
     }
     if (kind !== "remove") {
-      line.newNumber = this.newNumber++;
+      if (this.numbered) line.newNumber = this.newNumber++;
       this.newLeft--;
     }
     this.hunk.lines.push(line);
@@ -115,6 +135,13 @@ export function parseDiff(diff: string): FileDiff[] {
   const reader = new DiffReader();
   reader.read(diff.replace(/\n$/, "").split("\n"));
   return reader.files;
+}
+
+/** Whether the diff shows less than the whole change that `counts` describe. */
+export function isPartialDiff(diff: string, counts: { plus: number; minus: number }): boolean {
+  const shown = countDiffLines(diff);
+  const cut = parseDiff(diff).some((file) => file.hunks.some((hunk) => hunk.cut !== undefined));
+  return cut || shown.plus < counts.plus || shown.minus < counts.minus;
 }
 
 export function countDiffLines(diff: string): { plus: number; minus: number } {

@@ -1,4 +1,4 @@
-import { markChangedWords, type MarkedLine, type SplitRow, splitRows } from "./layout";
+import { headerRows, markChangedWords, type MarkedLine, type SplitRow, splitRows } from "./layout";
 import { parseDiff } from "./parse";
 
 export type DiffRow = SplitRow | { kind: "line"; line: MarkedLine };
@@ -7,13 +7,13 @@ export type DiffRow = SplitRow | { kind: "line"; line: MarkedLine };
 export function diffRows(diff: string, mode: "unified" | "split"): DiffRow[] {
   const hunks = parseDiff(diff).flatMap((file) => file.hunks);
   if (mode === "split") return splitRows(hunks);
-  return hunks.flatMap(({ header, lines }): DiffRow[] => [
-    ...(header ? [{ kind: "hunk" as const, header }] : []),
-    ...markChangedWords(lines).map((line) => ({ kind: "line" as const, line })),
+  return hunks.flatMap((hunk): DiffRow[] => [
+    ...headerRows(hunk),
+    ...markChangedWords(hunk.lines).map((line) => ({ kind: "line" as const, line })),
   ]);
 }
 
 export function linesOf(row: DiffRow): MarkedLine[] {
-  if (row.kind === "hunk") return [];
+  if (row.kind === "hunk" || row.kind === "cut") return [];
   return row.kind === "line" ? [row.line] : [row.left ?? [], row.right ?? []].flat();
 }

@@ -46,6 +46,12 @@ export const DiffRowView = memo(function DiffRowView({
   switch (row.kind) {
     case "hunk":
       return <div className="diff-hunk truncate">{row.header}</div>;
+    case "cut":
+      return (
+        <div className="diff-hunk diff-cut truncate" role="separator">
+          {row.bytes.toLocaleString()} bytes of this diff are not shown here
+        </div>
+      );
     case "line":
       return side(row.line, row.line.newNumber ?? row.line.oldNumber, highlight);
     case "pair":

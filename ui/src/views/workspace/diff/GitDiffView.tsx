@@ -1,4 +1,5 @@
-import { type ReactNode, useEffect, useRef } from "react";
+import { type ReactNode, useEffect, useMemo, useRef } from "react";
+import { isPartialDiff } from "@/lib/base/diff/parse";
 import { describeThrown } from "@/lib/platform/errors";
 import { gitStore, locateInRepo, selectRepo, type StatusLetter, useGit } from "@/lib/workspace/git/store";
 import { ipcClient } from "@/lib/platform/ipc";
@@ -23,10 +24,12 @@ interface FrameProps {
   source: string;
   status?: StatusLetter;
   counts?: { plus: number; minus: number };
+  /** Only part of the diff could be read, and the counts are of the whole change. */
+  cut?: boolean;
   children: ReactNode;
 }
 
-function Frame({ file, source, status, counts, children }: FrameProps) {
+function Frame({ file, source, status, counts, cut, children }: FrameProps) {
   const mode = useDiffPrefs((prefs) => prefs.mode);
   const layouts = (
     <>
@@ -47,6 +50,14 @@ function Frame({ file, source, status, counts, children }: FrameProps) {
       {status && <StatusMark status={status} />}
       <span className="ws-detail truncate">{parentOf(file)}</span>
       {counts && <LineCounts plus={counts.plus} minus={counts.minus} />}
+      {cut && (
+        <span
+          className="ws-detail"
+          title="This diff is too long to be shown whole. The counts are of the whole file."
+        >
+          Diff cut
+        </span>
+      )}
     </div>
   );
   return (
@@ -89,8 +100,9 @@ function WorkingTreeDiff({ file, repo, path }: { file: string; repo: string; pat
   }, [status]);
   const revision = [status, staged.length, changes.length, useFocusCount(), useDiskRevision()].join();
   const { value, error } = useLoaded(() => ipcClient.git.fileDiff(path, repo), revision);
+  const cut = useMemo(() => value && isPartialDiff(value.diff, value), [value]);
   return (
-    <Frame file={file} source="Working Tree" status={status} counts={value}>
+    <Frame file={file} source="Working Tree" status={status} counts={value} cut={cut}>
       {value ? (
         <DiffCode path={file} diff={value.diff} sides={["Last commit", "Working tree"]} />
       ) : error ? (
