@@ -4,7 +4,7 @@ import { currentProject } from "@/lib/platform/project/store";
 import { addToast } from "@/lib/base/toasts";
 import { fileName } from "@/lib/base/wording";
 import { type DiskChange, diskChangeReason, loadFailure, saveFailure } from "./file-errors";
-import { keepDraft, keptDraft } from "./kept-drafts";
+import { fingerprint, keepDraft, keptDraft } from "./kept-drafts";
 
 export interface TextFileState {
   status: "loading" | "ready" | "failed";
@@ -23,8 +23,23 @@ export interface TextFileState {
 
 const MISSING = Symbol("missing");
 const UNREADABLE = Symbol("unreadable");
+/** What the disk held under edits that were kept from an earlier opening, known by its fingerprint alone. */
+interface Fingerprinted {
+  fingerprint: string;
+}
 /** What a read of the file found; unreadable covers a file that has become binary or too large. */
-type OnDisk = string | typeof MISSING | typeof UNREADABLE;
+type OnDisk = string | typeof MISSING | typeof UNREADABLE | Fingerprinted;
+
+const isSame = (found: OnDisk, known: OnDisk) =>
+  typeof known === "object" && typeof found === "string"
+    ? fingerprint(found) === known.fingerprint
+    : found === known;
+
+function fingerprintOf(onDisk: OnDisk): string | undefined {
+  if (typeof onDisk === "object") return onDisk.fingerprint;
+  if (onDisk === UNREADABLE) return undefined;
+  return fingerprint(onDisk === MISSING ? undefined : onDisk);
+}
 
 /** The save under way for each file, which a view that opens the file again waits for. */
 const saves = new Map<string, Promise<void>>();
@@ -69,20 +84,25 @@ export class TextFile {
     try {
       const { content, truncated } = await ipcClient.workspace.readFile(this.path);
       if (this.state !== before) return;
-      const draft = (truncated ? undefined : keptDraft(this.file)) ?? content;
+      const kept = truncated ? undefined : keptDraft(this.file);
+      const draft = kept?.text ?? content;
       const texts = { saved: content, draft, restored: draft !== content };
-      this.onDisk = truncated ? UNREADABLE : content;
+      // Edits kept from an earlier opening were made to what the disk held then, which may not be there now.
+      const base = texts.restored ? kept?.base : undefined;
+      const movedOn = base !== undefined && base !== fingerprint(content);
+      this.onDisk = truncated ? UNREADABLE : movedOn ? { fingerprint: base } : content;
+      this.foundOnDisk = content;
       this.store.setState({
         status: "ready",
         truncated,
         problem: undefined,
-        changedOnDisk: undefined,
+        changedOnDisk: movedOn ? "changed" : undefined,
         ...texts,
       });
       if (!truncated) this.keep();
     } catch (error) {
       if (this.state !== before) return;
-      const draft = keptDraft(this.file);
+      const draft = keptDraft(this.file)?.text;
       const problem = loadFailure(error);
       this.onDisk = isMissingFileError(error) ? MISSING : UNREADABLE;
       // The edits to a file that has vanished are all that is left of it.
@@ -134,7 +154,10 @@ export class TextFile {
   }
 
   private keep(): void {
-    keepDraft(this.file, this.isDirty ? this.state.draft : undefined);
+    keepDraft(
+      this.file,
+      this.isDirty ? { text: this.state.draft, base: fingerprintOf(this.onDisk) } : undefined,
+    );
   }
 
   private async writeUntilSettled(): Promise<void> {
@@ -174,7 +197,7 @@ export class TextFile {
       return false;
     }
     this.foundOnDisk = found;
-    const unchanged = found === this.onDisk;
+    const unchanged = isSame(found, this.onDisk);
     this.store.setState({ changedOnDisk: unchanged ? undefined : found === MISSING ? "deleted" : "changed" });
     return unchanged;
   }

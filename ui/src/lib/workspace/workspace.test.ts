@@ -134,6 +134,34 @@ describe("a text file", () => {
     expect(files["a.txt"]).toBe("typed");
   });
 
+  it("offers edits kept from an earlier opening as changed on disk when the file moved on, and writes them only when asked", async () => {
+    const unchanged = await open();
+    unchanged.edit("typed");
+    const restored = await open();
+    expect(restored.store.getState()).toMatchObject({
+      draft: "typed",
+      restored: true,
+      changedOnDisk: undefined,
+    });
+
+    files["a.txt"] = "the shell's";
+    const reopened = await open();
+    expect(reopened.store.getState()).toMatchObject({
+      draft: "typed",
+      saved: "the shell's",
+      restored: true,
+      changedOnDisk: "changed",
+    });
+    reopened.edit("typed more");
+    await reopened.save();
+    await reopened.leave();
+    expect(files["a.txt"]).toBe("the shell's");
+    const again = await open();
+    expect(again.store.getState()).toMatchObject({ draft: "typed more", changedOnDisk: "changed" });
+    await again.overwrite();
+    expect(files["a.txt"]).toBe("typed more");
+  });
+
   it("is not brought back by its draft after it was deleted", async () => {
     const file = await open();
     file.edit("typed");

@@ -101,7 +101,9 @@ export function TextPreview({ root, path }: { root: string; path: string }) {
         <Notice tone="warning" action={diskChoices}>
           {changedOnDisk === "deleted"
             ? "This file was deleted after you opened it. Discard your edits, or save them to create it again."
-            : "This file was changed on disk after you opened it. Reload it and lose your edits, or overwrite it with them."}
+            : restored
+              ? "These edits were not saved when you left this file, and it has changed on disk since. Reload it and lose them, or overwrite it with them."
+              : "This file was changed on disk after you opened it. Reload it and lose your edits, or overwrite it with them."}
         </Notice>
       )}
       {restored && !changedOnDisk && (
