@@ -248,6 +248,19 @@ it.each(["Commit", "Commit & Push"])(
   },
 );
 
+it("shows a new branch's name as it will be created while it is typed", async () => {
+  bridge.answer("git_branches", { branches: [{ name: "main" }], current: "main" }).answer("git_checkout");
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await press("Branch: main");
+  const field = await screen.findByLabelText("New branch name");
+  await userEvent.type(field, "feature/über ");
+  expect(field).toHaveValue("feature/ber ");
+  await press("Create");
+  expect(field).toHaveValue("feature/ber");
+  expect(bridge.callsOf("git_checkout")).toMatchObject([{ branch: "feature/ber", create: true }]);
+});
+
 it("lets no other action of the repository run while a branch is being created", async () => {
   const checkout = deferred();
   bridge

@@ -2,13 +2,21 @@ import { describeThrown } from "@/lib/platform/errors";
 import { gitStore, selectRepo, useGit } from "./store";
 
 export function cleanBranchName(typed: string): string {
+  return cleanBranchNameAsTyped(typed.trim()).replace(/[/.]+$/, "");
+}
+
+/**
+ * The name cleaned as it is typed: what the field shows, so that it never differs from what is sent but for
+ * an end that the next key may still make part of the name.
+ */
+export function cleanBranchNameAsTyped(typed: string): string {
   return typed
-    .trim()
-    .replace(/\s+/g, "-")
-    .replace(/[^\w./-]/g, "")
+    .trimStart()
+    .replace(/\s+(?=\S)/g, "-")
+    .replace(/[^\w./\s-]/g, "")
     .replace(/\/{2,}/g, "/")
     .replace(/\.{2,}/g, ".")
-    .replace(/^[-/.]+|[/.]+$/g, "");
+    .replace(/^[-/.]+/, "");
 }
 
 /** The service answers with a code, git with a sentence. */

@@ -4,7 +4,7 @@ import { fingerprint, pendingChanges, recordSent } from "@/lib/workspace/github/
 import { IpcError } from "@/lib/platform/ipc";
 import { useProject } from "@/lib/platform/project/store";
 import { deferred, installFakeBridge } from "@/testing";
-import { branchCreationFailure, cleanBranchName } from "./branches";
+import { branchCreationFailure, cleanBranchName, cleanBranchNameAsTyped } from "./branches";
 import { treeRows } from "./change-rows";
 import { commitMessageRequest } from "./commit-message";
 import { gitStore, isChangedPath, locateInRepo, NO_REMOTE, remoteFailure, useGit } from "./store";
@@ -77,6 +77,14 @@ it("joins folders that hold only one folder in the tree of changes", () => {
 
 it("cleans a branch's name, and knows git's words for one that exists", () => {
   expect([" my new feature! ", "-/a//b..c/."].map(cleanBranchName)).toEqual(["my-new-feature", "a/b.c"]);
+  // As typed, an end that the next key may make part of the name is kept, and nothing else that is not sent.
+  expect([" my new ", "feature/", "feature/ü", "a..", "é  x"].map(cleanBranchNameAsTyped)).toEqual([
+    "my-new ",
+    "feature/",
+    "feature/",
+    "a.",
+    "x",
+  ]);
   expect(branchCreationFailure("fatal: a branch named 'x' already exists")).toBe(
     "That branch already exists.",
   );

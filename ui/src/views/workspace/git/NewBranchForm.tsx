@@ -1,5 +1,5 @@
 import { type FormEvent, useState } from "react";
-import { branchCreationFailure, cleanBranchName } from "@/lib/workspace/git/branches";
+import { branchCreationFailure, cleanBranchName, cleanBranchNameAsTyped } from "@/lib/workspace/git/branches";
 import { Button, Input } from "@/views/ui";
 
 interface NewBranchFormProps {
@@ -19,6 +19,7 @@ export function NewBranchForm({ search, from, busy, onCreate }: NewBranchFormPro
 
   async function submit(event: FormEvent): Promise<void> {
     event.preventDefault();
+    setTyped(name);
     setCreating(true);
     setError(undefined);
     await onCreate(name).catch((thrown: unknown) => setError(branchCreationFailure(thrown)));
@@ -32,7 +33,8 @@ export function NewBranchForm({ search, from, busy, onCreate }: NewBranchFormPro
         placeholder="new-branch-name"
         spellCheck={false}
         value={typed ?? name}
-        onChange={(event) => setTyped(event.target.value)}
+        onChange={(event) => setTyped(cleanBranchNameAsTyped(event.target.value))}
+        onBlur={() => typed !== undefined && setTyped(name)}
       />
       <Button type="submit" disabled={!name || creating || busy}>
         {creating ? "Creating…" : "Create"}
