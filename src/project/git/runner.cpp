@@ -47,6 +47,24 @@ Error local_failure(std::string_view errors) {
   return {std::string(errors.empty() ? unexplained : text::first_line(errors))};
 }
 
+namespace {
+
+// Git breaks its advice into short lines, and a line that opens a new sentence may end without a full stop.
+std::string as_paragraph(const std::vector<std::string_view>& lines) {
+  std::string paragraph;
+  for (auto line : lines) {
+    if (!paragraph.empty()) {
+      bool opens_sentence = line.front() >= 'A' && line.front() <= 'Z';
+      if (opens_sentence && !std::string_view(".!?:").contains(paragraph.back())) paragraph += '.';
+      paragraph += ' ';
+    }
+    paragraph += line;
+  }
+  return paragraph;
+}
+
+}  // namespace
+
 Error remote_failure(std::string_view errors) {
   auto lines = text::lines(errors);
   auto is_message = [](std::string_view line) {
@@ -65,7 +83,7 @@ Error remote_failure(std::string_view errors) {
     line = text::trim_end(line);
     if (!line.empty()) message.push_back(line);
   }
-  return {text::join(message, "\n")};
+  return {as_paragraph(message)};
 }
 
 Words nul_split(std::string_view listing) {

@@ -32,7 +32,7 @@ Result<sandbox::ProcessOutput, sandbox::SandboxError> run_git(const os::Command&
 Error run_failure(const sandbox::SandboxError& error);
 
 // What git's error output says about a failure: its first line for local work, and for a remote its
-// whole message, lines joined by line feeds, without the progress that comes before it.
+// whole message as one paragraph, without the progress that comes before it.
 Error local_failure(std::string_view errors);
 Error remote_failure(std::string_view errors);
 

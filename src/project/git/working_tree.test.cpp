@@ -70,8 +70,8 @@ TEST(GitRunner, SaysWhatWentWrong) {
                            "fatal: Could not read from remote repository.\n\nPlease make sure you have the "
                            "correct access rights\nand the repository exists.\n")
                 .message,
-            "'origin' does not appear to be a git repository\nCould not read from remote repository.\n"
-            "Please make sure you have the correct access rights\nand the repository exists.");
+            "'origin' does not appear to be a git repository. Could not read from remote repository. "
+            "Please make sure you have the correct access rights and the repository exists.");
   EXPECT_EQ(local_failure("").message, "git failed.");
 
   ScopedEnv search_path("PATH", plain.path().string());

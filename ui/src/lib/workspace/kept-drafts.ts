@@ -29,22 +29,6 @@ export function keptDraft(file: string): KeptDraft | undefined {
   return text === undefined ? undefined : { text, base: asText(asRecord(kept).base) };
 }
 
-/** Tells texts apart without keeping them. A file that is not there is told apart from every text. */
-export function fingerprint(text: string | undefined): string {
-  if (text === undefined) return "missing";
-  // cyrb53, a fast 53-bit hash, with the length beside it.
-  let [first, second] = [0xdeadbeef, 0x41c6ce57];
-  for (let at = 0; at < text.length; at++) {
-    const code = text.charCodeAt(at);
-    first = Math.imul(first ^ code, 2654435761);
-    second = Math.imul(second ^ code, 1597334677);
-  }
-  first = Math.imul(first ^ (first >>> 16), 2246822507) ^ Math.imul(second ^ (second >>> 13), 3266489909);
-  second = Math.imul(second ^ (second >>> 16), 2246822507) ^ Math.imul(first ^ (first >>> 13), 3266489909);
-  const hash = 4294967296 * (2097151 & second) + (first >>> 0);
-  return `${text.length}:${hash.toString(36)}`;
-}
-
 const sameDraft = (left: KeptDraft | undefined, right: KeptDraft | undefined) =>
   left?.text === right?.text && left?.base === right?.base;
 

@@ -4,7 +4,8 @@ import { currentProject } from "@/lib/platform/project/store";
 import { addToast } from "@/lib/base/toasts";
 import { fileName } from "@/lib/base/wording";
 import { type DiskChange, diskChangeReason, loadFailure, saveFailure } from "./file-errors";
-import { fingerprint, keepDraft, keptDraft } from "./kept-drafts";
+import { fingerprint } from "@/lib/base/fingerprint";
+import { keepDraft, keptDraft } from "./kept-drafts";
 
 export interface TextFileState {
   status: "loading" | "ready" | "failed";
@@ -38,7 +39,7 @@ const isSame = (found: OnDisk, known: OnDisk) =>
 function fingerprintOf(onDisk: OnDisk): string | undefined {
   if (typeof onDisk === "object") return onDisk.fingerprint;
   if (onDisk === UNREADABLE) return undefined;
-  return fingerprint(onDisk === MISSING ? undefined : onDisk);
+  return onDisk === MISSING ? "missing" : fingerprint(onDisk);
 }
 
 /** The save under way for each file, which a view that opens the file again waits for. */

@@ -1,6 +1,7 @@
 import { expect, it, vi } from "vitest";
 import { githubOrigin } from "@/lib/workspace/github/project-facts";
-import { fingerprint, pendingChanges, recordSent } from "@/lib/workspace/github/ledger";
+import { fingerprint } from "@/lib/base/fingerprint";
+import { pendingChanges, recordSent } from "@/lib/workspace/github/ledger";
 import { IpcError } from "@/lib/platform/ipc";
 import { useProject } from "@/lib/platform/project/store";
 import { deferred, installFakeBridge } from "@/testing";

@@ -1,4 +1,5 @@
 // Remembers which version of each file a conversation has sent to its feature branch on GitHub.
+import { fingerprint } from "@/lib/base/fingerprint";
 import { asNumber, asRecord, asText } from "@/lib/base/json";
 import { readStoredJson, writeStoredJson } from "@/lib/base/storage";
 import { fileName } from "@/lib/base/wording";
@@ -34,19 +35,6 @@ export function readLedger(conversationId: string, repo: string): Ledger | undef
 export const writeLedger = (conversationId: string, ledger: Ledger) =>
   writeStoredJson(keyOf(conversationId), ledger);
 
-/** The two halves of the cyrb53 hash, and the length. */
-export function fingerprint(text: string): string {
-  let [first, second] = [0xdeadbeef, 0x41c6ce57];
-  for (let at = 0; at < text.length; at++) {
-    first = Math.imul(first ^ text.charCodeAt(at), 2654435761);
-    second = Math.imul(second ^ text.charCodeAt(at), 1597334677);
-  }
-  const mix = (own: number, other: number) =>
-    (Math.imul(own ^ (own >>> 16), 2246822507) ^ Math.imul(other ^ (other >>> 13), 3266489909)) >>> 0;
-  first = mix(first, second);
-  second = mix(second, first);
-  return `${second.toString(16)}${first.toString(16)}:${text.length}`;
-}
 
 export function pendingChanges(
   { additions, deletions }: FileChanges,
