@@ -47,7 +47,7 @@ export function RepoFrame({ repo: { path, name }, asTree, actions, bar, box, pro
       {/* A repository that is being worked in stays open when its last change has been committed. */}
       <div onFocus={() => setOpen(true)}>{open && box}</div>
       {error && (
-        <Notice tone="danger" className="repo-problem">
+        <Notice tone="danger">
           {error}
         </Notice>
       )}
