@@ -46,7 +46,7 @@ journey(
     const signInPages = app.desktop.openedLinks().length;
     await app.click("Continue in browser");
     await approveSignIn(await eventually("a new sign-in page", () => app.desktop.openedLinks()[signInPages]));
-    await app.seeNo("Continue with your Zuvo account");
+    await app.seeNo("Approve this device in your browser");
     await openSettings(app, "Account");
     await app.see("This device");
     await app.seeNo("Loading");

@@ -20,7 +20,7 @@ async function approveInBrowser(app: App): Promise<void> {
 export async function signIn(app: App): Promise<void> {
   await app.click("Continue in browser");
   await approveInBrowser(app);
-  await app.seeNo("Continue with your Zuvo account");
+  await app.seeNo("Approve this device in your browser");
 }
 
 /** A git repository under HOME with these files committed. Gives its path. */

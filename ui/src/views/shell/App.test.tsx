@@ -101,6 +101,9 @@ test("with no browser, the sign-in page's address is shown and the tab button co
   await click("Continue in browser");
   const address = "http://127.0.0.1:4321/authorize?user_code=AB%20CD";
   expect(await screen.findByText(address)).toBeVisible();
+  // The page that approves a sign-in is the application's own, and there is no account behind it.
+  screen.getByText(/Couldn't open your browser\. Open the sign-in page below/);
+  expect(document.body.textContent).not.toMatch(/account|website/i);
   const opened = bridge.callsOf("plugin:opener|open_url").length;
 
   await userEvent.setup().click(screen.getByRole("button", { name: "Switch to browser tab" }));

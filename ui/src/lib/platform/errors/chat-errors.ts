@@ -39,7 +39,7 @@ export const ERROR_TEXTS = {
   signIn: "We couldn't sign you in. Please try again.",
   signInCancelled: "Sign-in was cancelled or expired. Please try again.",
   signInBrowser:
-    "Couldn't open your browser. Sign in on the Zuvo website and enter the verification code shown here.",
+    "Couldn't open your browser. Open the sign-in page below in one, and enter the verification code shown here if it asks.",
 };
 
 const AI_SDK_FAILURE = /ai sdk (stream|run) failed/i;

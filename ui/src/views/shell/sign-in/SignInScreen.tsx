@@ -54,7 +54,7 @@ export function SignInScreen({ onLoginSuccess }: { onLoginSuccess(): void }) {
       <main className="sign-in-form">
         <header>
           <h1>Sign in</h1>
-          <p>Continue with your Zuvo account to use the agent.</p>
+          <p>Approve this device in your browser to use the agent.</p>
         </header>
         {error && (
           <Notice tone="danger" title="Could not sign in">
