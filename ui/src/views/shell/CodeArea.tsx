@@ -19,7 +19,7 @@ import { useSettings } from "@/lib/settings";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";
-import { foldedColumns } from "./column-room";
+import { foldedColumns, widestInRow } from "./column-room";
 import { type ColumnPanel, SideColumn } from "./SideColumn";
 import { useEver } from "./use-ever";
 import { useStoredSize } from "./use-stored-size";
@@ -52,6 +52,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   const [conversationWidth, setConversationWidth] = useStoredSize("zuvo.previewChatWidth");
   const preview = PREVIEWS[screen];
   const row = useRef<HTMLDivElement>(null);
+  const conversation = useRef<HTMLElement>(null);
   const [rowWidth, setRowWidth] = useState(Infinity);
 
   useEffect(() => {
@@ -111,6 +112,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   return (
     <div ref={row} className="code-row" hidden={hidden}>
       <main
+        ref={conversation}
         className="code-main"
         hidden={fullScreen !== undefined}
         data-narrow={beside && ""}
@@ -123,7 +125,9 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
             edge={mirrored ? "left" : "right"}
             size={conversationWidth}
             min={MIN_CONVERSATION_WIDTH}
-            max={() => window.innerWidth - ROOM_FOR_PREVIEW}
+            max={() =>
+              widestInRow(conversation.current, MIN_CONVERSATION_WIDTH, window.innerWidth - ROOM_FOR_PREVIEW)
+            }
             onResize={setConversationWidth}
             onReset={() => setConversationWidth()}
           />

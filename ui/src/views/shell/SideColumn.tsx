@@ -1,6 +1,7 @@
 import { type ReactNode, useRef } from "react";
 import { expandedPanels, navigation, type Panel, useNavigation } from "@/lib/platform/navigation";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";
+import { widestInRow } from "./column-room";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";
 import { useEver } from "./use-ever";
@@ -76,7 +77,7 @@ export function SideColumn({ name, defaultWidth, upper, lower, mirrored, fills, 
           edge={mirrored ? "right" : "left"}
           size={width}
           min={MIN_WIDTH}
-          max={() => window.innerWidth * MAX_WINDOW_SHARE}
+          max={() => widestInRow(column.current, MIN_WIDTH, window.innerWidth * MAX_WINDOW_SHARE)}
           onResize={setWidth}
           onReset={() => setWidth()}
         />

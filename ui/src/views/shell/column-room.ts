@@ -11,6 +11,8 @@ const NARROWEST_PREVIEW = 140;
 /** What the conversation keeps beside the side columns, and beside a file or the changes. */
 const CONVERSATION_ROOM = 280;
 const CONVERSATION_ROOM_BESIDE_PREVIEW = 340;
+/** The conversation's narrowest, as a share of the row, when the row is narrower than its room. */
+const CONVERSATION_SHARE = 0.44;
 
 /**
  * The open columns that a row of this width has no room for: from the column whose panel was opened or brought
@@ -29,4 +31,27 @@ export function foldedColumns(openPanels: Panel[], raised: Panel[], rowWidth: nu
   const shown = columns.slice(0, 1);
   for (const column of columns.slice(1)) if (fits([...shown, column])) shown.push(column);
   return columns.filter((column) => !shown.includes(column)).reverse();
+}
+
+/**
+ * How much wider a column, or the conversation beside a file, can be dragged before the row runs out of room: what
+ * takes the rest of the width has this much above its narrowest. Past it, every column would give way a little, so
+ * that the dragged edge lagged behind the pointer and the other columns moved.
+ */
+export function spareWidth(row: HTMLElement | null | undefined): number {
+  let spare = 0;
+  for (const child of row?.children ?? []) {
+    if (!(child instanceof HTMLElement) || child.hidden) continue;
+    const { width } = child.getBoundingClientRect();
+    if (child.matches(".code-main:not([data-narrow])"))
+      spare += width - Math.min(CONVERSATION_ROOM, CONVERSATION_SHARE * (row?.clientWidth ?? 0));
+    else if (child.matches(".side-column[data-fills]")) spare += width - NARROWEST_COLUMN;
+  }
+  return Math.max(0, Math.floor(spare));
+}
+
+/** The widest that an element of the row may be dragged: `widest`, or less when the row has no more room. */
+export function widestInRow(element: HTMLElement | null, narrowest: number, widest: number): number {
+  const width = element?.getBoundingClientRect().width ?? 0;
+  return Math.max(narrowest, Math.min(widest, width + spareWidth(element?.parentElement)));
 }
