@@ -213,35 +213,41 @@ journey(
   },
 );
 
-journey("a dragged column's edge follows the pointer, and only the conversation beside it gives way", async (app) => {
-  await startInProject(app, { "README.md": "" });
-  await app.resizeWindow(1500, 900);
-  await app.click("Terminal");
-  await app.find(TERMINAL);
-  await app.click("Files");
-  const widths = () =>
-    app.evaluate(() =>
-      ["main.code-main", "[data-column=work]", "[data-column=tools]"].map((css) =>
-        Math.round(document.querySelector(css)!.getBoundingClientRect().width),
-      ),
-    );
-  const [conversation, work, tools] = await widths();
-  const room = conversation - 280;
-  assert.ok(room > 40, `room for the drag: ${room}`);
-  const { x, y } = await app.pointOnScreen("Resize the tools column");
-  const drag = (...steps: number[]) =>
-    app.desktop.run("xdotool", ...steps.flatMap((step) => ["mousemove", `${x - step}`, `${y}`, "sleep", "0.05"]));
+journey(
+  "a dragged column's edge follows the pointer, and only the conversation beside it gives way",
+  async (app) => {
+    await startInProject(app, { "README.md": "" });
+    await app.resizeWindow(1500, 900);
+    await app.click("Terminal");
+    await app.find(TERMINAL);
+    await app.click("Files");
+    const widths = () =>
+      app.evaluate(() =>
+        ["main.code-main", "[data-column=work]", "[data-column=tools]"].map((css) =>
+          Math.round(document.querySelector(css)!.getBoundingClientRect().width),
+        ),
+      );
+    const [conversation, work, tools] = await widths();
+    const room = conversation - 280;
+    assert.ok(room > 40, `room for the drag: ${room}`);
+    const { x, y } = await app.pointOnScreen("Resize the tools column");
+    const drag = (...steps: number[]) =>
+      app.desktop.run(
+        "xdotool",
+        ...steps.flatMap((step) => ["mousemove", `${x - step}`, `${y}`, "sleep", "0.05"]),
+      );
 
-  await app.desktop.run("xdotool", "mousemove", `${x}`, `${y}`, "mousedown", "1");
-  await drag(10, 20, 40);
-  const followed = [conversation - 40, work, tools + 40].join();
-  await eventually(`the widths ${followed}`, async () => (await widths()).join() === followed);
-  // Past the conversation's narrowest the edge stops, and the columns on its other side keep their widths.
-  await drag(200, 400, 600);
-  await app.desktop.run("xdotool", "mouseup", "1");
-  const stopped = [280, work, tools + room].join();
-  await eventually(`the widths ${stopped}`, async () => (await widths()).join() === stopped);
-});
+    await app.desktop.run("xdotool", "mousemove", `${x}`, `${y}`, "mousedown", "1");
+    await drag(10, 20, 40);
+    const followed = [conversation - 40, work, tools + 40].join();
+    await eventually(`the widths ${followed}`, async () => (await widths()).join() === followed);
+    // Past the conversation's narrowest the edge stops, and the columns on its other side keep their widths.
+    await drag(200, 400, 600);
+    await app.desktop.run("xdotool", "mouseup", "1");
+    const stopped = [280, work, tools + room].join();
+    await eventually(`the widths ${stopped}`, async () => (await widths()).join() === stopped);
+  },
+);
 
 journey("the window's shortcuts work while the editor has the focus", async (app) => {
   await startInProject(app, { "tree.ts": "const a = 1;\n" });

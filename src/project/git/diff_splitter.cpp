@@ -41,7 +41,8 @@ std::string header_path(std::string_view names) {
 class Cut {
  public:
   // Whether the line is the runner's, which is then held until the line after it shows where the cut ends.
-  bool begins_at(std::string_view line, std::vector<protocol::GitFileDiff>& files, std::size_t last_appended) {
+  bool begins_at(std::string_view line, std::vector<protocol::GitFileDiff>& files,
+                 std::size_t last_appended) {
     auto omitted = sandbox::omitted_bytes(text::trim_end(line, "\n"));
     if (!omitted) return false;
     // The runner ends the head with a line feed of its own.

@@ -46,7 +46,8 @@ void recount_cut(const Repository& repository, std::string_view diff, std::vecto
   if (!is_cut(diff)) return;
   numstat_arguments.insert(numstat_arguments.begin(), "--numstat");
   auto arguments = repository.diff_arguments(numstat_arguments);
-  if (auto counts = paths.empty() ? repository.output(arguments) : repository.output_with_paths(arguments, paths))
+  if (auto counts =
+          paths.empty() ? repository.output(arguments) : repository.output_with_paths(arguments, paths))
     recount(files, *counts);
 }
 
@@ -64,7 +65,8 @@ std::optional<GitFileDiff> untracked_diff(const Repository& repository, const st
   if (!git || git->exit_code != sides_differ) return std::nullopt;
   auto found = first_file(git->output.text, path, view);
   if (found && is_cut(git->output.text)) {
-    auto counts = repository.run(repository.diff_arguments({"--numstat", "--no-index", "--", "/dev/null", file}));
+    auto counts =
+        repository.run(repository.diff_arguments({"--numstat", "--no-index", "--", "/dev/null", file}));
     if (counts && counts->exit_code == sides_differ) {
       std::vector files{*std::move(found)};
       recount(files, counts->output.text);

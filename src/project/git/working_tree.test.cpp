@@ -108,14 +108,19 @@ TEST(GitDiffs, ADiffLongerThanTheRunnerKeepsIsCutBetweenWholeLinesAndCountedWhol
   for (const auto& file : {tracked, untracked}) {
     Words cuts;
     for (auto line : text::split(file.diff, "\n")) {
-      if (sandbox::omitted_bytes(line)) cuts.emplace_back(line);
-      else if (line.starts_with('+') && !line.starts_with("+++")) EXPECT_EQ(line.size(), 75) << line;
+      if (sandbox::omitted_bytes(line)) {
+        cuts.emplace_back(line);
+      } else if (line.starts_with('+') && !line.starts_with("+++")) {
+        EXPECT_EQ(line.size(), 75) << line;
+      }
     }
     EXPECT_EQ(cuts.size(), 1) << file.path;
   }
 
-  auto cut = split_diff("diff --git a/x b/x\n@@\n+1\n+2pa\n[… 10 bytes omitted from the middle of the output …]\nt\n+9\n", 99);
-  EXPECT_EQ(cut.front().diff, "diff --git a/x b/x\n@@\n+1\n[… 16 bytes omitted from the middle of the output …]\n+9\n");
+  auto cut = split_diff(
+      "diff --git a/x b/x\n@@\n+1\n+2pa\n[… 10 bytes omitted from the middle of the output …]\nt\n+9\n", 99);
+  EXPECT_EQ(cut.front().diff,
+            "diff --git a/x b/x\n@@\n+1\n[… 16 bytes omitted from the middle of the output …]\n+9\n");
 }
 
 TEST(GitDiffs, AFileIsWhollyAddedOnlyWhenItIsUntracked) {

@@ -90,8 +90,9 @@ std::string omission_line(std::uint64_t omitted_bytes) {
 }
 
 std::optional<std::uint64_t> omitted_bytes(std::string_view line) {
-  auto count = text::strip_prefix(line, "[… ").and_then(
-      [](std::string_view rest) { return text::strip_suffix(rest, " bytes omitted from the middle of the output …]"); });
+  auto count = text::strip_prefix(line, "[… ").and_then([](std::string_view rest) {
+    return text::strip_suffix(rest, " bytes omitted from the middle of the output …]");
+  });
   return count ? text::parse_number<std::uint64_t>(*count) : std::nullopt;
 }
 

@@ -38,8 +38,10 @@ std::vector<Regex::Match> FirstAlternative::find_all(std::string_view text, std:
     bool empty = first->begin == first->end;
     if (!empty || matches.empty() || matches.back().end != first->begin) matches.push_back(*first);
     from = first->end;
-    if (empty && from < text.size()) utf8::next(text, from);
-    else if (empty) ++from;
+    if (empty && from < text.size())
+      utf8::next(text, from);
+    else if (empty)
+      ++from;
   }
   return matches;
 }

@@ -42,7 +42,8 @@ Result<TextQuery> TextQuery::compile(const protocol::SearchOptions& options) {
   auto words = options.whole_word ? FirstAlternative::compile(pattern, regex_options) : std::nullopt;
 
   auto candidates = LineMatcher::compile(pattern, {.ignore_case = !options.case_sensitive});
-  return TextQuery(*std::move(regex), std::move(words), candidates ? std::optional(*std::move(candidates)) : std::nullopt);
+  return TextQuery(*std::move(regex), std::move(words),
+                   candidates ? std::optional(*std::move(candidates)) : std::nullopt);
 }
 
 std::vector<protocol::SearchMatch> TextQuery::matches(std::string_view bytes, std::size_t limit) const {

@@ -2,9 +2,9 @@ import { createStore } from "zustand";
 import { ipcClient, isMissingFileError } from "@/lib/platform/ipc";
 import { currentProject } from "@/lib/platform/project/store";
 import { addToast } from "@/lib/base/toasts";
+import { fingerprint } from "@/lib/base/fingerprint";
 import { fileName } from "@/lib/base/wording";
 import { type DiskChange, diskChangeReason, loadFailure, saveFailure } from "./file-errors";
-import { fingerprint } from "@/lib/base/fingerprint";
 import { keepDraft, keptDraft } from "./kept-drafts";
 
 export interface TextFileState {

@@ -35,7 +35,6 @@ export function readLedger(conversationId: string, repo: string): Ledger | undef
 export const writeLedger = (conversationId: string, ledger: Ledger) =>
   writeStoredJson(keyOf(conversationId), ledger);
 
-
 export function pendingChanges(
   { additions, deletions }: FileChanges,
   ledger: Ledger | undefined,

@@ -46,11 +46,7 @@ export function RepoFrame({ repo: { path, name }, asTree, actions, bar, box, pro
       </header>
       {/* A repository that is being worked in stays open when its last change has been committed. */}
       <div onFocus={() => setOpen(true)}>{open && box}</div>
-      {error && (
-        <Notice tone="danger">
-          {error}
-        </Notice>
-      )}
+      {error && <Notice tone="danger">{error}</Notice>}
       {open && <ChangeSection kind="staged" changes={state.staged} {...lists} />}
       {open && <ChangeSection kind="changes" changes={state.changes} {...lists} />}
       {open && !hasChanges(state) && !state.error && (
