@@ -95,7 +95,7 @@ it("in Manual mode applies an edit, denies a command, answers a question, and re
   });
 
   run.ask("1", "edit_file", { path: "a.txt", oldString: "old", newString: "new" });
-  expect(await screen.findByRole("group", { name: "Approval required" })).toHaveTextContent(/old.*new/);
+  expect(await screen.findByRole("group", { name: "Approval required" })).toHaveTextContent(/a\.txt/);
   await press("Apply once");
   files["a.txt"] = "new\r\n";
   run

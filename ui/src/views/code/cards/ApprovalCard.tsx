@@ -1,10 +1,7 @@
 import { useEffect, useRef, useState } from "react";
-import { markChangedWords } from "@/lib/base/diff/layout";
 import { sendApprovalDecision } from "@/lib/code/run/decisions";
 import type { Activity } from "@/lib/session";
-import { capitalize, isWriteTool, serverTool, toolVerb } from "@/lib/session/tools/names";
-import { firstText, type Payload } from "@/lib/session/tool-payload";
-import { riskOf, serverTrust } from "@/lib/session/tools/risk";
+import { type ApprovalSubject, approvalView } from "@/lib/session/tools/approval";
 import { activityTarget } from "@/lib/session/tools/target";
 import { revealHidden } from "@/lib/base/wording";
 import { Badge, Button, Icon, Kbd } from "@/views/ui";
@@ -16,34 +13,14 @@ import "./prompts.css";
 
 /** A key or click meant for something else must not land on a button that has just appeared. */
 const GUARD_MS = 400;
-const MAX_ARGUMENTS = 8;
-const MAX_VALUE = 160;
 
-function argumentFacts({ justification, ...payload }: Payload): [string, string][] {
-  const facts = Object.entries(payload).map(([key, value]): [string, string] => {
-    const text = revealHidden(typeof value === "string" ? value : JSON.stringify(value));
-    return [key, text.length > MAX_VALUE ? `${text.slice(0, MAX_VALUE)}…` : text];
-  });
-  const more = facts.length - MAX_ARGUMENTS;
-  return more > 0 ? [...facts.slice(0, MAX_ARGUMENTS), ["", `+${more} more`]] : facts;
-}
-
-function writePreview({ diff, payload }: Activity) {
-  const patch = diff ?? firstText(payload, "diff", "patch");
-  const removed = firstText(payload, "oldString");
-  const added = firstText(payload, "content", "newString");
-  if (patch) return <InlineDiff diff={patch} />;
-  if (!removed && !added)
-    return <div className="tool-output">The agent has not sent a preview for this write.</div>;
-  const lines = [...(removed ? wholeText(removed, "remove") : []), ...(added ? wholeText(added, "add") : [])];
-  // Where in the file a replacement lies is not known before it is made.
-  return (
-    <DiffLines lines={removed ? markChangedWords(lines.map(({ kind, text }) => ({ kind, text }))) : lines} />
-  );
+function writePreview(preview: Extract<ApprovalSubject, { kind: "write" }>["preview"]) {
+  if (!preview) return <div className="tool-output">The agent has not sent a preview for this write.</div>;
+  if ("diff" in preview) return <InlineDiff diff={preview.diff} />;
+  return <DiffLines lines={wholeText(preview.content, "add")} />;
 }
 
 export function ApprovalCard({ activity }: { activity: Activity }) {
-  const { name, payload = {} } = activity;
   const allowButton = useRef<HTMLButtonElement>(null);
   const [armed, setArmed] = useState(false);
   useEffect(() => {
@@ -54,44 +31,34 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
     if (armed && !isTyping()) allowButton.current?.focus({ preventScroll: true });
   }, [armed]);
 
-  const target = activityTarget(activity);
-  const served = serverTool(name);
-  const writes = isWriteTool(name);
-  const reason = firstText(payload, "justification");
-  const risk = riskOf(name, activity.risk);
-  const trust = served && serverTrust(activity.serverTrust);
-  const facts = [
-    ...(served
-      ? argumentFacts(payload)
-      : [["Directory", firstText(payload, "cwd", "workdir", "working_dir")]]),
-    ["Reason", reason],
-  ].filter(([, value]) => value);
+  const view = approvalView(activity, activityTarget(activity));
+  const { subject, risk, trust, facts } = view;
 
   return (
     <div className="prompt-card" data-tone="warning" role="group" aria-label="Approval required">
       <header>
         <Icon name="alert" />
         <b>Approval required</b>
-        <span className="truncate">· {capitalize(toolVerb(name))}</span>
+        <span className="truncate">· {view.action}</span>
         <Badge className="step-end" tone={risk.tone}>
           {risk.label}
         </Badge>
       </header>
-      {served ? (
+      {subject.kind === "server" ? (
         <div className="step-line">
           <Icon name="plug" />
-          <Badge>{served.server}</Badge>
+          <Badge>{subject.server}</Badge>
           {trust && <Badge tone={trust.tone}>{trust.label}</Badge>}
         </div>
-      ) : writes ? (
+      ) : subject.kind === "write" ? (
         <div className="prompt-subject">
           <div className="step-line">
             <Icon name="pencil" />
-            <code className="truncate" title={revealHidden(target)}>
-              {revealHidden(target)}
+            <code className="truncate" title={revealHidden(subject.path)}>
+              {revealHidden(subject.path)}
             </code>
           </div>
-          <div className="tool-preview">{writePreview(activity)}</div>
+          <div className="tool-preview">{writePreview(subject.preview)}</div>
         </div>
       ) : (
         <div
@@ -101,10 +68,10 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
           aria-label="Command to approve"
         >
           <Icon name="terminal" />
-          {target === name ? (
+          {subject.command === undefined ? (
             "The agent did not say what to run. Deny, or ask it to try again."
           ) : (
-            <code>{revealHidden(target)}</code>
+            <code>{revealHidden(subject.command)}</code>
           )}
         </div>
       )}
@@ -126,19 +93,15 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
           disabled={!armed}
           onClick={() => sendApprovalDecision(activity, "allow_once")}
         >
-          {writes ? "Apply once" : "Allow once"}
+          {view.allowOnce}
         </Button>
-        {trust?.label !== "Untrusted" && (
+        {view.allowSession && (
           <Button
             variant="ghost"
             disabled={!armed}
             onClick={() => sendApprovalDecision(activity, "allow_session")}
           >
-            {served
-              ? "Allow this tool for this server"
-              : writes
-                ? "Allow edits in this file"
-                : "Allow for this session"}
+            {view.allowSession}
           </Button>
         )}
         <small className="step-end">

@@ -156,23 +156,29 @@ it("offers to run a reply's commands, but not those in a helper's answer or a ba
   expect(screen.getAllByRole("button", { name: "Run" })).toHaveLength(1);
 });
 
-it("words the risk and the server's trust that the back end sent, whatever the texts say", async () => {
+it("judges a request by its command and its justification's words, not by the back end's fields", async () => {
   await show((run) => {
-    run.ask("1", "run_command", { command: "ls -R" }, { risk: "Critical", justification: "Allow ls?" });
-    run.ask("2", "run_command", { command: "rm -rf build" }, { risk: "Elevated" });
-    run.ask("3", "mcp__db__query", {}, { server_trust: "allow_tools", justification: "Not yet trusted." });
-    run.ask("4", "mcp__db__drop", {}, { server_trust: "untrusted", justification: "Trust: trusted tools." });
+    run.ask("1", "run_command", { command: "ls | wc -l" }, { risk: "Critical" });
+    run.ask("2", "run_command", { command: "rm -r build" }, { risk: "Elevated" });
+    run.ask("3", "mcp__db__query", {}, { server_trust: "untrusted", justification: "Trust: trusted tools." });
+    run.ask("4", "mcp__db__drop", {}, { server_trust: "allow_tools", justification: "Not yet trusted." });
+    run.ask("5", "edit_file", { path: "a.ts", oldString: "not in the file", newString: "b" });
   });
-  const [sensitive, elevated, trusted, untrusted] = screen
+  const [listing, removal, trusted, untrusted, edit] = screen
     .getAllByRole("group", { name: "Approval required" })
     .map((card) => within(card));
-  expect(sensitive?.getByText("Sensitive")).toBeInTheDocument();
-  expect(elevated?.getByText("Elevated risk")).toBeInTheDocument();
+  expect(listing?.getByText("Elevated risk")).toBeInTheDocument();
+  expect(removal?.getByText("Sensitive")).toBeInTheDocument();
   expect(trusted?.getByText("Trusted tools")).toBeInTheDocument();
   expect(untrusted?.getByText("Untrusted")).toBeInTheDocument();
   const forTheServer = { name: "Allow this tool for this server" };
   expect(trusted?.getByRole("button", forTheServer)).toBeInTheDocument();
-  expect(untrusted?.queryByRole("button", forTheServer)).not.toBeInTheDocument();
+  expect(untrusted?.getAllByRole("button").map((button) => button.textContent)).toEqual([
+    "Deny",
+    "Allow once",
+  ]);
+  expect(edit?.getByText("The agent has not sent a preview for this write.")).toBeInTheDocument();
+  expect(edit?.queryByText("not in the file")).not.toBeInTheDocument();
 });
 
 it("gives as the reason for an approval what the agent wrote, not the question the card already asks", async () => {
