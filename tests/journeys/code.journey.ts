@@ -128,6 +128,31 @@ journey("a run stopped with Escape leaves the queued message to go out", async (
   assert.match(lastMessage(vendor.requests[1]), /pears/);
 });
 
+journey("Escape on an approval or a question card stops the run while a drawer is open", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  const options = [{ label: "Yes" }, { label: "No" }];
+  await sendInManual(app, vendor, "Build it", call("run_command", { command: "make" }));
+  await app.see("Approval required");
+  await app.clickOnScreen("Source control");
+  await app.find("Close source control");
+  const drawerOpen = () =>
+    app.evaluate(() => document.querySelector("aside[aria-label='Source control']") !== null);
+
+  await app.clickOnScreen("Command to approve");
+  await app.pressOnKeyboard("Escape");
+  await app.see("Stopped.");
+  await app.seeNo("Approval required");
+  assert.equal(await drawerOpen(), true, "the card, not the drawer, takes the key");
+
+  vendor.will(call("ask_user", { questions: [{ header: "Go", question: "Go on?", options }] }));
+  await send(app, "Ask me");
+  await app.clickOnScreen("Question from Zuvo", { x: 8, y: 8 });
+  await app.pressOnKeyboard("Escape");
+  await app.seeNo("Go on?");
+  assert.equal((await app.text()).split("Stopped.").length, 3);
+  assert.equal(await drawerOpen(), true);
+});
+
 journey("after compacting, the model gets the summary in place of the oldest messages", async (app) => {
   const { vendor } = await startInProject(app, {});
   for (let turn = 1; turn <= 7; turn++) {

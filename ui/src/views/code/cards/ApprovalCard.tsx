@@ -6,6 +6,7 @@ import { activityTarget } from "@/lib/session/tools/target";
 import { revealHidden } from "@/lib/base/wording";
 import { Badge, Button, Icon, Kbd } from "@/views/ui";
 import { DiffLines, wholeText } from "./DiffLines";
+import { escapeStopsRun } from "./escape-stops-run";
 import { InlineDiff } from "./InlineDiff";
 import { isTyping } from "./is-typing";
 import "./cards.css";
@@ -35,7 +36,13 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
   const { subject, risk, trust, facts } = view;
 
   return (
-    <div className="prompt-card" data-tone="warning" role="group" aria-label="Approval required">
+    <div
+      className="prompt-card"
+      data-tone="warning"
+      role="group"
+      aria-label="Approval required"
+      onKeyDown={(event) => escapeStopsRun(event, activity.conversationId)}
+    >
       <header>
         <Icon name="alert" />
         <b>Approval required</b>

@@ -1,10 +1,11 @@
 import { type KeyboardEvent, useEffect, useRef, useState } from "react";
 import { ASK_USER_LIMITS, askUser, type AskUserReply, type AskUserState } from "@/lib/platform/ipc";
 import { sendAnswer, useAnswer } from "@/lib/code/run/decisions";
-import type { PendingQuestion } from "@/lib/session";
+import { type PendingQuestion, selectRun, useSessionSelector } from "@/lib/session";
 import { addToast } from "@/lib/base/toasts";
 import { isComposing } from "@/views/message";
 import { Badge, Button, IconButton, Input, Kbd } from "@/views/ui";
+import { escapeStopsRun } from "./escape-stops-run";
 import { isTyping } from "./is-typing";
 import "./cards.css";
 import "./prompts.css";
@@ -25,12 +26,13 @@ function useAnswers({ runId, toolCallId, at, questions }: PendingQuestion) {
   return [state, setState] as const;
 }
 
-/** Give it a `key` for each request. `onLeave` is called on Escape. */
+/** Give it a `key` for each request. Escape stops the run that asks, and then `onLeave` is called. */
 export function QuestionCard({ request, onLeave }: { request: PendingQuestion; onLeave?(): void }) {
   const card = useRef<HTMLDivElement>(null);
   const [state, setState] = useAnswers(request);
   const [moved, setMoved] = useState<number>();
   const answer = useAnswer(request);
+  const conversationId = useSessionSelector((session) => selectRun(session, request.runId)?.conversationId);
   const busy = answer?.status === "sending" || answer?.status === "sent";
   const problem = answer?.status === "refused" ? answer.message : undefined;
   const { index, questions } = state;
@@ -84,6 +86,7 @@ export function QuestionCard({ request, onLeave }: { request: PendingQuestion; o
   }
 
   function onKeyDown(event: KeyboardEvent) {
+    escapeStopsRun(event, conversationId);
     const action = isComposing(event.nativeEvent) ? undefined : keyAction(event);
     if (!action) return;
     event.preventDefault();

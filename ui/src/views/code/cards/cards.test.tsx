@@ -7,7 +7,7 @@ import { sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
 import { installFakeBridge, installScriptedService } from "@/testing";
 import { recordRun, type ScriptedRun } from "@/testing/scripted-run";
-import { ToastProvider } from "@/views/ui";
+import { ToastProvider, useEscape } from "@/views/ui";
 import { ConversationView } from "../ConversationView";
 
 vi.mock("@/views/composer/RichInput", async () => ({
@@ -179,6 +179,36 @@ it("judges a request by its command and its justification's words, not by the ba
   ]);
   expect(edit?.getByText("The agent has not sent a preview for this write.")).toBeInTheDocument();
   expect(edit?.queryByText("not in the file")).not.toBeInTheDocument();
+});
+
+function Drawer({ onClose }: { onClose(): void }) {
+  useEscape(true, onClose);
+  return null;
+}
+
+it.each([
+  [
+    "an approval",
+    (run: ScriptedRun) => run.ask("1", "run_command", { command: "make" }),
+    "Command to approve",
+  ],
+  [
+    "a question",
+    (run: ScriptedRun) =>
+      run.emit("user_input_required", {
+        tool_call_id: "q",
+        questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }],
+      }),
+    "Question from Zuvo",
+  ],
+])("Escape on %s stops the run, even while a drawer would take the key", async (_, script, name) => {
+  const closeDrawer = vi.fn();
+  await show(script);
+  render(<Drawer onClose={closeDrawer} />);
+  (await screen.findByRole("group", { name })).focus();
+  await userEvent.keyboard("{Escape}");
+  expect(bridge.callsOf("run_cancel")).toEqual([{ conversationId: id }]);
+  expect(closeDrawer).not.toHaveBeenCalled();
 });
 
 it("gives as the reason for an approval what the agent wrote, not the question the card already asks", async () => {
