@@ -116,13 +116,17 @@ export const selectConversationsNeedingInput = (state: SessionState): string[] =
     selectPendingQuestion(state, conversationId),
   );
 
-export const selectPendingApprovals = (state: SessionState, workspaceRoot?: string): Approval[] =>
-  state.approvals.filter(
-    (approval) => !approval.decision && (!workspaceRoot || approval.workspaceRoot === workspaceRoot),
-  );
+/**
+ * Whether a call waits for the user's approval. The call's status is the one record of that; the list of
+ * approvals keeps what was decided, and when.
+ */
+export const awaitsApproval = ({ status }: Pick<Activity, "status">) => status === "pending_approval";
 
-export const selectPendingApprovalsForRun = (state: SessionState, runId: string | undefined): Approval[] =>
-  state.approvals.filter((approval) => !approval.decision && approval.runId === runId);
+/** The calls of a run that wait for approval, oldest first. */
+export function selectPendingApprovalsForRun(state: SessionState, runId: string | undefined): Activity[] {
+  const activities = selectRunActivities(state, selectRun(state, runId));
+  return activities.some(awaitsApproval) ? activities.filter(awaitsApproval) : NONE;
+}
 
 /** The approvals asked for these calls, none most often: what their cards need to tell whether they ran. */
 export function selectApprovalsOf(state: SessionState, calls: readonly Pick<Activity, "id">[]): Approval[] {

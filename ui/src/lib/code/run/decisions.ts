@@ -4,6 +4,7 @@ import { type AskUserReply, ipcClient } from "@/lib/platform/ipc";
 import {
   type Activity,
   approvalCallId,
+  awaitsApproval,
   type ApprovalDecision,
   type PendingQuestion,
   sessionStore,
@@ -11,7 +12,8 @@ import {
 
 export async function sendApprovalDecision(activity: Activity, decision: ApprovalDecision): Promise<void> {
   // A second press, before the card has gone, must not turn the first into an expiry.
-  if (sessionStore.getState().activities[activity.id]?.status !== "pending_approval") return;
+  const current = sessionStore.getState().activities[activity.id];
+  if (!current || !awaitsApproval(current)) return;
   sessionStore.recordApprovalDecision(activity.id, decision);
   try {
     await ipcClient.run.approve(activity.runId, approvalCallId(activity), decision);

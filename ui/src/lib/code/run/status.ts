@@ -1,5 +1,5 @@
 // What is said about a run while it works.
-import type { Activity, Run, Usage } from "@/lib/session";
+import { type Activity, awaitsApproval, type Run, type Usage } from "@/lib/session";
 import { toolVerb } from "@/lib/session/tools/names";
 import { collapseSpaces } from "@/lib/base/wording";
 
@@ -50,7 +50,7 @@ export const isWaitingForUser = ({ phase }: Run) =>
 
 export function runStatus(run: Run, activities: readonly Activity[], now: number) {
   const working = activities.findLast(({ status, name }) => status === "running" && name !== "ask_user");
-  const pending = activities.find(({ status }) => status === "pending_approval");
+  const pending = activities.find(awaitsApproval);
   const silentMs = now - (run.lastEventAt ?? run.startedAt);
   const stalled = silentMs > STALL_MS && !isWaitingForUser(run) && !working;
   const running = `running ${(working ?? pending)?.name ?? "a tool"}…`;

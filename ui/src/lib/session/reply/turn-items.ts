@@ -1,4 +1,5 @@
 // Arranges the blocks of an assistant turn into the things that are drawn.
+import { awaitsApproval } from "@/lib/session/selectors";
 import type { Activity, Block, Turn } from "@/lib/session/types";
 import { displayText } from "./display-text";
 
@@ -14,7 +15,7 @@ export const isBackgroundCall = ({ name, payload }: Pick<Activity, "name" | "pay
 const isShownElsewhere = ({ name, status }: Activity) =>
   (name === "update_plan" && status !== "failed" && status !== "denied") ||
   name === "progress_note" ||
-  status === "pending_approval";
+  awaitsApproval({ status });
 
 const shownTexts = new WeakMap<Block, string>();
 

@@ -3,9 +3,8 @@ import type { BgAgentRecord } from "@/lib/platform/ipc";
 import { displayText } from "@/lib/session/reply/display-text";
 import {
   sameItems,
+  selectPendingApprovalsForRun,
   selectPendingQuestion,
-  selectRun,
-  selectRunActivities,
   selectTranscript,
   type Turn,
   useSessionSelector,
@@ -37,13 +36,7 @@ export function AgentWork({ record, stateNote }: { record: BgAgentRecord; stateN
     selectTranscript(session, conversationId).findLast((other) => other.runId === runId),
   );
   const question = useSessionSelector((session) => selectPendingQuestion(session, conversationId));
-  const approvals = useSessionSelector(
-    (session) =>
-      selectRunActivities(session, selectRun(session, runId)).filter(
-        ({ status }) => status === "pending_approval",
-      ),
-    sameItems,
-  );
+  const approvals = useSessionSelector((session) => selectPendingApprovalsForRun(session, runId), sameItems);
   const restore = useTranscriptRestores((restores) => restores[record.id]);
   useEffect(() => void restoreAgentTranscript(record), [record]);
 

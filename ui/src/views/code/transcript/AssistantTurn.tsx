@@ -6,6 +6,7 @@ import { type TurnItem, turnItems } from "@/lib/session/reply/turn-items";
 import { isWaitingForUser, usageFigures } from "@/lib/code/run/status";
 import {
   type ArchivePage,
+  awaitsApproval,
   helpersOf,
   type Run,
   sameItems,
@@ -74,7 +75,7 @@ export const AssistantTurn = memo(function AssistantTurn({
   const all = turnItems(turn, activities, live && cleanGrowing);
   const items = all.slice(-limit);
   const afterTools = items.findLastIndex((item) => item.kind === "tools" || item.kind === "agents") + 1;
-  const approvals = activities.filter((activity) => activity.status === "pending_approval");
+  const approvals = activities.filter(awaitsApproval);
   const planSteps = live && !turn.planId ? selectPlanSteps(activities) : [];
   const isAnswering = items.slice(afterTools).some((item) => item.kind === "text");
   // Before the first tool lies all that a turn without tools shows, so any item there has been seen.
