@@ -66,6 +66,10 @@ PolicyDecision RunPolicy::check(const JudgedCall& given) const {
 
   // The request's permissions count only in a trusted project.
   auto permissions = workspace_ && !workspace_->read_only ? current_permissions() : std::nullopt;
+  // The automatic level is the user's word that they need not be asked: what the policy would ask about runs
+  // at once. What it would refuse, such as a critical command, is asked about instead, since at this level
+  // the user, not the policy, has the last word, and the run need not fail on a call that they may want. A
+  // write outside the workspace stays refused: no approval given in a project reaches beyond it.
   if (permissions && permissions->approval_level == ApprovalLevel::Auto) {
     if (decision != Deny) return Allow;
     return call.tool_class == ToolClass::WriteOutsideWorkspace ? Deny : NeedsApproval;
@@ -202,9 +206,9 @@ std::optional<protocol::McpTrustDecision> server_trust(const tools::Tool& tool) 
   return source->allowed_without_asking ? AllowTools : AskEach;
 }
 
-std::string approval_justification(const tools::Tool& tool) {
+std::optional<std::string> tool_trust_label(const tools::Tool& tool) {
   const auto* source = tool.mcp_source();
-  if (source == nullptr) return fmt::format("Allow {}?", tool.name());
+  if (source == nullptr) return std::nullopt;
 
   auto decision = *server_trust(tool);
   std::string_view trust = decision == protocol::McpTrustDecision::AllowTools ? "trusted tools"
@@ -215,6 +219,14 @@ std::string approval_justification(const tools::Tool& tool) {
       "Zuvo's sandbox with the arguments shown.",
       source->server_name, source->tool_name, source->transport, source->scope, trust,
       source->tool_override == ToolOverride::Ask ? " This tool is set to always ask." : "");
+}
+
+protocol::ApprovalRequired approval_request(std::string call_id, std::string tool_name, json::Value arguments,
+                                            std::string_view reason, policy::RiskLevel risk,
+                                            std::optional<protocol::McpTrustDecision> trust) {
+  auto justification = reason.empty() ? fmt::format("Allow {}?", tool_name) : std::string(reason);
+  return {
+      std::move(call_id), std::move(tool_name), std::move(arguments), std::move(justification), risk, trust};
 }
 
 }  // namespace zuvo::pipeline

@@ -61,9 +61,16 @@ class RunPolicy {
   std::shared_ptr<policy::PolicyEngine> engine_;
 };
 
-// What an approval card says about the tool.
-std::string approval_justification(const tools::Tool& tool);
+// What an approval card says about a tool-server tool: which server and tool ask, and how far the server is
+// trusted. Nothing for any other tool.
+std::optional<std::string> tool_trust_label(const tools::Tool& tool);
 // How far the user trusts the server of a tool-server tool; nothing for any other tool.
 std::optional<protocol::McpTrustDecision> server_trust(const tools::Tool& tool);
+
+// The request that puts a call before the user, for every engine. Without a reason of its own, the card asks
+// "Allow <tool>?".
+protocol::ApprovalRequired approval_request(std::string call_id, std::string tool_name, json::Value arguments,
+                                            std::string_view reason, policy::RiskLevel risk,
+                                            std::optional<protocol::McpTrustDecision> trust = std::nullopt);
 
 }  // namespace zuvo::pipeline

@@ -77,12 +77,9 @@ Result<void, Refusal> ToolPipeline::authorize(const PipelineCall& call) {
   if (decision == PolicyDecision::Allow) return {};
   if (decision == PolicyDecision::Deny) return fail(Refusal{Blocked, policy_.block_message(*call.tool)});
 
-  protocol::ApprovalRequired card{call.id,
-                                  call.name,
-                                  call.arguments,
-                                  approval_justification(*call.tool),
-                                  policy_.risk({call.tool->spec().tool_class, call.name, call.arguments}),
-                                  server_trust(*call.tool)};
+  auto card = approval_request(call.id, call.name, call.arguments, tool_trust_label(*call.tool).value_or(""),
+                               policy_.risk({call.tool->spec().tool_class, call.name, call.arguments}),
+                               server_trust(*call.tool));
   auto answer = setup_.services->approvals.ask(run_id_, std::move(card), setup_.events, call.cancel);
   if (answer == ApprovalDecision::Deny) return fail(Refusal{Declined, "denied by user"});
   policy_.record({call.tool->spec().tool_class, call.name, call.arguments}, answer);

@@ -369,13 +369,13 @@ TEST_F(Pipeline, AToolServersOwnSettingsDecideEvenAtTheAutomaticLevel) {
   EXPECT_EQ(policy.check(tool, {}), PolicyDecision::NeedsApproval);
   EXPECT_EQ(server_trust(tool), McpTrustDecision::AllowTools);
   EXPECT_EQ(
-      approval_justification(tool),
+      tool_trust_label(tool),
       "MCP tool call. Server: DB. Tool: query. Transport: stdio, user config. Trust: trusted tools. This "
       "tool is set to always ask. The server runs outside Zuvo's sandbox with the arguments shown.");
 
   tool.source.tool_override = ToolOverride::Deny;
   EXPECT_EQ(server_trust(tool), McpTrustDecision::Deny);
-  EXPECT_THAT(approval_justification(tool), HasSubstr("Trust: denied."));
+  EXPECT_THAT(tool_trust_label(tool).value_or(""), HasSubstr("Trust: denied."));
 }
 
 TEST_F(Pipeline, ConnectsTheTrustedServersAndTellsOfThoseItCannotUse) {

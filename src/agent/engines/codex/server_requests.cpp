@@ -95,8 +95,7 @@ std::optional<ApprovalDecision> ServerRequests::decide(ToolClass tool_class, jso
   auto reason = params["reason"].text_or();
   auto risk = policy::RiskLevel::Low;
   for (const auto& part : parts) risk = std::max(risk, policy_.risk({tool_class, call.name, part}));
-  protocol::ApprovalRequired card{id, call.name, call.arguments,
-                                  reason.empty() ? fmt::format("Allow {}?", call.name) : reason, risk};
+  auto card = pipeline::approval_request(id, call.name, call.arguments, reason, risk);
   auto decision = approvals_.ask(run_.request.run_id, std::move(card), run_.events, run_.cancel);
   if (run_.cancel.cancelled()) return std::nullopt;
   if (decision == ApprovalDecision::AllowSession) {
