@@ -1,7 +1,14 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
-import { type ChatProject, useAvatars } from "@/lib/chat/store";
+import {
+  type ChatProject,
+  deleteConversation,
+  renameConversation,
+  useAvatars,
+  useChats,
+} from "@/lib/chat/store";
+import { setAuthStatus } from "@/lib/platform/cloud";
 import { useNavigation } from "@/lib/platform/navigation";
 import { settingsStore } from "@/lib/settings";
 import { ChatArea } from "@/views/shell/ChatArea";
@@ -133,6 +140,29 @@ test("a project refuses a file one byte over the limit and still uploads the nex
   await screen.findByRole("button", { name: "Remove fits.txt" });
   expect(screen.getByText("big.txt is larger than 5 MB.")).toBeVisible();
   expect(service.requestsTo("POST /projects/p/files")).toHaveLength(1);
+});
+
+test("a project's page lists at once the chats started, renamed and deleted anywhere", async () => {
+  setAuthStatus("authenticated");
+  service
+    .answer("GET /conversations", { items: [{ id: "old", title: "Old tides", editVersion: 1 }] })
+    .answer("PATCH /conversations/*", { title: "Tide tables", editVersion: 2 })
+    .answer("DELETE /conversations/*", {});
+  const rows = () =>
+    screen.queryAllByRole("button", { name: /^Actions for / }).map((menu) => menu.getAttribute("aria-label"));
+  render(<ProjectView project={PROJECT} />);
+  await waitFor(() => expect(rows()).toEqual(["Actions for Old tides"]));
+
+  await userEvent.type(screen.getByRole("textbox", { name: "Message" }), "Chart the harbour{Enter}");
+  expect(rows()).toEqual(["Actions for Chart the harbour", "Actions for Old tides"]);
+  expect(screen.getByText(/^2 chats/)).toBeVisible();
+
+  const started = useChats.getState().active!.id;
+  await act(() => renameConversation(started, "Tide tables"));
+  await act(() => deleteConversation("old"));
+  expect(rows()).toEqual(["Actions for Tide tables"]);
+  await userEvent.click(screen.getByRole("button", { name: /^Tide tables/ }));
+  expect(useChats.getState().active).toMatchObject({ id: started, title: "Tide tables" });
 });
 
 test("a project that cannot be loaded says so in its own words, and Retry loads it", async () => {

@@ -5,6 +5,7 @@ import { readStored, writeStored } from "@/lib/base/storage";
 import { refreshAvatars } from "./avatars";
 import { dropFromList, refreshList } from "./list";
 import { selectConversation } from "./open-chat";
+import { forgetProjectChats } from "./project-chats";
 import { chatProjects } from "./projects";
 import { type ChatsState, findChat, patchChat, useChats } from "./state";
 import { dropPendingWrite, finishWrites, flushPendingWrite } from "./write-back";
@@ -65,6 +66,7 @@ export function startChats(): () => void {
     stopLiveUpdates();
     stopRemembering();
     dropPendingWrite();
+    forgetProjectChats();
     useNavigation.setState({
       chatProjectId: undefined,
       avatarSelection: undefined,

@@ -8,7 +8,9 @@ import {
   setChatPinned,
 } from "@/lib/platform/cloud";
 import { describeThrown } from "@/lib/platform/errors";
-import { isOpenChat, NO_CHATS, NO_OPEN_CHAT, patchChat, useChats } from "./state";
+import { changeProjectChats, reloadProjectPageChats } from "./project-chats";
+import { chatProjects } from "./projects";
+import { findChat, isOpenChat, NO_CHATS, NO_OPEN_CHAT, patchChat, useChats } from "./state";
 import { dropPendingWrite, inChatQueue } from "./write-back";
 
 const { getState: get, setState: set } = useChats;
@@ -56,22 +58,31 @@ export async function loadMoreChats(): Promise<void> {
 }
 
 export function dropFromList(id: string): void {
-  set(({ conversations }) => ({ conversations: conversations.filter((chat) => chat.id !== id) }));
+  const others = (chats: ChatSummary[]) => chats.filter((chat) => chat.id !== id);
+  set(({ conversations }) => ({ conversations: others(conversations) }));
+  changeProjectChats(others);
+}
+
+/** Reloads the lists that showed a change the service refused, which undoes it there. */
+async function undoRefused(projectId: string | undefined): Promise<void> {
+  await Promise.all([refreshList(), projectId && reloadProjectPageChats(projectId)]);
 }
 
 export async function renameConversation(id: string, givenTitle: string): Promise<void> {
   const title = givenTitle.trim();
   if (!title) return;
+  const { projectId } = findChat(id) ?? {};
   patchChat(id, { title });
   await inChatQueue(id, () => renameChat(id, title)).then(
     (chat) => patchChat(id, { title: chat.title || title }),
-    refreshList,
+    () => undoRefused(projectId),
   );
 }
 
 export async function setConversationPinned(id: string, isPinned: boolean): Promise<void> {
+  const { projectId } = findChat(id) ?? {};
   patchChat(id, { isPinned, pinnedAt: isPinned ? Date.now() : undefined });
-  await inChatQueue(id, () => setChatPinned(id, isPinned)).catch(refreshList);
+  await inChatQueue(id, () => setChatPinned(id, isPinned)).catch(() => undoRefused(projectId));
 }
 
 /** Only marks the row; the share dialog makes the request. */
@@ -80,10 +91,14 @@ export function setConversationShared(id: string, isShared: boolean): void {
 }
 
 export async function deleteConversation(id: string): Promise<void> {
+  const { projectId } = findChat(id) ?? {};
   dropFromList(id);
   if (isOpenChat(id)) {
     dropPendingWrite();
     set(NO_OPEN_CHAT);
   }
-  await inChatQueue(id, () => deleteChat(id)).catch(refreshList);
+  await inChatQueue(id, () => deleteChat(id)).then(
+    () => projectId && chatProjects.adjustCounts(projectId, { chats: -1 }),
+    () => undoRefused(projectId),
+  );
 }

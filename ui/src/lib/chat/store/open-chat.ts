@@ -10,6 +10,7 @@ import {
 } from "@/lib/platform/cloud";
 import { setChatUnread } from "@/lib/session/conversations";
 import { describeThrown } from "@/lib/platform/errors";
+import { addProjectChat } from "./project-chats";
 import { findChat, isOpenChat, NO_OPEN_CHAT, patchChat, useChats } from "./state";
 import {
   editVersions,
@@ -88,8 +89,8 @@ function summaryOf({ model, modelColor = CHAT_COLOR, title, projectId }: ChatFie
 function storeConversation(chat: ChatSummary, fields: ChatFields): string {
   const { id, title } = chat;
   editVersions.set(id, 0);
-  if (!fields.projectId && !fields.avatarId)
-    set(({ conversations }) => ({ conversations: [chat, ...conversations] }));
+  if (fields.projectId) addProjectChat(chat);
+  else if (!fields.avatarId) set(({ conversations }) => ({ conversations: [chat, ...conversations] }));
   inChatQueue(id, async () => {
     const created = await createChat({ ...fields, id });
     editVersions.set(id, created.editVersion);

@@ -1,6 +1,7 @@
 import { create } from "zustand";
 import type { Attachment } from "@/lib/composer/attachments/kinds";
 import type { ChatMessage, ChatSummary } from "@/lib/platform/cloud";
+import { changeProjectChats, findProjectChat } from "./project-chats";
 
 export interface ChatsState {
   /** The chats outside projects and avatars, in the service's order. */
@@ -52,7 +53,8 @@ export const isOpenChat = (id: string) => useChats.getState().active?.id === id;
 
 export function findChat(id: string): ChatSummary | undefined {
   const { active, conversations } = useChats.getState();
-  return active?.id === id ? active : conversations.find((chat) => chat.id === id);
+  if (active?.id === id) return active;
+  return conversations.find((chat) => chat.id === id) ?? findProjectChat(id);
 }
 
 /** Changes a chat's summary wherever it is held. */
@@ -62,4 +64,5 @@ export function patchChat(id: string, patch: Partial<ChatSummary>): void {
     active: active && patched(active),
     conversations: conversations.map(patched),
   }));
+  changeProjectChats((chats) => chats.map(patched));
 }

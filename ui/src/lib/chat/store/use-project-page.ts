@@ -1,12 +1,7 @@
 import { useCallback, useEffect, useState } from "react";
-import {
-  type ChatSummary,
-  deleteChat,
-  listProjectChats,
-  renameChat,
-  serviceJson,
-  servicePath,
-} from "@/lib/platform/cloud";
+import { type ChatSummary, serviceJson, servicePath } from "@/lib/platform/cloud";
+import { deleteConversation, renameConversation } from "./list";
+import { loadProjectPageChats, useProjectChats } from "./project-chats";
 import { chatProjects } from "./projects";
 
 const FILE_REFRESH_MS = 2500;
@@ -20,22 +15,26 @@ export interface ChatProjectFile {
   extractionError?: string | null;
 }
 
+const NOT_LISTED: ChatSummary[] = [];
+
 const filesPath = (projectId: string) => servicePath`/projects/${projectId}/files`;
 
-/** One project's chats and files. Give the view that uses this the project's id as its key. */
+/**
+ * One project's chats and files. Give the view that uses this the project's id as its key. Its chats are those
+ * of the project chats' store, so that a chat started, renamed or deleted anywhere shows here at once.
+ */
 export function useProjectPage(projectId: string) {
-  const [chats, setChats] = useState<ChatSummary[]>([]);
+  const chats = useProjectChats(({ pages }) => pages[projectId]) ?? NOT_LISTED;
   const [files, setFiles] = useState<ChatProjectFile[]>([]);
   const [status, setStatus] = useState<{ loading: boolean; error?: string }>({ loading: true });
 
   const refresh = useCallback(async () => {
     setStatus({ loading: true });
     try {
-      const [page, listed] = await Promise.all([
-        listProjectChats(projectId),
+      const [, listed] = await Promise.all([
+        loadProjectPageChats(projectId),
         serviceJson<ChatProjectFile[]>(filesPath(projectId)),
       ]);
-      setChats(page.items);
       setFiles(listed);
       setStatus({ loading: false });
     } catch {
@@ -75,14 +74,7 @@ export function useProjectPage(projectId: string) {
       chatProjects.adjustCounts(projectId, { files: -1 });
     },
 
-    async renameChat(id: string, title: string): Promise<void> {
-      setChats((current) => current.map((chat) => (chat.id === id ? { ...chat, title } : chat)));
-      await renameChat(id, title).catch(refresh);
-    },
-
-    async deleteChat(id: string): Promise<void> {
-      setChats((current) => current.filter((chat) => chat.id !== id));
-      await deleteChat(id).then(() => chatProjects.adjustCounts(projectId, { chats: -1 }), refresh);
-    },
+    renameChat: renameConversation,
+    deleteChat: deleteConversation,
   };
 }
