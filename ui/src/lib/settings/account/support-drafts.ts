@@ -1,6 +1,11 @@
-/** What was written to support and not sent yet. It lasts as long as the page: going back to the list keeps it. */
+/**
+ * What was written to support and not sent yet. Its text is stored as it is typed, so that going back to the
+ * list, a restart or a crash keeps it; the files chosen last only as long as the page, which cannot keep them.
+ */
 import { create } from "zustand";
-import type { Ticket } from "./support";
+import { asRecord, asText } from "@/lib/base/json";
+import { readStoredJson, writeStoredJson } from "@/lib/base/storage";
+import { type Ticket, TICKET_AREAS, TICKET_PRIORITIES } from "./support";
 
 export interface TicketDraft {
   area?: Ticket["area"];
@@ -15,26 +20,64 @@ export interface ReplyDraft {
   files: File[];
 }
 
+interface Drafts {
+  ticket: TicketDraft;
+  replies: Partial<Record<string, ReplyDraft>>;
+}
+
+const STORAGE_KEY = "zuvo.supportDrafts";
 const NEW_TICKET: TicketDraft = { priority: "normal", subject: "", description: "", files: [] };
 const NO_REPLY: ReplyDraft = { text: "", files: [] };
 
-const useDrafts = create<{ ticket: TicketDraft; replies: Partial<Record<string, ReplyDraft>> }>(() => ({
-  ticket: NEW_TICKET,
-  replies: {},
-}));
+const keyOf = <Key extends string>(labels: Record<Key, string>, value: unknown) =>
+  Object.keys(labels).find((key) => key === value) as Key | undefined;
+
+function storedDrafts(): Drafts {
+  const stored = asRecord(readStoredJson(STORAGE_KEY));
+  const ticket = asRecord(stored.ticket);
+  const replies = Object.entries(asRecord(stored.replies)).flatMap(([id, text]) => {
+    const typed = asText(text);
+    return typed ? [[id, { text: typed, files: [] as File[] }] as const] : [];
+  });
+  return {
+    ticket: {
+      area: keyOf(TICKET_AREAS, ticket.area),
+      priority: keyOf(TICKET_PRIORITIES, ticket.priority) ?? NEW_TICKET.priority,
+      subject: asText(ticket.subject) ?? "",
+      description: asText(ticket.description) ?? "",
+      files: [],
+    },
+    replies: Object.fromEntries(replies),
+  };
+}
+
+function store({ ticket: { files: _files, ...ticket }, replies }: Drafts): void {
+  const texts = Object.entries(replies).flatMap(([id, reply]) => (reply?.text ? [[id, reply.text]] : []));
+  writeStoredJson(STORAGE_KEY, { ticket, replies: Object.fromEntries(texts) });
+}
+
+const useDrafts = create<Drafts>(storedDrafts);
+
+function change(update: (drafts: Drafts) => Partial<Drafts>): void {
+  useDrafts.setState(update);
+  store(useDrafts.getState());
+}
 
 export const useTicketDraft = () => useDrafts(({ ticket }) => ticket);
 
 /** Without a change, the form starts afresh. */
-export function changeTicketDraft(change?: Partial<TicketDraft>): void {
-  useDrafts.setState(({ ticket }) => ({ ticket: change ? { ...ticket, ...change } : NEW_TICKET }));
+export function changeTicketDraft(ticketChange?: Partial<TicketDraft>): void {
+  change(({ ticket }) => ({ ticket: ticketChange ? { ...ticket, ...ticketChange } : NEW_TICKET }));
 }
 
 export const useReplyDraft = (ticketId: string) => useDrafts(({ replies }) => replies[ticketId] ?? NO_REPLY);
 
 /** Without a change, the reply starts afresh. */
-export function changeReplyDraft(ticketId: string, change?: Partial<ReplyDraft>): void {
-  useDrafts.setState(({ replies }) => ({
-    replies: { ...replies, [ticketId]: change && { ...(replies[ticketId] ?? NO_REPLY), ...change } },
+export function changeReplyDraft(ticketId: string, replyChange?: Partial<ReplyDraft>): void {
+  change(({ replies }) => ({
+    replies: {
+      ...replies,
+      [ticketId]: replyChange && { ...(replies[ticketId] ?? NO_REPLY), ...replyChange },
+    },
   }));
 }
