@@ -268,7 +268,7 @@ journey(
     await vendor.request(2);
 
     await app.killPage();
-    await app.see("The window stopped unexpectedly and was loaded again");
+    await app.see("The page stopped unexpectedly and was loaded again");
     await app.see("Your conversations, runs and terminals carried on.");
     await app.see(NOTE_PREAMBLE);
     await app.see("Approval required");

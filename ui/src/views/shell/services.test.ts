@@ -4,7 +4,7 @@ import { installFakeBridge } from "@/testing/fake-bridge";
 import { tellOfPageCrash } from "./services";
 
 test.each([
-  [true, ["The window stopped unexpectedly and was loaded again"]],
+  [true, ["The page stopped unexpectedly and was loaded again"]],
   [false, []],
 ])("a page loaded after its process died says so (after a crash: %s)", async (crashed, titles) => {
   useToasts.setState({ toasts: [] });

@@ -59,7 +59,7 @@ export function tellOfPageCrash(): () => void {
     if (crashed && listening)
       addToast({
         type: "warning",
-        title: "The window stopped unexpectedly and was loaded again",
+        title: "The page stopped unexpectedly and was loaded again",
         description: "Your conversations, runs and terminals carried on.",
       });
   });
