@@ -1,7 +1,15 @@
 import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { approveSignIn, makeProject, openProject, searchHolds, signIn, store } from "./harness/user.ts";
+import {
+  approveSignIn,
+  composerHolds,
+  makeProject,
+  openProject,
+  searchHolds,
+  signIn,
+  store,
+} from "./harness/user.ts";
 
 /** How much the history database holds. */
 const storedHistory = (app: App) =>
@@ -255,4 +263,25 @@ journey("what is typed right after Ctrl+K goes to the search, even while it firs
   await app.press("Escape");
   const composer = await app.evaluate(() => document.querySelector("[aria-label=Message]")?.textContent);
   assert.doesNotMatch(composer ?? "", /greet/);
+});
+
+journey("the trust dialog and Settings closed by Escape hand the focus to the composer", async (app) => {
+  const root = await makeProject(app, { "README.md": "" });
+  await app.start();
+  await signIn(app);
+  await app.clickOnScreen("Open project");
+  await app.desktop.chooseInFileDialog(root);
+  await app.find("Open read-only");
+  await app.pressOnKeyboard("Escape");
+  await app.seeNo("Trust this project?");
+  await app.typeOnKeyboard("after trust");
+  await composerHolds(app, "after trust");
+
+  await app.clickOnScreen("Account menu");
+  await app.clickOnScreen({ name: "Settings", within: "[role=menu]" });
+  await app.find("Search settings");
+  await app.pressOnKeyboard("Escape");
+  await app.seeNo("Search settings");
+  await app.typeOnKeyboard(" and settings");
+  await composerHolds(app, "after trust and settings");
 });

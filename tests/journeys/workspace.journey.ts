@@ -3,7 +3,14 @@ import fs from "node:fs";
 import path from "node:path";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { makeProject, refuseWebGL, searchHolds, signIn, startInProject } from "./harness/user.ts";
+import {
+  composerHolds,
+  makeProject,
+  refuseWebGL,
+  searchHolds,
+  signIn,
+  startInProject,
+} from "./harness/user.ts";
 import { lastMessage } from "./harness/vendor.ts";
 
 const EDITOR = { css: ".monaco-editor .view-lines" };
@@ -465,4 +472,16 @@ journey("the file tree's context menu opens short of the window's right and bott
     await app.pressOnKeyboard("Escape");
     await app.seeNo("Refresh");
   }
+});
+
+journey("the terminal hidden by its shortcut hands the focus to the composer", async (app) => {
+  await startInProject(app, { "README.md": "" });
+  await app.clickOnScreen("Message");
+  await app.pressOnKeyboard("ctrl+grave");
+  await eventually("the terminal to take the focus", () =>
+    app.evaluate(() => Boolean(document.activeElement?.closest("[aria-label=Terminal]"))),
+  );
+  await app.pressOnKeyboard("ctrl+grave");
+  await app.typeOnKeyboard("after the terminal");
+  await composerHolds(app, "after the terminal");
 });

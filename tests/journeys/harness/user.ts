@@ -87,7 +87,17 @@ export async function searchHolds(app: App, text: string): Promise<void> {
   );
 }
 
-/** Starts the application and goes as far as a trusted project, with a scripted model. */
+/** Waits until the composer has the focus and holds this text, as what was typed after a panel closed. */
+export async function composerHolds(app: App, text: string): Promise<void> {
+  await eventually(`"${text}" in the composer`, () =>
+    app.evaluate((text) => {
+      const box = document.activeElement;
+      if (!box?.matches("[aria-label=Message]")) return false;
+      return (box instanceof HTMLTextAreaElement ? box.value : (box.textContent ?? "")).includes(text);
+    }, text),
+  );
+}
+
 /** Makes the page's canvases refuse WebGL, so that a terminal draws its rows as elements whose text can be read. */
 export async function refuseWebGL(app: App): Promise<void> {
   await app.evaluate(() => {
@@ -100,6 +110,7 @@ export async function refuseWebGL(app: App): Promise<void> {
   });
 }
 
+/** Starts the application and goes as far as a trusted project, with a scripted model. */
 export async function startInProject(app: App, files: Record<string, string>) {
   const vendor = await Vendor.start(app);
   const root = await makeProject(app, files);

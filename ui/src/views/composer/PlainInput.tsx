@@ -59,6 +59,7 @@ export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
         ref={box}
         rows={1}
         aria-label={INPUT_LABEL}
+        data-composer-input=""
         value={value}
         placeholder={ghost ? "" : props.placeholder}
         disabled={props.disabled}

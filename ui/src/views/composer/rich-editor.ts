@@ -124,7 +124,12 @@ export function createEditor(element: HTMLElement, props: () => InputProps): Edi
     enableInputRules: INPUT_RULES,
     enablePasteRules: false,
     editorProps: {
-      attributes: { role: "textbox", "aria-multiline": "true", "aria-label": INPUT_LABEL },
+      attributes: {
+        role: "textbox",
+        "aria-multiline": "true",
+        "aria-label": INPUT_LABEL,
+        "data-composer-input": "",
+      },
       decorations: (state) => decorations(state, props()),
       handleKeyDown: (_, event) =>
         props().onKeyDown(event) || (event.key === "Enter" && event.shiftKey && breakLine(editor)),

@@ -46,7 +46,7 @@ export function ChatArea({ hidden }: { hidden: boolean }) {
   const hasVoice = useEver(useNavigation((state) => state.voiceOpen));
   if (!useEver(!hidden)) return null;
   return (
-    <main className="chat-main" hidden={hidden}>
+    <main className="chat-main" tabIndex={-1} hidden={hidden}>
       {slot === "chatPane" && <Crumb />}
       {(slot === "chatPane" || slot === "launcher") && <Hosted slot={slot} />}
       {KEPT_SLOTS.map(

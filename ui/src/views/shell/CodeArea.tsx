@@ -114,6 +114,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
       <main
         ref={conversation}
         className="code-main"
+        tabIndex={-1}
         hidden={fullScreen !== undefined}
         data-narrow={beside && ""}
         style={beside && { width: conversationWidth }}

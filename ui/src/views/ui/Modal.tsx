@@ -1,5 +1,6 @@
 import { Dialog as Primitive } from "radix-ui";
 import { type ComponentProps, useRef } from "react";
+import { focusMainArea, isInSight } from "@/lib/base/main-focus";
 import { classNames } from "./class-names";
 import { useEscape } from "./use-escape";
 import "./Modal.css";
@@ -15,7 +16,10 @@ export interface ModalProps extends Omit<ComponentProps<typeof Primitive.Content
   size?: "sm" | "md" | "lg" | "xl";
   /** "top" keeps a modal whose height changes from jumping. */
   position?: "center" | "top";
-  /** Where the focus goes when it closes, if that is in sight; else back to where it was before. */
+  /**
+   * Where the focus goes when it closes, if that is in sight; else back to where it was before, and when that
+   * is gone too, to the main area.
+   */
   returnFocusTo?: () => HTMLElement | null;
 }
 
@@ -57,9 +61,9 @@ export function Modal({
 
   function returnFocus(event: Event): void {
     event.preventDefault();
-    const asked = returnFocusTo?.();
-    const target = asked?.isConnected && !asked.closest("[hidden], [inert]") ? asked : opener.current;
-    if (target instanceof HTMLElement) target.focus();
+    const target = [returnFocusTo?.(), opener.current].find(isInSight);
+    if (target) target.focus();
+    else focusMainArea();
   }
 
   return (

@@ -1,3 +1,4 @@
+import { focusMainAreaLeaving } from "@/lib/base/main-focus";
 import { writeStored } from "@/lib/base/storage";
 import {
   type Area,
@@ -187,6 +188,8 @@ export const navigation = {
   },
 
   setDockOpen(dock: Dock, open: boolean, conversationId = get().codeConversationId): void {
+    // The shown dock takes the focus with it as it goes, unless the focus is handed on first.
+    if (!open && conversationId === get().codeConversationId) focusMainAreaLeaving(`[data-dock="${dock}"]`);
     set((state) => {
       const { docks, expandedDocks, codeConversationId } = state;
       const expanded = expandedDocks[conversationId] ?? [];

@@ -9,7 +9,7 @@ export function TrustDialog() {
       <Button variant="ghost" onClick={closeTrustDialog}>
         Cancel
       </Button>
-      <Button autoFocus onClick={() => setProjectTrust(false)}>
+      <Button data-autofocus onClick={() => setProjectTrust(false)}>
         Open read-only
       </Button>
       <Button variant="primary" onClick={() => setProjectTrust(true)}>

@@ -94,7 +94,7 @@ export function BackgroundTasksPane({
   ];
 
   return (
-    <section className="tasks" aria-label="Background tasks">
+    <section className="tasks" aria-label="Background tasks" data-dock="tasks">
       <PanelHeader
         panel="tasks"
         title={detailTitle ?? "Background tasks"}

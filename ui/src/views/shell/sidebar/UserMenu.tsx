@@ -1,4 +1,4 @@
-import { lazy, Suspense, useState } from "react";
+import { lazy, Suspense, useRef, useState } from "react";
 import { logOut } from "@/lib/platform/cloud";
 import { navigation } from "@/lib/platform/navigation";
 import { avatarLetter, displayName, settingsStore, useSettings } from "@/lib/settings";
@@ -17,6 +17,17 @@ export function UserMenu() {
   const profile = useSettings((settings) => settings.profile);
   const isDark = useSettings((settings) => settings.theme === "dark");
   const [supportOpen, setSupportOpen] = useState(false);
+  // An item that opens a dialog leaves the focus to it: the dialog hands the focus on as it closes, and on the
+  // menu's button a typed space would open the menu again.
+  const opensDialog = useRef(false);
+  const openingDialog = (open: () => void) => () => {
+    opensDialog.current = true;
+    open();
+  };
+  function onMenuClosed(event: Event): void {
+    if (opensDialog.current) event.preventDefault();
+    opensDialog.current = false;
+  }
 
   const identity = (
     <>
@@ -35,19 +46,29 @@ export function UserMenu() {
 
   return (
     <footer className="user-footer">
-      <Menu trigger={trigger} className="user-menu" side="top" sideOffset={8} collisionPadding={12}>
+      <Menu
+        trigger={trigger}
+        className="user-menu"
+        side="top"
+        sideOffset={8}
+        collisionPadding={12}
+        onCloseAutoFocus={onMenuClosed}
+      >
         <div className="user-identity">{identity}</div>
         <MenuSeparator />
-        <MenuItem icon="sliders" onSelect={() => navigation.openSettings("personalization")}>
+        <MenuItem icon="sliders" onSelect={openingDialog(() => navigation.openSettings("personalization"))}>
           Personalization
         </MenuItem>
-        <MenuItem icon="user-circle" onSelect={() => navigation.openSettings("profile-general")}>
+        <MenuItem
+          icon="user-circle"
+          onSelect={openingDialog(() => navigation.openSettings("profile-general"))}
+        >
           Profile
         </MenuItem>
-        <MenuItem icon="settings" onSelect={() => navigation.openSettings()}>
+        <MenuItem icon="settings" onSelect={openingDialog(() => navigation.openSettings())}>
           Settings
         </MenuItem>
-        <MenuItem icon="help" onSelect={() => setSupportOpen(true)}>
+        <MenuItem icon="help" onSelect={openingDialog(() => setSupportOpen(true))}>
           Support
         </MenuItem>
         <MenuItem

@@ -72,7 +72,7 @@ function Pane() {
   }
 
   return (
-    <aside className="ws-panel browser-pane" aria-label="Browser">
+    <aside className="ws-panel browser-pane" aria-label="Browser" data-dock="browser">
       <PanelHeader
         panel="browser"
         title={

@@ -72,7 +72,7 @@ function PlanVersion({
   );
 
   return (
-    <aside className="ws-panel" aria-label="Plan">
+    <aside className="ws-panel" aria-label="Plan" data-dock="plan">
       <PanelHeader
         panel="plan"
         title={title}

@@ -58,7 +58,7 @@ export function TerminalPane() {
   const ended = active && endNote(active);
 
   return (
-    <aside className="ws-panel" aria-label="Terminal">
+    <aside className="ws-panel" aria-label="Terminal" data-dock="terminal">
       <PanelHeader
         panel="terminal"
         title={
