@@ -6,6 +6,7 @@ import { eventually } from "./harness/eventually.ts";
 import {
   composerHolds,
   makeProject,
+  openSettings,
   refuseWebGL,
   searchHolds,
   signIn,
@@ -473,6 +474,32 @@ journey("the file tree's context menu opens short of the window's right and bott
     await app.seeNo("Refresh");
   }
 });
+
+journey(
+  "at the project's terminal limit, Show opens the conversation's dock on the terminal chosen",
+  async (app) => {
+    await startInProject(app, { "README.md": "" });
+    await openSettings(app, "Desktop");
+    await app.fill("Terminal tabs (you)", "2");
+    await app.pressOnKeyboard("Escape");
+    await app.clickOnScreen("Terminal");
+    await app.find(TERMINAL);
+    await app.clickOnScreen("New terminal");
+    await app.find({ css: "[role=tab]", name: "Terminal 2" });
+
+    await app.clickOnScreen("New Agent Chat");
+    await app.clickOnScreen("Terminal");
+    await app.clickOnScreen({ css: "[aria-label='Running terminals'] button", name: /^Show .* · Terminal$/ });
+    await eventually("the first terminal shown", () =>
+      app.evaluate(
+        () =>
+          document.querySelector("[aria-label=Terminals] [aria-selected=true]")?.textContent?.trim() ===
+          "Terminal",
+      ),
+    );
+    await app.seeNo("Running terminals");
+  },
+);
 
 journey("the terminal hidden by its shortcut hands the focus to the composer", async (app) => {
   await startInProject(app, { "README.md": "" });

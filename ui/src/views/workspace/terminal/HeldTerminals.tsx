@@ -2,7 +2,7 @@ import { currentProject } from "@/lib/platform/project/store";
 import { navigation } from "@/lib/platform/navigation";
 import { codeConversations, NEW_CONVERSATION_TITLE } from "@/lib/session/conversations";
 import { selectCodeConversation } from "@/lib/shell/projects";
-import { closeHeldTerminal, type HeldTerminal, tabLabel } from "@/lib/workspace/terminal/docks";
+import { closeHeldTerminal, type HeldTerminal, showTab, tabLabel } from "@/lib/workspace/terminal/docks";
 import { Button } from "@/views/ui";
 import "./terminal.css";
 
@@ -32,6 +32,7 @@ export function HeldTerminals({ conversationId, held }: HeldTerminalsProps) {
                 variant="ghost"
                 aria-label={`Show ${label}`}
                 onClick={() => {
+                  showTab(entry.id, terminal.terminalId);
                   navigation.setDockOpen("terminal", true, entry.id);
                   void selectCodeConversation(entry);
                 }}

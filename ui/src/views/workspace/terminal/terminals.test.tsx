@@ -203,7 +203,8 @@ it("takes no keys once its shell has ended, says how it ended, and asks the back
   expect(asked.filter(({ terminalId }) => terminalId === id)).toEqual([]);
 });
 
-it("at the project's limit, lists the terminals that other conversations keep, and one closed there makes room", async () => {
+/** Opens the pane when another conversation's dock keeps all the terminals that the project may run. Gives its id. */
+async function openAtTheLimit(): Promise<string> {
   const other = crypto.randomUUID();
   codeConversations.create("/project", "Dev server", other);
   useTerminalDocks.setState({ [other]: { tabs: ["kept", "second"], activeId: "kept" } });
@@ -223,7 +224,13 @@ it("at the project's limit, lists the terminals that other conversations keep, a
     .answer("terminal_close");
   navigation.setDockOpen("terminal", true, id);
   render(<TerminalPane />);
-  await userEvent.click(await screen.findByRole("button", { name: "Close Dev server · Terminal 2" }));
+  await screen.findByRole("list", { name: "Running terminals" });
+  return other;
+}
+
+it("at the project's limit, lists the terminals that other conversations keep, and one closed there makes room", async () => {
+  const other = await openAtTheLimit();
+  await userEvent.click(screen.getByRole("button", { name: "Close Dev server · Terminal 2" }));
   expect(bridge.callsOf("terminal_close")).toEqual([{ terminalId: "second" }]);
   expect(useTerminalDocks.getState()[other]?.tabs).toEqual(["kept"]);
   // The next try is the one that would open here.
@@ -232,6 +239,14 @@ it("at the project's limit, lists the terminals that other conversations keep, a
   await userEvent.click(screen.getByRole("button", { name: "Close Dev server · Terminal" }));
   await waitFor(() => expect(dock()?.tabs).toEqual([id]));
   expect(screen.queryByRole("list", { name: "Running terminals" })).not.toBeInTheDocument();
+});
+
+it("at the project's limit, a listed terminal is shown on its own tab of its conversation's dock", async () => {
+  const other = await openAtTheLimit();
+  await userEvent.click(screen.getByRole("button", { name: "Show Dev server · Terminal 2" }));
+  const { codeConversationId } = useNavigation.getState();
+  expect([codeConversationId, isDockOpen(useNavigation.getState(), "terminal")]).toEqual([other, true]);
+  expect(useTerminalDocks.getState()[other]?.activeId).toBe("second");
 });
 
 it("sends keys only when the write before them has been taken, those typed meanwhile together and in order", async () => {
