@@ -8,22 +8,33 @@ import type { SessionState } from "./types";
 
 type FieldName = keyof SessionState;
 
-interface FieldRule<Field extends FieldName> {
+interface Rule<Field extends FieldName> {
   empty: SessionState[Field];
   /**
    * "conversation": entries by conversation id, that go when the conversation is cleared. "draft": entries by
    * conversation id, that stay. "work": runs and what they did, each naming its conversation.
    */
   owner: "conversation" | "draft" | "work";
-  /** Its name in a conversation's stored record. Without it the field is not in the record: work is stored whole. */
-  record?: string;
-  /** "always": stored whether history is on or off. "history": only while it is on. "never": not stored at all. */
-  stored: "always" | "history" | "never";
   /** Goes with a conversation's turns when they are dropped to make the stored session fit. */
   goesWithTurns: boolean;
-  /** Reads the field back from the local snapshot; without it the field starts empty from there. */
-  restore?: (stored: unknown) => SessionState[Field];
 }
+
+/**
+ * A field that is stored has its reader, so that it comes back alike from a conversation's record after a clean
+ * close and from the local snapshot after a crash.
+ */
+type Keeping<Field extends FieldName> =
+  | { stored: "never"; record?: never; restore?: never }
+  | {
+      /** "always": stored whether history is on or off. "history": only while it is on. */
+      stored: "always" | "history";
+      /** Its name in a conversation's stored record. Without it the field is not in the record: work is stored whole. */
+      record?: string;
+      /** Reads the field back as it was stored, leaving out what it refuses. */
+      restore: (stored: unknown) => SessionState[Field];
+    };
+
+type FieldRule<Field extends FieldName> = Rule<Field> & Keeping<Field>;
 
 // What is read back is taken to be of the field's type once its checks pass: the state wrote it.
 
@@ -119,7 +130,8 @@ const SESSION_FIELDS = {
     restore: entriesOf(restoreRuleProposals),
   },
   // The meter's last reading. The local snapshot keeps it, as a reading to be confirmed; a conversation's record
-  // does not, so a conversation read back from the database has none until its next reading.
+  // does not, so a conversation read back from the database has none until its next reading. When it was taken,
+  // and a compaction under way, mean nothing to a later page.
   contexts: {
     empty: {},
     owner: "conversation",
@@ -127,9 +139,9 @@ const SESSION_FIELDS = {
     goesWithTurns: false,
     restore: entriesOf(context),
   },
-  contextTimes: { empty: {}, owner: "conversation", stored: "history", goesWithTurns: false },
+  contextTimes: { empty: {}, owner: "conversation", stored: "never", goesWithTurns: false },
   previews: { empty: {}, owner: "conversation", stored: "never", goesWithTurns: false },
-  compaction: { empty: {}, owner: "conversation", stored: "always", goesWithTurns: false },
+  compaction: { empty: {}, owner: "conversation", stored: "never", goesWithTurns: false },
   archives: {
     empty: {},
     owner: "conversation",
@@ -151,6 +163,12 @@ export type ConversationField = {
 }[FieldName];
 
 export const ruleOf = <Field extends FieldName>(field: Field): FieldRule<Field> => RULES[field];
+
+/** A field as it was stored, through its reader. One that is never stored comes back empty. */
+export function readStored<Field extends FieldName>(field: Field, stored: unknown): SessionState[Field] {
+  const rule = ruleOf(field);
+  return rule.stored === "never" ? rule.empty : rule.restore(stored);
+}
 
 /** The fields by conversation id whose rule passes `test`. */
 export const conversationFields = (test: (rule: FieldRule<FieldName>) => boolean) =>

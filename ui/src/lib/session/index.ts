@@ -1,12 +1,12 @@
 export { approvalCallId } from "./activities";
 export { activeCompaction, conversationCompaction, isCompactedTurn } from "./compaction";
-export { conversationFields, RECORD_FIELDS, type RecordFields, ruleOf, stateOf } from "./fields";
+export { conversationFields, readStored, RECORD_FIELDS, type RecordFields, ruleOf, stateOf } from "./fields";
 export { drainEventsForRun, reattachRuns, replayEvents, startSessionEventBridge } from "./events";
 export { sessionGrants } from "./grants";
 export { helpersOf } from "./helper-agents";
 export { type HistoryStorage, setHistoryStorage } from "./history-storage";
 export * from "./model-history";
-export { notesAsText, restoreNotes, restoreRuleProposals } from "./notes";
+export { notesAsText } from "./notes";
 export { isProcessFinished } from "./processes";
 export { settleRunFromOutcome, settleStaleRuns } from "./runs";
 export * from "./selectors";

@@ -79,21 +79,45 @@ test.each([
   expect([turnsOf("long"), cardsOf("long").length]).toEqual([2 * exchanges, exchanges]);
 });
 
-test("notes and suggested rules read back from the database are checked like any stored ones", async () => {
-  const notes = [
-    { id: "a", kind: "hunch", text: "  Tests   need the fixture ", at: "soon" },
-    { id: 7, kind: "goal", text: "no id" },
-    { id: "b", kind: "goal", text: "   " },
-  ];
-  const ruleProposals = [{ id: "r", text: "Use tabs", status: "approved" }];
-  const data = { runs: [], activities: {}, approvals: [], notes, ruleProposals };
-  await new HistoryDatabase().put([{ id: "kept", savedAt: Date.now(), data } as never], []);
-  await openPage();
-  expect([state().notes.kept, state().ruleProposals.kept]).toEqual([
-    [{ id: "a", kind: "learned", text: "Tests need the fixture", at: 0 }],
-    [{ id: "r", text: "Use tabs", status: "proposed" }],
-  ]);
-});
+test.each(["the database", "the local snapshot"])(
+  "a conversation read back from %s passes the same readers",
+  async (place) => {
+    const notes = [
+      { id: "a", kind: "hunch", text: "  Tests   need the fixture ", at: "soon" },
+      { id: 7, kind: "goal", text: "no id" },
+      { id: "b", kind: "goal", text: "   " },
+    ];
+    const ruleProposals = [{ id: "r", text: "Use tabs", status: "approved" }];
+    const pendingQuestion = { runId: "run", toolCallId: "call", questions: [] };
+    const transcript = [{ id: "t1", blocks: [] }, { id: "t2" }];
+    if (place === "the database") {
+      const data = {
+        runs: [],
+        activities: {},
+        approvals: [],
+        notes,
+        ruleProposals,
+        pendingQuestion,
+        transcript,
+      };
+      await new HistoryDatabase().put([{ id: "kept", savedAt: Date.now(), data } as never], []);
+    } else {
+      const kept = { notes, ruleProposals, pendingQuestions: pendingQuestion, transcripts: transcript };
+      const snapshot = Object.fromEntries(
+        Object.entries(kept).map(([field, value]) => [field, { kept: value }]),
+      );
+      storage.set("zuvo_session_state_v1", JSON.stringify(snapshot));
+    }
+    await openPage();
+    const { notes: keptNotes, ruleProposals: keptRules, pendingQuestions, transcripts } = state();
+    expect([keptNotes.kept, keptRules.kept, pendingQuestions.kept, transcripts.kept]).toEqual([
+      [{ id: "a", kind: "learned", text: "Tests need the fixture", at: 0 }],
+      [{ id: "r", text: "Use tabs", status: "proposed" }],
+      undefined,
+      [{ id: "t1", blocks: [] }],
+    ]);
+  },
+);
 
 test("paging stops before a running run, and waits while the archive is held", async () => {
   talk("long", 24);

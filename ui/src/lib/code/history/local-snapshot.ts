@@ -1,6 +1,6 @@
 /** The whole session as one text in local storage: the way of older installations, and of a failing database. */
 import { isRecord } from "@/lib/base/json";
-import { ruleOf, type SessionState, stateOf } from "@/lib/session";
+import { readStored, ruleOf, type SessionState, stateOf } from "@/lib/session";
 import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { jsonWithinBudget, SIZE_BUDGET } from "./size-budget";
 
@@ -9,10 +9,7 @@ const KEY = "zuvo_session_state_v1";
 export function readSnapshot(): SessionState | undefined {
   const stored = readStoredJson(KEY);
   if (!isRecord(stored)) return undefined;
-  return stateOf((field) => {
-    const { empty, restore } = ruleOf(field);
-    return restore ? restore(stored[field]) : empty;
-  });
+  return stateOf((field) => readStored(field, stored[field]));
 }
 
 /** A storage that refuses the snapshot is offered one a third of the size. */

@@ -5,8 +5,6 @@ import {
   type HistoryStorage,
   type SessionState,
   reattachRuns,
-  restoreNotes,
-  restoreRuleProposals,
   sameItems,
   selectActiveRun,
   sessionStore,
@@ -22,6 +20,7 @@ import {
   conversationIds,
   type ConversationSlice,
   missingRunIds,
+  readSlice,
   signatureOf,
   sliceOf,
   withoutConversation,
@@ -222,15 +221,10 @@ export class SessionHistory implements HistoryStorage {
 
   private merge(id: string, record: ConversationRecord | undefined): void {
     const state = getState();
-    if (this.loaded.has(id)) return setState(completedWork(state.transcripts[id] ?? [], state, record?.data));
+    const stored = record && readSlice(id, record.data);
+    if (this.loaded.has(id)) return setState(completedWork(state.transcripts[id] ?? [], state, stored));
     this.loaded.add(id);
-    if (!record) return;
-    const { notes, ruleProposals } = record.data;
-    const stored = {
-      ...record.data,
-      notes: notes && restoreNotes(notes),
-      ruleProposals: ruleProposals && restoreRuleProposals(ruleProposals),
-    };
+    if (!stored) return;
     this.savedSignatures.set(id, signatureOf(stored));
     setState(withSlice(state, id, stored));
     if (selectActiveRun(getState(), id)) this.resumeRuns();

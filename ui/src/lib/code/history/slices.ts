@@ -4,6 +4,7 @@ import {
   type Approval,
   type ArchiveSummary,
   conversationFields,
+  readStored,
   RECORD_FIELDS,
   type RecordFields,
   type Run,
@@ -101,6 +102,20 @@ export function sliceOf(state: SessionState, id: string): ConversationSlice {
       state,
       state.runs.filter((run) => run.conversationId === id),
     ),
+  };
+}
+
+/** A conversation's record as the database gives it, each field through the reader that the local snapshot uses. */
+export function readSlice(id: string, stored: ConversationSlice): ConversationSlice {
+  const keyed = KEYED.flatMap(([name, field]) => {
+    const value = stored[name] === undefined ? undefined : readStored(field, { [id]: stored[name] })[id];
+    return value === undefined ? [] : [[name, value]];
+  });
+  return {
+    ...Object.fromEntries(keyed),
+    runs: readStored("runs", stored.runs),
+    activities: readStored("activities", stored.activities),
+    approvals: readStored("approvals", stored.approvals),
   };
 }
 
