@@ -22,7 +22,8 @@ struct Error {
   std::string message;
   int os_code = 0;  // errno, when the system reported the failure
 
-  // Reads as "No such file or directory (os error 2)". The interface matches on that form.
+  // Reads as "No such file or directory (os error 2)". The page knows a missing file by that ending, and
+  // tests/flows/interface_contract.test.cpp holds the two sides to it.
   static Error from_errno(int code);
 
   // The same failure with `prefix` in front of its message.

@@ -7,6 +7,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "commands/areas.h"
+#include "flows/agent_flow.h"
 #include "os/file.h"
 #include "protocol/events.h"
 #include "protocol/manifest.h"
@@ -18,6 +19,16 @@ namespace {
 using Names = std::set<std::string>;
 
 const Path repository = ZUVO_REPOSITORY;
+
+// A file of the page's that this test writes from what the back end declares or sends. The test fails while the
+// file differs; with ZUVO_TEST_WRITE_GENERATED=1 in its environment it writes the file instead.
+void expect_generated(const Path& relative, std::string_view content) {
+  auto path = repository / relative;
+  const char* writing = std::getenv("ZUVO_TEST_WRITE_GENERATED");  // NOLINT(concurrency-mt-unsafe): read before threads
+  if (writing != nullptr && std::string_view(writing) == "1") must(os::replace_file(path, content));
+  EXPECT_EQ(os::read_text(path).value_or(""), content)
+      << relative.string() << " is out of date: run this test with ZUVO_TEST_WRITE_GENERATED=1";
+}
 
 Names first_groups(const Regex& pattern, std::string_view source) {
   Names found;
@@ -205,6 +216,48 @@ TEST(InterfaceContract, EveryFailureCodeThatThePageActsOnIsSentByTheBackEnd) {
   auto sent = first_groups(Regex(R"re(IpcError::rejected\("(\w+)")re"), sources);
   sent.merge(first_groups(Regex(R"re(\.with_code\("(\w+)"\))re"), sources));
   EXPECT_THAT(acted_on, ::testing::IsSubsetOf(sent));
+}
+
+// A failed command's type and message, as the page receives them, by what the page takes them for.
+using Failures = std::map<std::string, std::pair<std::string, std::string>>;
+
+std::pair<std::string, std::string> failure(const json::Value& error) {
+  return {json::View(error)["type"].text_or(), json::View(error)["message"].text_or()};
+}
+
+// One of each failure that the page tells apart by its words, as the back end sends it.
+Failures failures_known_by_their_words() {
+  Failures failures;
+  AgentFlow flow{call("ask_user",
+                      R"({"questions": [{"header": "Colour", "question": "Which?",
+                                         "options": [{"label": "Red"}, {"label": "Blue"}]}]})",
+                      "ask")};
+  auto& driver = flow.driver;
+  failures["missingFile"] = failure(driver.error("workspace_read_file", {{"path", "gone.txt"}}));
+  auto run = flow.start("Ask me", {{"allowUserQuestions", true}});
+  flow.line_of(run, "user_input_required");
+  failures["refusedAnswer"] = failure(driver.error("run_answer", {{"runId", run}, {"toolCallId", "ask"}}));
+  const std::string ended_run = "9b2f4c1e-6d3a-4f5b-8c7d-0e1f2a3b4c5d";
+  failures["expiredQuestion"] =
+      failure(driver.error("run_answer", {{"runId", ended_run}, {"toolCallId", "ask"}, {"skipped", true}}));
+  failures["vanishedFolder"] = failure(driver.error("workspace_open", {{"path", "/zuvo-gone/project"}}));
+  driver.ok("agent_auth_set_tokens",
+            {{"tokens", R"({"access_token": "a", "refresh_token": "unknown", "device_id": "d", "expires_at": 1})"_json}});
+  failures["expiredSession"] = failure(driver.error("run_start", {{"request", flow.request("Hi")}}));
+  return failures;
+}
+
+// The page's test holds its matchers against these (ui/src/lib/platform/ipc/errors.test.ts), so that rewording
+// one of the sentences on either side fails a test.
+TEST(InterfaceContract, EachFailureThatThePageKnowsByItsWordsIsWrittenDownAsTheBackEndSendsIt) {
+  std::string module =
+      "// Written by tests/flows/interface_contract.test.cpp: the failures that the page tells apart by their\n"
+      "// words, as the back end sends them. Run that test with ZUVO_TEST_WRITE_GENERATED=1 to write it again.\n"
+      "export const BACK_END_FAILURES = {\n";
+  for (const auto& [name, sent] : failures_known_by_their_words())
+    module += fmt::format("  {}: {{\n    type: {},\n    message: {},\n  }},\n", name, json::write(sent.first),
+                          json::write(sent.second));
+  expect_generated("ui/src/testing/back-end-failures.ts", module + "} as const;\n");
 }
 
 }  // namespace

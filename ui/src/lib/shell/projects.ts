@@ -6,7 +6,7 @@ import {
   localProjects,
 } from "@/lib/session/conversations";
 import { describeThrown } from "@/lib/platform/errors";
-import { ipcClient } from "@/lib/platform/ipc";
+import { ipcClient, isVanishedFolder } from "@/lib/platform/ipc";
 import { closeProject, currentProject, enterProject } from "@/lib/platform/project/store";
 import { messageQueue } from "@/lib/composer/queue";
 import { selectActiveRun, selectTranscript, sessionStore } from "@/lib/session";
@@ -61,7 +61,7 @@ export async function openProject(options: OpenProjectOptions = {}): Promise<boo
   } catch (error) {
     console.error("Failed to open project:", error);
     const message = describeThrown(error, "Failed to open project");
-    if (options.path && /no longer on disk/i.test(message)) localProjects.forget(options.path);
+    if (options.path && isVanishedFolder(error)) localProjects.forget(options.path);
     if (options.silent) return false;
     if (options.throwOnError) throw error;
     await explainOpenFailure(message);

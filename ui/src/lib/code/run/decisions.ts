@@ -1,6 +1,6 @@
 // Sends the user's answers to a run that waits for them.
 import { create } from "zustand";
-import { type AskUserReply, ipcClient } from "@/lib/platform/ipc";
+import { answerRefusal, type AskUserReply, ipcClient, isExpiredQuestion } from "@/lib/platform/ipc";
 import {
   type Activity,
   approvalCallId,
@@ -76,17 +76,17 @@ async function deliverAnswer(
     await ipcClient.run.answer(runId, toolCallId, reply);
     return { status: "sent" };
   } catch (error) {
-    const { name, message } = error as Error;
-    if (name === "NotFound" || /no pending question/i.test(message)) {
+    if (isExpiredQuestion(error)) {
       sessionStore.markQuestionExpired(runId, toolCallId);
       return { status: "expired" };
     }
-    const refusal = /^Invalid answer:?\s*(.*)/s.exec(message);
+    const refusal = answerRefusal(error);
     return {
       status: "invalid",
-      message: refusal
-        ? refusal[1] || "That answer was not accepted."
-        : "The answer could not be sent. Try again.",
+      message:
+        refusal === undefined
+          ? "The answer could not be sent. Try again."
+          : refusal || "That answer was not accepted.",
     };
   }
 }

@@ -6,7 +6,7 @@ import { handleUnauthorized } from "@/lib/platform/cloud";
 import { autoCompactBeforeSend } from "@/lib/code/run/compact";
 import { codeConversations } from "@/lib/session/conversations";
 import { chatErrorText, isOffline } from "@/lib/platform/errors";
-import { ipcClient, type PlanContext } from "@/lib/platform/ipc";
+import { ipcClient, isSignedOutStart, type PlanContext } from "@/lib/platform/ipc";
 import { useModelAvailability } from "@/lib/models/availability";
 import { memoryProblem } from "@/lib/models/memory-check";
 import { currentProject, type Project } from "@/lib/platform/project/store";
@@ -154,8 +154,7 @@ function recordUserTurn(
 
 function reportStartFailure(conversationId: string, runId: string, error: unknown): void {
   if (selectRun(sessionStore.getState(), runId)?.status === "cancelled") return;
-  const { name, message } = error as Error;
-  if (name === "NotAuthorized" || /ZUVO_AUTH_UNAUTHORIZED|no active session/i.test(message)) {
+  if (isSignedOutStart(error)) {
     sessionStore.cancelActiveRun(conversationId);
     return void handleUnauthorized();
   }

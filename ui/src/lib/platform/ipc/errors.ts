@@ -35,6 +35,38 @@ export function failedWith(error: unknown, code: string): boolean {
   return error instanceof IpcError && error.code === code;
 }
 
+// The failures below are told apart by their words, as the page's reaction to them is fixed by that wording. The
+// back end's interface contract test writes each such failure, as the back end sends it, to
+// `testing/back-end-failures.ts`, and `errors.test.ts` holds these against it: rewording one on either side fails
+// a test. Any other failure that the page must tell apart gets a code (`failedWith`).
+
+const textOf = (error: unknown) => (error instanceof Error ? error.message : "");
+
+/** A file that is not there: "(os error 2)" after the system's message. */
 export function isMissingFileError(error: unknown): boolean {
-  return error instanceof Error && error.message.includes("(os error 2)");
+  return textOf(error).includes("(os error 2)");
+}
+
+/** `run_answer` found no question waiting: it was settled or its run ended meanwhile. */
+export function isExpiredQuestion(error: unknown): boolean {
+  return (error instanceof Error && error.name === "NotFound") || /no pending question/i.test(textOf(error));
+}
+
+/** Why `run_answer` refused an answer, "" when it gave no reason, or nothing when it refused none. */
+export function answerRefusal(error: unknown): string | undefined {
+  return /^Invalid answer:?\s*(.*)/s.exec(textOf(error))?.[1];
+}
+
+/**
+ * `run_start` found nobody signed in. A session that the service ended is refused as "NotAuthorized" with a
+ * sentence of its own, which means the same.
+ */
+export function isSignedOutStart(error: unknown): boolean {
+  const refused = error instanceof Error && error.name === "NotAuthorized";
+  return refused || /ZUVO_AUTH_UNAUTHORIZED|no active session/i.test(textOf(error));
+}
+
+/** `workspace_open` found no folder at the path. */
+export function isVanishedFolder(error: unknown): boolean {
+  return /no longer on disk/i.test(textOf(error));
 }

@@ -22,7 +22,16 @@ export { ipcClient } from "./client";
 export { type ContextCategory, type ContextItem, type ContextSnapshot } from "./context-snapshot";
 export { readDroppedFile } from "./dropped-file";
 export * from "./decode-run-event";
-export { IpcError, ipcRejectionCode, isMissingFileError, failedWith } from "./errors";
+export {
+  answerRefusal,
+  failedWith,
+  IpcError,
+  ipcRejectionCode,
+  isExpiredQuestion,
+  isMissingFileError,
+  isSignedOutStart,
+  isVanishedFolder,
+} from "./errors";
 export * from "./events";
 export * from "./open";
 export * from "./platform";
