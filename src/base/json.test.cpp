@@ -116,6 +116,22 @@ TEST(JsonRecord, ReadsDefaultsAliasesAndArraysAndWritesInDeclaredOrder) {
   EXPECT_THAT(node, HasJson(R"({"children":[{"name":"b"}]})"));
 }
 
+TEST(JsonRecord, ShapesGiveEachKeyWithTheFormThatItIsWrittenIn) {
+  using Kind = WireType::Kind;
+  auto shapes = table_of<Node>().shapes();
+  std::vector<std::tuple<std::string_view, Kind, std::vector<std::string_view>, bool, bool>> described;
+  for (const auto& [key, type, left_out] : shapes)
+    described.emplace_back(key, type.kind, type.names, type.nullable, left_out);
+  EXPECT_THAT(
+      described,
+      ::testing::ElementsAre(
+          std::tuple("name", Kind::Text, std::vector<std::string_view>(), false, false),
+          std::tuple("speed", Kind::Names, std::vector<std::string_view>{"normal", "fast"}, false, false),
+          std::tuple("maxSteps", Kind::Number, std::vector<std::string_view>(), true, false),
+          std::tuple("children", Kind::List, std::vector<std::string_view>(), false, true),
+          std::tuple("offset", Kind::Number, std::vector<std::string_view>(), false, true)));
+}
+
 TEST(JsonRecord, SaysWhatIsWrong) {
   std::pair<std::string_view, std::string_view> cases[] = {
       {"{}", "missing field `name`"},

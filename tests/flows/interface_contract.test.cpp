@@ -20,11 +20,12 @@ using Names = std::set<std::string>;
 
 const Path repository = ZUVO_REPOSITORY;
 
-// A file of the page's that this test writes from what the back end declares or sends. The test fails while the
-// file differs; with ZUVO_TEST_WRITE_GENERATED=1 in its environment it writes the file instead.
+// A file of the page's that this test writes from what the back end declares or sends. The test fails while
+// the file differs; with ZUVO_TEST_WRITE_GENERATED=1 in its environment it writes the file instead.
 void expect_generated(const Path& relative, std::string_view content) {
   auto path = repository / relative;
-  const char* writing = std::getenv("ZUVO_TEST_WRITE_GENERATED");  // NOLINT(concurrency-mt-unsafe): read before threads
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing sets the environment while tests run
+  const char* writing = std::getenv("ZUVO_TEST_WRITE_GENERATED");
   if (writing != nullptr && std::string_view(writing) == "1") must(os::replace_file(path, content));
   EXPECT_EQ(os::read_text(path).value_or(""), content)
       << relative.string() << " is out of date: run this test with ZUVO_TEST_WRITE_GENERATED=1";
@@ -119,87 +120,52 @@ TEST(InterfaceContract, EveryEventThatThePageListensToHasASender) {
   for (const auto& event : awaited) EXPECT_TRUE(sent.contains(event)) << event;
 }
 
-// The keys of each event's payload, by its type. The host adds the run's id to every payload.
+// A member's JSON form as the page reads it: its kind as the only key, or "names" with an enum's names, and
+// "nullable" or "leftOut" when it may be missing. Keys, as the page's compiler keeps them where it widens
+// values.
+std::string wire_type_text(const json::WireType& type, bool left_out) {
+  using Kind = json::WireType::Kind;
+  std::string form;
+  if (type.kind == Kind::Names) {
+    std::vector<std::string> names;
+    for (auto name : type.names) names.push_back(json::write(name) + ": true");
+    form = R"("names": {)" + text::join(names, ", ") + "}";
+  } else {
+    const std::map<Kind, std::string_view> kinds = {{Kind::Text, "string"},
+                                                    {Kind::Number, "number"},
+                                                    {Kind::Boolean, "boolean"},
+                                                    {Kind::List, "list"},
+                                                    {Kind::Other, "unknown"}};
+    form = json::write(kinds.at(type.kind)) + ": true";
+  }
+  if (left_out) return form + R"(, "leftOut": true)";
+  return type.nullable ? form + R"(, "nullable": true)" : form;
+}
+
+// Each event's fields, in the order of its table. The host adds the run's id to every payload.
 template <std::size_t... Index>
-std::map<std::string, Names> sent_keys(std::index_sequence<Index...>) {
-  std::map<std::string, Names> keys;
+std::string wire_events_file(std::index_sequence<Index...>) {
+  std::vector<std::string> events;
   auto add = [&]<class Event>(std::type_identity<Event>) {
-    auto& names = keys[std::string(Event::tag.name)];
-    for (auto key : json::table_of<Event>().keys()) names.emplace(key);
-    names.emplace("run_id");
+    auto shapes = json::table_of<Event>().shapes();
+    if (std::ranges::none_of(shapes, [](const auto& shape) { return shape.key == "run_id"; }))
+      shapes.insert(shapes.begin(), {.key = "run_id", .type = {.kind = json::WireType::Kind::Text}});
+    std::vector<std::string> fields;
+    for (const auto& [key, type, left_out] : shapes)
+      fields.push_back(fmt::format("    {}: {{{}}}", json::write(key), wire_type_text(type, left_out)));
+    events.push_back(
+        fmt::format("  {}: {{\n{}\n  }}", json::write(Event::tag.name), text::join(fields, ",\n")));
   };
   (add(std::type_identity<std::variant_alternative_t<Index, protocol::AgentEvent>>()), ...);
-  return keys;
+  return "{\n" + text::join(events, ",\n") + "\n}\n";
 }
 
-// The keys that one decoder of the page reads, by their wire names.
-Names keys_read(std::string_view decoder, std::string_view helpers) {
-  auto keys = first_groups(Regex(R"re(\.(?:text|trimmed|number|tokens|time|value)\("(\w+)"\))re"), decoder);
-  keys.merge(first_groups(Regex(R"(payload\.(\w+))"), decoder));
-  // What a decoder takes by a getter of its fields, or by destructuring them.
-  const std::map<std::string, std::string> by_name = {
-      {"runId", "run_id"}, {"toolCallId", "tool_call_id"}, {"streamedText", "text"}};
-  auto names = first_groups(Regex(R"(fields\.(runId|toolCallId|streamedText)\b)"), decoder);
-  for (const auto& destructured :
-       first_groups(Regex(R"(^\s*\w+: \(\{([^}]*)\}\))", {.multi_line = true}), decoder))
-    for (auto word : text::split(destructured, ",")) names.emplace(text::trim(word));
-  for (const auto& name : names)
-    if (auto key = by_name.find(name); key != by_name.end()) keys.emplace(key->second);
-  if (decoder.contains("processFields(")) keys.merge(keys_read(helpers, {}));
-  return keys;
-}
-
-// The keys that the page reads from each event that it decodes, by the event's type.
-std::map<std::string, Names> decoded_keys() {
-  auto source = must(os::read_text(repository / "ui/src/lib/platform/ipc/decode-run-event.ts"));
-  auto table = source.substr(source.find("const DECODERS"));
-  table = table.substr(0, table.find("\n};\n"));
-  auto helpers = source.substr(source.find("function processFields"));
-  helpers = helpers.substr(0, helpers.find("\n}\n"));
-
-  std::map<std::string, Names> decoded;
-  auto starts = Regex(R"(^  (\w+): )", {.multi_line = true}).find_all(table);
-  for (std::size_t at = 0; at < starts.size(); ++at) {
-    std::string kind(starts[at][1]);
-    auto begin = table.find("\n  " + kind + ": ");
-    auto end =
-        at + 1 < starts.size() ? table.find("\n  " + std::string(starts[at + 1][1]) + ": ") : table.size();
-    decoded[kind] = keys_read(table.substr(begin, end - begin), helpers);
-  }
-  return decoded;
-}
-
-auto all_sent_keys() {
-  return sent_keys(std::make_index_sequence<std::variant_size_v<protocol::AgentEvent>>());
-}
-
-TEST(InterfaceContract, EveryEventThatThePageDecodesIsSentWithEachKeyThatItReads) {
-  auto decoded = decoded_keys();
-  ASSERT_GT(decoded.size(), 20U);
-  auto sent = all_sent_keys();
-  for (const auto& [kind, read] : decoded) {
-    auto found = sent.find(kind);
-    if (found == sent.end()) {
-      ADD_FAILURE() << "the back end sends no event " << kind;
-      continue;
-    }
-    EXPECT_THAT(read, ::testing::IsSubsetOf(found->second)) << kind;
-  }
-}
-
-// The page decides by these fields, never by the wording beside them, so each must be sent and read.
-const std::map<std::string, Names> deciding_fields = {
-    {"run_error", {"code", "engine_kind", "status"}},
-    {"approval_required", {"risk", "server_trust"}},
-};
-
-TEST(InterfaceContract, EveryFieldThatAFailureOrAnApprovalIsDecidedByIsSentAndRead) {
-  auto decoded = decoded_keys();
-  auto sent = all_sent_keys();
-  for (const auto& [kind, fields] : deciding_fields) {
-    EXPECT_THAT(fields, ::testing::IsSubsetOf(sent[kind])) << kind;
-    EXPECT_THAT(fields, ::testing::IsSubsetOf(decoded[kind])) << kind;
-  }
+// The page's types of the events, and the keys that its decoder may read, come from this file
+// (ui/src/lib/platform/ipc/run-event.ts), so the compiler refuses a key or a form that the back end does not
+// write.
+TEST(InterfaceContract, ThePageKnowsEachEventByTheFieldsThatTheBackEndWrites) {
+  expect_generated("ui/src/lib/platform/ipc/wire-events.json",
+                   wire_events_file(std::make_index_sequence<std::variant_size_v<protocol::AgentEvent>>()));
 }
 
 // Each code of a failed command that the page acts on, as it names it: failedWith(error, "code").
@@ -241,18 +207,21 @@ Failures failures_known_by_their_words() {
   failures["expiredQuestion"] =
       failure(driver.error("run_answer", {{"runId", ended_run}, {"toolCallId", "ask"}, {"skipped", true}}));
   failures["vanishedFolder"] = failure(driver.error("workspace_open", {{"path", "/zuvo-gone/project"}}));
-  driver.ok("agent_auth_set_tokens",
-            {{"tokens", R"({"access_token": "a", "refresh_token": "unknown", "device_id": "d", "expires_at": 1})"_json}});
+  driver.ok(
+      "agent_auth_set_tokens",
+      {{"tokens",
+        R"({"access_token": "a", "refresh_token": "unknown", "device_id": "d", "expires_at": 1})"_json}});
   failures["expiredSession"] = failure(driver.error("run_start", {{"request", flow.request("Hi")}}));
   return failures;
 }
 
-// The page's test holds its matchers against these (ui/src/lib/platform/ipc/errors.test.ts), so that rewording
-// one of the sentences on either side fails a test.
+// The page's test holds its matchers against these (ui/src/lib/platform/ipc/errors.test.ts), so that
+// rewording one of the sentences on either side fails a test.
 TEST(InterfaceContract, EachFailureThatThePageKnowsByItsWordsIsWrittenDownAsTheBackEndSendsIt) {
   std::string module =
-      "// Written by tests/flows/interface_contract.test.cpp: the failures that the page tells apart by their\n"
-      "// words, as the back end sends them. Run that test with ZUVO_TEST_WRITE_GENERATED=1 to write it again.\n"
+      "// Written by tests/flows/interface_contract.test.cpp: the failures that the page tells apart\n"
+      "// by their words, as the back end sends them. Run that test with ZUVO_TEST_WRITE_GENERATED=1\n"
+      "// to write it again.\n"
       "export const BACK_END_FAILURES = {\n";
   for (const auto& [name, sent] : failures_known_by_their_words())
     module += fmt::format("  {}: {{\n    type: {},\n    message: {},\n  }},\n", name, json::write(sent.first),

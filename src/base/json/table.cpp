@@ -106,6 +106,14 @@ std::vector<std::string_view> Table::keys() const {
   return keys;
 }
 
+std::vector<FieldShape> Table::shapes() const {
+  std::vector<FieldShape> shapes;
+  for (const Field& field : fields_) {
+    if (field.is_keyed()) shapes.push_back({field.key_, field.codec_->wire_type(), field.omit_empty_});
+  }
+  return shapes;
+}
+
 Result<> Table::refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth,
                                 std::optional<std::string_view> within) const {
   for (const auto& [at, key, member] : repeated_keys) {

@@ -10,12 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/enum.h"
 #include "base/json/form.h"
 #include "base/json/parse.h"
 
 namespace zuvo::json {
 
 class Table;
+
+// A member's JSON form, as far as the page's types of a record need it.
+struct WireType {
+  enum class Kind { Text, Number, Boolean, Names, List, Other };
+  Kind kind = Kind::Other;
+  std::vector<std::string_view> names;  // of an enum, each as it is written
+  bool nullable = false;                // a std::optional, which is written as null when it holds nothing
+};
 
 // A Form with its type erased. A direction that the form lacks is null.
 struct Codec {
@@ -27,6 +36,7 @@ struct Codec {
   bool (*is_empty)(const void* member) = nullptr;
 
   Shape shape = Shape::Other;
+  WireType (*wire_type)() = nullptr;
   const Table& (*table)() = nullptr;      // of the record, or of each record in the list
   void (*reset)(void* member) = nullptr;  // to a fresh record, or an empty list
   void* (*append)(void* list) = nullptr;  // a fresh record at the end of the list
@@ -64,6 +74,13 @@ class Field {
   const Codec* codec_ = nullptr;
 };
 
+// A keyed field of a record, as the page's types describe it.
+struct FieldShape {
+  std::string_view key;
+  WireType type;
+  bool left_out_when_empty = false;
+};
+
 class Table {
  public:
   // The name in errors, when it is not that of the struct.
@@ -78,6 +95,8 @@ class Table {
   void write_members(const void* record, Writer& writer) const;
   // The keys of the record's own fields, in order, without those of a flattened member or of the rest.
   std::vector<std::string_view> keys() const;
+  // The same fields with their forms, from which the page's types of the record are written.
+  std::vector<FieldShape> shapes() const;
   // Fails on a field that an object at `depth` of the text gives twice. With `within`, only objects that
   // lie inside that member of the outermost object count: the others belong to members that are ignored.
   Result<> refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth,
@@ -129,12 +148,43 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+WireType wire_type_of() {
+  using Kind = WireType::Kind;
+  if constexpr (IsOptional<T>::value) {
+    auto type = wire_type_of<typename T::value_type>();
+    type.nullable = true;
+    return type;
+  } else if constexpr (std::same_as<T, bool>) {
+    return {.kind = Kind::Boolean};
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return {.kind = Kind::Number};
+  } else if constexpr (std::same_as<T, std::string> || std::same_as<T, std::filesystem::path>) {
+    return {.kind = Kind::Text};
+  } else if constexpr (NamedEnum<T>) {
+    WireType type{.kind = Kind::Names};
+    for (const auto& entry : names_of<T>)
+      if (name_of(entry.value) == entry.name) type.names.push_back(entry.name);
+    return type;
+  } else if constexpr (IsVector<T>::value) {
+    return {.kind = Kind::List};
+  } else {
+    return {};
+  }
+}
+
 template <class T, class F>
 consteval Codec make_codec() {
   constexpr bool reads = requires(const Value& value) { F::read(value); };
   constexpr bool writes = requires(const T& member, Writer& writer) { F::write(member, writer); };
   static_assert(reads || writes, "this member's type has no JSON form");
   Codec codec;
+  codec.wire_type = &wire_type_of<T>;
   if constexpr (reads) {
     codec.read = [](const Value& value, void* member) -> Result<> {
       *static_cast<T*>(member) = TRY(F::read(value));

@@ -1,5 +1,6 @@
-// Written by tests/flows/interface_contract.test.cpp: the failures that the page tells apart by their
-// words, as the back end sends them. Run that test with ZUVO_TEST_WRITE_GENERATED=1 to write it again.
+// Written by tests/flows/interface_contract.test.cpp: the failures that the page tells apart
+// by their words, as the back end sends them. Run that test with ZUVO_TEST_WRITE_GENERATED=1
+// to write it again.
 export const BACK_END_FAILURES = {
   expiredQuestion: {
     type: "NotFound",

@@ -28,6 +28,12 @@ test.each([
     { code: "ZUVO_PROVIDER_RATE_LIMIT", message: "m", engineKind: "provider", status: 429 },
   ],
   ["compact_end", { after_tokens: "12", tokens_freed: -3 }, { afterTokens: 12, tokensFreed: 0 }],
+  [
+    "cost_update",
+    { tokens_prompt: 5, tokens_before: null, cost_usd_micros: "7" },
+    { tokensPrompt: 5, tokensCompletion: 0, tokensCacheRead: 0, tokensCacheWrite: 0, costUsdMicros: 7 },
+  ],
+  ["tool_input_delta", { name: null, delta: "{" }, { toolCallId: "", delta: "{" }],
 ])("%s is flattened, with defaults and without empty fields", (type, payload, fields) => {
   expect(decodeRunEvent({ type, payload })).toStrictEqual({ kind: type, ...fields });
 });

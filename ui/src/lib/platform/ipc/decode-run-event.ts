@@ -14,62 +14,112 @@ import {
   HOOK_EVENTS,
   HOOK_OUTCOMES,
   type ProcessFields,
-  RISK_LEVELS,
   type RunEvent,
   type RunEventOf,
+  type WireKey,
+  type WireKind,
+  type WireKindWith,
 } from "./run-event";
-import { MCP_TRUST_DECISIONS } from "./server-trust";
+import WIRE_EVENTS from "./wire-events.json";
 
 /** Reads the fields of one event by their snake_case names, as the back end writes them. */
-class Fields {
+class Fields<Kind extends WireKind = WireKind> {
   readonly line: JsonRecord;
-  readonly payload: JsonRecord;
+  private readonly payload: JsonRecord;
 
   constructor(line: unknown) {
     this.line = asRecord(line);
     this.payload = isRecord(this.line.payload) ? this.line.payload : this.line;
   }
 
-  value(key: string): unknown {
+  value(key: WireKey<Kind>): unknown {
     return this.payload[key];
   }
 
   /** Absent when empty. */
-  text(key: string): string | undefined {
+  text(key: WireKey<Kind>): string | undefined {
     return asText(this.value(key)) || undefined;
   }
 
-  trimmed(key: string): string | undefined {
+  trimmed(key: WireKey<Kind>): string | undefined {
     return trimmedText(this.value(key));
   }
 
-  number(key: string): number | undefined {
+  number(key: WireKey<Kind>): number | undefined {
     return asNumber(this.value(key));
   }
 
-  tokens(key: string): number {
+  tokens(key: WireKey<Kind>): number {
     return tokenCount(this.value(key));
   }
 
-  time(key: string): number | undefined {
+  time(key: WireKey<Kind>): number | undefined {
     const time = this.value(key);
     return typeof time === "number" && Number.isFinite(time) && time > 0 ? time : undefined;
   }
 
-  get runId(): string | undefined {
-    return this.text("run_id");
+  /** The whole payload, for a reader of its own. */
+  all(): JsonRecord {
+    return this.payload;
   }
 
-  get toolCallId(): string {
+  get runId(): string | undefined {
+    return asText(this.payload.run_id) || undefined;
+  }
+
+  toolCallId(this: Fields<WireKindWith<"tool_call_id">>): string {
     return this.text("tool_call_id") ?? "";
   }
 
-  get streamedText(): string {
-    return asText(this.payload.text) ?? "";
+  streamedText(this: Fields<WireKindWith<"text">>): string {
+    return this.text("text") ?? "";
   }
 }
 
-function processFields(fields: Fields, defaultStatus: string): ProcessFields {
+/** A field's form in wire-events.json: its kind as a key, and whether the back end may leave it out. */
+interface WireField {
+  string?: boolean;
+  number?: boolean;
+  boolean?: boolean;
+  list?: boolean;
+  unknown?: boolean;
+  names?: Record<string, boolean>;
+  nullable?: boolean;
+  leftOut?: boolean;
+}
+
+const camelCase = (key: string) => key.replace(/_([a-z])/g, (_, letter: string) => letter.toUpperCase());
+
+/**
+ * Every field that the back end writes, by the form it declares: a text, number or flag that must be there falls
+ * back to empty, zero or false, one that may be left out is absent, and so is a name that is not one of its names.
+ */
+function declaredFields<Kind extends DecodedKind>(kind: Kind) {
+  return (fields: Fields<Kind>) => {
+    const decoded: JsonRecord = {};
+    const declared: Record<string, WireField> = WIRE_EVENTS[kind];
+    for (const [key, field] of Object.entries(declared) as [WireKey<Kind>, WireField][]) {
+      if (key === "run_id") continue;
+      const value = fields.value(key);
+      const absent = field.nullable || field.leftOut;
+      decoded[camelCase(key)] = field.string
+        ? (fields.text(key) ?? (absent ? undefined : ""))
+        : field.number
+          ? (fields.number(key) ?? (absent ? undefined : 0))
+          : field.boolean
+            ? value === true || (absent ? undefined : false)
+            : field.names
+              ? oneOf(value, Object.keys(field.names))
+              : value;
+    }
+    return decoded as Omit<RunEventOf<Kind>, "kind">;
+  };
+}
+
+function processFields(
+  fields: Fields<"process_started" | "process_exited">,
+  defaultStatus: string,
+): ProcessFields {
   return {
     runId: fields.runId,
     processId: fields.text("process_id") ?? "",
@@ -84,10 +134,12 @@ function processFields(fields: Fields, defaultStatus: string): ProcessFields {
 type DecodedKind = Exclude<RunEvent["kind"], "other">;
 
 /** A decoder answers nothing when the event lacks what it cannot do without. */
-const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kind>, "kind"> | undefined } = {
+const DECODERS: {
+  [Kind in DecodedKind]: (fields: Fields<Kind>) => Omit<RunEventOf<Kind>, "kind"> | undefined;
+} = {
   meta: () => ({}),
-  text_delta: (fields) => ({ text: fields.streamedText }),
-  thinking_delta: (fields) => ({ text: fields.streamedText }),
+  text_delta: declaredFields("text_delta"),
+  thinking_delta: declaredFields("thinking_delta"),
   run_complete: (fields) => ({ stopReason: fields.text("stop_reason") ?? "stop" }),
   run_error: (fields) => ({
     code: fields.text("code") ?? "ZUVO_UNKNOWN",
@@ -99,59 +151,33 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
     status: fields.number("status"),
   }),
 
-  tool_start: (fields) => ({
-    toolCallId: fields.toolCallId,
-    name: fields.text("name") ?? "",
-    arguments: fields.payload.arguments,
-  }),
-  tool_end: (fields) => ({ toolCallId: fields.toolCallId, result: fields.payload.result }),
-  tool_media: (fields) => ({
-    toolCallId: fields.toolCallId,
-    imageDataUrl: fields.text("image_data_url") ?? "",
-    caption: fields.text("caption"),
-  }),
-  tool_input_delta: (fields) => ({
-    toolCallId: fields.toolCallId,
-    name: fields.text("name"),
-    delta: fields.text("delta") ?? "",
-  }),
+  tool_start: declaredFields("tool_start"),
+  tool_end: declaredFields("tool_end"),
+  tool_media: declaredFields("tool_media"),
+  tool_input_delta: declaredFields("tool_input_delta"),
   tool_output_delta: (fields) => ({
-    toolCallId: fields.toolCallId,
+    toolCallId: fields.toolCallId(),
     stream: fields.text("stream") === "stderr" ? "stderr" : "stdout",
-    text: fields.streamedText,
+    text: fields.streamedText(),
   }),
-  approval_required: (fields) => ({
-    toolCallId: fields.toolCallId,
-    name: fields.text("name") ?? "",
-    arguments: fields.payload.arguments,
-    justification: fields.text("justification"),
-    risk: oneOf(fields.payload.risk, RISK_LEVELS),
-    serverTrust: oneOf(fields.payload.server_trust, MCP_TRUST_DECISIONS),
-  }),
+  approval_required: declaredFields("approval_required"),
 
-  user_input_required: ({ runId, toolCallId, payload }) => {
-    const asked = normalizeAskUser(payload.questions);
-    return toolCallId && asked.ok ? { runId, toolCallId, questions: asked.questions } : undefined;
+  user_input_required: (fields) => {
+    const asked = normalizeAskUser(fields.value("questions"));
+    const toolCallId = fields.toolCallId();
+    return toolCallId && asked.ok
+      ? { runId: fields.runId, toolCallId, questions: asked.questions }
+      : undefined;
   },
-  user_input_resolved: ({ runId, toolCallId, payload }) => {
-    const status = oneOf(payload.status, ["skipped", "timed_out", "cancelled"]) ?? "answered";
-    return toolCallId ? { runId, toolCallId, status } : undefined;
+  user_input_resolved: (fields) => {
+    const status = oneOf(fields.value("status"), ["skipped", "timed_out", "cancelled"]) ?? "answered";
+    const toolCallId = fields.toolCallId();
+    return toolCallId ? { runId: fields.runId, toolCallId, status } : undefined;
   },
 
-  cost_update: (fields) => ({
-    tokensPrompt: fields.number("tokens_prompt") ?? 0,
-    tokensCompletion: fields.number("tokens_completion") ?? 0,
-    tokensCacheRead: fields.number("tokens_cache_read") ?? 0,
-    tokensCacheWrite: fields.number("tokens_cache_write") ?? 0,
-    costUsdMicros: fields.number("cost_usd_micros") ?? 0,
-    tokensBefore: fields.number("tokens_before"),
-  }),
-  context_warning: (fields) => ({
-    tokens: fields.number("tokens") ?? 0,
-    limit: fields.number("limit") ?? 0,
-    message: fields.text("message") ?? "",
-  }),
-  context_usage: ({ runId, payload }) => ({ runId, snapshot: readContextSnapshot(payload) }),
+  cost_update: declaredFields("cost_update"),
+  context_warning: declaredFields("context_warning"),
+  context_usage: (fields) => ({ runId: fields.runId, snapshot: readContextSnapshot(fields.all()) }),
   compact_start: (fields) => ({
     runId: fields.runId,
     beforeTokens: fields.tokens("before_tokens"),
@@ -202,7 +228,7 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
       task: fields.text("task") ?? "",
       startedAt: fields.time("started_at"),
       toolCallId: fields.text("tool_call_id"),
-      background: fields.payload.background === true || undefined,
+      background: fields.value("background") === true || undefined,
       agentId: fields.text("agent_id"),
       model: fields.text("model"),
       context: fields.trimmed("context") && fields.text("context"),
@@ -212,7 +238,7 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
     subagentId: fields.text("subagent_id"),
     result: fields.text("result") ?? "",
     endedAt: fields.time("ended_at"),
-    ok: fields.payload.ok !== false,
+    ok: fields.value("ok") !== false,
     reason: fields.text("reason"),
     agentId: fields.text("agent_id"),
     tokensUsed: fields.number("tokens_used"),
@@ -229,7 +255,7 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
       stepId,
       tool,
       argsSummary: fields.text("args_summary") ?? "",
-      status: oneOf(fields.payload.status, ["ok", "error"]) ?? "running",
+      status: oneOf(fields.value("status"), ["ok", "error"]) ?? "running",
       resultPreview: asText(fields.value("result_preview")),
       startedAt: fields.time("started_at"),
       endedAt: fields.time("ended_at"),
@@ -242,7 +268,7 @@ const DECODERS: { [Kind in DecodedKind]: (fields: Fields) => Omit<RunEventOf<Kin
   },
   hook_result: (fields) => {
     const hookEvent = oneOf(fields.value("hook_event"), HOOK_EVENTS);
-    const outcome = oneOf(fields.payload.outcome, HOOK_OUTCOMES);
+    const outcome = oneOf(fields.value("outcome"), HOOK_OUTCOMES);
     if (!hookEvent || !outcome) return undefined;
     return {
       hookEvent,
