@@ -6,6 +6,7 @@
 
 #include "base/regex.h"
 #include "base/text.h"
+#include "base/uuid.h"
 #include "commands/areas.h"
 #include "flows/agent_flow.h"
 #include "os/file.h"
@@ -212,6 +213,11 @@ Failures failures_known_by_their_words() {
       {{"tokens",
         R"({"access_token": "a", "refresh_token": "unknown", "device_id": "d", "expires_at": 1})"_json}});
   failures["expiredSession"] = failure(driver.error("run_start", {{"request", flow.request("Hi")}}));
+  // With the session gone, a run ends with the sign-in session's own sentence, which the page takes for
+  // signed out wherever it meets it.
+  auto signed_out = flow.end_of(flow.start("Hi again", {{"conversationId", uuid_v4()}}));
+  failures["signedOut"] = {json::View(signed_out)["payload"]["code"].text_or(),
+                           json::View(signed_out)["payload"]["message"].text_or()};
   return failures;
 }
 

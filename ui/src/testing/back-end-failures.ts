@@ -18,6 +18,10 @@ export const BACK_END_FAILURES = {
     type: "Internal",
     message: "Invalid answer: send answers or skipped",
   },
+  signedOut: {
+    type: "ZUVO_AUTH_UNAUTHORIZED",
+    message: "Unauthorized: no active session — sign in to continue",
+  },
   vanishedFolder: {
     type: "NotFound",
     message: "/zuvo-gone/project is no longer on disk — reopen the folder to continue.",

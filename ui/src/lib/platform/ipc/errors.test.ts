@@ -11,39 +11,34 @@ import {
 
 type Failure = keyof typeof BACK_END_FAILURES;
 
-/** Each failure as the page receives it from its command. */
+/**
+ * Each failure as the page receives it from its command. The sign-in session's sentence, which ends a run that
+ * finds nobody signed in, means the same where `run_start` gives it.
+ */
 const COMMANDS: Record<Failure, string> = {
   missingFile: "workspace_read_file",
   refusedAnswer: "run_answer",
   expiredQuestion: "run_answer",
   vanishedFolder: "workspace_open",
   expiredSession: "run_start",
+  signedOut: "run_start",
 };
 
 const received = (failure: Failure) => toIpcError(COMMANDS[failure], BACK_END_FAILURES[failure]);
 
-test.each<[string, (error: unknown) => boolean, Failure]>([
-  ["isMissingFileError", isMissingFileError, "missingFile"],
-  ["isExpiredQuestion", isExpiredQuestion, "expiredQuestion"],
-  ["answerRefusal", (error) => answerRefusal(error) !== undefined, "refusedAnswer"],
-  ["isVanishedFolder", isVanishedFolder, "vanishedFolder"],
-  ["isSignedOutStart", isSignedOutStart, "expiredSession"],
-])("%s takes the back end's own sentence, and no other failure of that command", (_, takes, failure) => {
-  const others = (Object.keys(COMMANDS) as Failure[]).filter(
-    (other) => other !== failure && COMMANDS[other] === COMMANDS[failure],
-  );
-  expect([takes(received(failure)), ...others.map((other) => takes(received(other)))]).toEqual([
-    true,
-    ...others.map(() => false),
-  ]);
+test.each<[string, (error: unknown) => boolean, Failure[]]>([
+  ["isMissingFileError", isMissingFileError, ["missingFile"]],
+  ["isExpiredQuestion", isExpiredQuestion, ["expiredQuestion"]],
+  ["answerRefusal", (error) => answerRefusal(error) !== undefined, ["refusedAnswer"]],
+  ["isVanishedFolder", isVanishedFolder, ["vanishedFolder"]],
+  ["isSignedOutStart", isSignedOutStart, ["expiredSession", "signedOut"]],
+])("%s takes the back end's own sentences, and no other failure of that command", (_, takes, taken) => {
+  const command = COMMANDS[taken[0]!];
+  const failures = (Object.keys(COMMANDS) as Failure[]).filter((failure) => COMMANDS[failure] === command);
+  expect(failures.filter((failure) => takes(received(failure)))).toEqual(taken);
 });
 
 test("a refused answer gives the back end's reason without its prefix", () => {
   expect(answerRefusal(received("refusedAnswer"))).toBe("send answers or skipped");
   expect(answerRefusal(new Error("Invalid answer"))).toBe("");
-});
-
-test("a start that finds nobody signed in is known by the sentence of the sign-in session or its code", () => {
-  for (const message of ["no active session — sign in to continue", "ZUVO_AUTH_UNAUTHORIZED: refused"])
-    expect(isSignedOutStart(toIpcError("run_start", { type: "Internal", message }))).toBe(true);
 });
