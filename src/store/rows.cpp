@@ -3,9 +3,36 @@
 namespace zuvo::store {
 namespace {
 
+// Stored columns are refused from 128 levels of arrays and objects, one level below the parser's own limit.
+constexpr std::size_t column_depth_limit = 128;
+
+bool nests_too_deep(std::string_view text) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (char byte : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (byte == '\\') {
+        escaped = true;
+      } else if (byte == '"') {
+        in_string = false;
+      }
+    } else if (byte == '"') {
+      in_string = true;
+    } else if (byte == '[' || byte == '{') {
+      if (++depth >= column_depth_limit) return true;
+    } else if ((byte == ']' || byte == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 template <class T>
 void parse_column(std::string_view text, T& target) {
-  target = json::read<T>(text).value_or(T());
+  target = nests_too_deep(text) ? T() : json::read<T>(text).value_or(T());
 }
 
 }  // namespace

@@ -204,6 +204,19 @@ TEST(StoredRows, DamagedJsonEmptiesTheColumnAndKeepsTheRow) {
               IsEmpty());
 }
 
+TEST(StoredRows, AColumnNestedOneHundredAndTwentyEightLevelsDeepIsEmptied) {
+  // The outermost object and the entry are two levels; the ignored member holds the rest.
+  auto env_nested = [](std::size_t levels, std::string_view inside = "") {
+    return fmt::format(R"({{"A":{{"secret":true,"note":{}"{}"{}}}}})", std::string(levels - 2, '['), inside,
+                       std::string(levels - 2, ']'));
+  };
+  auto entries = [](const std::string& env) {
+    return mcp_server_row_read(server_row("[]", env)).value().env;
+  };
+  EXPECT_THAT(entries(env_nested(127, std::string(200, '['))), SizeIs(1));
+  EXPECT_THAT(entries(env_nested(128)), IsEmpty());
+}
+
 TEST(StoredRows, RowsOfTheWrongShapeAreLeftOut) {
   const Rows rows = {{{"f", "project", "x", "1"}},
                      {{"f", "project", "x"}},
