@@ -43,6 +43,8 @@ State next_state(State state, unsigned char byte) {
 }
 
 bool is_kept(State state, unsigned char byte) {
+  // A control byte ends the sequence it interrupts, so a line break after ESC ( stays in the text.
+  if (state == State::Intermediate && byte < 0x20) state = State::Text;
   // A character beyond ASCII ends no sequence, and losing its first byte would break it.
   if (state == State::Escape || state == State::Intermediate) return byte >= 0x80;
   bool is_control = byte < 0x20 || byte == 0x7F;
