@@ -54,6 +54,8 @@ TEST(CommandParse, FindsForbiddenProgramsBehindEveryWrapper) {
       {"echo $(echo $(sudo id))", "sudo"},
       {R"x(echo "it's `sudo id`")x", "sudo"},
       {"echo $(echo ')'; sudo id)", "sudo"},
+      {R"x(echo "$(echo '(' ; sudo id)" | cat)x", "sudo"},
+      {"bash -c true; sudo id", "sudo"},
       {R"(echo \"; sudo id \")", "sudo"},
       {"sh x; dd of=y", "dd"},
       {"bash -lc 'rm -rf ~'", "rm"},

@@ -141,5 +141,22 @@ TEST(SessionProcess, ClosingEndsAStuckWriteAndAStubbornChild) {
   EXPECT_FALSE(os::process_is_running(process->pid()));
 }
 
+// An engine or tool server that has exited may have left its own children running: they go with its handle.
+TEST(SessionProcess, DroppingAnEndedChildEndsWhatItLeftRunning) {
+  auto leaves_a_job = shell_command("sleep 1000 >/dev/null 2>&1 & echo $!");
+  auto process = must(SessionProcess::spawn(leaves_a_job));
+  auto job = pid_in(process->read_line({}).value());
+  process->close();
+  EXPECT_TRUE(os::process_is_running(job));
+  process.reset();
+  EXPECT_FALSE(os::process_is_running(job));
+
+  auto child = must(SandboxChild::spawn(leaves_a_job, 0));
+  job = pid_in(os::LineReader(child->output()).next({}).value());
+  child->wait({});
+  child.reset();
+  EXPECT_FALSE(os::process_is_running(job));
+}
+
 }  // namespace
 }  // namespace zuvo::sandbox

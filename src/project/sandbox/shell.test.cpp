@@ -45,6 +45,15 @@ TEST(ChildEnvironment, PassesOnlyNamedVariablesAndNoSecret) {
                                                                  {"PROMPT_EOL_MARK", ""}}));
 }
 
+TEST(ChildEnvironment, ANameLooksSecretByItsAsciiLettersAlone) {
+  for (auto name : {"GITHUB_TOKEN", "github_token", "MY_API_KEY", "KEYBOARD_LAYOUT", "AUTHOR", "SESSIONNAME",
+                    "AWS_REGION", "AZURE_TENANT", "GCP_PROJECT", "GOOGLE_CLOUD_PROJECT", "OPENAI_BASE_URL",
+                    "ANTHROPIC_BASE_URL", "ZUVO_ANYTHING", "\u00E9_token"})
+    EXPECT_TRUE(env_name_is_secret(name)) << name;
+  for (auto name : {"PATH", "HOME", "GOOGLE", "AZURE", "AWS", "", "pa\u00DFword", "k\u00E9y"})
+    EXPECT_FALSE(env_name_is_secret(name)) << name;
+}
+
 TEST(Capabilities, TheTimeHasOnlyTheDigitsThatItNeeds) {
   auto at = [](Duration offset) {
     return sandbox_capabilities(std::chrono::system_clock::time_point(offset));

@@ -18,7 +18,9 @@ TEST(ScrollbackRing, KeepsTheNewestBytesAtTheirPositions) {
   ScrollbackRing ring(8);
   ring.push("abc");
   ring.push("defghij");
+  ring.push("");
   EXPECT_EQ(ring.read_since(0), (OutputSlice{2, "cdefghij"}));
+  EXPECT_EQ(ring.read_since(3, 0), (OutputSlice{3, ""}));
   EXPECT_EQ(ring.read_since(6, 3), (OutputSlice{6, "ghi"}));
   EXPECT_EQ(ring.read_since(99), (OutputSlice{10, ""}));
   ring.push("a block longer than the ring");
