@@ -79,11 +79,18 @@ TEST(TerminalRegistry, TheNextStartEndsAShellWhoseIdWasNotYetNoted) {
   auto environment = os::current_environment();
   environment[std::string(session_variable)] = session_id;
   auto shell = must(os::Process::spawn({.program = "sleep", .args = {"1000"}, .env = environment}));
+  auto job = must(os::Process::spawn({.program = "sleep", .args = {"1000"}, .env = environment}));
   auto stranger = must(os::Process::spawn({.program = "sleep", .args = {"1000"}}));
   must(os::append_line(file, fmt::format("{}\t{}\t0\t0\t{}\t", session_id, workspace, unix_millis())));
 
-  EXPECT_EQ(terminal_orphans_reap(file), (PtySweepReport{.ended = {std::uint32_t(shell.pid())}}));
+  ::testing::internal::CaptureStderr();
+  auto report = terminal_orphans_reap(file);
+  // One terminal's shell and job are one group.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ended 1 orphaned terminal process group(s) from a previous run\n");
+  EXPECT_THAT(report.ended, ::testing::UnorderedElementsAre(shell.pid(), job.pid()));
   EXPECT_FALSE(os::process_is_running(shell.pid()));
+  EXPECT_FALSE(os::process_is_running(job.pid()));
   EXPECT_TRUE(os::process_is_running(stranger.pid()));
 }
 

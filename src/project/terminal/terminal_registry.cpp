@@ -67,14 +67,17 @@ std::vector<RegistryEntry> registry_file_read(const Path& file) {
 
 PtySweepReport terminal_orphans_reap(const Path& file) {
   PtySweepReport report;
+  std::size_t groups_ended = 0;
   for (const auto& entry : registry_file_read(file)) {
     if (entry.pid == 0) {
       // The previous run ended between starting the shell and noting its id.
-      for (int pid :
-           os::processes_with_environment_entry(fmt::format("{}={}", session_variable, entry.session_id))) {
+      auto found =
+          os::processes_with_environment_entry(fmt::format("{}={}", session_variable, entry.session_id));
+      for (int pid : found) {
         os::kill_process_tree(pid);
         report.ended.push_back(static_cast<std::uint32_t>(pid));
       }
+      groups_ended += found.empty() ? 0 : 1;
       continue;
     }
     auto pid = static_cast<int>(entry.pid);
@@ -86,11 +89,12 @@ PtySweepReport terminal_orphans_reap(const Path& file) {
     } else {
       os::kill_process_tree(pid);
       report.ended.push_back(entry.pid);
+      ++groups_ended;
     }
   }
   registry_file_write(file, {});
-  if (!report.ended.empty())
-    log_line("ended {} orphaned terminal process group(s) from a previous run", report.ended.size());
+  if (groups_ended > 0)
+    log_line("ended {} orphaned terminal process group(s) from a previous run", groups_ended);
   return report;
 }
 
