@@ -75,15 +75,16 @@ export function ChatShelves() {
   const [expanded, setExpanded] = useState(() => readStored(EXPANDED_KEY));
   const projectCount = useChatProjects((state) => state.projects.length);
   const avatarCount = useAvatars((state) => state.avatars.length);
+  // A project is opened, and an avatar chosen, when its page comes into view, not when one of its chats is opened.
   const projectId = useNavigation((state) => state.chatProjectId);
-  // An avatar is chosen when its page or the list of all comes into view, not when one of its chats is opened.
   const avatarSelection = useNavigation((state) => state.avatarSelection);
   const hasOpenChat = useChats((state) => state.active !== undefined);
+  const openedProject = hasOpenChat ? undefined : projectId;
   const chosenAvatar = hasOpenChat ? undefined : avatarSelection;
 
   useEffect(() => {
-    if (projectId) setExpanded("projects");
-  }, [projectId]);
+    if (openedProject) setExpanded("projects");
+  }, [openedProject]);
   useEffect(() => {
     if (chosenAvatar) setExpanded("avatars");
   }, [chosenAvatar]);
