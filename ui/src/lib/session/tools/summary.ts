@@ -41,21 +41,15 @@ export const neverRan = ({ id, status }: Pick<Activity, "id" | "status">, approv
   status === "denied" ||
   (status === "failed" && approvals.some((approval) => approval.id === id && approval.decision === "denied"));
 
-/** What the calls did, each phrase with its count. A file read twice is one file read. */
-function phrasesOf(calls: readonly Call[]): { text: string; count: number }[] {
+/** What the calls did, a phrase for each kind. A file read twice is one file read. */
+function phrasesOf(calls: readonly Call[]): string[] {
   const rows = calls.map(({ name }) => PHRASES.findIndex(([matches]) => matches(name)));
   return PHRASES.flatMap(([, one, several, counts], index) => {
     const matching = calls.filter((_, call) => rows[call] === index);
     const count = counts ? new Set(matching.map(activityTarget)).size : matching.length;
     if (count === 0) return [];
-    return [{ text: count === 1 ? one : several.replace("#", String(count)), count }];
+    return [count === 1 ? one : several.replace("#", String(count))];
   });
-}
-
-export interface GroupSummary {
-  text: string;
-  /** The summary already says how many calls there were, so the count need not stand beside it. */
-  tellsCount: boolean;
 }
 
 /** A failed edit changed nothing, and a failed read read nothing. */
@@ -65,20 +59,14 @@ const failedToDo = ({ name, status }: Call) => status === "failed" && !ranWhenFa
  * What the calls did. One that never ran is not told as done, nor one that failed to do what its phrase says;
  * a failure that a later call made good is left out before this is asked (`withoutRetried`).
  */
-export function groupSummary(activities: readonly Call[], approvals: Decisions = []): GroupSummary {
+export function groupSummary(activities: readonly Call[], approvals: Decisions = []): string {
   const done = activities.filter((activity) => !neverRan(activity, approvals) && !failedToDo(activity));
   const phrases = phrasesOf(done);
   if (done.length < activities.length && phrases.length === 0) {
-    if (activities.some((activity) => !neverRan(activity, approvals)))
-      return { text: FAILED, tellsCount: false };
-    const text = activities.every(({ status }) => status === "denied") ? NOT_ALLOWED : NOT_RUN;
-    return { text, tellsCount: false };
+    if (activities.some((activity) => !neverRan(activity, approvals))) return FAILED;
+    return activities.every(({ status }) => status === "denied") ? NOT_ALLOWED : NOT_RUN;
   }
-  const told = phrases.length === 1 ? phrases[0]!.count : 0;
-  return {
-    text: capitalize(phrases.map(({ text }) => text).join(", ")) || "No tool calls",
-    tellsCount: told > 1 && told === activities.length,
-  };
+  return capitalize(phrases.join(", ")) || "No tool calls";
 }
 
 /** Leaves out the failed calls that a later one made good. */

@@ -34,24 +34,24 @@ it.each([
 ])("the failure %j reads %j", (result, text) => expect(toolErrorText(result)).toBe(text));
 
 it.each([
-  [["read_file a", "grep x", "run_command:denied", "edit_file b"], "Read 2 files, edited a file", false],
-  [["run_command:denied", "run_command"], "Ran a command", false],
-  [["run_command:denied", "edit_file:denied"], "Not allowed", false],
+  [["read_file a", "grep x", "run_command:denied", "edit_file b"], "Read 2 files, edited a file"],
+  [["run_command:denied", "run_command"], "Ran a command"],
+  [["run_command:denied", "edit_file:denied"], "Not allowed"],
   // Still waiting for approval when the run was stopped.
-  [["read_file a", "run_command:unanswered"], "Read a file", false],
-  [["run_command:unanswered", "edit_file:denied"], "Not run", false],
-  [["run_command:failed"], "Ran a command", false],
+  [["read_file a", "run_command:unanswered"], "Read a file"],
+  [["run_command:unanswered", "edit_file:denied"], "Not run"],
+  [["run_command:failed"], "Ran a command"],
   // An edit or a read that failed did nothing, unless a later call made it good, which leaves it out.
-  [["read_file a", "edit_file:failed b"], "Read a file", false],
-  [["edit_file a", "edit_file:failed b", "read_file:failed c"], "Edited a file", false],
-  [["edit_file:failed b", "edit_file:failed b"], "Failed", false],
-  [["edit_file:failed b", "run_command:denied"], "Failed", false],
-  // The same file read twice is one file; two files read need no count beside the summary that says so.
-  [["read_file a", "read_file a"], "Read a file", false],
-  [["read_file a", "read_file b"], "Read 2 files", true],
-  [["run_command ls", "run_command ls"], "Ran 2 commands", true],
-  [[], "No tool calls", false],
-])("a group of %j reads %j", (calls, text, tellsCount) => {
+  [["read_file a", "edit_file:failed b"], "Read a file"],
+  [["edit_file a", "edit_file:failed b", "read_file:failed c"], "Edited a file"],
+  [["edit_file:failed b", "edit_file:failed b"], "Failed"],
+  [["edit_file:failed b", "run_command:denied"], "Failed"],
+  // The same file read twice is one file.
+  [["read_file a", "read_file a"], "Read a file"],
+  [["read_file a", "read_file b"], "Read 2 files"],
+  [["run_command ls", "run_command ls"], "Ran 2 commands"],
+  [[], "No tool calls"],
+])("a group of %j reads %j", (calls, text) => {
   const activities = calls.map((call, index) => {
     const [name = "", status = "succeeded"] = call.split(" ")[0]!.split(":");
     const path = call.split(" ")[1];
@@ -65,7 +65,7 @@ it.each([
   const approvals = calls.flatMap((call, index) =>
     call.endsWith(":unanswered") ? [{ id: `${index}`, decision: "denied" as const }] : [],
   );
-  expect(groupSummary(activities as unknown as Activity[], approvals)).toEqual({ text, tellsCount });
+  expect(groupSummary(activities as unknown as Activity[], approvals)).toBe(text);
 });
 
 it.each([

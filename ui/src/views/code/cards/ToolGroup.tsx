@@ -1,8 +1,5 @@
 import { useState } from "react";
-import { useEditReview } from "@/lib/code/edits/review";
-import { editOf } from "@/lib/code/edits/rewind";
 import { type Activity, sameItems, selectApprovalsOf, useSessionSelector } from "@/lib/session";
-import { counted } from "@/lib/base/wording";
 import { groupSummary, withoutRetried } from "@/lib/session/tools/summary";
 import { Badge, Icon } from "@/views/ui";
 import { ActivityCard, type RunWork } from "./ActivityCard";
@@ -15,21 +12,12 @@ export function ToolGroup({ activities, work }: { activities: Activity[]; work: 
   const calls = withoutRetried(activities);
   const approvals = useSessionSelector((state) => selectApprovalsOf(state, calls), sameItems);
   const summary = groupSummary(calls, approvals);
-  // An edit that waits for Keep or Undo must not vanish into the folded line.
-  const awaiting = useEditReview(
-    (reviews) =>
-      calls.filter((call) => {
-        const edit = editOf(call);
-        return edit && !reviews[edit.id];
-      }).length,
-  );
   const head = (
     <>
       <Icon name="terminal" />
-      <span className="truncate">{summary.text}</span>
+      <span className="truncate">{summary}</span>
       {calls.some((call) => call.status === "running") && <small className="live-status">Working</small>}
-      {awaiting > 0 && <small data-tone="warning">{counted(awaiting, "edit")} to keep or undo</small>}
-      {!summary.tellsCount && <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>}
+      <Badge aria-label={`${calls.length} tool calls`}>{calls.length}</Badge>
     </>
   );
   return (

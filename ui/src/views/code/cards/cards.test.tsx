@@ -220,19 +220,36 @@ it("gives as the reason for an approval what the agent wrote, not the question t
   expect(reasons).toEqual(["To see the build pass"]);
 });
 
-it("marks a finished run's folded calls while an edit waits for Keep or Undo", async () => {
-  await show((run) =>
-    run
-      .start("1", "read_file", { path: "a.ts" })
-      .end("1", { ok: true })
-      .start("2", "edit_file", { path: "a.ts" })
-      .end("2", { diff: diffOf(1), path: "a.ts", plus: 1, minus: 1 })
-      .complete(),
-  );
-  const mark = await screen.findByText("1 edit to keep or undo");
-  await userEvent.click(mark);
-  await userEvent.click(await screen.findByRole("button", { name: "Keep" }));
-  expect(mark).not.toBeInTheDocument();
+it.each([
+  [
+    "a read, and a failed edit that a later edit of the file made good",
+    (run: ScriptedRun) =>
+      run
+        .start("1", "read_file", { path: "a.ts" })
+        .end("1", { ok: true })
+        .start("2", "edit_file", { path: "a.ts" })
+        .end("2", { ok: false, error: "oldString not found" })
+        .start("3", "edit_file", { path: "a.ts" })
+        .end("3", { diff: diffOf(1), path: "a.ts", plus: 1, minus: 1 }),
+    "Read a file, edited a file",
+    2,
+  ],
+  [
+    "two files read",
+    (run: ScriptedRun) =>
+      run
+        .start("1", "read_file", { path: "a.ts" })
+        .end("1", { ok: true })
+        .start("2", "read_file", { path: "b.ts" })
+        .end("2", { ok: true }),
+    "Read 2 files",
+    2,
+  ],
+])("a group's head gives its summary and the number of its calls: %s", async (_, script, summary, calls) => {
+  await show((run) => script(run).complete());
+  const head = (await screen.findByText(summary)).closest("button")!;
+  expect(within(head).getByLabelText(`${calls} tool calls`)).toHaveTextContent(String(calls));
+  expect(head.textContent).toBe(`${summary}${calls}`);
 });
 
 it("offers to open an edited file only in the editors that this computer has", async () => {
