@@ -108,7 +108,7 @@ function savedTokens(tokens: number): string {
   if (tokens < 1000) return String(tokens);
   return tokens < 1e6
     ? `${rounded(tokens / 1000, tokens < 10_000 ? 1 : 0)}K`
-    : `${rounded(tokens / 1e6, 1)}M`;
+    : `${(tokens / 1e6).toFixed(1)}M`;
 }
 
 /** Says how much of a result was kept from the model. */

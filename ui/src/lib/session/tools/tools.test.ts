@@ -2,7 +2,7 @@ import { expect, it } from "vitest";
 import { lastLines, toolErrorText } from "./output";
 import { commandText } from "../tool-payload";
 import type { Activity } from "../types";
-import { groupSummary } from "./summary";
+import { groupSummary, trimNote } from "./summary";
 import { activityTarget } from "./target";
 
 it.each([
@@ -86,4 +86,17 @@ it.each([
   ["\n\nx", 1, "… 2 earlier lines not shown …\nx"],
 ])("shows the last lines of %j", (text, count, shown) => {
   expect(lastLines(text, count)).toBe(shown);
+});
+
+it.each([
+  [[999], "999"],
+  [[1200, 300], "1.5K"],
+  [[2000], "2K"],
+  [[12_345], "12K"],
+  [[1_999_999, 1], "2.0M"],
+  [[2_345_678], "2.3M"],
+])("output trimmed by %j saves %j tokens", (tokens, saved) => {
+  const marker = (count: number) => `[… 10 lines / ~${count} tokens omitted]`;
+  const note = trimNote({ stdout: tokens.map(marker).join("\n") } as Activity);
+  expect(note?.label).toBe(`Output trimmed · ≈${saved} tokens saved`);
 });
