@@ -36,8 +36,7 @@ export const ActivityCard = memo(function ActivityCard({
       proposalId && selectRuleProposals(state, conversationId).find((other) => other.id === proposalId),
   );
   const helpers = work.helpers.filter((helper) => helper.toolCallId === id);
-  if (isProcessTool(name) && name !== "process_list")
-    return <ProcessCard activity={activity} rows={work.processes} />;
+  if (isProcessTool(name)) return <ProcessCard activity={activity} rows={work.processes} />;
   if (name === "ask_user") return <QuestionSummary activity={activity} />;
   if (proposal) return <RuleCard proposal={proposal} />;
   if (helpers.length === 0) return <ToolCard activity={activity} />;
