@@ -67,7 +67,7 @@ export function HelperCard({ helper, runId }: { helper: Helper; runId: string })
             aria-expanded={showsAnswer}
             onClick={() => setShowsAnswer(!showsAnswer)}
           >
-            {showsAnswer ? "Hide answer" : "Show answer"}
+            {running ? "Show" : showsAnswer ? "Hide answer" : "Show answer"}
           </Button>
         )}
       </div>

@@ -9,6 +9,7 @@ import { installFakeBridge, installScriptedService } from "@/testing";
 import { recordRun, type ScriptedRun } from "@/testing/scripted-run";
 import { ToastProvider, useEscape } from "@/views/ui";
 import { ConversationView } from "../ConversationView";
+import { HelperCard } from "./HelperCard";
 
 vi.mock("@/views/composer/RichInput", async () => ({
   RichInput: (await import("@/views/composer/PlainInput")).PlainInput,
@@ -264,6 +265,36 @@ it("offers to open an edited file only in the editors that this computer has", a
   await screen.findByRole("menuitem", { name: /Cursor/ });
   expect(screen.queryByRole("menuitem", { name: /VS Code/ })).not.toBeInTheDocument();
   screen.getByRole("menuitem", { name: /Show in folder/ });
+});
+
+it("shows a listing of the background tasks on a process card", async () => {
+  await show((run) =>
+    run.start("1", "process_list").end("1", { ok: true, stdout: "p  npm run dev" }).complete(),
+  );
+  expect(await screen.findByText("Background process")).toBeInTheDocument();
+  expect(screen.queryByText("Process list")).not.toBeInTheDocument();
+});
+
+it.each([
+  ["running", "Show"],
+  ["done", "Show answer"],
+] as const)("a %s helper's answer opens at %j", async (status, label) => {
+  const helper = {
+    id: "h",
+    role: "explorer",
+    task: "Look",
+    status,
+    startedAt: 0,
+    result: "Found it",
+    steps: [],
+  };
+  render(<HelperCard helper={helper} runId="r" />);
+  await userEvent.click(screen.getByRole("button", { name: label }));
+  expect(screen.getByText("Found it")).toBeInTheDocument();
+  expect(screen.getByRole("button", { name: status === "running" ? "Show" : "Hide answer" })).toHaveAttribute(
+    "aria-expanded",
+    "true",
+  );
 });
 
 it("keeps an ended server's status and time on its card once the task list is cleared, with no link to it", async () => {
