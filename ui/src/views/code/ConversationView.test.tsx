@@ -467,9 +467,11 @@ it("keeps the answers begun on a question when the conversation is shown again",
   view.unmount();
   await show();
   expect(await screen.findByText("2 of 2")).toBeInTheDocument();
+  expect(screen.getByRole("button", { name: "Next question" })).toHaveTextContent(/^›$/);
   expect(screen.getByRole("textbox", { name: "Your own answer" })).toHaveValue("Kysely");
   await press("Previous question");
   expect(screen.getByRole("radio", { name: /SQLite/ })).toBeChecked();
+  expect(screen.getByRole("button", { name: "Previous question" })).toHaveTextContent(/^‹$/);
 });
 
 it("keeps a question busy while its answer is on its way, and never sends the answer twice", async () => {

@@ -4,7 +4,7 @@ import { sendAnswer, useAnswer } from "@/lib/code/run/decisions";
 import { type PendingQuestion, selectRun, useSessionSelector } from "@/lib/session";
 import { addToast } from "@/lib/base/toasts";
 import { isComposing } from "@/views/message";
-import { Badge, Button, IconButton, Input, Kbd } from "@/views/ui";
+import { Badge, Button, Input, Kbd } from "@/views/ui";
 import { escapeStopsRun } from "./escape-stops-run";
 import { isTyping } from "./is-typing";
 import "./cards.css";
@@ -117,23 +117,27 @@ export function QuestionCard({ request, onLeave }: { request: PendingQuestion; o
         <b className="question-text">{question.question}</b>
         {questions.length > 1 && (
           <>
-            <IconButton
+            <Button
+              variant="ghost"
               size="sm"
-              icon="chev-l"
-              label="Previous question"
+              aria-label="Previous question"
               disabled={index === 0}
               onClick={() => turnPage(askUser.previous(state))}
-            />
+            >
+              ‹
+            </Button>
             <small>
               {index + 1} of {questions.length}
             </small>
-            <IconButton
+            <Button
+              variant="ghost"
               size="sm"
-              icon="chev-r"
-              label="Next question"
+              aria-label="Next question"
               disabled={isLast || !canProceed}
               onClick={proceed}
-            />
+            >
+              ›
+            </Button>
           </>
         )}
       </header>
