@@ -2,7 +2,6 @@ import { useMemo } from "react";
 import { canvasSegments } from "@/lib/chat/documents/canvas";
 import { chartSvg } from "@/lib/chat/documents/figures/chart";
 import { svgAddress } from "@/lib/chat/documents/figures/raster";
-import { MOST_PICTURES } from "@/lib/chat/documents/figures/render";
 import { Markdown } from "@/views/message";
 import { CanvasDiagram } from "./CanvasDiagram";
 import { CanvasPicture } from "./CanvasPicture";
@@ -17,7 +16,6 @@ export function Canvas({
   streaming: boolean;
 }) {
   const segments = useMemo(() => canvasSegments(markdown, title), [markdown, title]);
-  const pictures = segments.filter((segment) => segment.type === "image").slice(0, MOST_PICTURES);
   return (
     <div className="canvas selectable">
       {segments.map((segment, index) => {
@@ -35,11 +33,7 @@ export function Canvas({
           case "diagram":
             return <CanvasDiagram key={index} source={segment.source} />;
           case "image":
-            return (
-              pictures.includes(segment) && (
-                <CanvasPicture key={index} picture={segment} waiting={streaming} />
-              )
-            );
+            return <CanvasPicture key={index} picture={segment} waiting={streaming} />;
         }
       })}
     </div>

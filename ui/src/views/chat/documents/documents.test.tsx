@@ -10,6 +10,9 @@ vi.mock("@/lib/chat/documents/builders/build-in-worker", () => ({
   buildInWorker: vi.fn(async () => ({ base64: "JVBERi0=", pages: 1 })),
 }));
 vi.mock("@/lib/base/pdf", () => ({ openPdf: () => new Promise(() => {}) }));
+vi.mock("@/lib/chat/documents/figures/pictures", () => ({
+  resolvePicture: async () => ({ png: new Uint8Array(4), width: 4, height: 1, naturalWidth: 4 }),
+}));
 
 beforeEach(() => void vi.mocked(buildInWorker).mockClear());
 
@@ -21,6 +24,18 @@ test("the expanded document names its Close and each tile's Download in words", 
   expect(within(dialog).getByRole("button", { name: "Close" })).toHaveTextContent(/^Close$/);
   const downloads = within(dialog).getAllByRole("button", { name: /^Download / });
   expect(downloads.map((button) => button.textContent)).toEqual(["Download", "Download", "Download"]);
+});
+
+test("the canvas shows every picture of the document, also beyond those that a built file takes", async () => {
+  installFakeBridge();
+  vi.spyOn(URL, "createObjectURL").mockReturnValue("blob:picture");
+  vi.spyOn(URL, "revokeObjectURL").mockReturnValue();
+  const alts = ["Dawn", "Noon", "Dusk", "Night", "Tide"];
+  const pictures = alts.map((alt) => `![${alt}](https://pictures.test/${alt}.png)`).join("\n\n");
+  render(<CanvasCard markdown={`# Tides\n\n${pictures}`} format="pdf" streaming={false} />);
+  await waitFor(() =>
+    expect(screen.getAllByRole("img").map((image) => image.getAttribute("alt"))).toEqual(alts),
+  );
 });
 
 test("a PDF reply is built once when it has been written, and Open shows that file under the document's title", async () => {
