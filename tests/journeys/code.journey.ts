@@ -385,6 +385,15 @@ journey(
     await app.click("Deny");
     await app.see("Done, and src stays.");
     await app.click(/^Edited a file/);
+    // The edit's chevron stands after its View diff, and folds the card like the rest of its head.
+    const editCard = ".tool-card:has(.file-badge)";
+    const editOpen = () =>
+      app.evaluate((card) => document.querySelector<HTMLElement>(card)?.dataset.open, editCard);
+    await eventually("the edit's card open", async () => (await editOpen()) === "true");
+    await app.clickOnScreen({ css: ".tool-card > header > .step-chevron", within: editCard });
+    await eventually("the edit's card folded by its chevron", async () => (await editOpen()) === "false");
+    await app.clickOnScreen({ css: ".tool-card > header > .step-chevron", within: editCard });
+    await eventually("the edit's card open again", async () => (await editOpen()) === "true");
     await app.click("View diff");
     await app.see(/@@/);
     // The lines added and removed show together or not at all: one alone would misstate the change.

@@ -144,13 +144,13 @@ export function ToolCard({ activity }: { activity: Activity }) {
               {note}
             </span>
           )}
-          {canExpand && <Icon name="chev-r" size={12} className="step-chevron" />}
         </button>
         {viewDiff && path && status === "succeeded" && isWriteTool(name) && (
-          <Button variant="ghost" size="sm" onClick={() => viewDiff(path)}>
+          <Button variant="ghost" size="sm" className="tool-card-action" onClick={() => viewDiff(path)}>
             View diff
           </Button>
         )}
+        {canExpand && <Icon name="chev-r" size={12} className="step-chevron" />}
       </header>
       {open && body(activity)}
     </div>

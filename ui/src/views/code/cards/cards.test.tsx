@@ -253,6 +253,22 @@ it.each([
   expect(head.textContent).toBe(`${summary}${calls}`);
 });
 
+it("gives an edit's View diff before the head's chevron, which folds the card", async () => {
+  await show((run) =>
+    run
+      .start("1", "edit_file", { path: "a.ts" })
+      .end("1", { diff: diffOf(1), path: "a.ts", plus: 1, minus: 1 })
+      .complete(),
+  );
+  const viewDiff = await screen.findByRole("button", { name: "View diff" });
+  const head = viewDiff.parentElement!;
+  expect(viewDiff.nextElementSibling).toHaveClass("step-chevron");
+  expect(head.lastElementChild).toBe(viewDiff.nextElementSibling);
+  const toggle = within(head).getByRole("button", { expanded: true });
+  await userEvent.click(toggle);
+  expect(toggle).toHaveAttribute("aria-expanded", "false");
+});
+
 it("offers to open an edited file only in the editors that this computer has", async () => {
   bridge.answer("app_installed_editors", ["cursor"]);
   await show((run) =>
