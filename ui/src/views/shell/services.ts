@@ -9,6 +9,7 @@ import { localProjects } from "@/lib/session/conversations";
 import { initAgentErrorReporter } from "@/lib/platform/errors";
 import { restorePendingDownloads } from "@/lib/models/local-models/downloads";
 import { loadedAfterCrash } from "@/lib/platform/ipc";
+import { watchInput } from "@/lib/base/input-activity";
 import { addToast } from "@/lib/base/toasts";
 import { validateActiveModel } from "@/lib/models/availability";
 import { watchGit } from "@/lib/workspace/git/store";
@@ -26,7 +27,8 @@ import { watchAgentCompletions } from "@/lib/code/tasks/agent-results";
 import { subscribeBackgroundAgents } from "@/lib/code/tasks/agents";
 import { watchTasksDock } from "@/lib/code/tasks/dock";
 import { watchProcesses } from "@/lib/code/tasks/process-watch";
-import { resumeTerminalsAfterCrash, watchAgentTerminals } from "@/lib/workspace/terminal/docks";
+import { watchAgentTerminals } from "@/lib/workspace/terminal/docks";
+import { resumeTerminalsAfterCrash } from "@/lib/workspace/terminal/resume";
 import { startUpdateChecks } from "@/lib/platform/update-state";
 import { askConfirm } from "@/views/ui";
 
@@ -89,6 +91,7 @@ export function keepModelValid(): () => void {
 
 export const ALWAYS: Service[] = [
   initAgentErrorReporter,
+  watchInput,
   installShortcuts,
   tellOfPageCrash,
   showOpenFailures,

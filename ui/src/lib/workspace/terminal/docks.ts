@@ -2,23 +2,13 @@
 // only for the page that replaces this one should its process die.
 import { create } from "zustand";
 import { holdKeysTypedIn } from "@/lib/base/early-keys";
-import { asRecord, asText, asTexts } from "@/lib/base/json";
-import { readStoredJson, writeStored } from "@/lib/base/storage";
 import { describeThrown } from "@/lib/platform/errors";
-import {
-  ipcClient,
-  failedWith,
-  listen,
-  loadedAfterCrash,
-  type TerminalInfo,
-  type TerminalLifecycle,
-} from "@/lib/platform/ipc";
+import { ipcClient, failedWith, listen, type TerminalLifecycle } from "@/lib/platform/ipc";
 import { navigation } from "@/lib/platform/navigation/actions";
-import { isDockOpen, useNavigation } from "@/lib/platform/navigation/state";
-import { isSameFolder, projectRelativePath } from "@/lib/platform/project/paths";
-import { currentProject, type Project, useProject } from "@/lib/platform/project/store";
+import { useNavigation } from "@/lib/platform/navigation/state";
+import { isSameFolder } from "@/lib/platform/project/paths";
+import { currentProject } from "@/lib/platform/project/store";
 import { selectRun, sessionStore } from "@/lib/session";
-import { codeConversations } from "@/lib/session/conversations";
 import { useSettings } from "@/lib/settings";
 import { AGENT_TERMINAL_TITLE, getMeta } from "./meta";
 
@@ -82,6 +72,9 @@ function removeTab(terminalId: string): void {
   }
 }
 
+/** What the dock says when it holds as many terminals as the settings let it. */
+export const dockLimitNote = (maxSessions: number) => `Terminal limit reached (${maxSessions} per workspace)`;
+
 export const tabLabel = (position: number) => (position === 0 ? "Terminal" : `Terminal ${position + 1}`);
 
 /** The back end counts the running terminals of the whole project, those that other conversations keep too. */
@@ -98,17 +91,23 @@ async function heldTerminals(): Promise<HeldTerminal[]> {
     });
 }
 
+/** Why `openTerminal` opened nothing: the dock was already opening one, or held as many as it may. */
+export type NotOpened = "busy" | "dock_full" | "project_limit" | "failed";
+
+export type Opened = { terminalId: string } | { notOpened: NotOpened };
+
 /**
  * `body` is the element that will show it; what is typed into `askedBy`, the control that asked for it, goes
- * into it. Answers nothing when the terminal was refused.
+ * into it. A terminal that the back end refused leaves its reason in the dock.
  */
 export async function openTerminal(
   conversationId: string,
   body: HTMLElement | null = null,
   askedBy?: HTMLElement,
-) {
+): Promise<Opened> {
   const { creating, tabs } = dockOf(conversationId);
-  if (creating || tabs.length >= useSettings.getState().app.maxUserTerminals) return undefined;
+  if (creating) return { notOpened: "busy" };
+  if (tabs.length >= useSettings.getState().app.maxUserTerminals) return { notOpened: "dock_full" };
   const cwd = currentProject()?.path;
   updateDock(conversationId, { creating: true, error: undefined, held: undefined });
   const typedEarly = askedBy && holdKeysTypedIn(askedBy);
@@ -120,14 +119,18 @@ export async function openTerminal(
       void writeSession(terminalId, input).catch(() => {});
     });
     showTab(conversationId, terminalId);
-    return terminalId;
+    return { terminalId };
   } catch (thrown) {
     typedEarly?.stop();
     const error = describeThrown(thrown, "Failed to open terminal session");
     console.error(error);
-    const held = isAtLimit(thrown) ? await heldTerminals().catch(() => undefined) : undefined;
+    if (!isAtLimit(thrown)) {
+      updateDock(conversationId, { error });
+      return { notOpened: "failed" };
+    }
+    const held = await heldTerminals().catch(() => undefined);
     updateDock(conversationId, { error, held });
-    return undefined;
+    return { notOpened: "project_limit" };
   } finally {
     updateDock(conversationId, { creating: false });
   }
@@ -157,17 +160,29 @@ export function closeTerminalsOf(conversationId: string): void {
   for (const terminalId of dockOf(conversationId).tabs) void closeTerminal(conversationId, terminalId);
 }
 
+/**
+ * What the dock says when a command found no terminal to run in. The project's limit has said so already, with
+ * the terminals that hold the places.
+ */
+function explainNotOpened(conversationId: string, reason: NotOpened): void {
+  if (reason === "project_limit") return;
+  const error =
+    reason === "dock_full" ? dockLimitNote(useSettings.getState().app.maxUserTerminals) : NO_SESSION;
+  updateDock(conversationId, { error });
+}
+
 /** Opens the shown conversation's dock and types a command into its first running terminal, or a new one. */
 export async function runInTerminal(command: string): Promise<void> {
   const conversationId = useNavigation.getState().codeConversationId;
   updateDock(conversationId, { error: undefined });
   const running = dockOf(conversationId).tabs.find((tab) => getMeta(tab)?.status === "running");
   // Started before the dock opens, which would otherwise start a first terminal of its own.
-  const target = running ?? openTerminal(conversationId);
+  const target = running ? { terminalId: running } : openTerminal(conversationId);
   navigation.setDockOpen("terminal", true, conversationId);
 
-  const terminalId = await target;
-  if (!terminalId) return updateDock(conversationId, { error: NO_SESSION });
+  const opened = await target;
+  if ("notOpened" in opened) return explainNotOpened(conversationId, opened.notOpened);
+  const { terminalId } = opened;
   showTab(conversationId, terminalId);
   if (!running) await new Promise((resolve) => setTimeout(resolve, SHELL_START_MS));
   const { writeSession } = await loadSessions();
@@ -199,121 +214,4 @@ export function watchAgentTerminals(): () => void {
       console.error("Could not show the terminal tab the agent opened", error),
     ),
   );
-}
-
-const isIn = (root: string) => (terminal: TerminalInfo) =>
-  isSameFolder(terminal.cwd, root) || projectRelativePath(root, terminal.cwd) !== undefined;
-
-/**
- * Where the page keeps its docks' tabs, and whether each dock was open, for the page that replaces it should its
- * process die.
- */
-const KEPT_TABS_KEY = "zuvo.terminalTabs";
-
-type KeptDocks = Record<string, Pick<TerminalDock, "tabs" | "activeId"> & { open: boolean }>;
-
-function readKeptDocks(): KeptDocks {
-  const stored = Object.entries(asRecord(readStoredJson(KEPT_TABS_KEY)));
-  return Object.fromEntries(
-    stored.map(([conversationId, dock]) => {
-      const { tabs, activeId, open } = asRecord(dock);
-      return [conversationId, { tabs: asTexts(tabs), activeId: asText(activeId), open: open === true }];
-    }),
-  );
-}
-
-/** Answers a function that stores the docks with tabs whenever they are not the ones last stored. */
-function dockKeeper(): () => void {
-  let kept: string | undefined;
-  return () => {
-    const navigationState = useNavigation.getState();
-    const withTabs = Object.entries(useTerminalDocks.getState()).filter(([, { tabs }]) => tabs.length > 0);
-    const text = JSON.stringify(
-      Object.fromEntries(
-        withTabs.map(([conversationId, { tabs, activeId }]) => [
-          conversationId,
-          { tabs, activeId, open: isDockOpen(navigationState, "terminal", conversationId) },
-        ]),
-      ),
-    );
-    if (text !== kept && writeStored(KEPT_TABS_KEY, text)) kept = text;
-  };
-}
-
-/**
- * Gives each conversation back the tabs it had of the terminals that the back end still has, and the shown one
- * those of the user's terminals that no tab was kept for, and opens the docks that were open. The agent's other
- * terminals are no tabs: they are the background tasks pane's.
- */
-async function resumeTerminals(project: Project, kept: KeptDocks): Promise<void> {
-  // A project is entered before its conversation is shown, which it is by the time the list comes.
-  const terminals = (await ipcClient.terminal.list()).filter(isIn(project.path));
-  const shown = useNavigation.getState().codeConversationId;
-  if (terminals.length === 0 || currentProject()?.path !== project.path) return;
-  const listed = new Map(terminals.map((terminal) => [terminal.terminalId, terminal]));
-  const places = new Map<string, { terminal: TerminalInfo; conversationId: string }>();
-  const wereOpen = new Set<string>();
-  for (const [keptId, { tabs, open }] of Object.entries(kept)) {
-    // A conversation that was never saved is not shown again, and its tabs would be out of reach.
-    const conversationId = codeConversations.find(project.path, keptId) ? keptId : shown;
-    if (open) wereOpen.add(conversationId);
-    for (const terminalId of tabs) {
-      const terminal = listed.get(terminalId);
-      if (terminal && !places.has(terminalId)) places.set(terminalId, { terminal, conversationId });
-    }
-  }
-  for (const terminal of terminals)
-    if (terminal.owner.kind === "user" && !places.has(terminal.terminalId))
-      places.set(terminal.terminalId, { terminal, conversationId: shown });
-  if (places.size === 0) return;
-
-  const { resumeTerminalSession } = await loadSessions();
-  const resumed = await Promise.all(
-    [...places.values()].map(({ terminal }) => resumeTerminalSession(terminal)),
-  );
-  [...places].forEach(([terminalId, { conversationId }], index) => {
-    if (resumed[index]) showTab(conversationId, terminalId);
-  });
-  for (const conversationId of new Set([...places.values()].map((place) => place.conversationId))) {
-    const { tabs } = dockOf(conversationId);
-    if (tabs.length === 0) continue;
-    const activeId = kept[conversationId]?.activeId;
-    if (activeId && tabs.includes(activeId)) updateDock(conversationId, { activeId });
-    if (wereOpen.has(conversationId)) navigation.setDockOpen("terminal", true, conversationId);
-  }
-}
-
-/**
- * The page whose process died could not close its terminals, which carried on in the back end, and took with it
- * which of the agent's were tabs. So the page keeps its tabs in storage that outlives it, and the page that
- * replaces it shows them again from there, with what they printed, once it has opened their project. After an
- * ordinary load the tabs kept are those of a page that closed its own, and are let go.
- */
-export function resumeTerminalsAfterCrash(): () => void {
-  // Read before this page keeps its own.
-  const kept = readKeptDocks();
-  const keep = dockKeeper();
-  const stopKeeping = [useTerminalDocks.subscribe(keep), useNavigation.subscribe(keep)];
-  let stop = () => {};
-  let stopped = false;
-  const resume = (project: Project) =>
-    resumeTerminals(project, kept).catch((error: unknown) =>
-      console.error("Could not show the terminals again after the window was reloaded", error),
-    );
-  void loadedAfterCrash().then((crashed) => {
-    if (stopped) return;
-    if (!crashed) return keep();
-    const project = currentProject();
-    if (project) return void resume(project);
-    stop = useProject.subscribe(({ project }) => {
-      if (!project) return;
-      stop();
-      void resume(project);
-    });
-  });
-  return () => {
-    stopped = true;
-    stopKeeping.forEach((stopOne) => stopOne());
-    stop();
-  };
 }

@@ -7,6 +7,7 @@ import {
   type TerminalInfo,
   type TerminalStatus,
 } from "@/lib/platform/ipc";
+import { personIsActiveBeside } from "@/lib/base/input-activity";
 import { onThemeChange } from "@/lib/platform/settings/theme";
 import { createEmulator, type Emulator, pageTheme, type TerminalSize, USER_TERMINAL } from "./emulator";
 import { AGENT_TERMINAL_TITLE, getMeta, type TerminalMeta, useTerminalMeta } from "./meta";
@@ -42,27 +43,6 @@ const DROPS_SHOWN_EVERY_MS = 250;
 const sessions = new Map<string, Session>();
 
 onThemeChange(() => sessions.forEach(({ term }) => (term.options.theme = pageTheme())));
-
-/** How long after a key or a click the person counts as busy with the page. */
-const INPUT_LASTS_MS = 500;
-let lastInput = -Infinity;
-let lastInputTarget: EventTarget | null = null;
-for (const kind of ["keydown", "pointerdown"])
-  addEventListener(
-    kind,
-    (event) => {
-      lastInput = performance.now();
-      lastInputTarget = event.target;
-    },
-    { capture: true, passive: true },
-  );
-/**
- * Whether a person is busy elsewhere in the page than in this terminal. Their keys to the terminal itself
- * are answered only after its output, so it then catches up at full speed: after a Ctrl+C, say.
- */
-const personIsActiveBeside = (term: Emulator["term"]) => () =>
-  performance.now() - lastInput < INPUT_LASTS_MS &&
-  !(lastInputTarget instanceof Node && term.element?.contains(lastInputTarget));
 
 export const getEmulator = (terminalId: string): Emulator | undefined => sessions.get(terminalId);
 
@@ -179,7 +159,9 @@ function register(meta: Omit<TerminalMeta, "status" | "droppedBytes">, options: 
   const emulator = createEmulator(options);
   const session: Session = {
     ...emulator,
-    output: new OutputPump(emulator.term, personIsActiveBeside(emulator.term)),
+    // Keys to the terminal itself are answered only after its output, so it then catches up at full speed:
+    // after a Ctrl+C, say.
+    output: new OutputPump(emulator.term, () => personIsActiveBeside(emulator.term.element)),
     lastCommand: Promise.resolve(),
     drops: { unshown: 0, shownAt: -Infinity },
   };

@@ -4,6 +4,7 @@ import { useProject } from "@/lib/platform/project/store";
 import { useSettings } from "@/lib/settings";
 import {
   closeTerminal,
+  dockLimitNote,
   openTerminal,
   selectDock,
   showTab,
@@ -78,7 +79,7 @@ export function TerminalPane() {
         <IconButton
           icon="plus"
           label="New terminal"
-          tooltip={atLimit ? `Terminal limit reached (${maxSessions} per workspace)` : undefined}
+          tooltip={atLimit ? dockLimitNote(maxSessions) : undefined}
           disabled={atLimit}
           onClick={(event) => openTerminal(conversationId, body.current, event.currentTarget)}
         />

@@ -8,7 +8,6 @@ import { codeConversations } from "@/lib/session/conversations";
 import {
   closeTerminal,
   openTerminal,
-  resumeTerminalsAfterCrash,
   runInTerminal,
   showTab,
   useTerminalDocks,
@@ -16,6 +15,7 @@ import {
 } from "@/lib/workspace/terminal/docks";
 import { useToasts } from "@/lib/base/toasts";
 import { openLink } from "@/lib/workspace/terminal/emulator";
+import { resumeTerminalsAfterCrash } from "@/lib/workspace/terminal/resume";
 import { linksAtRow } from "@/lib/workspace/terminal/links";
 import { getMeta } from "@/lib/workspace/terminal/meta";
 import {
@@ -295,6 +295,33 @@ it("logs a terminal that could not be opened by what went wrong", async () => {
   await openTerminal(id);
   expect(logged).toHaveBeenCalledWith("This project is not trusted");
   expect(dock()?.error).toBe("This project is not trusted");
+});
+
+it("says why a command found no terminal to run in", async () => {
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  onTestFinished(() => vi.mocked(console.error).mockRestore());
+  const limit = "workspace already has the maximum of 2 running user terminal sessions";
+  const ended = Array.from({ length: 10 }, (_, position) => `ended ${position}`);
+  for (const [fail, tabs, banner] of [
+    [
+      () => bridge.fail("terminal_create", "untrusted", "NotAuthorized"),
+      [],
+      "Could not open a terminal session. Trust this project if you have not already.",
+    ],
+    [
+      () =>
+        bridge.fail("terminal_create", limit, "NotAuthorized", "terminal_limit").answer("terminal_list", []),
+      [],
+      limit,
+    ],
+    [() => {}, ended, "Terminal limit reached (10 per workspace)"],
+  ] as const) {
+    fail();
+    useTerminalDocks.setState({ [id]: { tabs: [...tabs] } }, true);
+    await runInTerminal("ls");
+    expect(dock()?.error, banner).toBe(banner);
+  }
+  expect(bridge.callsOf("terminal_write")).toEqual([]);
 });
 
 it("gives a tab only to the agent's panel terminals of the open project", async () => {
