@@ -1,4 +1,4 @@
-// The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/navigation`'s, and kept here
+// The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/platform/navigation`'s, and kept here
 // only for the page that replaces this one should its process die.
 import { create } from "zustand";
 import { holdKeysTypedIn } from "@/lib/base/early-keys";
