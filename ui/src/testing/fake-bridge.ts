@@ -2,8 +2,8 @@ import { onTestFinished, vi } from "vitest";
 import type { Bridge, BridgeChannel } from "@/lib/platform/ipc/bridge";
 import type { JsonRecord } from "@/lib/base/json";
 
-export const SERVICE_URL = "http://127.0.0.1:3001";
-export const TEST_TOKENS = { access_token: "access", refresh_token: "refresh" };
+const SERVICE_URL = "http://127.0.0.1:3001";
+const TEST_TOKENS = { access_token: "access", refresh_token: "refresh" };
 
 /** Returns the command's answer, or throws its error as the back end would write it. */
 type CommandHandler = (args: JsonRecord) => unknown;

@@ -18,14 +18,6 @@ export function jsonResponse(body: unknown, status = 200, headers?: HeadersInit)
   return Response.json(body, { status, headers });
 }
 
-/** A stream of server-sent events. Texts are sent as they are, anything else as JSON. */
-export function eventStreamResponse(events: unknown[]): Response {
-  const lines = events.map(
-    (event) => `data: ${typeof event === "string" ? event : JSON.stringify(event)}\n\n`,
-  );
-  return new Response(lines.join(""), { headers: { "Content-Type": "text/event-stream" } });
-}
-
 function matches(route: string, { method, path }: ServiceRequest): boolean {
   const expected = route.split("/");
   const actual = `${method} ${path}`.split("/");

@@ -31,7 +31,7 @@ export function windowLabel(tokens: number): string {
 }
 
 /** Room that a side panel needs beside the menu: its width and the gap to the menu. */
-export const SIDE_PANEL_ROOM = 312;
+const SIDE_PANEL_ROOM = 312;
 
 /** Where a side panel of the menu opens: beside it where there is room, else under its row. */
 export function sidePanelPlace(

@@ -28,7 +28,7 @@ const enter = (state: UpdateState) => useUpdateState.setState(state, true);
 
 export const isUpdating = ({ phase }: UpdateState) => phase === "checking" || phase === "downloading";
 
-export function isNewerVersion(offered: string, running: string): boolean {
+function isNewerVersion(offered: string, running: string): boolean {
   const partsOf = (version: string) =>
     version
       .replace(/^v|[-+].*/g, "")

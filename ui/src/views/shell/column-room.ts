@@ -6,7 +6,7 @@ import { type Column, COLUMN_OF, type Panel } from "@/lib/platform/navigation";
  * leave, down to this much. Beside the conversation and the sidebar, a window 900 pixels wide has room for one
  * column, and one of 1120, the first size of the window, for a file beside the drawer that opened it.
  */
-export const NARROWEST_COLUMN = 280;
+const NARROWEST_COLUMN = 280;
 const NARROWEST_PREVIEW = 140;
 /** What the conversation keeps beside the side columns, and beside a file or the changes. */
 const CONVERSATION_ROOM = 280;
@@ -38,7 +38,7 @@ export function foldedColumns(openPanels: Panel[], raised: Panel[], rowWidth: nu
  * takes the rest of the width has this much above its narrowest. Past it, every column would give way a little, so
  * that the dragged edge lagged behind the pointer and the other columns moved.
  */
-export function spareWidth(row: HTMLElement | null | undefined): number {
+function spareWidth(row: HTMLElement | null | undefined): number {
   let spare = 0;
   for (const child of row?.children ?? []) {
     if (!(child instanceof HTMLElement) || child.hidden) continue;

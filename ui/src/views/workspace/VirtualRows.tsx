@@ -13,7 +13,7 @@ const OVERSCAN = 30;
 const ASSUMED_HEIGHT = 800;
 
 /** The height of the class `ws-row`. */
-export const ROW_HEIGHT = 26;
+const ROW_HEIGHT = 26;
 
 export interface VirtualRowsHandle {
   scrollToRow(index: number, place: "top" | "center" | "nearest"): void;

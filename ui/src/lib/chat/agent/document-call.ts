@@ -11,7 +11,7 @@ import { findToolCall, stripToolMarkup, type FoundCall, type ToolCall } from "..
 import type { DocumentPlan } from "./document-plan";
 
 /** A shorter text beside the call is a remark, not the document. */
-export const SHORTEST_DOCUMENT = 40;
+const SHORTEST_DOCUMENT = 40;
 
 function markerOf({ arguments: args }: ToolCall, plan: DocumentPlan): DocumentMarker {
   const title = trimmedText(args.title);

@@ -22,7 +22,7 @@ export function encodeWav(samples: Float32Array, rate: number): Uint8Array<Array
 }
 
 /** Mixes the channels, and averages the samples that fall into each new one. */
-export function resample(channels: readonly Float32Array[], fromRate: number, toRate: number): Float32Array {
+function resample(channels: readonly Float32Array[], fromRate: number, toRate: number): Float32Array {
   const step = fromRate / toRate;
   return Float32Array.from({ length: Math.floor((channels[0]?.length ?? 0) / step) }, (_, index) => {
     const from = Math.floor(index * step);

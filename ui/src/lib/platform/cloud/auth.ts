@@ -15,7 +15,7 @@ const UNFINISHED_WAIT_MS = 5000;
 export type AuthStatus = "loading" | "authenticated" | "unauthenticated";
 
 /** The page holds no tokens, only whether there is a session. */
-export const useAuth = create<{ status: AuthStatus }>(() => ({ status: "loading" }));
+const useAuth = create<{ status: AuthStatus }>(() => ({ status: "loading" }));
 
 export const isSignedIn = () => useAuth.getState().status === "authenticated";
 export const useSignedIn = () => useAuth(({ status }) => status === "authenticated");

@@ -1,7 +1,7 @@
 export const OLLAMA_PROVIDER_LABEL = "Ollama";
 export const OLLAMA_DOWNLOAD_URL = "https://ollama.com/download";
 
-export const OLLAMA_CODES = {
+const OLLAMA_CODES = {
   UNREACHABLE: 9001,
   MODEL_NOT_FOUND: 9002,
   MODEL_UNAVAILABLE: 9003,

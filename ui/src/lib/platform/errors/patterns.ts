@@ -75,7 +75,7 @@ export function httpFailureKind(text: string): "gateway" | "page" | undefined {
 }
 
 /** The JSON record in a text, also after leading words. */
-export function embeddedRecord(text: string): JsonRecord | undefined {
+function embeddedRecord(text: string): JsonRecord | undefined {
   const parsed = text.includes("{") ? parseJson(text.slice(text.indexOf("{"))) : undefined;
   return isRecord(parsed) ? parsed : undefined;
 }

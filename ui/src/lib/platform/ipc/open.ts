@@ -40,7 +40,7 @@ export async function openExternalUrl(url: string): Promise<void> {
   link.click();
 }
 
-export function editorUrl(path: string, { editor, line, column }: OpenFileOptions): string {
+function editorUrl(path: string, { editor, line, column }: OpenFileOptions): string {
   const segments = path.replaceAll("\\", "/").replace(/^\//, "").split("/");
   const encoded = segments.map((segment) =>
     /^[a-z]:$/i.test(segment) ? segment : encodeURIComponent(segment),

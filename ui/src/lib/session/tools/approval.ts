@@ -24,7 +24,7 @@ const SENSITIVE_COMMANDS = [
   /(?<![\w-])(?:brew|apt|apt-get)\s+install(?![\w-])/,
 ];
 
-export const isSensitiveCommand = (command: string) =>
+const isSensitiveCommand = (command: string) =>
   SENSITIVE_COMMANDS.some((pattern) => pattern.test(command));
 
 export function riskChip(toolName: string, command: string): Chip {

@@ -37,7 +37,7 @@ type Call = Pick<Activity, "id" | "name" | "status" | "payload" | "path" | "inpu
  * A call that was refused did nothing, and so did one that waited for approval until its run ended, or until
  * the request expired.
  */
-export const neverRan = ({ id, status }: Pick<Activity, "id" | "status">, approvals: Decisions) =>
+const neverRan = ({ id, status }: Pick<Activity, "id" | "status">, approvals: Decisions) =>
   status === "denied" ||
   (status === "failed" && approvals.some((approval) => approval.id === id && approval.decision === "denied"));
 

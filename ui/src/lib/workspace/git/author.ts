@@ -14,7 +14,7 @@ export function isValidAuthor({ name, email }: CommitAuthor): boolean {
   );
 }
 
-export function savedAuthor(): CommitAuthor | undefined {
+function savedAuthor(): CommitAuthor | undefined {
   const stored = asRecord(readStoredJson(storageKey()));
   const author = { name: asText(stored.name) ?? "", email: asText(stored.email) ?? "" };
   return isValidAuthor(author) ? author : undefined;

@@ -96,7 +96,7 @@ export function strictDeviceBudget(id: string): DeviceBudget {
   };
 }
 
-export function cutForLocalModel(text: string, limit: number): string {
+function cutForLocalModel(text: string, limit: number): string {
   return text.length > limit ? `${text.slice(0, limit)}\n…[truncated for local model context]` : text;
 }
 

@@ -51,7 +51,7 @@ function isImageModelName(name: string): boolean {
   return !/flux-?assistant/.test(base) && /^x\/flux|z-image/.test(base);
 }
 
-export function mergedCapabilities(name: string, own?: string[]): string[] | undefined {
+function mergedCapabilities(name: string, own?: string[]): string[] | undefined {
   const merged = new Set([...(own ?? []), ...(catalogueCapabilities.get(baseName(name)) ?? [])]);
   if (isImageModelName(name)) merged.add("image");
   if (VISION_NAME.test(baseName(name))) merged.add("vision");
