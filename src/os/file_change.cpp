@@ -9,6 +9,13 @@
 #include "os/folder.h"
 
 namespace zuvo::os {
+
+// Before the renames a crash undoes the change, after them it finishes it, and a failure on the way asks
+// for the renames made so far to be undone. An undone change goes back to staging, which is then only
+// removed.
+enum class ChangePhase { Staging, Committed, Undoing };
+JSON_ENUM(ChangePhase, {Staging, "staging"}, {Committed, "committed"}, {Undoing, "undoing"});
+
 namespace {
 
 constexpr std::string_view staging_prefix = ".zuvo-change-";
@@ -21,9 +28,6 @@ constexpr std::string_view lock_extension = ".lock";
 // Before the renames a crash undoes the change, after them it finishes it, and a failure on the way asks
 // for the renames made so far to be undone. An undone change goes back to staging, which is then only
 // removed.
-constexpr std::string_view staging_phase = "staging";
-constexpr std::string_view committed_phase = "committed";
-constexpr std::string_view undoing_phase = "undoing";
 
 // Raised when the record changes so that an older version would misread it. A record of another version is
 // left for that version.
@@ -31,7 +35,7 @@ constexpr int record_version = 1;
 
 struct IntentRecord {
   int version = record_version;
-  std::string phase;
+  ChangePhase phase = ChangePhase::Staging;
   std::vector<Path> staging;
   std::vector<FileChange::Move> moves;
   JSON_RECORD(IntentRecord);
@@ -44,26 +48,26 @@ void IntentRecord::describe(Fields& fields) {
   fields.optional("moves", &Self::moves);
 }
 
-thread_local FileChangeStepHook* step_hook = nullptr;
-thread_local std::function<bool()>* step_go_on = nullptr;
+class Durable final : public ChangeSteps {
+ public:
+  bool go_on() override { return true; }
+  bool syncs() const override { return true; }
+};
 
-// A change that a test stops is cut off as by a crash of the process alone, which the page cache outlives,
-// so syncing would only slow the tests down.
-bool must_sync() {
-  return step_go_on == nullptr;
-}
+// Recovery at start-up always syncs: it runs once, and nothing stands in for its steps.
+constexpr bool syncs_always = true;
 
-Result<> sync_folder_if_needed(const Path& folder) {
-  return must_sync() ? sync_folder(folder) : Result<>();
+Result<> sync_folder_if(bool syncs, const Path& folder) {
+  return syncs ? sync_folder(folder) : Result<>();
 }
 
 Path lock_path(const Path& record) {
   return Path(record).replace_extension(lock_extension);
 }
 
-Result<> write_record(const Path& file, const IntentRecord& record) {
+Result<> write_record(const Path& file, const IntentRecord& record, bool syncs) {
   TRY(replace_file(file, json::write(record), Access::Private));
-  return sync_folder_if_needed(file.parent_path());
+  return sync_folder_if(syncs, file.parent_path());
 }
 
 // Whether the change that the lock file belongs to is running in some process. It took the lock before
@@ -83,10 +87,7 @@ bool is_plain(const Path& path) {
 // A record comes from the disk, so it may be damaged or planted. It may only rename between a place that
 // `owns` accepts and its own change's staging folder beside that place, and only remove such folders.
 bool is_sound(const IntentRecord& record, std::string_view id, const std::function<bool(const Path&)>& owns) {
-  if (record.version != record_version ||
-      !text::is_one_of(record.phase, {staging_phase, committed_phase, undoing_phase})) {
-    return false;
-  }
+  if (record.version != record_version) return false;
   auto own_name = std::string(staging_prefix) + std::string(id);
   auto is_own_staging = [&](const Path& folder) {
     return is_plain(folder) && folder.filename() == own_name && owns(folder.parent_path());
@@ -130,10 +131,11 @@ Result<> move_back(const FileChange::Move& move) {
   return {};
 }
 
-void sync_places(const std::vector<FileChange::Move>& moves, const std::vector<Path>& staging) {
+void sync_places(const std::vector<FileChange::Move>& moves, const std::vector<Path>& staging, bool syncs) {
+  if (!syncs) return;
   std::set<Path> folders(staging.begin(), staging.end());
   for (const auto& move : moves) folders.insert(move.target.parent_path());
-  for (const auto& folder : folders) std::ignore = sync_folder_if_needed(folder);
+  for (const auto& folder : folders) std::ignore = sync_folder(folder);
 }
 
 void remove_staging(const std::vector<Path>& staging) {
@@ -142,17 +144,17 @@ void remove_staging(const std::vector<Path>& staging) {
   }
 }
 
-void remove_record(const Path& record) {
+void remove_record(const Path& record, bool syncs) {
   std::ignore = remove_file(record);
   std::ignore = remove_file(lock_path(record));
-  std::ignore = sync_folder_if_needed(record.parent_path());
+  std::ignore = sync_folder_if(syncs, record.parent_path());
 }
 
 enum class Outcome { Finished, Undone, Left };
 
 Outcome recover(IntentRecord record, const Path& file) {
   auto outcome = Outcome::Undone;
-  if (record.phase == committed_phase) {
+  if (record.phase == ChangePhase::Committed) {
     outcome = Outcome::Finished;
     for (const auto& move : record.moves) {
       if (!move_forward(move)) outcome = Outcome::Undone;
@@ -160,21 +162,21 @@ Outcome recover(IntentRecord record, const Path& file) {
     // A rename that cannot be made now will not be made later: put back what can be. From here on, a
     // crash must not finish the change with what is being removed.
     if (outcome == Outcome::Undone) {
-      record.phase = undoing_phase;
-      if (!write_record(file, record)) return Outcome::Left;
+      record.phase = ChangePhase::Undoing;
+      if (!write_record(file, record, syncs_always)) return Outcome::Left;
     }
   }
-  if (record.phase == undoing_phase) {
+  if (record.phase == ChangePhase::Undoing) {
     // What cannot be put back stays in the staging folder, which stays too.
     for (const auto& move : record.moves | std::views::reverse) {
       if (!move_back(move)) return Outcome::Left;
     }
-    sync_places(record.moves, record.staging);
+    sync_places(record.moves, record.staging, syncs_always);
     // Once what was put back is no longer in the staging folder, that must not be read as done.
-    record.phase = staging_phase;
-    if (!write_record(file, record)) return Outcome::Left;
+    record.phase = ChangePhase::Staging;
+    if (!write_record(file, record, syncs_always)) return Outcome::Left;
   }
-  if (outcome == Outcome::Finished) sync_places(record.moves, record.staging);
+  if (outcome == Outcome::Finished) sync_places(record.moves, record.staging, syncs_always);
   remove_staging(record.staging);
   return outcome;
 }
@@ -208,7 +210,7 @@ std::set<std::string> recover_journal(const Path& journal, const std::function<b
       continue;
     }
     ++(outcome == Outcome::Finished ? recovery.finished : recovery.undone);
-    remove_record(record_file);
+    remove_record(record_file, syncs_always);
   }
 
   // A crash can come between taking a lock and writing the record, or in the middle of writing it. A file
@@ -243,11 +245,18 @@ void FileChange::Move::describe(Fields& fields) {
   fields.optional("ifPossible", &Self::if_possible).omit_empty();
 }
 
-FileChange::FileChange(std::optional<Path> record, std::optional<FileLock> lock, std::string id)
-    : record_(std::move(record)), lock_(std::move(lock)), id_(std::move(id)) {}
+ChangeSteps& ChangeSteps::durable() {
+  static Durable steps;
+  return steps;
+}
+
+FileChange::FileChange(ChangeSteps& steps, std::optional<Path> record, std::optional<FileLock> lock,
+                       std::string id)
+    : steps_(&steps), record_(std::move(record)), lock_(std::move(lock)), id_(std::move(id)) {}
 
 FileChange::FileChange(FileChange&& other) noexcept
-    : record_(std::move(other.record_)),
+    : steps_(other.steps_),
+      record_(std::move(other.record_)),
       lock_(std::move(other.lock_)),
       id_(std::move(other.id_)),
       staging_folders_(std::move(other.staging_folders_)),
@@ -257,17 +266,17 @@ FileChange::FileChange(FileChange&& other) noexcept
       staged_count_(other.staged_count_),
       state_(std::exchange(other.state_, State::Done)) {}
 
-Result<FileChange> FileChange::begin(std::optional<Path> journal) {
+Result<FileChange> FileChange::begin(std::optional<Path> journal, ChangeSteps& steps) {
   auto id = random_hex(8);
-  if (!journal) return FileChange(std::nullopt, std::nullopt, std::move(id));
+  if (!journal) return FileChange(steps, std::nullopt, std::nullopt, std::move(id));
 
   TRY(create_folders(*journal, Access::Private));
-  TRY(sync_folder_if_needed(journal->parent_path()));  // a new journal folder's name
+  TRY(sync_folder_if(steps.syncs(), journal->parent_path()));  // a new journal folder's name
   auto record = *journal / (id + std::string(record_extension));
   auto lock = TRY(FileLock::try_acquire(lock_path(record)));
   if (!lock) return fail(Error::from_errno(EEXIST));
-  FileChange change(record, std::move(lock), std::move(id));
-  TRY(change.save_record(staging_phase));
+  FileChange change(steps, record, std::move(lock), std::move(id));
+  TRY(change.save_record(ChangePhase::Staging));
   return std::move(change);
 }
 
@@ -277,17 +286,18 @@ FileChange::~FileChange() {
 
 Result<> FileChange::step() {
   if (state_ == State::Stopped) return fail("the change was stopped");
-  if (step_go_on && !(*step_go_on)()) {
+  if (!steps_->go_on()) {
     state_ = State::Stopped;
     return fail("the change was stopped");
   }
   return {};
 }
 
-Result<> FileChange::save_record(std::string_view phase) {
+Result<> FileChange::save_record(ChangePhase phase) {
   if (!record_) return {};
   TRY(step());
-  return write_record(*record_, {.phase = std::string(phase), .staging = staging_folders_, .moves = moves_});
+  return write_record(*record_, {.phase = phase, .staging = staging_folders_, .moves = moves_},
+                      steps_->syncs());
 }
 
 Result<Path> FileChange::staging_place(const Path& target) {
@@ -297,7 +307,7 @@ Result<Path> FileChange::staging_place(const Path& target) {
     TRY(create_folders(parent));
     // Named in the record before it exists, so that a crash cannot leave it behind unnamed.
     staging_folders_.push_back(folder);
-    TRY(save_record(staging_phase));
+    TRY(save_record(ChangePhase::Staging));
     TRY(step());
     auto created = create_folder(folder, Access::Private);
     if (!created) {
@@ -356,18 +366,18 @@ Result<> FileChange::commit() {
   for (const auto& move : moves_) {
     if (!move.staged) continue;
     TRY(step());
-    if (must_sync()) TRY(sync_tree(*move.staged));
+    if (steps_->syncs()) TRY(sync_tree(*move.staged));
   }
   // The names in each staging folder, and each staging folder's name beside its place.
   for (const auto& folder : staging_folders_) {
-    TRY(sync_folder_if_needed(folder));
-    TRY(sync_folder_if_needed(folder.parent_path()));
+    TRY(sync_folder_if(steps_->syncs(), folder));
+    TRY(sync_folder_if(steps_->syncs(), folder.parent_path()));
   }
 
   state_ = State::Committing;
-  TRY(save_record(committed_phase));
+  TRY(save_record(ChangePhase::Committed));
   TRY(make_moves());
-  sync_places(moves_, staging_folders_);
+  sync_places(moves_, staging_folders_, steps_->syncs());
   finish();
   return {};
 }
@@ -391,13 +401,13 @@ void FileChange::undo() {
   if (state_ == State::Committing) {
     // The record says what a crash from here on must do. When it cannot say "undo", the next start goes
     // by what it says.
-    if (!save_record(undoing_phase)) return;
+    if (!save_record(ChangePhase::Undoing)) return;
     for (const auto& move : moves_ | std::views::reverse) {
       if (!step() || !move_back(move)) return;
     }
-    sync_places(moves_, staging_folders_);
+    sync_places(moves_, staging_folders_, steps_->syncs());
     // Once what was put back is no longer in the staging folder, that must not be read as done.
-    if (!save_record(staging_phase)) return;
+    if (!save_record(ChangePhase::Staging)) return;
   }
   state_ = State::Open;
   finish();
@@ -406,7 +416,7 @@ void FileChange::undo() {
 void FileChange::finish() {
   if (!step()) return;
   remove_staging(staging_folders_);
-  if (record_ && step()) remove_record(*record_);
+  if (record_ && step()) remove_record(*record_, steps_->syncs());
   state_ = State::Done;
 }
 
@@ -435,17 +445,6 @@ ChangeRecovery finish_interrupted_changes(const Path& journal, std::span<const P
     }
   }
   return recovery;
-}
-
-FileChangeStepHook::FileChangeStepHook(std::function<bool()> go_on)
-    : go_on_(std::move(go_on)), outer_(step_hook) {
-  step_hook = this;
-  step_go_on = &go_on_;
-}
-
-FileChangeStepHook::~FileChangeStepHook() {
-  step_hook = outer_;
-  step_go_on = outer_ ? &outer_->go_on_ : nullptr;
 }
 
 }  // namespace zuvo::os

@@ -24,6 +24,21 @@
 
 namespace zuvo::os {
 
+// What a change does at each of its steps that touch the disk. A change takes `durable()` unless it is given
+// another: that one goes on at every step and syncs what it wrote. A test gives one that cuts the change off
+// where a crash of the process would.
+class ChangeSteps {
+ public:
+  static ChangeSteps& durable();
+
+  virtual ~ChangeSteps() = default;
+  // Asked before each step. False stops the change there and leaves the disk as a crash would.
+  virtual bool go_on() = 0;
+  // Whether what is written is synced to the disk, which only a power cut needs: the page cache outlives a
+  // crash of the process alone.
+  virtual bool syncs() const = 0;
+};
+
 // Whether a change may put something where something is already.
 enum class Placement { New, Replace };
 
@@ -31,11 +46,14 @@ enum class Placement { New, Replace };
 // goes ahead with the rest.
 enum class Removal { Required, IfPossible };
 
+// How far a change has got, as its intent record says (file_change.cpp).
+enum class ChangePhase;
+
 class FileChange {
  public:
   // The intent record goes into `journal`, the folder that finish_interrupted_changes() reads. Without a
-  // journal, only a crash is left unmended: a failure is still undone.
-  static Result<FileChange> begin(std::optional<Path> journal);
+  // journal, only a crash is left unmended: a failure is still undone. `steps` must outlive the change.
+  static Result<FileChange> begin(std::optional<Path> journal, ChangeSteps& steps = ChangeSteps::durable());
 
   FileChange(FileChange&& other) noexcept;
   FileChange& operator=(FileChange&&) = delete;
@@ -67,17 +85,18 @@ class FileChange {
  private:
   enum class State { Open, Committing, Stopped, Done };
 
-  FileChange(std::optional<Path> record, std::optional<FileLock> lock, std::string id);
+  FileChange(ChangeSteps& steps, std::optional<Path> record, std::optional<FileLock> lock, std::string id);
 
   Result<Path> staging_place(const Path& target);
   Result<Path> stage(const Path& target, Placement placement,
                      const std::function<Result<>(const Path&)>& make);
-  Result<> save_record(std::string_view phase);
+  Result<> save_record(ChangePhase phase);
   Result<> step();
   Result<> make_moves();
   void undo();
   void finish();
 
+  ChangeSteps* steps_;
   std::optional<Path> record_;
   std::optional<FileLock> lock_;
   std::string id_;
@@ -105,19 +124,5 @@ struct ChangeRecovery {
 // read, is of another version, or names a place that `owns` refuses is left, and so is all that it names.
 ChangeRecovery finish_interrupted_changes(const Path& journal, std::span<const Path> folders,
                                           const std::function<bool(const Path&)>& owns);
-
-// For tests: while one lives, each step of a FileChange on this thread that touches the disk asks
-// `go_on` first. When it answers false, the change stops there and leaves the disk as a crash of the
-// process would. Meanwhile nothing is synced to the disk, which only a power cut would need.
-class FileChangeStepHook {
- public:
-  explicit FileChangeStepHook(std::function<bool()> go_on);
-  FileChangeStepHook(const FileChangeStepHook&) = delete;
-  ~FileChangeStepHook();
-
- private:
-  std::function<bool()> go_on_;
-  FileChangeStepHook* outer_;
-};
 
 }  // namespace zuvo::os

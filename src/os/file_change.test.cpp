@@ -22,8 +22,8 @@ TempDir home_before() {
 }
 
 // Replaces a folder, adds one, removes a file and replaces the file that lists them all.
-Result<> change_everything(const TempDir& dir) {
-  auto change = TRY(FileChange::begin(dir / "journal"));
+Result<> change_everything(const TempDir& dir, ChangeSteps& steps) {
+  auto change = TRY(FileChange::begin(dir / "journal", steps));
   auto fresh = TRY(change.add_folder(dir / "home/new", Placement::New));
   TRY(write_file(fresh / "SKILL.md", "skill"));
   TRY(create_folder(fresh / "more"));
@@ -49,12 +49,13 @@ Files files_of(const TempDir& dir) {
 }
 
 TEST(FileChange, ACrashAtAnyStepLeavesTheWholeChangeOrNone) {
+  TestChangeSteps cut;
   size_t finished = 0;
   size_t undone = 0;
   for (size_t steps = 0;; ++steps) {
     auto dir = home_before();
     Result<> changed;
-    bool stopped = stop_file_changes_after(steps, [&] { changed = change_everything(dir); });
+    bool stopped = stop_file_changes_after(cut, steps, [&] { changed = change_everything(dir, cut); });
     auto recovery = recover(dir);
     EXPECT_EQ(recovery.staging_removed, 0U) << steps;
     auto files = files_of(dir);
@@ -79,10 +80,11 @@ TEST(FileChange, ACrashAtAnyStepLeavesTheWholeChangeOrNone) {
 }
 
 TEST(FileChange, AStartThatCannotFinishAChangeUndoesIt) {
+  TestChangeSteps cut;
   size_t undone = 0;
   for (size_t steps = 0;; ++steps) {
     auto dir = home_before();
-    if (!stop_file_changes_after(steps, [&] { std::ignore = change_everything(dir); })) break;
+    if (!stop_file_changes_after(cut, steps, [&] { std::ignore = change_everything(dir, cut); })) break;
     auto records = dir.files();
     std::erase_if(records,
                   [](const auto& file) { return !file.starts_with("journal/") || !file.ends_with(".json"); });
@@ -120,8 +122,8 @@ TEST(FileChange, AFailureOrAChangeGivenUpLeavesEverythingAsItWas) {
   EXPECT_EQ(recover(dir), ChangeRecovery());
 }
 
-void commit_failing_after_renames(const TempDir& dir) {
-  auto change = FileChange::begin(dir / "journal");
+void commit_failing_after_renames(const TempDir& dir, ChangeSteps& steps) {
+  auto change = FileChange::begin(dir / "journal", steps);
   if (!change || !change->remove(dir / "home/stale.md") ||
       !change->add_file(dir / "home/registry.json", "2", Placement::Replace)) {
     return;
@@ -133,9 +135,10 @@ void commit_failing_after_renames(const TempDir& dir) {
 }
 
 TEST(FileChange, ACrashWhileAFailedCommitIsUndoneStillUndoesIt) {
+  TestChangeSteps cut;
   for (size_t steps = 0;; ++steps) {
     auto dir = home_before();
-    bool stopped = stop_file_changes_after(steps, [&] { commit_failing_after_renames(dir); });
+    bool stopped = stop_file_changes_after(cut, steps, [&] { commit_failing_after_renames(dir, cut); });
     recover(dir);
     auto files = files_of(dir);
     std::erase(files, "home/taken.md");
@@ -146,28 +149,26 @@ TEST(FileChange, ACrashWhileAFailedCommitIsUndoneStillUndoesIt) {
 }
 
 TEST(FileChange, ACrashWhileAnUndoneChangeIsClearedAwayKeepsWhatWasPutBack) {
+  TestChangeSteps counted;
   size_t steps = 0;
-  {
-    auto dir = home_before();
-    FileChangeStepHook count([&] { return ++steps > 0; });
-    commit_failing_after_renames(dir);
-  }
+  counted.before_each = [&] { return ++steps > 0; };
+  commit_failing_after_renames(home_before(), counted);
+
   auto dir = home_before();
   size_t taken = 0;
-  {
-    // Cut off while the staging folders are being removed, when what was in them is gone but they are not.
-    FileChangeStepHook cut([&] {
-      if (++taken < steps - 1) return true;
-      for (const auto& entry : must(list_folder(dir / "home"))) {
-        if (!entry.name.starts_with(".zuvo-change-")) continue;
-        for (const auto& item : must(list_folder(dir / "home" / entry.name))) {
-          must(remove_tree(dir / "home" / entry.name / item.name));
-        }
+  TestChangeSteps cut;
+  // Cut off while the staging folders are being removed, when what was in them is gone but they are not.
+  cut.before_each = [&] {
+    if (++taken < steps - 1) return true;
+    for (const auto& entry : must(list_folder(dir / "home"))) {
+      if (!entry.name.starts_with(".zuvo-change-")) continue;
+      for (const auto& item : must(list_folder(dir / "home" / entry.name))) {
+        must(remove_tree(dir / "home" / entry.name / item.name));
       }
-      return false;
-    });
-    commit_failing_after_renames(dir);
-  }
+    }
+    return false;
+  };
+  commit_failing_after_renames(dir, cut);
   recover(dir);
   EXPECT_EQ(files_of(dir), (Files{"home/old/a.md", "home/registry.json", "home/stale.md", "home/taken.md"}));
   EXPECT_EQ(dir.read("home/registry.json"), "1");

@@ -55,8 +55,9 @@ size_t mend_old_replacements(const Path& folder) {
 }  // namespace
 
 Result<os::FileChange> user_file_change(const InstructionSources& sources) {
-  if (!sources.zuvo_home) return os::FileChange::begin(std::nullopt);
-  return os::FileChange::begin(change_journal_in(*sources.zuvo_home));
+  auto& steps = sources.change_steps ? *sources.change_steps : os::ChangeSteps::durable();
+  if (!sources.zuvo_home) return os::FileChange::begin(std::nullopt, steps);
+  return os::FileChange::begin(change_journal_in(*sources.zuvo_home), steps);
 }
 
 os::ChangeRecovery file_changes_recover(const std::optional<Path>& zuvo_home, const Path& data_folder) {

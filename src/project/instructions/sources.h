@@ -12,6 +12,10 @@
 
 #include "os/path.h"
 
+namespace zuvo::os {
+class ChangeSteps;
+}
+
 namespace zuvo::instructions {
 
 struct InstructionSources {
@@ -22,6 +26,8 @@ struct InstructionSources {
   std::optional<Path> user_home;
   std::vector<std::string> disabled;  // the ids of what the user switched off
   bool import_external = false;       // whether the folders of other tools are read too
+  // The steps of the changes made to these folders; the disk's own when null (see os/file_change.h).
+  os::ChangeSteps* change_steps = nullptr;
 
   bool is_disabled(std::string_view id) const;
 };

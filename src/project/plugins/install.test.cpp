@@ -109,7 +109,7 @@ TEST_F(Install, ACrashLeavesTheInstallationWholeOrAsItWas) {
   };
   for (const auto& crash : cases) {
     testing::expect_whole_or_undone_at_every_step(
-        crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); },
+        change_steps, crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); },
         {home, project});
   }
 }
@@ -176,13 +176,13 @@ TEST_F(Install, AProjectMustBeTheOpenTrustedOne) {
 TEST_F(Install, UninstallPassesOverWhatCannotBeDeletedAndStillRemovesTheEntry) {
   must(install(kit));
   // Nothing stops root from deleting, so the name that the skill would be moved aside to is taken instead.
-  os::FileChangeStepHook in_the_way([&] {
+  change_steps.before_each = [&] {
     for (const auto& entry :
          os::list_folder(home / ".zuvo/skills").value_or(std::vector<os::FolderEntry>())) {
       if (entry.name.starts_with(".zuvo-change-")) home.file(Path(".zuvo/skills") / entry.name / "0.old/x");
     }
     return true;
-  });
+  };
   auto report = must(plugin_uninstall(sources, "my market", "kit", InstallScope::User));
   EXPECT_EQ(report.deleted, 4u);
   EXPECT_THAT(installed(), IsEmpty());

@@ -171,7 +171,8 @@ TEST_F(MarketplaceSources, ACrashLeavesAChangeWholeOrUndone) {
   };
   for (const auto& crash : cases) {
     testing::expect_whole_or_undone_at_every_step(
-        crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); }, {home});
+        change_steps, crash, [&] { instructions::file_changes_recover(sources.zuvo_home, app_data.path()); },
+        {home});
   }
 }
 

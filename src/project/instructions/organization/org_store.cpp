@@ -75,19 +75,19 @@ Result<> write_payload(const Path& folder, const OrgPayload& payload) {
   return os::write_file(folder / bundle_name, json::write_pretty(stored));
 }
 
-Result<os::FileChange> org_change(const Path& org_dir) {
-  return os::FileChange::begin(change_journal_in(org_dir.parent_path()));
+Result<os::FileChange> org_change(const Path& org_dir, os::ChangeSteps& steps) {
+  return os::FileChange::begin(change_journal_in(org_dir.parent_path()), steps);
 }
 
-Result<> replace_store(const Path& org_dir, const OrgPayload& payload) {
+Result<> replace_store(const Path& org_dir, const OrgPayload& payload, os::ChangeSteps& steps) {
   TRY(check_payload(payload));
-  auto change = TRY(org_change(org_dir));
+  auto change = TRY(org_change(org_dir, steps));
   TRY(write_payload(TRY(change.add_folder(org_dir, os::Placement::Replace)), payload));
   return change.commit();
 }
 
-Result<> remove_store(const Path& org_dir) {
-  auto change = TRY(org_change(org_dir));
+Result<> remove_store(const Path& org_dir, os::ChangeSteps& steps) {
+  auto change = TRY(org_change(org_dir, steps));
   TRY(change.remove(org_dir));
   return change.commit();
 }
@@ -106,15 +106,15 @@ void StoredOrg::describe(Fields& fields) {
   fields.required("skillCount", &Self::skill_count);
 }
 
-Result<> org_instructions_store(const Path& org_dir, const OrgPayload& payload) {
-  if (!payload.organization) return org_instructions_clear(org_dir);
+Result<> org_instructions_store(const Path& org_dir, const OrgPayload& payload, os::ChangeSteps& steps) {
+  if (!payload.organization) return org_instructions_clear(org_dir, steps);
   std::lock_guard lock(store_mutex);
-  return with_prefix(not_saved, replace_store(org_dir, payload));
+  return with_prefix(not_saved, replace_store(org_dir, payload, steps));
 }
 
-Result<> org_instructions_clear(const Path& org_dir) {
+Result<> org_instructions_clear(const Path& org_dir, os::ChangeSteps& steps) {
   std::lock_guard lock(store_mutex);
-  return with_prefix(not_saved, remove_store(org_dir));
+  return with_prefix(not_saved, remove_store(org_dir, steps));
 }
 
 std::optional<StoredOrg> org_bundle_read(const Path& org_dir) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/record.h"
+#include "os/file_change.h"
 #include "os/path.h"
 #include "protocol/organization.h"
 
@@ -31,8 +32,9 @@ struct StoredOrg {
 
 // Checks the whole payload, then replaces the store with it; a payload without an organization removes the
 // store. The errors of this and of clearing are sentences for the user.
-Result<> org_instructions_store(const Path& org_dir, const protocol::OrgPayload& payload);
-Result<> org_instructions_clear(const Path& org_dir);
+Result<> org_instructions_store(const Path& org_dir, const protocol::OrgPayload& payload,
+                                os::ChangeSteps& steps = os::ChangeSteps::durable());
+Result<> org_instructions_clear(const Path& org_dir, os::ChangeSteps& steps = os::ChangeSteps::durable());
 
 // Nothing when the bundle is missing or damaged.
 std::optional<StoredOrg> org_bundle_read(const Path& org_dir);

@@ -211,7 +211,7 @@ TEST_F(Rules, OfTheOrganizationAreWholeAfterACrash) {
     return [&] { must(org_instructions_store(*sources.org_dir, payload)); };
   };
   auto store = [&](const protocol::OrgPayload& payload) {
-    return [&] { return org_instructions_store(*sources.org_dir, payload).has_value(); };
+    return [&] { return org_instructions_store(*sources.org_dir, payload, change_steps).has_value(); };
   };
   const protocol::OrgPayload none;
   const testing::CrashCase cases[] = {{"first", storing(none), store(org)},
@@ -219,7 +219,7 @@ TEST_F(Rules, OfTheOrganizationAreWholeAfterACrash) {
                                       {"clear", storing(org), store(none)}};
   for (const auto& crash : cases) {
     testing::expect_whole_or_undone_at_every_step(
-        crash, [&] { file_changes_recover(std::nullopt, app_data.path()); }, {app_data});
+        change_steps, crash, [&] { file_changes_recover(std::nullopt, app_data.path()); }, {app_data});
   }
 }
 

@@ -142,7 +142,7 @@ TEST_F(Skills, ACrashLeavesEachChangeWholeOrUndone) {
   };
   for (const auto& crash : cases) {
     testing::expect_whole_or_undone_at_every_step(
-        crash, [&] { file_changes_recover(sources.zuvo_home, app_data.path()); }, {home});
+        change_steps, crash, [&] { file_changes_recover(sources.zuvo_home, app_data.path()); }, {home});
   }
 }
 
