@@ -4,9 +4,17 @@
 
 #include <fmt/format.h>
 
+#include "base/record.h"
 #include "base/text.h"
 
 namespace zuvo::model {
+
+JSON_ENUM(EngineError::Kind, {Provider, "provider"}, {ProviderStatus, "provider_status"},
+          {Authentication, "authentication"}, {Tool, "tool"}, {PermissionDenied, "permission_denied"},
+          {RateLimited, "rate_limited"}, {ContextOverflow, "context_overflow"}, {Cancelled, "cancelled"},
+          {Configuration, "configuration"}, {Mcp, "mcp"}, {Io, "io"}, {Json, "json"}, {Http, "http"},
+          {Other, "other"});
+static_assert(json::names_of<EngineError::Kind>.size() == std::to_underlying(EngineError::Kind::Other) + 1);
 
 std::string EngineError::message() const {
   switch (kind) {
@@ -43,25 +51,7 @@ std::string EngineError::message() const {
 }
 
 std::string_view EngineError::kind_name() const {
-  // In the order of Kind.
-  static constexpr std::string_view names[] = {
-      "provider",
-      "provider_status",
-      "authentication",
-      "tool",
-      "permission_denied",
-      "rate_limited",
-      "context_overflow",
-      "cancelled",
-      "configuration",
-      "mcp",
-      "io",
-      "json",
-      "http",
-      "other",
-  };
-  static_assert(std::size(names) == std::to_underlying(Kind::Other) + 1);
-  return names[std::to_underlying(kind)];
+  return json::name_of(kind);
 }
 
 std::string http_failure_text(int status, std::string_view body) {
