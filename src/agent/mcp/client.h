@@ -2,6 +2,7 @@
 // call. Any thread may call it; requests are served one at a time, in the order in which they came.
 #pragma once
 
+#include "agent/mcp/call_limit.h"
 #include "agent/mcp/result_text.h"
 #include "agent/mcp/transport.h"
 #include "agent/mcp/trust.h"
@@ -17,8 +18,8 @@ struct McpClientSettings {
   std::size_t output_limit = 16384;  // how much of a local server's error output is kept
   Duration connect_timeout = 20s;    // starting the server and the whole handshake
   Duration request_timeout = 60s;    // each page of the tool list
-  Duration call_timeout = 60s;       // the wait for one tool call's answer
-  Duration wait_timeout = 25s;       // connecting and listing together
+  Duration call_timeout = default_call_timeout;
+  Duration wait_timeout = 25s;  // connecting and listing together
 };
 
 struct McpToolInfo {
