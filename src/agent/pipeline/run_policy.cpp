@@ -113,9 +113,8 @@ void RunPolicy::record(const JudgedCall& call, ApprovalDecision decision) const 
 std::string RunPolicy::block_message(const tools::Tool& tool) const {
   if (workspace_ && workspace_->read_only) {
     return tool.name() +
-           " was blocked: this project is not trusted, so Zuvo can only read it. Trust the project in the "
-           "app "
-           "to allow writes and commands.";
+           " was blocked: this project is not trusted, so Zuvo can only read it. "
+           "Trust the project in the app to allow writes and commands.";
   }
   const auto* source = tool.mcp_source();
   if (source == nullptr) return tool.name() + " was blocked by the workspace policy.";

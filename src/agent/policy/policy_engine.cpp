@@ -144,16 +144,14 @@ std::string PolicyEngine::block_message(const PolicyCall& call) const {
 
   if (needs_trust(call)) {
     return blocked(
-        "this project is not trusted, so Zuvo can only read it. Trust the project in the app to allow writes "
-        "and "
-        "commands");
+        "this project is not trusted, so Zuvo can only read it. "
+        "Trust the project in the app to allow writes and commands");
   }
   if (policy_classify(policy_, call.tool_class, call.arguments) == RiskLevel::Forbidden) {
     if (!command) return blocked("this action is forbidden by workspace policy");
     return blocked(
-        fmt::format("`{}` is forbidden by workspace policy (destructive system path, privilege escalation, "
-                    "or disallowed shell "
-                    "syntax)",
+        fmt::format("`{}` is forbidden by workspace policy "
+                    "(destructive system path, privilege escalation, or disallowed shell syntax)",
                     *command));
   }
   if (command && is_blocked_command(policy_, call)) {

@@ -398,10 +398,9 @@ TEST_F(CodexTest, SaysOnStandardErrorWhatTheToolBridgeOffers) {
 
 TEST_F(CodexTest, TheModelIsToldOfTheToolsThatTheBridgeOffersInItsMode) {
   constexpr std::string_view navigation =
-      "The repo_map and symbol_search tools are available for navigating large repositories: repo_map gives "
-      "a "
-      "ranked overview of the files and symbols, symbol_search finds where a function, type or constant is "
-      "defined.";
+      "The repo_map and symbol_search tools are available for navigating large repositories: "
+      "repo_map gives a ranked overview of the files and symbols, "
+      "symbol_search finds where a function, type or constant is defined.";
   const auto questions = fmt::format("{}\n\n{}", runs::asking_text(), runs::open_decisions_text);
   // A proxy at this address also makes pictures.
   request.proxy_base_url = model.url() + "/zuvo/proxy";
