@@ -24,8 +24,7 @@ const SENSITIVE_COMMANDS = [
   /(?<![\w-])(?:brew|apt|apt-get)\s+install(?![\w-])/,
 ];
 
-const isSensitiveCommand = (command: string) =>
-  SENSITIVE_COMMANDS.some((pattern) => pattern.test(command));
+const isSensitiveCommand = (command: string) => SENSITIVE_COMMANDS.some((pattern) => pattern.test(command));
 
 export function riskChip(toolName: string, command: string): Chip {
   if (serverTool(toolName)) return { label: "External tool", tone: "info" };
