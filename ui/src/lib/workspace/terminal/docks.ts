@@ -1,5 +1,5 @@
-// The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/platform/navigation`'s, and kept here
-// only for the page that replaces this one should its process die.
+// The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/platform/navigation`'s;
+// `resume.ts` keeps both for the page that replaces this one should its process die.
 import { create } from "zustand";
 import { holdKeysTypedIn } from "@/lib/base/early-keys";
 import { describeThrown } from "@/lib/platform/errors";
@@ -91,7 +91,10 @@ async function heldTerminals(): Promise<HeldTerminal[]> {
     });
 }
 
-/** Why `openTerminal` opened nothing: the dock was already opening one, or held as many as it may. */
+/**
+ * Why `openTerminal` opened nothing: the dock was opening one already or held as many as the settings let it,
+ * or the back end refused, at the project's limit or for another reason.
+ */
 export type NotOpened = "busy" | "dock_full" | "project_limit" | "failed";
 
 export type Opened = { terminalId: string } | { notOpened: NotOpened };
