@@ -25,10 +25,6 @@ constexpr std::string_view old_staging_prefix = ".installing-";
 constexpr std::string_view record_extension = ".json";
 constexpr std::string_view lock_extension = ".lock";
 
-// Before the renames a crash undoes the change, after them it finishes it, and a failure on the way asks
-// for the renames made so far to be undone. An undone change goes back to staging, which is then only
-// removed.
-
 // Raised when the record changes so that an older version would misread it. A record of another version is
 // left for that version.
 constexpr int record_version = 1;

@@ -25,8 +25,8 @@
 namespace zuvo::os {
 
 // What a change does at each of its steps that touch the disk. A change takes `durable()` unless it is given
-// another: that one goes on at every step and syncs what it wrote. A test gives one that cuts the change off
-// where a crash of the process would.
+// another: that one goes on at every step and syncs what it wrote, and serves any number of threads. A test
+// gives one that cuts the change off where a crash of the process would.
 class ChangeSteps {
  public:
   static ChangeSteps& durable();
