@@ -111,11 +111,8 @@ void RunPolicy::record(const JudgedCall& call, ApprovalDecision decision) const 
 }
 
 std::string RunPolicy::block_message(const tools::Tool& tool) const {
-  if (workspace_ && workspace_->read_only) {
-    return tool.name() +
-           " was blocked: this project is not trusted, so Zuvo can only read it. "
-           "Trust the project in the app to allow writes and commands.";
-  }
+  if (workspace_ && workspace_->read_only)
+    return policy::blocked_text(tool.name(), policy::untrusted_project_reason);
   const auto* source = tool.mcp_source();
   if (source == nullptr) return tool.name() + " was blocked by the workspace policy.";
   if (source->tool_override == ToolOverride::Deny) {

@@ -234,8 +234,9 @@ TEST_F(Engine, SaysWhyItRefuses) {
   sandbox::PathGuard untrusted{.read_only = true};
 
   EXPECT_EQ(engine->evaluate({Read, "t", {}, &untrusted}), Allow);
-  EXPECT_THAT(refusal({Network, "t", {}, &untrusted}),
-              StartsWith("t was blocked: this project is not trusted"));
+  EXPECT_EQ(refusal({Network, "t", {}, &untrusted}),
+            "t was blocked: this project is not trusted, so Zuvo can only read it. "
+            "Trust the project in the app to allow writes and commands.");
   EXPECT_THAT(refusal({Execute, "t", command("sudo make")}),
               StartsWith("t was blocked: `sudo make` is forbidden by"));
   EXPECT_EQ(refusal({WriteOutsideWorkspace, "t"}),

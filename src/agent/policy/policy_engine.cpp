@@ -136,17 +136,15 @@ void PolicyEngine::record(const PolicyCall& call, RiskLevel risk, PolicyDecision
   std::ignore = audit_.append(event);
 }
 
+std::string blocked_text(std::string_view tool_name, std::string_view reason) {
+  return fmt::format("{} was blocked: {}.", tool_name, reason);
+}
+
 std::string PolicyEngine::block_message(const PolicyCall& call) const {
-  auto blocked = [&](std::string_view reason) {
-    return fmt::format("{} was blocked: {}.", call.tool_name, reason);
-  };
+  auto blocked = [&](std::string_view reason) { return blocked_text(call.tool_name, reason); };
   auto command = command_of(call);
 
-  if (needs_trust(call)) {
-    return blocked(
-        "this project is not trusted, so Zuvo can only read it. "
-        "Trust the project in the app to allow writes and commands");
-  }
+  if (needs_trust(call)) return blocked(untrusted_project_reason);
   if (policy_classify(policy_, call.tool_class, call.arguments) == RiskLevel::Forbidden) {
     if (!command) return blocked("this action is forbidden by workspace policy");
     return blocked(

@@ -24,6 +24,14 @@ struct PolicyCall {
   std::optional<std::string_view> run_id;
 };
 
+// Why a call that would change something in an untrusted project is refused.
+inline constexpr std::string_view untrusted_project_reason =
+    "this project is not trusted, so Zuvo can only read it. "
+    "Trust the project in the app to allow writes and commands";
+
+// A refusal of the tool for that reason, worded for the model.
+std::string blocked_text(std::string_view tool_name, std::string_view reason);
+
 class PolicyEngine {
  public:
   // With no grants and an empty audit chain.
