@@ -1,3 +1,4 @@
+import { changesNothing } from "@/lib/base/changes";
 import { focusMainAreaLeaving } from "@/lib/base/main-focus";
 import { writeStored } from "@/lib/base/storage";
 import {
@@ -52,8 +53,7 @@ function withList<T>(lists: Record<string, T[]>, key: string, list: T[]): Record
 
 /** A transition that changes nothing answers the state it was given, so that nobody is told of it. */
 function unlessSame(state: NavigationState, change: Partial<NavigationState>): Partial<NavigationState> {
-  const same = Object.entries(change).every(([key, value]) => state[key as keyof NavigationState] === value);
-  return same ? state : change;
+  return changesNothing(state, change) ? state : change;
 }
 
 function screenBeside(drawer: Drawer, { screen, diffPath, filesTarget, searchHit }: NavigationState): Screen {

@@ -1,6 +1,7 @@
 // The terminal tabs of each conversation. Whether a dock is open or expanded is `lib/platform/navigation`'s;
 // `resume.ts` keeps both for the page that replaces this one should its process die.
 import { create } from "zustand";
+import { changesNothing } from "@/lib/base/changes";
 import { holdKeysTypedIn } from "@/lib/base/early-keys";
 import { describeThrown } from "@/lib/platform/errors";
 import { ipcClient, failedWith, listen, type TerminalLifecycle } from "@/lib/platform/ipc";
@@ -48,8 +49,7 @@ const dockOf = (conversationId: string) => selectDock(useTerminalDocks.getState(
 /** A change that changes nothing leaves the same state, so that nothing redraws for it. */
 function updateDock(conversationId: string, change: Partial<TerminalDock>): void {
   const dock = dockOf(conversationId);
-  const same = Object.entries(change).every(([key, value]) => dock[key as keyof TerminalDock] === value);
-  if (!same) useTerminalDocks.setState({ [conversationId]: { ...dock, ...change } });
+  if (!changesNothing(dock, change)) useTerminalDocks.setState({ [conversationId]: { ...dock, ...change } });
 }
 
 /** Adds the tab unless the dock has it, and shows it. */
