@@ -17,8 +17,7 @@ namespace {
 
 // The largest compiled pattern. RE2 lets its forward program take two thirds of the budget, and what that
 // leaves over becomes the caches of matching.
-constexpr std::int64_t program_limit = 10 << 20;
-constexpr std::int64_t memory_limit = program_limit * 3 / 2;
+constexpr std::int64_t default_program_limit = 10 << 20;
 
 bool is_word_boundary(std::string_view text, std::size_t offset) {
   std::size_t back = offset;
@@ -30,7 +29,8 @@ bool is_word_boundary(std::string_view text, std::size_t offset) {
 RE2::Options settings_for(const RegexOptions& options) {
   RE2::Options settings;
   settings.set_log_errors(false);
-  settings.set_max_mem(memory_limit);
+  auto program_limit = options.program_limit > 0 ? options.program_limit : default_program_limit;
+  settings.set_max_mem(program_limit * 3 / 2);
   settings.set_case_sensitive(!options.ignore_case);
   settings.set_never_nl(options.never_newline);
   return settings;

@@ -21,6 +21,8 @@ struct RegexOptions {
   bool ignore_case = false;
   bool multi_line = false;     // ^ and $ also match at line feeds
   bool never_newline = false;  // no match holds a line feed, whatever the pattern says
+  // The largest compiled program, in bytes; a larger pattern does not compile. 0 is the usual 10 MiB.
+  std::int64_t program_limit = 0;
 };
 
 class Regex {

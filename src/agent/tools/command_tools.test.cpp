@@ -1,6 +1,7 @@
 #include "agent/tools/commands/long_running.h"
 #include "agent/tools/processes/process_tools.h"
 #include "agent/tools/tool_fixture.h"
+#include "base/regex.h"
 #include "base/task/task_group.h"
 #include "base/text.h"
 #include "net/http_client.h"
@@ -194,6 +195,17 @@ TEST_F(ProcessTools, OutputThatScrolledOutIsReportedLostAndAnEndedProcessAnswers
   auto quiet = start("sleep 600");
   EXPECT_THAT(use("process_output", {{"id", quiet}, {"wait_ms", 100}}),
               HasJson(R"({"text": "", "next_cursor": 0, "truncated": false, "timed_out": true})"));
+}
+
+TEST_F(ProcessTools, AnAwaitedPatternMustBeValidAndSmall) {
+  // Each \w is a class of all Unicode's word characters: a search may compile this, an awaited pattern may not.
+  std::string large = R"(\w{300})";
+  ASSERT_TRUE(Regex::compile(large));
+  for (const auto& [pattern, error] : {std::pair{std::string("(up"), "missing )"}, std::pair{large, "too large"}}) {
+    EXPECT_THAT(attempt("process_output", {{"id", "x"}, {"until_regex", pattern}}),
+                FailsWith(AllOf(HasSubstr("until_regex is not a valid regex: "), HasSubstr(error))))
+        << error;
+  }
 }
 
 TEST_F(ProcessTools, ASixthProcessAndAnotherWorkspacesAreRefused) {

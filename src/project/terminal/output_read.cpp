@@ -45,7 +45,9 @@ PtyResult<OutputRead> read_output(const PtySession& session, const OutputReadOpt
                                   const Cancel& cancel) {
   std::optional<Regex> pattern;
   if (options.until_regex)
-    pattern = TRY(map_error(Regex::compile(*options.until_regex), PtyError::invalid_regex));
+    pattern =
+        TRY(map_error(Regex::compile(*options.until_regex, {.program_limit = until_regex_program_limit}),
+                      PtyError::invalid_regex));
 
   auto waiting = cancel.with_timeout(std::chrono::milliseconds(std::min(options.wait_ms, longest_wait_ms)));
   while (true) {

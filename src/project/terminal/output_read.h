@@ -9,6 +9,9 @@
 
 namespace zuvo::terminal {
 
+// The largest compiled program of an `until_regex`: a pattern is tested again on each look at the output.
+inline constexpr std::int64_t until_regex_program_limit = 1 << 20;
+
 struct OutputReadOptions {
   std::optional<std::uint64_t> since;  // absent: the newest bytes
   std::optional<std::string> until_regex;

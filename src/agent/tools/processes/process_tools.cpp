@@ -112,7 +112,10 @@ ToolResult process_output(const ProcessCall& process) {
   json::View arguments = process.arguments;
   auto id = TRY(required_id(arguments));
   auto pattern = arguments["until_regex"].string();
-  if (pattern) TRY(or_invalid(Regex::compile(*pattern), "until_regex is not a valid regex: "));
+  if (pattern) {
+    RegexOptions limited{.program_limit = terminal::until_regex_program_limit};
+    TRY(or_invalid(Regex::compile(*pattern, limited), "until_regex is not a valid regex: "));
+  }
   terminal::OutputReadOptions options{
       .since = arguments["since"].u64(),
       .until_regex = pattern,
