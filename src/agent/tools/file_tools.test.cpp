@@ -239,6 +239,10 @@ TEST_F(SearchTools, AnIncompleteGlobSaysWhatIsMissingAndWhy) {
   EXPECT_THAT(use("glob", {{"pattern", "*.txt"}}),
               HasJson(R"({"timedOut": true, "truncated": true, "omitted": 0, "hint":
       "0 more matches not shown (search timed out; results are partial); narrow with a more specific pattern or dir"})"));
+  // Time that runs out once every entry has been looked at cuts nothing short.
+  project.folder("empty");
+  EXPECT_THAT(use("glob", {{"pattern", "*.txt"}, {"dir", "empty"}}),
+              IsJson(R"({"matches": [], "totalFound": 0, "omitted": 0, "truncated": false})"));
 }
 
 TEST_F(SearchTools, APathTooLongToShowKeepsItsEndAndSortsByTheWhole) {
@@ -282,6 +286,9 @@ TEST_F(SearchTools, GrepIsBounded) {
   EXPECT_THAT(use("grep", {{"pattern", "(a+)+$"}}), HasJson(R"({"totalMatches": 0})"));
   EXPECT_THAT(use("grep", {{"pattern", "a"}, {"timeoutMs", 0}}),
               HasJson(R"({"timedOut": true, "totalIsLowerBound": true, "truncated": true})"));
+  project.folder("empty");
+  EXPECT_THAT(use("grep", {{"pattern", "a"}, {"timeoutMs", 0}, {"dir", "empty"}}),
+              IsJson(R"({"matches": [], "filesMatched": 0, "totalMatches": 0, "truncated": false})"));
   EXPECT_THAT(attempt("grep", {{"pattern", "b\\nnext"}}), FailsWith(HasSubstr("\nhint: set multiline=true")));
   EXPECT_THAT(use("grep", {{"pattern", "b\\nnext"}, {"multiline", true}, {"output_mode", "files"}}),
               HasJson(R"({"files": ["a"]})"));

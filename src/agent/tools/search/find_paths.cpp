@@ -28,11 +28,15 @@ json::Object listing(std::string_view key, std::vector<std::string>& paths) {
                        {"truncated", omitted_of(paths) > 0}});
 }
 
-std::vector<std::string> glob_search(const Glob& pattern, const sandbox::GuardedFolder& place,
-                                     const Cancel& cancel) {
+struct GlobFound {
+  std::vector<std::string> paths;
+  bool complete = true;  // false when the token ended the walk before every entry was looked at
+};
+
+GlobFound glob_search(const Glob& pattern, const sandbox::GuardedFolder& place, const Cancel& cancel) {
   auto prefix = path_prefix(place);
   std::list<std::vector<std::string>> found_by_thread;
-  os::walk_parallel(place.folder, workspace_walk_options(), search_thread_count(), cancel, [&] {
+  bool complete = os::walk_parallel(place.folder, workspace_walk_options(), search_thread_count(), cancel, [&] {
     return [&, found = &found_by_thread.emplace_back(), path = prefix](const os::WalkEntry& entry) mutable {
       path.replace(prefix.size(), std::string::npos, entry.relative);
       if (pattern.matches(path)) found->push_back(path);
@@ -44,7 +48,7 @@ std::vector<std::string> glob_search(const Glob& pattern, const sandbox::Guarded
   if (auto folder = prefix.substr(0, prefix.size() - 1); !folder.empty() && pattern.matches(folder))
     paths.push_back(folder);
   for (auto& found : found_by_thread) std::ranges::move(found, std::back_inserter(paths));
-  return paths;
+  return {std::move(paths), complete};
 }
 
 }  // namespace
@@ -73,8 +77,8 @@ ToolResult glob(const ToolCall& call) {
   auto place = TRY(tool_arg_dir(call));
   auto pattern = TRY(or_invalid(Glob::compile(call.arguments["pattern"].text_or())));
   auto limit = call.cancel.with_timeout(glob_time_limit);
-  auto paths = glob_search(pattern, place, limit);
-  bool timed_out = limit.cancelled();
+  auto [paths, complete] = glob_search(pattern, place, limit);
+  bool timed_out = !complete;
 
   auto result = listing("matches", paths);
   if (timed_out) {

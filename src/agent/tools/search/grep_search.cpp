@@ -39,6 +39,7 @@ struct SharedState {
   const GrepRequest& request;
   std::string prefix;
   Cancel stop;
+  std::atomic<bool> cut = false;  // a file's matches were left uncounted
   std::atomic<std::size_t> stored = 0;
 };
 
@@ -69,12 +70,16 @@ class Searcher {
     std::size_t counted_to = 0;
     std::size_t shown_to = 0;  // a line serves as context only once
     std::uint64_t line = 1;
-    for (std::optional span = first; span && !shared_.stop.cancelled();) {
+    for (std::optional span = first; span;) {
+      if (shared_.stop.cancelled()) return shared_.cut.store(true);
       ++file.count;
       if (request_.mode == GrepMode::Files) return;
       auto next = matcher_->next(bytes, span->end);
       if (request_.mode == GrepMode::Content && file.matches.size() < request_.max_results) {
-        if (shared_.stored++ >= most_stored_matches) return shared_.stop.cancel();
+        if (shared_.stored++ >= most_stored_matches) {
+          shared_.cut = true;
+          return shared_.stop.cancel();
+        }
         line += static_cast<std::uint64_t>(
             std::count(bytes.begin() + counted_to, bytes.begin() + span->begin, '\n'));
         counted_to = span->begin;
@@ -125,15 +130,17 @@ class Searcher {
 GrepOutcome grep_search(const GrepRequest& request, const Cancel& cancel) {
   SharedState shared{request, path_prefix(request.place), cancel.with_timeout(request.time_limit)};
   std::list<Searcher> searchers;
-  os::walk_parallel(request.place.folder, request.walk, search_thread_count(), shared.stop, [&] {
-    return [searcher = &searchers.emplace_back(shared)](const os::WalkEntry& entry) {
-      searcher->visit(entry);
-      return os::Walk::Continue;
-    };
-  });
+  bool complete =
+      os::walk_parallel(request.place.folder, request.walk, search_thread_count(), shared.stop, [&] {
+        return [searcher = &searchers.emplace_back(shared)](const os::WalkEntry& entry) {
+          searcher->visit(entry);
+          return os::Walk::Continue;
+        };
+      });
 
   GrepOutcome outcome;
-  if (shared.stop.cancelled())
+  // A search that looked at every file in full is complete, even when its time ran out just after.
+  if (!complete || shared.cut)
     outcome.ending = shared.stored > most_stored_matches ? GrepEnding::TooManyMatches : GrepEnding::TimedOut;
   for (auto& searcher : searchers) std::ranges::move(searcher.found, std::back_inserter(outcome.files));
   std::ranges::sort(outcome.files, {}, &FileMatches::path);
