@@ -1,5 +1,7 @@
 #include "agent/tools/files/change_file.h"
 
+#include <array>
+
 #include "agent/tools/arguments.h"
 #include "base/diff.h"
 #include "base/text.h"
@@ -20,9 +22,15 @@ Checked<std::string_view> required_text(json::View arguments, std::string_view k
   return *text;
 }
 
+// What the file held, as far as it could be read: the diff is only an account of the change.
 std::string content_or_nothing(const PathGuard& guard, const std::string& path) {
   auto file = guard.open(path);
-  return file ? file->read_all().value_or("") : "";
+  std::string content;
+  if (!file) return content;
+  std::array<char, 64 * 1024> buffer{};
+  for (auto count = file->read(buffer); count && *count > 0; count = file->read(buffer))
+    content.append(buffer.data(), *count);
+  return content;
 }
 
 Checked<std::string> text_to_edit(const PathGuard& guard, const std::string& path) {
