@@ -220,6 +220,12 @@ TEST_F(SearchTools, ListingsLeaveOutWhatIsIgnoredHiddenOrNeverEntered) {
               FailsWith("Execution failed: Path escaped workspace root"));
 }
 
+TEST_F(SearchTools, ANameThatIsNotUtf8IsSortedAndMatchedAsItIsShown) {
+  project.file("names/\x80x").file("names/\xC3\xA9");
+  EXPECT_THAT(use("list_dir", {{"path", "names"}}), HasJson(R"({"files": ["names/é", "names/\uFFFDx"]})"));
+  EXPECT_THAT(use("glob", {{"pattern", "names/\uFFFD*"}}), HasJson(R"({"matches": ["names/\uFFFDx"]})"));
+}
+
 TEST_F(SearchTools, AListingCutShortIsNotPassedOffAsTheWholeFolder) {
   project.file("a").file("b");
   cancel.cancel();

@@ -6,6 +6,7 @@
 #include "agent/tools/arguments.h"
 #include "agent/tools/search/workspace_walk.h"
 #include "base/glob.h"
+#include "base/utf8.h"
 
 namespace zuvo::tools {
 namespace {
@@ -15,6 +16,11 @@ constexpr Duration glob_time_limit = 20s;
 
 std::size_t omitted_of(const std::vector<std::string>& paths) {
   return paths.size() - std::min(paths.size(), most_paths);
+}
+
+// A name that is not UTF-8 is matched and sorted as it is shown, with U+FFFD in place of what is not.
+std::string as_text(std::string path) {
+  return utf8::is_valid(path) ? path : utf8::lossy(path);
 }
 
 json::Object listing(std::string_view key, std::vector<std::string>& paths) {
@@ -36,13 +42,15 @@ struct GlobFound {
 GlobFound glob_search(const Glob& pattern, const sandbox::GuardedFolder& place, const Cancel& cancel) {
   auto prefix = path_prefix(place);
   std::list<std::vector<std::string>> found_by_thread;
-  bool complete = os::walk_parallel(place.folder, workspace_walk_options(), search_thread_count(), cancel, [&] {
-    return [&, found = &found_by_thread.emplace_back(), path = prefix](const os::WalkEntry& entry) mutable {
-      path.replace(prefix.size(), std::string::npos, entry.relative);
-      if (pattern.matches(path)) found->push_back(path);
-      return os::Walk::Continue;
-    };
-  });
+  bool complete =
+      os::walk_parallel(place.folder, workspace_walk_options(), search_thread_count(), cancel, [&] {
+        return
+            [&, found = &found_by_thread.emplace_back(), path = prefix](const os::WalkEntry& entry) mutable {
+              path.replace(prefix.size(), std::string::npos, entry.relative);
+              if (auto text = as_text(path); pattern.matches(text)) found->push_back(std::move(text));
+              return os::Walk::Continue;
+            };
+      });
 
   std::vector<std::string> paths;
   if (auto folder = prefix.substr(0, prefix.size() - 1); !folder.empty() && pattern.matches(folder))
@@ -60,7 +68,7 @@ ToolResult list_dir(const ToolCall& call) {
   options.max_depth = 1;
   std::vector<std::string> paths;
   bool complete = os::walk(place.folder, options, call.cancel, [&](const os::WalkEntry& entry) {
-    paths.push_back(prefix + std::string(entry.relative));
+    paths.push_back(as_text(prefix + std::string(entry.relative)));
     return os::Walk::Continue;
   });
   // A listing cut short by the call's time limit would pass for the whole folder.
