@@ -108,7 +108,10 @@ TEST(LongRunning, TellsServersFromCommandsThatEnd) {
 struct ListingHost : AgentProcessHost {
   static Hosted<ProcessRecord> unknown() { return fail(terminal::PtyError::not_found()); }
 
-  Hosted<ProcessRecord> start(const ProcessScope&, const ProcessStartRequest&) override { return unknown(); }
+  Hosted<ProcessRecord> start(const ProcessScope&, const ProcessStartRequest& request) override {
+    started = request;
+    return unknown();
+  }
   Hosted<ProcessRecord> get(const ProcessScope&, std::string_view) override { return unknown(); }
   std::vector<ProcessRecord> list(const ProcessScope&) override { return records; }
   Hosted<terminal::OutputRead> read_output(const ProcessScope&, std::string_view,
@@ -124,6 +127,7 @@ struct ListingHost : AgentProcessHost {
   }
 
   std::vector<ProcessRecord> records;
+  std::optional<ProcessStartRequest> started;
 };
 
 TEST_F(ToolTest, ProcessListPutsRunningAndNewerFirstAndKeepsTheHostsOrderOtherwise) {
@@ -141,6 +145,45 @@ TEST_F(ToolTest, ProcessListPutsRunningAndNewerFirstAndKeepsTheHostsOrderOtherwi
   for (const auto& entry : *json::View(use("process_list"))["processes"].array())
     listed.push_back(json::View(entry)["id"].text_or());
   EXPECT_THAT(listed, ElementsAre("z", "y", "b", "c", "a"));
+}
+
+TEST_F(ToolTest, ProcessArgumentsAreCheckedBeforeTheHostIsAsked) {
+  auto host = std::make_shared<ListingHost>();
+  process_tools_register(tools, host, "run", services);
+  project.file("file");
+  for (const auto& [tool, arguments, refusal] : std::vector<std::tuple<std::string, json::Value, std::string>>{
+           {"process_start", json::object({{"command", " \t"}}), "Validation failed: command is empty"},
+           {"process_start", json::object({{"command", "true"}, {"cwd", " file "}}),
+            "Execution failed: cwd file is not usable: Invalid path: Not a directory"},
+           {"process_write", json::object({{"id", "x"}, {"input", std::string(8193, 'a')}}),
+            "Validation failed: input is 8193 bytes; the limit is 8192"},
+           {"process_write", json::object({{"id", "x"}, {"input", 5}}), "Validation failed: input must be a string"},
+           {"process_stop", json::object({{"id", " "}}),
+            "Validation failed: id must be a process id from process_list"},
+       })
+    EXPECT_THAT(tools.find(tool)->execute({arguments, &guard, cancel}), FailsWith(refusal)) << refusal;
+  EXPECT_FALSE(host->started);
+
+  EXPECT_FALSE(attempt("process_start", {{"command", "true"}, {"name", " " + std::string(70, 'n') + " "}}));
+  EXPECT_EQ(host->started->name, std::string(60, 'n') + "…");
+}
+
+TEST_F(ToolTest, ProcessListShowsTheFirstFortyAndWhoseEachIs) {
+  auto host = std::make_shared<ListingHost>();
+  for (int number = 0; number < 41; ++number)
+    host->records.push_back({.id = std::to_string(number), .started_at = 100 - number});
+  host->records[0].run_id = "run";
+  host->records[1].run_id = "earlier";
+  process_tools_register(tools, host, "run", services);
+  auto listed = use("process_list");
+  EXPECT_THAT(listed, HasJson(R"({"total": 41, "note": "Showing 40 of 41."})"));
+  std::vector<std::string> owners;
+  for (const auto& entry : *json::View(listed)["processes"].array())
+    owners.push_back(json::View(entry)["owner"].text_or());
+  EXPECT_EQ(owners.size(), 40u);
+  EXPECT_THAT(std::span(owners).first(3), ElementsAre("this_run", "earlier_run", "user"));
+  host->records.pop_back();
+  EXPECT_FALSE(json::View(use("process_list"))["note"].exists());
 }
 
 class ProcessTools : public ToolTest {
