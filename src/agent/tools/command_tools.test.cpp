@@ -151,13 +151,15 @@ TEST_F(ToolTest, ProcessArgumentsAreCheckedBeforeTheHostIsAsked) {
   auto host = std::make_shared<ListingHost>();
   process_tools_register(tools, host, "run", services);
   project.file("file");
-  for (const auto& [tool, arguments, refusal] : std::vector<std::tuple<std::string, json::Value, std::string>>{
+  for (const auto& [tool, arguments, refusal] :
+       std::vector<std::tuple<std::string, json::Value, std::string>>{
            {"process_start", json::object({{"command", " \t"}}), "Validation failed: command is empty"},
            {"process_start", json::object({{"command", "true"}, {"cwd", " file "}}),
             "Execution failed: cwd file is not usable: Invalid path: Not a directory"},
            {"process_write", json::object({{"id", "x"}, {"input", std::string(8193, 'a')}}),
             "Validation failed: input is 8193 bytes; the limit is 8192"},
-           {"process_write", json::object({{"id", "x"}, {"input", 5}}), "Validation failed: input must be a string"},
+           {"process_write", json::object({{"id", "x"}, {"input", 5}}),
+            "Validation failed: input must be a string"},
            {"process_stop", json::object({{"id", " "}}),
             "Validation failed: id must be a process id from process_list"},
        })
@@ -166,6 +168,25 @@ TEST_F(ToolTest, ProcessArgumentsAreCheckedBeforeTheHostIsAsked) {
 
   EXPECT_FALSE(attempt("process_start", {{"command", "true"}, {"name", " " + std::string(70, 'n') + " "}}));
   EXPECT_EQ(host->started->name, std::string(60, 'n') + "…");
+}
+
+TEST_F(ToolTest, LongLivedProcessesAreOnlyForATrustedProjectInAModeThatOffersThem) {
+  using protocol::RunMode;
+  EXPECT_FALSE(tools_mode_has_process_start(ToolSet(), RunMode::Agent, nullptr));
+  EXPECT_FALSE(tools_mode_has_process_start(tools, RunMode::Agent, &guard));
+  process_tools_register(tools, std::make_shared<ListingHost>(), "run", services);
+  sandbox::PathGuard untrusted{project.path(), "workspace", true};
+  for (auto [mode, guarded, offered] : {std::tuple{RunMode::Agent, &guard, true},
+                                        {RunMode::Ask, nullptr, true},
+                                        {RunMode::Agent, &untrusted, false},
+                                        {RunMode::Plan, &guard, false},
+                                        {RunMode::Chat, &guard, false}})
+    EXPECT_EQ(tools_mode_has_process_start(tools, mode, guarded), offered) << static_cast<int>(mode);
+
+  // A later tool of the same name takes the earlier one's place.
+  tools.add(
+      make_tool(tools.find("glob")->spec(), [](const ToolCall&) -> ToolResult { return json::Value(1); }));
+  EXPECT_EQ(use("glob"), json::Value(1));
 }
 
 TEST_F(ToolTest, ProcessListShowsTheFirstFortyAndWhoseEachIs) {
@@ -241,10 +262,12 @@ TEST_F(ProcessTools, OutputThatScrolledOutIsReportedLostAndAnEndedProcessAnswers
 }
 
 TEST_F(ProcessTools, AnAwaitedPatternMustBeValidAndSmall) {
-  // Each \w is a class of all Unicode's word characters: a search may compile this, an awaited pattern may not.
+  // Each \w is a class of all Unicode's word characters: a search may compile this, an awaited pattern may
+  // not.
   std::string large = R"(\w{300})";
   ASSERT_TRUE(Regex::compile(large));
-  for (const auto& [pattern, error] : {std::pair{std::string("(up"), "missing )"}, std::pair{large, "too large"}}) {
+  for (const auto& [pattern, error] :
+       {std::pair{std::string("(up"), "missing )"}, std::pair{large, "too large"}}) {
     EXPECT_THAT(attempt("process_output", {{"id", "x"}, {"until_regex", pattern}}),
                 FailsWith(AllOf(HasSubstr("until_regex is not a valid regex: "), HasSubstr(error))))
         << error;
