@@ -11,6 +11,7 @@ namespace {
 using namespace testing;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 using FileTools = ToolTest;
@@ -69,7 +70,9 @@ TEST_F(FileTools, AnEditNeedsOnePlaceAndATrustedLiveRun) {
       edit("a", "x"),
       FailsWith("Execution failed: ZUVO_TOOL_EDIT_AMBIGUOUS: oldString found multiple times, not unique"));
   EXPECT_THAT(edit("a", "x\n"), FailsWith(HasSubstr("oldString not found in file")));
-  EXPECT_THAT(edit("b", "x"), FailsWith(HasSubstr("ZUVO_TOOL_NOT_FOUND: b does not exist")));
+  EXPECT_THAT(edit("b", "x"), FailsWith("Execution failed: ZUVO_TOOL_NOT_FOUND: b does not exist, so there is "
+                                         "nothing to edit.                      Call write_file to create it "
+                                         "instead — do not retry edit_file."));
   EXPECT_TRUE(edit("a", "aa"));
 
   guard.read_only = true;
@@ -78,6 +81,21 @@ TEST_F(FileTools, AnEditNeedsOnePlaceAndATrustedLiveRun) {
   cancel.cancel();
   EXPECT_FALSE(edit("a", "a"));
   EXPECT_EQ(project.read("a"), "x a x\r\n");
+}
+
+TEST_F(FileTools, AnEmptyOldStringFillsOnlyAnEmptyFileAndOtherBytesAreNeverEdited) {
+  project.file("empty").file("latin1", "caf\xE9\n").file("a", "one\r\ntwo\n");
+  auto edit = [&](std::string_view path, std::string_view from, std::string_view to) {
+    return attempt("edit_file", {{"path", path}, {"oldString", from}, {"newString", to}});
+  };
+  EXPECT_TRUE(edit("empty", "", "new\n"));
+  EXPECT_THAT(edit("a", "", "x"), FailsWith(HasSubstr("oldString found multiple times")));
+  EXPECT_THAT(edit("latin1", "caf", "tea"),
+              FailsWith("Execution failed: ZUVO_TOOL_EXECUTION_FAILED: Read failed: stream did not contain valid UTF-8"));
+  EXPECT_TRUE(edit("a", "two", "2"));
+  EXPECT_EQ(project.read("empty"), "new\n");
+  EXPECT_EQ(project.read("latin1"), "caf\xE9\n");
+  EXPECT_EQ(project.read("a"), "one\r\n2\n");
 }
 
 TEST_F(FileTools, ReadsWindowsOfLines) {
@@ -194,6 +212,37 @@ TEST_F(FileTools, AnImageIsSavedUnderANameThatFitsIt) {
               FailsWith(HasSubstr("Could not save the image: Path escaped")));
   EXPECT_THAT(attempt("generate_image", {{"prompt", "x"}, {"size", "1024X1024"}}),
               FailsWith(HasSubstr("size must be one of")));
+}
+
+TEST_F(FileTools, AnImageIsAskedForOnlyWithADescriptionAndAKnownSize) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> asked;
+  model::GeneratedImage image{"bytes", "image/avif"};
+  tools.add(generate_image_tool([&](const std::string& prompt, const std::optional<std::string>& size,
+                                    const Cancel&) -> Result<model::GeneratedImage> {
+    asked.emplace_back(prompt, size);
+    return image;
+  }));
+  auto say = [&](std::string prompt, json::Value size = nullptr) {
+    return attempt("generate_image", {{"prompt", std::move(prompt)}, {"size", std::move(size)}});
+  };
+  for (const auto& [refused, prompt, size] : std::vector<std::tuple<std::string, std::string, json::Value>>{
+           {"prompt must be a description of the image", " \n", nullptr},
+           {"prompt is longer than 4000 characters", std::string(4001, 'a'), nullptr},
+           {"size must be one of 1024x1024, 1536x1024, 1024x1536, 1792x1024, 1024x1792", "x", "1x1"},
+       })
+    EXPECT_THAT(say(prompt, size), FailsWith("Validation failed: " + refused)) << refused;
+  EXPECT_THAT(asked, IsEmpty());
+
+  EXPECT_THAT(must(say("é" + std::string(3999, 'a'), "")),
+              HasJson(R"({"mimeType": "image/avif", "bytes": 5,
+                          "note": "Saved. Reference this path from the code you write."})"));
+  EXPECT_EQ(text_of("path", "generate_image", {{"prompt", "日本"}, {"size", "1792x1024"}}), "generated/image.png");
+  EXPECT_EQ(asked.back(), std::pair(std::string("日本"), std::optional<std::string>("1792x1024")));
+  EXPECT_EQ(asked.front().second, std::nullopt);
+  EXPECT_EQ(project.read("generated/image.png"), "bytes");
+
+  image.bytes.clear();
+  EXPECT_THAT(say("x"), FailsWith("Execution failed: the image service returned an empty image"));
 }
 
 using SearchTools = ToolTest;
