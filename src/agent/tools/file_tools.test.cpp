@@ -70,9 +70,10 @@ TEST_F(FileTools, AnEditNeedsOnePlaceAndATrustedLiveRun) {
       edit("a", "x"),
       FailsWith("Execution failed: ZUVO_TOOL_EDIT_AMBIGUOUS: oldString found multiple times, not unique"));
   EXPECT_THAT(edit("a", "x\n"), FailsWith(HasSubstr("oldString not found in file")));
-  EXPECT_THAT(edit("b", "x"), FailsWith("Execution failed: ZUVO_TOOL_NOT_FOUND: b does not exist, so there is "
-                                         "nothing to edit.                      Call write_file to create it "
-                                         "instead — do not retry edit_file."));
+  EXPECT_THAT(edit("b", "x"),
+              FailsWith("Execution failed: ZUVO_TOOL_NOT_FOUND: b does not exist, so there is "
+                        "nothing to edit.                      Call write_file to create it "
+                        "instead — do not retry edit_file."));
   EXPECT_TRUE(edit("a", "aa"));
 
   guard.read_only = true;
@@ -90,8 +91,10 @@ TEST_F(FileTools, AnEmptyOldStringFillsOnlyAnEmptyFileAndOtherBytesAreNeverEdite
   };
   EXPECT_TRUE(edit("empty", "", "new\n"));
   EXPECT_THAT(edit("a", "", "x"), FailsWith(HasSubstr("oldString found multiple times")));
-  EXPECT_THAT(edit("latin1", "caf", "tea"),
-              FailsWith("Execution failed: ZUVO_TOOL_EXECUTION_FAILED: Read failed: stream did not contain valid UTF-8"));
+  EXPECT_THAT(
+      edit("latin1", "caf", "tea"),
+      FailsWith(
+          "Execution failed: ZUVO_TOOL_EXECUTION_FAILED: Read failed: stream did not contain valid UTF-8"));
   EXPECT_TRUE(edit("a", "two", "2"));
   EXPECT_EQ(project.read("empty"), "new\n");
   EXPECT_EQ(project.read("latin1"), "caf\xE9\n");
@@ -233,10 +236,10 @@ TEST_F(FileTools, AnImageIsAskedForOnlyWithADescriptionAndAKnownSize) {
     EXPECT_THAT(say(prompt, size), FailsWith("Validation failed: " + refused)) << refused;
   EXPECT_THAT(asked, IsEmpty());
 
-  EXPECT_THAT(must(say("é" + std::string(3999, 'a'), "")),
-              HasJson(R"({"mimeType": "image/avif", "bytes": 5,
+  EXPECT_THAT(must(say("é" + std::string(3999, 'a'), "")), HasJson(R"({"mimeType": "image/avif", "bytes": 5,
                           "note": "Saved. Reference this path from the code you write."})"));
-  EXPECT_EQ(text_of("path", "generate_image", {{"prompt", "日本"}, {"size", "1792x1024"}}), "generated/image.png");
+  EXPECT_EQ(text_of("path", "generate_image", {{"prompt", "日本"}, {"size", "1792x1024"}}),
+            "generated/image.png");
   EXPECT_EQ(asked.back(), std::pair(std::string("日本"), std::optional<std::string>("1792x1024")));
   EXPECT_EQ(asked.front().second, std::nullopt);
   EXPECT_EQ(project.read("generated/image.png"), "bytes");
@@ -289,6 +292,9 @@ TEST_F(SearchTools, AnIncompleteGlobSaysWhatIsMissingAndWhy) {
   EXPECT_FALSE(json::View(found)["timedOut"].exists());
   EXPECT_EQ(json::View(found)["matches"].items().size(), 1000u);
   EXPECT_EQ(json::View(found)["matches"][999].text_or(), "f0999.txt");
+  EXPECT_THAT(use("list_dir", {{"path", nullptr}}),
+              HasJson(R"({"totalFound": 1001, "omitted": 1, "truncated": true,
+      "hint": "1 more entries not shown; list a subdirectory or use glob/grep to narrow down"})"));
 
   cancel = Cancel().with_timeout(0s);
   EXPECT_THAT(use("glob", {{"pattern", "*.txt"}}),
@@ -327,6 +333,36 @@ TEST_F(SearchTools, GrepGivesEachContextLineOnceAndTheSameOrderEveryTime) {
           {{"pattern", "HIT"}, {"case_insensitive", true}, {"output_mode", "count"}, {"glob", "!a.*"}}),
       IsJson(
           R"({"counts": [{"file": "b.rs", "count": 3}, {"file": "c.md", "count": 1}], "totalFiles": 2, "totalMatches": 4, "truncated": false})"));
+}
+
+TEST_F(SearchTools, GrepTakesItsLimitsAndFiltersAsTheyAreMeant) {
+  project.file("a.ts", "hit\n")
+      .file("a.d.ts", "hit\n")
+      .file("b.tsx", "hit\n")
+      .file("MAIN.RS", "hit\n")
+      .file("deep/c.rs", "hit\n")
+      .file("d.mdx", "hit\n")
+      .file("e.markdown", "hit\n")
+      .file("lines", "1\n2\n3\n4\n5\n6\n7\nhit\n9\n10\n11\n12\n13\n14\n");
+  auto files = [&](Arguments arguments) {
+    std::vector<std::string> found;
+    for (const auto& file : *json::View(use("grep", arguments))["files"].array())
+      found.push_back(json::View(file).text_or());
+    return found;
+  };
+  EXPECT_THAT(files({{"pattern", "hit"}, {"output_mode", "files"}, {"type", "ts"}}),
+              ElementsAre("a.d.ts", "a.ts"));
+  EXPECT_THAT(files({{"pattern", "hit"}, {"output_mode", "files"}, {"type", json::array({"rs", "md"})}}),
+              ElementsAre("d.mdx", "deep/c.rs", "e.markdown"));
+  EXPECT_THAT(
+      files({{"pattern", "hit"}, {"output_mode", "files"}, {"glob", json::array({"*.ts", "!*.d.ts"})}}),
+      ElementsAre("a.ts"));
+  EXPECT_THAT(use("grep", {{"pattern", "hit"}, {"output_mode", "files"}, {"max_results", 0}}),
+              IsJson(R"({"files": ["MAIN.RS"], "totalFiles": 8, "truncated": true,
+      "hint": "more results exist than shown; narrow with glob/type/dir or a more specific pattern"})"));
+  EXPECT_THAT(use("grep", {{"pattern", "hit"}, {"context", 9}, {"glob", "lines"}, {"output_mode", 5}}),
+              HasJson(R"({"matches": [{"file": "lines", "line": 8, "content": "hit",
+      "before": ["3", "4", "5", "6", "7"], "after": ["9", "10", "11", "12", "13"]}]})"));
 }
 
 TEST_F(SearchTools, GrepIsBounded) {
