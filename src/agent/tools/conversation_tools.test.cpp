@@ -38,6 +38,33 @@ TEST_F(ConversationTools, ARuleIsRefusedWhenSecretKnownOrOneTooMany) {
   EXPECT_THAT(project.files(), IsEmpty());
 }
 
+TEST_F(ConversationTools, ARuleIsForTheWholeProjectAndOneShortSentence) {
+  tools.add(remember_tool({}));
+  for (const auto& [arguments, refusal] : std::vector<std::pair<json::Value, std::string>>{
+           {R"({"text": "a", "scope": "folder"})"_json,
+            R"(folder-scoped rules are not supported yet; use scope "project")"},
+           {R"({"text": "a", "scope": "Project"})"_json, R"(scope must be "project")"},
+           {R"({"text": "a", "scope": 1})"_json, R"(scope must be "project")"},
+           {R"({"text": "a", "path": ""})"_json, "path is only for folder scope, which is not supported yet"},
+           {json::object({{"text", std::string(400, 'a') + "é"}}),
+            "text is over 400 characters; state the rule as one short sentence"},
+           {R"({"text": "ghp_0123456789abcdefgh"})"_json,
+            "text looks like it contains a secret (key, token or password); never remember those"},
+           {R"({"text": "AKIA0123456789ABCDEF"})"_json,
+            "text looks like it contains a secret (key, token or password); never remember those"},
+           {R"({"text": "-----BEGIN RSA PRIVATE KEY-----"})"_json,
+            "text looks like it contains a secret (key, token or password); never remember those"},
+       })
+    EXPECT_THAT(tools.find("remember")->execute({arguments, &guard, cancel}),
+                FailsWith("Validation failed: " + refusal))
+        << json::write(arguments);
+  for (const json::Value& accepted :
+       std::vector<json::Value>{R"({"text": "Use tabs", "scope": null, "path": null})"_json,
+                                json::object({{"text", std::string(399, 'a') + "é"}, {"scope", "project"}}),
+                                R"({"text": "Hash with 0123456789abcdef0123456789abcde"})"_json})
+    EXPECT_TRUE(tools.find("remember")->execute({accepted, &guard, cancel})) << json::write(accepted);
+}
+
 TEST_F(ConversationTools, APlanIsCheckedStepByStepAndEchoedWithItsCounts) {
   auto plan = [&](const json::Value& arguments, const sandbox::PathGuard* workspace) {
     return tools.find("update_plan")->execute({arguments, workspace, cancel});
