@@ -15,9 +15,10 @@ TEST(Flags, AKillOutlastsTheServiceForgettingItAndAnOfflineRestart) {
 
   EXPECT_THAT(
       fetch(raw_reply(R"({"version": "1", "flags": {"checkpoints": {"enabled": true, "killed": true},
-                                  "brisel_engine": {"enabled": true}, "unknown": {"enabled": true}}})")),
+                                  "brisel_engine": {"enabled": true}, "unknown": {"enabled": true},
+                                  "prompt_caching": {"enabled": false, "killed": false}}})")),
       IsJson(R"({"version": "1", "stale": false, "flags": {"agent_terminal": true, "brisel_engine": true,
-                         "checkpoints": false, "context_meter": true, "prompt_caching": true}})"));
+                         "checkpoints": false, "context_meter": true, "prompt_caching": false}})"));
   EXPECT_THAT(fetch(raw_reply(R"({"version": "2", "flags": {}})")),
               HasJson(R"({"flags": {"checkpoints": false, "brisel_engine": false}})"));
 
