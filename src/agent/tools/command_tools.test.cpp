@@ -90,10 +90,10 @@ TEST_F(CommandTools, EachProjectFileCountsOnlyInItsTurnAndAsTheTableSays) {
 TEST(LongRunning, TellsServersFromCommandsThatEnd) {
   for (auto line : {"npm run dev", "cd web && npm start", "PORT=3000 pnpm dev", "npx --yes vite",
                     "python -m http.server 8000", "(next dev)", "nohup node a.js", "cmd > out.log 2>&1 & ",
-                    "'C:\\tools\\vite.exe'"})
+                    "'C:\\tools\\vite.exe'", "a || nohup x", "true\u00A0& npm\u2003start"})
     EXPECT_TRUE(command_keeps_running(line)) << line;
   for (auto line : {"", "npm test", "vite build", "node a.js & echo started", "echo 'npm start'",
-                    "sudo -E npm start", "cmd &> log", "npm run '' dev", "npx", "a \\&"})
+                    "sudo -E npm start", "cmd &> log", "npm run '' dev", "npx", "a \\&", "NPM START", "||"})
     EXPECT_FALSE(command_keeps_running(line)) << line;
   EXPECT_THAT(
       local_urls("http://localhost:5173/ http://0.0.0.0:5173/app <HTTPS://LOCALHOST:8443> http://localhost/"),
@@ -102,6 +102,10 @@ TEST(LongRunning, TellsServersFromCommandsThatEnd) {
       local_urls(
           "Serving HTTP on 127.0.0.1 port 8000 (http://127.0.0.1:8000/) ... (see http://[::1]:9000/a_(b))"),
       ElementsAre("http://127.0.0.1:8000/", "http://localhost:9000/a_(b)"));
+  EXPECT_THAT(local_urls("http://localhost:99999 http://localhost:1 http://localhost:12 http://localhost:13 "
+                         "http://localhost:14 http://localhost:15 http://localhost:16"),
+              ElementsAre("http://localhost:99999", "http://localhost:12", "http://localhost:13",
+                          "http://localhost:14", "http://localhost:15"));
 }
 
 // Lists the same processes every time, and knows no other answer.
