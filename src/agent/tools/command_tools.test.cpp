@@ -278,6 +278,15 @@ TEST_F(ProcessTools, AnAwaitedPatternMustBeValidAndSmall) {
   }
 }
 
+TEST_F(ProcessTools, AnIdIsAUuidInAnyOfItsForms) {
+  auto id = start("sleep 600");
+  for (const auto& form : {text::ascii_upper(id), "{" + id + "}", "urn:uuid:" + id})
+    EXPECT_THAT(use("process_output", {{"id", form}}), HasJson(R"({"status": "running"})")) << form;
+  EXPECT_THAT(
+      attempt("process_output", {{"id", "nope"}}),
+      FailsWith("Execution failed: No process nope in this workspace. Call process_list for current ids."));
+}
+
 TEST_F(ProcessTools, ASixthProcessAndAnotherWorkspacesAreRefused) {
   std::string id;
   for (int count = 0; count < 5; ++count) id = start("echo up; sleep 600");
