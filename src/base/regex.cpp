@@ -18,6 +18,8 @@ namespace {
 // The largest compiled pattern. RE2 lets its forward program take two thirds of the budget, and what that
 // leaves over becomes the caches of matching.
 constexpr std::int64_t default_program_limit = 10 << 20;
+// How deep the groups may nest that let a match end only at a word boundary; RE2 refuses far deeper ones.
+constexpr std::size_t max_nested_boundaries = 200;
 
 bool is_word_boundary(std::string_view text, std::size_t offset) {
   std::size_t back = offset;
@@ -82,7 +84,7 @@ struct Regex::Program {
 
   // What to do when RE2's one way through the pattern from a place crosses a \b that is no true boundary.
   // "\b(?:é|été)\b" prefers "é" in "été", and only the longer way ends at a boundary.
-  enum class Unbounded { MoveOn, TryTheLongestFirst };
+  enum class Unbounded { MoveOn, TryTheWaysThatEndAWord };
 
   // The first match at or after `from` whose boundaries hold.
   std::optional<Match> search(const RE2& program, std::string_view text, std::size_t from,
@@ -98,11 +100,29 @@ struct Regex::Program {
                           static_cast<int>(pieces.size()));
     };
 
+    // The longest way from `start` ends at `end` and bounds every other. Of the ways that end at a word
+    // boundary, the one that the pattern prefers is the one that RE2 finds when what follows it may only be
+    // the rest of the text after such a boundary.
+    auto match_ending_a_word = [&](std::size_t start, std::size_t end) {
+      auto ending = ends_a_word(text, start, end);
+      std::vector<re2::StringPiece> all(pieces.size() + 1);
+      if (!ending || !ending->Match({text.data(), text.size()}, start, end, RE2::ANCHOR_BOTH, all.data(),
+                                    static_cast<int>(all.size())))
+        return false;
+      std::copy_n(all.begin(), pieces.size(), pieces.begin());
+      pieces[0] = {text.data() + start, static_cast<std::size_t>(all.back().data() - (text.data() + start))};
+      return boundaries_hold();
+    };
+
     while (from <= text.size() && match_at(program, from, RE2::UNANCHORED)) {
       if (!boundaries_hold()) {
         auto start = offset_of(0);
-        if (unbounded == Unbounded::MoveOn || !match_at(loose_longest(), start, RE2::ANCHOR_START) ||
-            !boundaries_hold()) {
+        if (unbounded == Unbounded::MoveOn || !match_at(loose_longest(), start, RE2::ANCHOR_START)) {
+          from = after_next_character(text, start);
+          continue;
+        }
+        if (!match_ending_a_word(start, offset_of(0) + pieces[0].size()) &&
+            !(match_at(loose_longest(), start, RE2::ANCHOR_START) && boundaries_hold())) {
           from = after_next_character(text, start);
           continue;
         }
@@ -120,8 +140,29 @@ struct Regex::Program {
   std::optional<Match> find(std::string_view text, std::size_t from, bool ascii) const {
     auto found = search(engine, text, from);
     if (ascii || !loose) return found;
-    auto wide = search(*loose, text, from, Unbounded::TryTheLongestFirst);
+    auto wide = search(*loose, text, from, Unbounded::TryTheWaysThatEndAWord);
     return wide && (!found || wide->begin <= found->begin) ? wide : found;
+  }
+
+  // `loose`, then an empty group that marks where it ends, then what remains of text[start, end) after one
+  // of the range's word boundaries. Each remainder has a length of its own, so in a match that spans the
+  // range `loose` ends at a boundary. None when the range has no boundary, or too many to nest.
+  std::unique_ptr<RE2> ends_a_word(std::string_view text, std::size_t start, std::size_t end) const {
+    std::vector<std::size_t> places;
+    for (std::size_t offset = start; offset <= end; offset = after_next_character(text, offset))
+      if (is_word_boundary(text, offset)) places.push_back(offset);
+    if (places.empty() || places.size() > max_nested_boundaries) return nullptr;
+    // ((( g1 )? g2 )? g3 )? g4 holds exactly the remainders g1g2g3g4, g2g3g4, g3g4 and g4.
+    std::string rest;
+    for (std::size_t index = 1; index < places.size(); ++index) rest += "(?:";
+    for (std::size_t index = 0; index < places.size(); ++index) {
+      auto next = index + 1 < places.size() ? places[index + 1] : end;
+      rest += RE2::QuoteMeta({text.data() + places[index], next - places[index]});
+      if (index + 1 < places.size()) rest += ")?";
+    }
+    auto program =
+        std::make_unique<RE2>(fmt::format("(?:{})()(?-i:{})", loose->pattern(), rest), loose->options());
+    return program->ok() ? std::move(program) : nullptr;
   }
 
   // Made on first need: most texts never call for it.

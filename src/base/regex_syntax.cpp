@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <optional>
 
 #include "base/text.h"
@@ -95,52 +94,7 @@ class Widener {
   int boundary_count_ = 0;
 };
 
-// The length of the class that opens `rest`, through its "]"; all of `rest` when it is not closed.
-std::size_t class_length(std::string_view rest) {
-  // A "]" that comes first is a member, not the end.
-  std::size_t at = rest.starts_with("[^]") ? 3 : rest.starts_with("[]") ? 2 : 1;
-  while (at < rest.size() && rest[at] != ']') {
-    auto named = rest.substr(at).starts_with("[:") ? rest.find(":]", at) : std::string_view::npos;
-    at = named != std::string_view::npos ? named + 2 : at + (rest[at] == '\\' ? 2 : 1);
-  }
-  return std::min(at + 1, rest.size());
-}
-
-bool sets_flags(std::string_view rest) {
-  static constexpr std::string_view flags = "imsU-";
-  auto end = rest.find_first_not_of(flags, 2);
-  return rest.starts_with("(?") && end > 2 && end < rest.size() && rest[end] == ')';
-}
-
 }  // namespace
-
-std::vector<std::string_view> top_level_alternatives(std::string_view pattern) {
-  std::vector<std::string_view> alternatives;
-  std::size_t depth = 0;
-  std::size_t begin = 0;
-  for (std::size_t at = 0; at < pattern.size();) {
-    auto rest = pattern.substr(at);
-    if (rest.starts_with("\\Q")) {
-      auto end = rest.find("\\E");
-      at += end == std::string_view::npos ? rest.size() : end + 2;
-    } else if (rest.starts_with('\\')) {
-      at += 2;
-    } else if (rest.starts_with('[')) {
-      at += class_length(rest);
-    } else {
-      if (depth == 0 && sets_flags(rest)) return {pattern};
-      if (rest[0] == '(') ++depth;
-      if (rest[0] == ')' && depth > 0) --depth;
-      if (rest[0] == '|' && depth == 0) {
-        alternatives.push_back(pattern.substr(begin, at - begin));
-        begin = at + 1;
-      }
-      ++at;
-    }
-  }
-  alternatives.push_back(pattern.substr(std::min(begin, pattern.size())));
-  return alternatives;
-}
 
 std::string widen_to_unicode(std::string_view pattern, Boundaries boundaries) {
   return Widener(pattern, boundaries).run();

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zuvo {
 
@@ -19,9 +18,5 @@ enum class Boundaries {
 };
 
 std::string widen_to_unicode(std::string_view pattern, Boundaries boundaries);
-
-// The pattern cut at each "|" that no group or class holds, in order; one piece when it has none. A pattern
-// that sets flags outside any group is not cut, since they reach into the alternatives after them.
-std::vector<std::string_view> top_level_alternatives(std::string_view pattern);
 
 }  // namespace zuvo

@@ -27,10 +27,6 @@ void set_preview(protocol::SearchMatch& match, std::string_view line, std::size_
   match.preview_length = std::min(match.length, char_count(match.preview) - match.preview_start);
 }
 
-bool is_ascii(std::string_view text) {
-  return std::ranges::all_of(text, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
 }  // namespace
 
 Result<TextQuery> TextQuery::compile(const protocol::SearchOptions& options) {
@@ -39,11 +35,9 @@ Result<TextQuery> TextQuery::compile(const protocol::SearchOptions& options) {
   auto regex =
       Regex::compile(options.whole_word ? fmt::format(R"(\b(?:{})\b)", pattern) : pattern, regex_options);
   if (!regex) return fail("That is not a valid regular expression: {}", regex.error().message);
-  auto words = options.whole_word ? FirstAlternative::compile(pattern, regex_options) : std::nullopt;
 
   auto candidates = LineMatcher::compile(pattern, {.ignore_case = !options.case_sensitive});
-  return TextQuery(*std::move(regex), std::move(words),
-                   candidates ? std::optional(*std::move(candidates)) : std::nullopt);
+  return TextQuery(*std::move(regex), candidates ? std::optional(*std::move(candidates)) : std::nullopt);
 }
 
 std::vector<protocol::SearchMatch> TextQuery::matches(std::string_view bytes, std::size_t limit) const {
@@ -73,10 +67,7 @@ void TextQuery::add_line_matches(std::string_view line, std::size_t number, std:
   const auto indent = line.size() - text::trim_start(line).size();
   std::uint32_t column = 1;
   std::size_t counted = 0;
-  // RE2's own \b is right between ASCII characters.
-  auto hits = words_ && !is_ascii(line) ? words_->find_all(line, limit - found.size())
-                                        : regex_.find_all(line, limit - found.size());
-  for (const auto& hit : hits) {
+  for (const auto& hit : regex_.find_all(line, limit - found.size())) {
     column += char_count(line.substr(counted, hit.begin - counted));
     counted = hit.begin;
     found.push_back(

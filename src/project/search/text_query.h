@@ -2,7 +2,7 @@
 // itself, and places are counted in characters. Threads may share one, but are faster with one each.
 #pragma once
 
-#include "project/search/first_alternative.h"
+#include "base/regex.h"
 #include "project/search/line_matcher.h"
 #include "protocol/search.h"
 
@@ -16,15 +16,14 @@ class TextQuery {
   std::vector<protocol::SearchMatch> matches(std::string_view bytes, std::size_t limit) const;
 
  private:
-  TextQuery(Regex regex, std::optional<FirstAlternative> words, std::optional<LineMatcher> candidates)
-      : regex_(std::move(regex)), words_(std::move(words)), candidates_(std::move(candidates)) {}
+  TextQuery(Regex regex, std::optional<LineMatcher> candidates)
+      : regex_(std::move(regex)), candidates_(std::move(candidates)) {}
 
   std::optional<LineSpan> next_candidate(std::string_view bytes, std::size_t from) const;
   void add_line_matches(std::string_view line, std::size_t number, std::size_t limit,
                         std::vector<protocol::SearchMatch>& found) const;
 
   Regex regex_;
-  std::optional<FirstAlternative> words_;  // for a whole-word query of several alternatives, beyond ASCII
   std::optional<LineMatcher> candidates_;  // skips to the lines worth matching; absent: all are
 };
 

@@ -81,7 +81,7 @@ TEST(WorkspaceSearch, EachOptionChangesWhatMatches) {
   }
 }
 
-TEST(WorkspaceSearch, WholeWordTakesTheFirstAlternativeThatEndsAWordAsBoundariesBeyondAsciiDo) {
+TEST(WorkspaceSearch, WholeWordTakesThePreferredWayThatEndsAWordAsBoundariesBeyondAsciiDo) {
   struct Case {
     std::string query;
     std::string_view content;
@@ -95,6 +95,13 @@ TEST(WorkspaceSearch, WholeWordTakesTheFirstAlternativeThatEndsAWordAsBoundaries
       {"go|golang", "golang go", {"golang", "go"}},
       {"(?:a|b)c|x[|]y|é", "é x|y", {"é", "x|y"}},
       {"(?i)é|été", "ÉTÉ", {"ÉTÉ"}},
+      // The order holds inside groups and optional pieces as well.
+      {"(?:Моск|Москва|Москва-река)", "Москва-река", {"Москва"}},
+      {"Москва(?:-река)?", "Москва-реками", {"Москва"}},
+      {"Москва(?:-река)??", "Москва-река", {"Москва"}},
+      {"(Моск|Москва)-река|x", "Москва-река", {"Москва-река"}},
+      {"(?:ё|ёж)(?:ик)?", "ёжик ёж", {"ёжик", "ёж"}},
+      {"(?i)(?:mo|Моск|москва)", "МОСКВАМОСКВА Москва", {"Москва"}},
   };
   for (const auto& [query, content, expected] : cases) {
     auto line = std::string(content);
