@@ -47,43 +47,14 @@ Error local_failure(std::string_view errors) {
   return {std::string(errors.empty() ? unexplained : text::first_line(errors))};
 }
 
-namespace {
-
-// Git breaks its advice into short lines, and a line that opens a new sentence may end without a full stop.
-std::string as_paragraph(const std::vector<std::string_view>& lines) {
-  std::string paragraph;
-  for (auto line : lines) {
-    if (!paragraph.empty()) {
-      bool opens_sentence = line.front() >= 'A' && line.front() <= 'Z';
-      if (opens_sentence && !std::string_view(".!?:").contains(paragraph.back())) paragraph += '.';
-      paragraph += ' ';
-    }
-    paragraph += line;
-  }
-  return paragraph;
-}
-
-}  // namespace
-
+// Git's last word is the one that says what stopped it; the lines before it are progress and context.
 Error remote_failure(std::string_view errors) {
   auto lines = text::lines(errors);
-  auto is_message = [](std::string_view line) {
-    return line.starts_with("fatal: ") || line.starts_with("error: ");
-  };
-  auto first = std::ranges::find_if(lines, is_message);
-  if (first == lines.end()) {
-    auto last = std::find_if_not(lines.rbegin(), lines.rend(), text::is_blank);
-    return {std::string(last == lines.rend() ? unexplained : *last)};
-  }
-  std::vector<std::string_view> message;
-  for (auto line : std::ranges::subrange(first, lines.end())) {
-    line = text::trim_start(line);
-    for (auto prefix : {"fatal: ", "error: ", "hint: "})
-      while (auto rest = text::strip_prefix(line, prefix)) line = *rest;
-    line = text::trim_end(line);
-    if (!line.empty()) message.push_back(line);
-  }
-  return {as_paragraph(message)};
+  auto last = std::find_if_not(lines.rbegin(), lines.rend(), text::is_blank);
+  if (last == lines.rend()) return {std::string(unexplained)};
+  auto line = *last;
+  while (auto rest = text::strip_prefix(line, "fatal: ")) line = *rest;
+  return {std::string(line)};
 }
 
 Words nul_split(std::string_view listing) {

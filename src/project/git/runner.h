@@ -31,8 +31,8 @@ Result<sandbox::ProcessOutput, sandbox::SandboxError> run_git(const os::Command&
 // Why git could not be run to its end.
 Error run_failure(const sandbox::SandboxError& error);
 
-// What git's error output says about a failure: its first line for local work, and for a remote its
-// whole message as one paragraph, without the progress that comes before it.
+// What git's error output says about a failure: its first line for local work, and for a remote its last
+// line that is not blank, without the "fatal: " that opens it.
 Error local_failure(std::string_view errors);
 Error remote_failure(std::string_view errors);
 

@@ -66,12 +66,13 @@ TEST(GitRunner, SaysWhatWentWrong) {
   EXPECT_EQ(remote_failure("Receiving\nfatal: fatal: gone\r\n \n").message, "gone");
   EXPECT_EQ(remote_failure("fatal: \n").message, "");
   EXPECT_EQ(remote_failure("Counting\n  remote: denied \r\n\n").message, "  remote: denied ");
-  EXPECT_EQ(remote_failure("remote: x\nfatal: 'origin' does not appear to be a git repository\n"
-                           "fatal: Could not read from remote repository.\n\nPlease make sure you have the "
-                           "correct access rights\nand the repository exists.\n")
+  EXPECT_EQ(remote_failure("fatal: x\nfatal: y\n").message, "y");
+  EXPECT_EQ(remote_failure("error: failed to push some refs to 'origin'\nhint: Updates were rejected\n"
+                           "hint: See the note.\n")
                 .message,
-            "'origin' does not appear to be a git repository. Could not read from remote repository. "
-            "Please make sure you have the correct access rights and the repository exists.");
+            "hint: See the note.");
+  EXPECT_EQ(remote_failure("remote: x\n\n").message, "remote: x");
+  EXPECT_EQ(remote_failure(" \n").message, "git failed.");
   EXPECT_EQ(local_failure("").message, "git failed.");
 
   ScopedEnv search_path("PATH", plain.path().string());
