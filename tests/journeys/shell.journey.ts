@@ -284,4 +284,33 @@ journey("the trust dialog and Settings closed by Escape hand the focus to the co
   await app.seeNo("Search settings");
   await app.typeOnKeyboard(" and settings");
   await composerHolds(app, "after trust and settings");
+
+  // Opened again, the dialog that stayed mounted takes the focus in its search field, and Tab keeps it inside.
+  await app.clickOnScreen("Account menu");
+  await app.clickOnScreen({ name: "Settings", within: "[role=menu]" });
+  await app.find("Search settings");
+  await app.typeOnKeyboard("tone");
+  const focused = () =>
+    app.evaluate(() => {
+      const element = document.activeElement;
+      return {
+        inDialog: Boolean(element?.closest("[role=dialog]")),
+        label: element?.getAttribute("aria-label"),
+      };
+    });
+  await eventually("the search field holds what was typed", () =>
+    app.evaluate(
+      () => document.querySelector<HTMLInputElement>("[aria-label='Search settings']")?.value === "tone",
+    ),
+  );
+  await app.pressOnKeyboard("shift+Tab");
+  await eventually("Shift+Tab goes round to the dialog's last control", async () => {
+    const { inDialog, label } = await focused();
+    return inDialog && label !== "Search settings";
+  });
+  await app.pressOnKeyboard("Tab");
+  await eventually(
+    "Tab comes back to the search field",
+    async () => (await focused()).label === "Search settings",
+  );
 });

@@ -292,13 +292,16 @@ test("signing out of Zuvo ends this device's session at the service, which then 
 
 test("the settings hide when closed and open again with an empty search, the snippet chosen before forgotten", async () => {
   open("about").show();
+  const field = await screen.findByRole("textbox", { name: "Search settings" });
   await userEvent.keyboard("threshold");
   await click(/^Auto-compact ?threshold$/);
   await expect.poll(() => document.querySelector("[data-revealed]")).not.toBeNull();
   act(() => useNavigation.setState({ settingsOpen: false }));
   expect(screen.queryByRole("dialog")).toBeNull();
   act(() => useNavigation.setState({ settingsOpen: true }));
-  expect(await screen.findByRole("textbox", { name: "Search settings" })).toHaveValue("");
+  // The same field: what the dialog holds stays mounted while it is closed.
+  expect(await screen.findByRole("textbox", { name: "Search settings" })).toBe(field);
+  expect(field).toHaveValue("");
   screen.getByRole("button", { name: "Profile" });
   expect(screen.queryByRole("button", { name: /^Auto-compact ?threshold$/ })).toBeNull();
   expect(screen.queryByRole("status")).toBeNull();

@@ -31,9 +31,16 @@ export function SettingsModal() {
   }
 
   return (
-    <Modal label="Settings" size="xl" className="st-modal" open={isOpen} onClose={navigation.closeSettings}>
+    <Modal
+      label="Settings"
+      size="xl"
+      className="st-modal"
+      open={isOpen}
+      onClose={navigation.closeSettings}
+      keepMounted
+    >
       <SettingsSessionProvider>
-        <aside>
+        <aside className="st-side">
           <Input
             icon="search"
             data-autofocus

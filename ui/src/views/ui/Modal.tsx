@@ -1,5 +1,6 @@
 import { Dialog as Primitive } from "radix-ui";
-import { type ComponentProps, useRef } from "react";
+import { type ComponentProps, useCallback, useRef, useState } from "react";
+import { createPortal } from "react-dom";
 import { focusMainArea, isInSight } from "@/lib/base/main-focus";
 import { classNames } from "./class-names";
 import { useEscape } from "./use-escape";
@@ -21,6 +22,8 @@ export interface ModalProps extends Omit<ComponentProps<typeof Primitive.Content
    * is gone too, to the main area.
    */
   returnFocusTo?: () => HTMLElement | null;
+  /** Keeps the contents, and all they hold, while it is closed, out of sight; else they go with it. */
+  keepMounted?: boolean;
 }
 
 /** Toasts lie above a modal, and dismissing one is not a wish to close it. */
@@ -40,11 +43,21 @@ export function Modal({
   size = "md",
   position = "center",
   returnFocusTo,
+  keepMounted,
   className,
   children,
   ...rest
 }: ModalProps) {
   const opener = useRef<Element>(null);
+  // Kept contents live in a box of their own, which the surface takes in each time it opens; closed, the box
+  // is in no document at all.
+  const [keptBox] = useState(() => (keepMounted ? makeKeptBox() : null));
+  const takeIn = useCallback(
+    (place: HTMLElement | null) => {
+      if (keptBox) place?.append(keptBox);
+    },
+    [keptBox],
+  );
   // The dialog library listens for Escape only on its topmost layer, and hands that to the layer below a
   // closing one only after the page next draws; a quick second Escape would fall between the two.
   useEscape(open, () => void (busy || onClose()));
@@ -76,14 +89,46 @@ export function Modal({
             aria-describedby={undefined}
             onOpenAutoFocus={takeFocus}
             onCloseAutoFocus={returnFocus}
-            onInteractOutside={ignoreNotices}
+            onInteractOutside={(event) =>
+              keptBox && !isBackdropOf(event.target, keptBox) ? event.preventDefault() : ignoreNotices(event)
+            }
             {...rest}
           >
             <Primitive.Title hidden aria-label={label} />
-            {children}
+            {keptBox ? <div ref={takeIn} className="ui-modal-kept" /> : children}
           </Primitive.Content>
         </Primitive.Overlay>
       </Primitive.Portal>
+      {keptBox && createPortal(children, keptBox)}
     </Primitive.Root>
   );
+}
+
+const TAB_STOPS =
+  "a[href], button:enabled, input:enabled, select:enabled, textarea:enabled, [contenteditable='true'], [tabindex]:not([tabindex='-1'])";
+
+/**
+ * The dialog library tells a press in a menu that the contents opened from one outside by its own tree, which
+ * kept contents are not part of; so such a modal closes only for a press on its own backdrop.
+ */
+function isBackdropOf(target: EventTarget | null, keptBox: HTMLElement): boolean {
+  return target instanceof Element && target.matches(".ui-backdrop") && target.contains(keptBox);
+}
+
+function makeKeptBox(): HTMLElement {
+  const box = document.createElement("div");
+  box.className = "ui-modal-kept";
+  // The dialog library loops Tab through what its own tree holds, which kept contents are not part of.
+  box.addEventListener("keydown", (event) => {
+    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey || event.defaultPrevented)
+      return;
+    const surface = box.closest<HTMLElement>(".ui-modal");
+    const stops = [...(surface?.querySelectorAll<HTMLElement>(TAB_STOPS) ?? [])].filter(
+      (stop) => stop.getClientRects().length > 0,
+    );
+    if (document.activeElement !== (event.shiftKey ? stops[0] : stops.at(-1))) return;
+    event.preventDefault();
+    (event.shiftKey ? stops.at(-1) : stops[0])?.focus();
+  });
+  return box;
 }

@@ -78,12 +78,14 @@ test("the search drawer's first opening takes what is typed while it loads, corr
 
 test("the search stays loaded once closed, and opens again on an empty field of the type chosen last", async () => {
   render(<GlobalSearch />);
-  await userEvent.type(await screen.findByRole("combobox", { name: "Search" }), "old");
+  const field = await screen.findByRole("combobox", { name: "Search" });
+  await userEvent.type(field, "old");
   await userEvent.click(screen.getByRole("radio", { name: "Code" }));
   act(() => navigation.setSearchDialogOpen(false));
   expect(screen.queryByRole("dialog")).toBeNull();
 
   act(() => navigation.setSearchDialogOpen(true));
-  expect(await screen.findByRole("combobox", { name: "Search" })).toHaveValue("");
+  expect(await screen.findByRole("combobox", { name: "Search" })).toBe(field);
+  expect(field).toHaveValue("");
   expect(screen.getByRole("radio", { name: "Code" })).toBeChecked();
 });

@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 import { findMatches, highlightMatches, revealSetting } from "./highlight";
 
 const MIN_QUERY_LENGTH = 2;
+const NONE: Range[] = [];
 
 /** Follows the query's occurrences in the open page. `snippet` is a new object for each click on one. */
 export function usePageMatches(
@@ -9,7 +10,10 @@ export function usePageMatches(
   query: string,
   snippet: { text: string } | undefined,
 ) {
-  const [ranges, setRanges] = useState<Range[]>([]);
+  const [found, setRanges] = useState<Range[]>([]);
+  // A query too short to look for has no matches at once, not after the next frame: the dialog keeps its
+  // page while closed, and opens again with an empty query.
+  const ranges = query.length >= MIN_QUERY_LENGTH ? found : NONE;
   const [steps, setSteps] = useState(0);
   const position = ranges.length > 0 ? ((steps % ranges.length) + ranges.length) % ranges.length : 0;
 

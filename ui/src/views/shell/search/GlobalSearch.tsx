@@ -108,6 +108,7 @@ export function GlobalSearch() {
       returnFocusTo={() => document.querySelector("[data-global-search-trigger]")}
       open={isOpen}
       onClose={close}
+      keepMounted
     >
       <div className="search-field">
         <Icon name="search" size={16} />
