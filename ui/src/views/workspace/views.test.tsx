@@ -223,17 +223,22 @@ it("commits nothing when the user will not name an author", async () => {
   expect([...bridge.callsOf("git_commit"), ...bridge.callsOf("git_push")]).toEqual([]);
 });
 
-it("commits the whole message typed just before the click, and says so when the push then fails", async () => {
-  const gitMessage = "Updates were rejected because the remote contains work that you do not have locally.";
-  bridge.answer("git_commit").fail("git_push", gitMessage);
-  navigation.openDrawer("sourceControl");
-  render(<SourceControlDrawer />);
-  await userEvent.type(await screen.findByLabelText("Commit message"), "Fix add by hand");
-  await press("Commit & Push");
-  const problem = await screen.findByRole("alert");
-  expect(problem.textContent).toBe(`The commit was made, but it could not be pushed:\n${gitMessage}`);
-  expect(bridge.callsOf("git_commit")).toMatchObject([{ message: "Fix add by hand", repo: "" }]);
-});
+it.each([
+  ["Updates were rejected because the remote contains work that you do not have locally.", undefined],
+  ["", "Could not push."],
+])(
+  "commits the whole message typed just before the click, and shows why the push then failed: %j",
+  async (gitMessage, shown) => {
+    bridge.answer("git_commit").fail("git_push", gitMessage);
+    navigation.openDrawer("sourceControl");
+    render(<SourceControlDrawer />);
+    await userEvent.type(await screen.findByLabelText("Commit message"), "Fix add by hand");
+    await press("Commit & Push");
+    expect((await screen.findByRole("alert")).textContent).toBe(shown ?? gitMessage);
+    expect(bridge.callsOf("git_commit")).toMatchObject([{ message: "Fix add by hand", repo: "" }]);
+    expect(screen.getByLabelText("Commit message")).toHaveValue("");
+  },
+);
 
 it.each(["Commit", "Commit & Push"])(
   "blames the commit for a failed commit that gives no reason, from %s",
@@ -247,6 +252,21 @@ it.each(["Commit", "Commit & Push"])(
     expect(bridge.callsOf("git_push")).toEqual([]);
   },
 );
+
+it("reads Loading branches… on the branch picker until the branches are listed", async () => {
+  const listed = deferred<unknown>();
+  bridge.on("git_branches", () => listed.promise);
+  navigation.openDrawer("sourceControl");
+  render(<SourceControlDrawer />);
+  await press("Branch: main");
+  await waitFor(() =>
+    expect(screen.getByRole("button", { name: "Branch: main" })).toHaveTextContent("Loading branches…"),
+  );
+  act(() => listed.resolve({ branches: [{ name: "main" }], current: "main" }));
+  await waitFor(() =>
+    expect(screen.getByRole("button", { name: "Branch: main" })).toHaveTextContent(/^main$/),
+  );
+});
 
 it("shows a new branch's name as it will be created while it is typed", async () => {
   bridge.answer("git_branches", { branches: [{ name: "main" }], current: "main" }).answer("git_checkout");

@@ -77,7 +77,7 @@ export function BranchBar({
           claim("Create branch", () => gitStore.createBranch(name, branch ?? undefined, repo))
         }
       >
-        {branch ?? "Select a branch"}
+        {picking && !branches ? "Loading branches…" : (branch ?? "Select a branch")}
       </BranchPicker>
       {service?.targetPicker}
       <span role="status" className="ws-detail truncate">

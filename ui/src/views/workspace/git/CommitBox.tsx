@@ -31,10 +31,7 @@ export function CommitBox({ repo, actions }: { repo: string; actions: RepoAction
       });
       if (!committed) return;
     }
-    await gitStore.push(repo).catch((thrown: unknown) => {
-      const why = failureText(thrown, PUSH_FAILURE);
-      throw new Error(onlyPushes ? why : `The commit was made, but it could not be pushed:\n${why}`);
-    });
+    await gitStore.push(repo);
   }
 
   return (
