@@ -89,7 +89,7 @@ test("signing in proves the challenge, and hands the tokens to the back end", as
   });
 });
 
-test("with no browser, the sign-in page's address is shown and the tab button copies it", async () => {
+test("with no browser, the sign-in page's address is shown and the tab button tries the browser again", async () => {
   bridge.tokens = undefined;
   service.answer("POST /agent/v1/auth/device/start", {
     userCode: "AB CD",
@@ -107,9 +107,9 @@ test("with no browser, the sign-in page's address is shown and the tab button co
   const opened = bridge.callsOf("plugin:opener|open_url").length;
 
   await userEvent.setup().click(screen.getByRole("button", { name: "Switch to browser tab" }));
-  await screen.findByRole("button", { name: "Copied" });
-  expect(await navigator.clipboard.readText()).toBe(address);
-  expect(bridge.callsOf("plugin:opener|open_url")).toHaveLength(opened);
+  await expect.poll(() => bridge.callsOf("plugin:opener|open_url")).toHaveLength(opened + 1);
+  expect(bridge.callsOf("plugin:opener|open_url").at(-1)).toMatchObject({ url: address });
+  expect(await screen.findByText(address)).toBeVisible();
 });
 
 /** Off macOS, where the window's menu takes Cmd+W for itself. */

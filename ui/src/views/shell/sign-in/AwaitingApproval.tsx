@@ -48,9 +48,11 @@ export function AwaitingApproval({
     onOpenBrowser();
   }
 
-  /** No application can raise another's tab, so this points to it rather than opening a second one. */
+  /**
+   * No application can raise another's tab, so this points to it rather than opening a second one; a browser
+   * that could not be opened is tried again.
+   */
   function switchToTab(): void {
-    if (browserProblem) return void link.copy(attempt.pageUrl);
     if (!browserOpened) return openNewTab();
     void link.copy(attempt.pageUrl);
     setNoteShown(true);
