@@ -206,6 +206,19 @@ test("a conversation is renamed, archived, restored and deleted, and the last on
   expect(screen.getByRole("button", { name: "Open project" })).toBeVisible();
 });
 
+test("the root names the area, the launcher while no chat is open in the chat area", async () => {
+  await startWithProject("First");
+  const root = document.querySelector(".app")!;
+  act(() => navigation.switchArea("code"));
+  expect([...root.classList]).toEqual(expect.arrayContaining(["code-layout", "no-context"]));
+  act(() => navigation.switchArea("chat"));
+  await waitFor(() => expect(root).toHaveClass("chat-area", "is-launcher"));
+  expect(root).not.toHaveClass("no-context");
+  const chat = { id: "c1", title: "Hello", variant: "chat", updatedAt: "2026-12-30T00:00:00Z" };
+  act(() => useChats.setState({ active: chat as never }));
+  await waitFor(() => expect(root).not.toHaveClass("is-launcher"));
+});
+
 test("New shows the project's conversation that is still empty again rather than adding another", async () => {
   await startWithProject("Planning");
   await click("New Agent Chat");

@@ -1,4 +1,5 @@
 // Each from its own file, not an index, which would bring in all the rest: all this loads before the first render.
+import { useState } from "react";
 import { setAuthStatus, useSignedIn } from "@/lib/platform/cloud/auth";
 import { useNavigation } from "@/lib/platform/navigation/state";
 import { useSettings } from "@/lib/platform/settings/state";
@@ -16,12 +17,14 @@ export function App() {
   const area = useNavigation((state) => state.area);
   const sidebarVisible = useNavigation((state) => state.sidebarVisible);
   const mirrored = useSettings((settings) => settings.app.panelLayout === "mirrored");
+  const [chatOpen, setChatOpen] = useState(false);
 
   const className = classNames(
     "app",
     !ready && "is-bootstrapping",
     ready && !signedIn && "is-auth",
-    signedIn && (area === "chat" ? "chat-area" : "code-layout"),
+    signedIn && (area === "chat" ? "chat-area" : "code-layout no-context"),
+    signedIn && area === "chat" && !chatOpen && "is-launcher",
     !sidebarVisible && "sbt-hidden",
     mirrored && "panels-mirrored",
   );
@@ -32,6 +35,7 @@ export function App() {
       {!screens && <LaunchScreen />}
       {screens && !signedIn && <screens.SignInScreen onLoginSuccess={() => setAuthStatus("authenticated")} />}
       {signedIn && <screens.Workspace />}
+      {signedIn && <screens.OpenChatWatch onChange={setChatOpen} />}
     </div>
   );
 }

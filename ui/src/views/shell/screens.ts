@@ -2,3 +2,4 @@
 export { SignInScreen } from "./sign-in/SignInScreen";
 export { Workspace } from "./Workspace";
 export { WorkspaceControls } from "./WorkspaceControls";
+export { OpenChatWatch } from "./OpenChatWatch";
