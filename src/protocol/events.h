@@ -89,7 +89,7 @@ struct ApprovalRequired {
   std::string name;
   json::Value arguments;
   std::optional<std::string> justification;
-  // The policy's judgement of the call, which the card shows as it is.
+  // The policy's judgement of the call.
   std::optional<RiskLevel> risk;
   // For a tool of a tool server: how far the user trusts that server.
   std::optional<McpTrustDecision> server_trust;

@@ -1,5 +1,5 @@
 // The tool calls of runs, from their first event to their result, and the approvals that they wait for.
-import type { McpTrustDecision, RiskLevel } from "@/lib/platform/ipc";
+import type { ApprovalRequest } from "@/lib/platform/ipc";
 import { capOutput, stripAnsi } from "@/lib/session/tools/output";
 import { firstText, PartialStringField, type Payload } from "@/lib/session/tool-payload";
 import { activityTarget } from "@/lib/session/tools/target";
@@ -83,9 +83,7 @@ interface CallUpdate {
   status: "running" | "pending_approval";
   name?: string;
   payload?: Payload;
-  justification?: string;
-  risk?: RiskLevel;
-  serverTrust?: McpTrustDecision;
+  approvalRequest?: ApprovalRequest;
 }
 
 /** Records a call, or moves an open one on. Answers its key. */
@@ -101,9 +99,10 @@ export function upsertActivity(run: Run, callId: string, update: CallUpdate): st
     conversationId: run.conversationId,
     name: update.name || open?.name || "tool",
     payload,
-    justification: update.justification ?? open?.justification,
-    risk: update.risk ?? open?.risk,
-    serverTrust: update.serverTrust ?? open?.serverTrust,
+    // A request asked again keeps what the earlier one said and the new one leaves out.
+    approvalRequest: update.approvalRequest
+      ? { ...open?.approvalRequest, ...update.approvalRequest }
+      : open?.approvalRequest,
     path: firstText(payload, "path", "file_path") ?? open?.path,
     status: update.status,
     startedAt: Date.now(),

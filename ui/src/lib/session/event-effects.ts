@@ -113,14 +113,12 @@ const EFFECTS: Effects = {
   text_delta: (run, { text }) => stream(run, text, withText),
   thinking_delta: (run, { text }) => stream(run, text, withThinking),
   tool_start: startCall,
-  approval_required: (run, { toolCallId, name, arguments: input, justification, risk, serverTrust }) =>
+  approval_required: (run, { kind: _, toolCallId, name, arguments: input, ...approvalRequest }) =>
     upsertActivity(run, toolCallId, {
       status: "pending_approval",
       name,
       payload: parsePayload(input),
-      justification,
-      risk,
-      serverTrust,
+      approvalRequest,
     }),
   user_input_required: askQuestion,
   user_input_resolved: (run, { toolCallId }) => closeQuestion(run, toolCallId),

@@ -1,7 +1,7 @@
 // The fields of the session state, each with how it is cleared and how it outlives the page. A field added to
 // `SessionState` is refused by the compiler until it has its line here, and everything that empties, clears,
 // slices or stores the state reads these lines.
-import { asList, asRecord, isRecord, type JsonRecord } from "@/lib/base/json";
+import { asList, asRecord, isRecord, type JsonRecord, withoutAbsent } from "@/lib/base/json";
 import type { ContextSnapshot } from "@/lib/platform/ipc";
 import { restoreNotes, restoreRuleProposals } from "./notes";
 import type { SessionState } from "./types";
@@ -60,6 +60,14 @@ function context(value: unknown): Partial<ContextSnapshot> | undefined {
 
 const anyRecord = recordIf(() => true);
 
+/** Older records hold the fields of a call's request for approval beside the call's own. */
+function activity(value: unknown): JsonRecord | undefined {
+  if (!isRecord(value)) return undefined;
+  const { justification, risk, serverTrust, ...call } = value;
+  const request = withoutAbsent({ justification, risk, serverTrust });
+  return Object.keys(request).length > 0 ? { approvalRequest: request, ...call } : value;
+}
+
 const SESSION_FIELDS = {
   composers: {
     empty: {},
@@ -89,7 +97,7 @@ const SESSION_FIELDS = {
     owner: "work",
     stored: "history",
     goesWithTurns: true,
-    restore: entriesOf(anyRecord),
+    restore: entriesOf(activity),
   },
   approvals: { empty: [], owner: "work", stored: "history", goesWithTurns: true, restore: listOf(anyRecord) },
   pendingQuestions: {

@@ -37,6 +37,18 @@ describe("tool calls", () => {
     ]);
   });
 
+  it("keeps the back end's request for approval whole, through a request asked again and the call's start", () => {
+    const request = { justification: "Why", risk: "Low", server_trust: "ask_each" };
+    recordRun("c")
+      .ask("1", "mcp__db__query", {}, request)
+      .ask("1", "mcp__db__query", {}, { risk: "Critical" })
+      .start("1", "mcp__db__query");
+    expect([calls()[0]?.status, calls()[0]?.approvalRequest]).toEqual([
+      "running",
+      { justification: "Why", risk: "Critical", serverTrust: "ask_each" },
+    ]);
+  });
+
   it.each([
     [
       { exit_code: 0, stderr: "warning: slow" },

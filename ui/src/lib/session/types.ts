@@ -1,11 +1,5 @@
 // The records of the code area's conversations. All are immutable: a change replaces the record.
-import type {
-  AskUserAnswer,
-  AskUserQuestion,
-  ContextSnapshot,
-  McpTrustDecision,
-  RiskLevel,
-} from "@/lib/platform/ipc";
+import type { ApprovalRequest, AskUserAnswer, AskUserQuestion, ContextSnapshot } from "@/lib/platform/ipc";
 import type { Payload } from "@/lib/session/tool-payload";
 
 export type ComposerMode = "Auto" | "Manual" | "Plan" | "Ask" | "Chat";
@@ -202,11 +196,8 @@ export interface Activity {
   conversationId: string;
   name: string;
   payload?: Payload;
-  /** Why the call needs approval. */
-  justification?: string;
-  /** The back end's judgement of the call, sent with its request for approval. */
-  risk?: RiskLevel;
-  serverTrust?: McpTrustDecision;
+  /** What the back end sent with its request for approval of the call, as it sent it. */
+  approvalRequest?: ApprovalRequest;
   status: ActivityStatus;
   startedAt: number;
   endedAt?: number;

@@ -90,10 +90,12 @@ test.each(["the database", "the local snapshot"])(
     const ruleProposals = [{ id: "r", text: "Use tabs", status: "approved" }];
     const pendingQuestion = { runId: "run", toolCallId: "call", questions: [] };
     const transcript = [{ id: "t1", blocks: [] }, { id: "t2" }];
+    const request = { justification: "Trust: trusted tools.", risk: "Low", serverTrust: "ask_each" };
+    const activity = { id: "kept", status: "denied", ...request };
     if (place === "the database") {
       const data = {
         runs: [],
-        activities: {},
+        activities: { kept: activity },
         approvals: [],
         notes,
         ruleProposals,
@@ -102,19 +104,32 @@ test.each(["the database", "the local snapshot"])(
       };
       await new HistoryDatabase().put([{ id: "kept", savedAt: Date.now(), data } as never], []);
     } else {
-      const kept = { notes, ruleProposals, pendingQuestions: pendingQuestion, transcripts: transcript };
+      const kept = {
+        notes,
+        ruleProposals,
+        pendingQuestions: pendingQuestion,
+        transcripts: transcript,
+        activities: activity,
+      };
       const snapshot = Object.fromEntries(
         Object.entries(kept).map(([field, value]) => [field, { kept: value }]),
       );
       storage.set("zuvo_session_state_v1", JSON.stringify(snapshot));
     }
     await openPage();
-    const { notes: keptNotes, ruleProposals: keptRules, pendingQuestions, transcripts } = state();
-    expect([keptNotes.kept, keptRules.kept, pendingQuestions.kept, transcripts.kept]).toEqual([
+    const { notes: keptNotes, ruleProposals: keptRules, pendingQuestions, transcripts, activities } = state();
+    expect([
+      keptNotes.kept,
+      keptRules.kept,
+      pendingQuestions.kept,
+      transcripts.kept,
+      activities.kept,
+    ]).toEqual([
       [{ id: "a", kind: "learned", text: "Tests need the fixture", at: 0 }],
       [{ id: "r", text: "Use tabs", status: "proposed" }],
       undefined,
       [{ id: "t1", blocks: [] }],
+      { id: "kept", status: "denied", approvalRequest: request },
     ]);
   },
 );

@@ -106,3 +106,12 @@ export type RunEvent =
   | Decoded<"hook_result", { hookEvent: HookEvent; outcome: HookOutcome }>;
 
 export type RunEventOf<Kind extends RunEvent["kind"]> = Extract<RunEvent, { kind: Kind }>;
+
+/**
+ * What the back end sends with a call that waits for approval, beyond the call itself, as decoded. A field that
+ * the back end adds to the request arrives here with no change to the page.
+ */
+export type ApprovalRequest = Omit<
+  RunEventOf<"approval_required">,
+  "kind" | "toolCallId" | "name" | "arguments"
+>;

@@ -55,7 +55,10 @@ it.each([
 
 describe("the choices of an approval", () => {
   const server = (justification: string) =>
-    approvalView({ name: "mcp__db__query", payload: { sql: "select 1" }, justification }, "select 1");
+    approvalView(
+      { name: "mcp__db__query", payload: { sql: "select 1" }, approvalRequest: { justification } },
+      "select 1",
+    );
 
   it("offers a server said to be untrusted only Deny and Allow once", () => {
     const untrusted = server("Trust: untrusted.");
@@ -87,7 +90,10 @@ describe("the choices of an approval", () => {
 
   it("gives a command its directory and the agent's own reason, and says when it names no command", () => {
     const payload = { command: "make", cwd: "web", justification: "To build" };
-    const view = approvalView({ name: "run_command", payload, justification: "Allow run_command?" }, "make");
+    const view = approvalView(
+      { name: "run_command", payload, approvalRequest: { justification: "Allow run_command?" } },
+      "make",
+    );
     expect(view.facts).toEqual([
       ["Directory", "web"],
       ["Reason", "To build"],

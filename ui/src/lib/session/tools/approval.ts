@@ -79,13 +79,15 @@ export interface ApprovalView {
 
 /** `target` is what the call acts on, or the tool's name when nothing better is known. */
 export function approvalView(
-  activity: Pick<Activity, "name" | "payload" | "diff" | "justification">,
+  activity: Pick<Activity, "name" | "payload" | "diff" | "approvalRequest">,
   target: string,
 ): ApprovalView {
   const { name, payload = {} } = activity;
   const served = serverTool(name);
   const writes = !served && isWriteTool(name);
-  const trust = served ? trustChip(activity.justification ?? firstText(payload, "justification")) : undefined;
+  const trust = served
+    ? trustChip(activity.approvalRequest?.justification ?? firstText(payload, "justification"))
+    : undefined;
   const content = firstText(payload, "content");
   const subject: ApprovalSubject = served
     ? { kind: "server", server: served.server }
