@@ -129,7 +129,7 @@ journey("a run stopped with Escape leaves the queued message to go out", async (
 });
 
 journey("Escape on an approval or a question card stops the run while a drawer is open", async (app) => {
-  const { vendor } = await startInProject(app, {});
+  const { vendor } = await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n" });
   const options = [{ label: "Yes" }, { label: "No" }];
   await sendInManual(app, vendor, "Build it", call("run_command", { command: "make" }));
   await app.see("Approval required");
@@ -151,6 +151,17 @@ journey("Escape on an approval or a question card stops the run while a drawer i
   await app.seeNo("Go on?");
   assert.equal((await app.text()).split("Stopped.").length, 3);
   assert.equal(await drawerOpen(), true);
+
+  // A click on the card's title gives it the key.
+  vendor.will(call("edit_file", { path: "calc.py", oldString: "a + b", newString: "b + a" }));
+  await send(app, "Swap them");
+  await app.see("Approval required");
+  await app.clickOnScreen({ text: "Approval required" });
+  await app.pressOnKeyboard("Escape");
+  await app.seeNo("Approval required");
+  assert.equal((await app.text()).split("Stopped.").length, 4);
+  assert.equal(await drawerOpen(), true);
+  assert.equal(app.desktop.read("orchard/calc.py"), "def add(a, b):\n    return a + b\n");
 });
 
 journey("after compacting, the model gets the summary in place of the oldest messages", async (app) => {

@@ -36,11 +36,13 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
   const { subject, risk, trust, facts } = view;
 
   return (
+    // Focusable, so that a click anywhere on the card gives it Escape, which it says stops the run.
     <div
       className="prompt-card"
       data-tone="warning"
       role="group"
       aria-label="Approval required"
+      tabIndex={-1}
       onKeyDown={(event) => escapeStopsRun(event, activity.conversationId)}
     >
       <header>

@@ -189,28 +189,36 @@ function Drawer({ onClose }: { onClose(): void }) {
 
 it.each([
   [
-    "an approval",
+    "an approval's command",
     (run: ScriptedRun) => run.ask("1", "run_command", { command: "make" }),
-    "Command to approve",
+    () => screen.findByRole("group", { name: "Command to approve" }),
   ],
   [
-    "a question",
+    "the title of an edit's approval",
+    (run: ScriptedRun) => run.ask("1", "edit_file", { path: "a.ts", oldString: "a", newString: "b" }),
+    () => screen.findByText("Approval required"),
+  ],
+  [
+    "a question's title",
     (run: ScriptedRun) =>
       run.emit("user_input_required", {
         tool_call_id: "q",
         questions: [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }],
       }),
-    "Question from Zuvo",
+    () => screen.findByText("Go on?"),
   ],
-])("Escape on %s stops the run, even while a drawer would take the key", async (_, script, name) => {
-  const closeDrawer = vi.fn();
-  await show(script);
-  render(<Drawer onClose={closeDrawer} />);
-  (await screen.findByRole("group", { name })).focus();
-  await userEvent.keyboard("{Escape}");
-  expect(bridge.callsOf("run_cancel")).toEqual([{ conversationId: id }]);
-  expect(closeDrawer).not.toHaveBeenCalled();
-});
+])(
+  "Escape after a click on %s stops the run, even while a drawer would take the key",
+  async (_, script, find) => {
+    const closeDrawer = vi.fn();
+    await show(script);
+    render(<Drawer onClose={closeDrawer} />);
+    await userEvent.click(await find());
+    await userEvent.keyboard("{Escape}");
+    expect(bridge.callsOf("run_cancel")).toEqual([{ conversationId: id }]);
+    expect(closeDrawer).not.toHaveBeenCalled();
+  },
+);
 
 it("gives as the reason for an approval what the agent wrote, not the question the card already asks", async () => {
   await show((run) => {
