@@ -51,6 +51,7 @@ void ApprovalRequired::describe(Fields& fields) {
   fields.optional("justification", &Self::justification);
   fields.optional("risk", &Self::risk);
   fields.optional("server_trust", &Self::server_trust);
+  fields.optional("diff", &Self::diff).omit_empty();
 }
 
 void UserInputRequired::describe(Fields& fields) {

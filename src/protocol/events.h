@@ -93,6 +93,8 @@ struct ApprovalRequired {
   std::optional<RiskLevel> risk;
   // For a tool of a tool server: how far the user trusts that server.
   std::optional<McpTrustDecision> server_trust;
+  // What the call would change, as a unified diff made from the file as it is, when the tool can tell.
+  std::optional<std::string> diff;
   JSON_RECORD(ApprovalRequired);
 };
 

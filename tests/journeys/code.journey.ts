@@ -152,10 +152,10 @@ journey("Escape on an approval or a question card stops the run while a drawer i
   assert.equal((await app.text()).split("Stopped.").length, 3);
   assert.equal(await drawerOpen(), true);
 
-  // A click on the card's title gives it the key.
+  // The card shows the change as the back end made it from the file, and a click on its title gives it the key.
   vendor.will(call("edit_file", { path: "calc.py", oldString: "a + b", newString: "b + a" }));
   await send(app, "Swap them");
-  await app.see("Approval required");
+  await app.see("return b + a");
   await app.clickOnScreen({ text: "Approval required" });
   await app.pressOnKeyboard("Escape");
   await app.seeNo("Approval required");

@@ -80,6 +80,8 @@ Result<void, Refusal> ToolPipeline::authorize(const PipelineCall& call) {
   auto card = approval_request(call.id, call.name, call.arguments, tool_trust_label(*call.tool).value_or(""),
                                policy_.risk({call.tool->spec().tool_class, call.name, call.arguments}),
                                server_trust(*call.tool));
+  card.diff =
+      call.tool->preview({call.arguments, setup_.workspace ? &*setup_.workspace : nullptr, call.cancel});
   auto answer = setup_.services->approvals.ask(run_id_, std::move(card), setup_.events, call.cancel);
   if (answer == ApprovalDecision::Deny) return fail(Refusal{Declined, "denied by user"});
   policy_.record({call.tool->spec().tool_class, call.name, call.arguments}, answer);

@@ -274,6 +274,28 @@ TEST_F(Pipeline, SwitchingToManualMakesTheNextWriteAsk) {
   EXPECT_THAT(sent<ApprovalRequired>(), SizeIs(1));
 }
 
+// The user approves the change itself, made from the file as it is, and no guess at it.
+TEST_F(Pipeline, AnEditsApprovalCarriesTheDiffThatTheEditWouldMake) {
+  const std::string before = "def f(a, b):\r\n    return a + b\r\n";
+  project.file("calc.py", before);
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"return a + b",
+       "--- calc.py\n+++ calc.py\n@@ -1,2 +1,2 @@\n def f(a, b):\r\n-    return a + b\r\n"
+       "+    return b + a\r\n"},
+      {"return a - b", std::nullopt},
+      {"a", std::nullopt},
+  };
+  for (const auto& [from, diff] : cases) {
+    auto result = start(
+        "edit_file", json::object({{"path", "calc.py"}, {"oldString", from}, {"newString", "return b + a"}}));
+    auto card = await<ApprovalRequired>();
+    EXPECT_EQ(card.diff, diff) << from;
+    answer(card, ApprovalDecision::Deny);
+    result.get();
+  }
+  EXPECT_EQ(project.read("calc.py"), before);
+}
+
 TEST_F(Pipeline, AnApprovalCanNoLongerBeGivenOnceItsWaitHasEnded) {
   auto decision = services->approvals.ask("run", {"call"}, events, cancel, 1ms);
   EXPECT_EQ(decision, ApprovalDecision::Deny);

@@ -25,7 +25,7 @@ ToolSet tools_core_set(const std::shared_ptr<ToolServices>& services) {
   tools.add(resources::symbol_search_json,
             [services](const ToolCall& call) { return symbol_search(call, services->indexes); });
   tools.add(resources::write_file_json, write_file);
-  tools.add(resources::edit_file_json, edit_file);
+  tools.add(resources::edit_file_json, edit_file, edit_file_preview);
   tools.add(resources::run_command_json,
             [services](const ToolCall& call) { return run_command(call, services->approved_commands); });
   tools.add(resources::run_tests_json,

@@ -9,12 +9,18 @@ namespace {
 
 class FunctionTool final : public Tool {
  public:
-  FunctionTool(ToolSpec spec, ToolBody body) : Tool(std::move(spec)), body_(std::move(body)) {}
+  FunctionTool(ToolSpec spec, ToolBody body, PreviewBody preview)
+      : Tool(std::move(spec)), body_(std::move(body)), preview_(std::move(preview)) {}
 
   ToolResult execute(const ToolCall& call) const override { return body_(call); }
 
+  std::optional<std::string> preview(const ToolCall& call) const override {
+    return preview_ ? preview_(call) : std::nullopt;
+  }
+
  private:
   ToolBody body_;
+  PreviewBody preview_;
 };
 
 }  // namespace
@@ -56,8 +62,8 @@ Checked<const sandbox::PathGuard*> ToolCall::workspace() const {
   return guard;
 }
 
-SharedTool make_tool(ToolSpec spec, ToolBody body) {
-  return std::make_shared<FunctionTool>(std::move(spec), std::move(body));
+SharedTool make_tool(ToolSpec spec, ToolBody body, PreviewBody preview) {
+  return std::make_shared<FunctionTool>(std::move(spec), std::move(body), std::move(preview));
 }
 
 }  // namespace zuvo::tools

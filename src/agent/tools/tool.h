@@ -83,13 +83,18 @@ class Tool {
 
   virtual ToolResult execute(const ToolCall& call) const = 0;
 
+  // What the call would change, as a unified diff, for the user to see before allowing it. It only reads.
+  // None when the tool cannot tell, or when the call would fail.
+  virtual std::optional<std::string> preview(const ToolCall& /*call*/) const { return std::nullopt; }
+
  private:
   ToolSpec spec_;
 };
 
 using SharedTool = std::shared_ptr<const Tool>;
 using ToolBody = std::function<ToolResult(const ToolCall&)>;
+using PreviewBody = std::function<std::optional<std::string>(const ToolCall&)>;
 
-SharedTool make_tool(ToolSpec spec, ToolBody body);
+SharedTool make_tool(ToolSpec spec, ToolBody body, PreviewBody preview = {});
 
 }  // namespace zuvo::tools

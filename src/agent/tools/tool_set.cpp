@@ -7,8 +7,8 @@ void ToolSet::add(SharedTool tool) {
   slot = std::move(tool);
 }
 
-void ToolSet::add(std::string_view spec_resource, ToolBody body) {
-  add(make_tool(ToolSpec::built_in(spec_resource), std::move(body)));
+void ToolSet::add(std::string_view spec_resource, ToolBody body, PreviewBody preview) {
+  add(make_tool(ToolSpec::built_in(spec_resource), std::move(body), std::move(preview)));
 }
 
 SharedTool ToolSet::find(std::string_view name) const {

@@ -14,7 +14,7 @@ class ToolSet {
  public:
   // Replaces a tool of the same name.
   void add(SharedTool tool);
-  void add(std::string_view spec_resource, ToolBody body);
+  void add(std::string_view spec_resource, ToolBody body, PreviewBody preview = {});
 
   SharedTool find(std::string_view name) const;  // null when there is none
 

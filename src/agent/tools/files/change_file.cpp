@@ -56,6 +56,21 @@ Checked<std::string> replace_unique(std::string text, std::string_view from, std
   return text.replace(text.find(from), from.size(), to);
 }
 
+struct PlannedEdit {
+  std::string path;
+  std::string before;
+  std::string after;
+};
+
+Checked<PlannedEdit> planned_edit(const ToolCall& call) {
+  const auto* guard = TRY(call.workspace());
+  auto path = TRY(required_path(call.arguments));
+  auto replacement = TRY(required_text(call.arguments, "newString"));
+  auto before = TRY(text_to_edit(*guard, path));
+  auto after = TRY(replace_unique(before, call.arguments["oldString"].text_or(), replacement));
+  return PlannedEdit{std::move(path), std::move(before), std::move(after)};
+}
+
 ToolResult replace_content(const ToolCall& call, const std::string& path, std::string_view before,
                            std::string_view after) {
   if (call.cancel.cancelled()) return failed("cancelled before the file was written");
@@ -73,12 +88,17 @@ ToolResult write_file(const ToolCall& call) {
 }
 
 ToolResult edit_file(const ToolCall& call) {
-  const auto* guard = TRY(call.workspace());
-  auto path = TRY(required_path(call.arguments));
-  auto replacement = TRY(required_text(call.arguments, "newString"));
-  auto before = TRY(text_to_edit(*guard, path));
-  auto after = TRY(replace_unique(before, call.arguments["oldString"].text_or(), replacement));
-  return replace_content(call, path, before, after);
+  auto edit = TRY(planned_edit(call));
+  return replace_content(call, edit.path, edit.before, edit.after);
+}
+
+std::optional<std::string> edit_file_preview(const ToolCall& call) {
+  auto edit = planned_edit(call);
+  if (!edit) return std::nullopt;
+  auto change = file_change_result(edit->before, edit->after, edit->path);
+  auto diff = json::View(change)["diff"].text_or();
+  if (diff.empty()) return std::nullopt;
+  return diff;
 }
 
 json::Value file_change_result(std::string_view before, std::string_view after, std::string_view path) {

@@ -84,7 +84,12 @@ interface CallUpdate {
   name?: string;
   payload?: Payload;
   approvalRequest?: ApprovalRequest;
+  /** What the call would change, from the back end, which made it from the file as it is. */
+  diff?: string;
 }
+
+/** For a call that ends without a result: the diff of its request said only what it would have changed. */
+export const NO_CHANGE = { diff: undefined };
 
 /** Records a call, or moves an open one on. Answers its key. */
 export function upsertActivity(run: Run, callId: string, update: CallUpdate): string {
@@ -103,6 +108,7 @@ export function upsertActivity(run: Run, callId: string, update: CallUpdate): st
     approvalRequest: update.approvalRequest
       ? { ...open?.approvalRequest, ...update.approvalRequest }
       : open?.approvalRequest,
+    diff: update.diff ?? open?.diff,
     path: firstText(payload, "path", "file_path") ?? open?.path,
     status: update.status,
     startedAt: Date.now(),
@@ -156,7 +162,9 @@ export function recordApprovalDecision(key: string, decision: ApprovalDecision):
     decideApproval(key, decision);
     patchActivity(
       key,
-      decision === "denied" ? { status: "denied", endedAt: now } : { status: "running", startedAt: now },
+      decision === "denied"
+        ? { status: "denied", endedAt: now, ...NO_CHANGE }
+        : { status: "running", startedAt: now },
     );
     if (findRun(activity.runId)?.phase === "awaiting_approval")
       patchRun(activity.runId, { phase: "tool", lastEventAt: now });
@@ -170,6 +178,7 @@ export function markApprovalExpired(key: string): void {
       status: "failed",
       endedAt: Date.now(),
       stderr: getState().activities[key]?.stderr || EXPIRED,
+      ...NO_CHANGE,
     });
   });
 }

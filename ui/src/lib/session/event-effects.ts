@@ -113,12 +113,14 @@ const EFFECTS: Effects = {
   text_delta: (run, { text }) => stream(run, text, withText),
   thinking_delta: (run, { text }) => stream(run, text, withThinking),
   tool_start: startCall,
-  approval_required: (run, { kind: _, toolCallId, name, arguments: input, ...approvalRequest }) =>
+  // The diff of what the call would change is the activity's own, dropped if the call never runs.
+  approval_required: (run, { kind: _, toolCallId, name, arguments: input, diff, ...approvalRequest }) =>
     upsertActivity(run, toolCallId, {
       status: "pending_approval",
       name,
       payload: parsePayload(input),
       approvalRequest,
+      diff,
     }),
   user_input_required: askQuestion,
   user_input_resolved: (run, { toolCallId }) => closeQuestion(run, toolCallId),

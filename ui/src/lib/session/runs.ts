@@ -1,6 +1,6 @@
 // The life of a run: recorded as running, then settled exactly once.
 import { collapseSpaces } from "@/lib/base/wording";
-import { forgetStreamingArguments } from "./activities";
+import { forgetStreamingArguments, NO_CHANGE } from "./activities";
 import { flushDeferredBlocks } from "./side-blocks";
 import {
   batch,
@@ -100,7 +100,7 @@ function closeOpenWork(run: Run): void {
   for (const key of run.activityIds) {
     const status = activities[key]?.status;
     if (status === "running" || status === "pending_approval")
-      patchActivity(key, { status: "failed", endedAt: now });
+      patchActivity(key, { status: "failed", endedAt: now, ...NO_CHANGE });
   }
   const isOpen = (approval: Approval) => approval.runId === run.id && !approval.decision;
   // A new list would redraw every card that reads the approvals, and most runs leave none open.

@@ -111,6 +111,25 @@ describe("tool calls", () => {
     );
   });
 
+  it("keeps the diff of a request only while its call may still make the change", () => {
+    const diff = "--- a.ts\n+++ a.ts\n@@ -1 +1 @@\n-a\n+b\n";
+    const edit = { path: "a.ts", oldString: "a", newString: "b" };
+    const run = recordRun("c").ask("1", "edit_file", edit, { diff }).ask("2", "edit_file", edit, { diff });
+    const [denied, approved] = calls();
+    expect(approved?.diff).toBe(diff);
+    sessionStore.recordApprovalDecision(denied!.id, "denied");
+    sessionStore.recordApprovalDecision(approved!.id, "allow_once");
+    run.ask("3", "edit_file", edit, { diff }).emit("run_error", { code: "ZUVO_RUN_CANCELLED" });
+    expect(calls().map((call) => [call.status, call.diff])).toEqual([
+      ["denied", undefined],
+      ["failed", undefined],
+      ["failed", undefined],
+    ]);
+    expect(selectToolHistory(state(), "c").flatMap((entry) => entry.toolCalls ?? [])).not.toContainEqual(
+      expect.objectContaining({ output: expect.objectContaining({ diff }) }),
+    );
+  });
+
   it("opens a path to writes only when a write to it was allowed for the session", () => {
     const run = recordRun("c");
     run

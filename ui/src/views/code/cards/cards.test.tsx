@@ -164,8 +164,10 @@ it("judges a request by its command and its justification's words, not by the ba
     run.ask("3", "mcp__db__query", {}, { server_trust: "untrusted", justification: "Trust: trusted tools." });
     run.ask("4", "mcp__db__drop", {}, { server_trust: "allow_tools", justification: "Not yet trusted." });
     run.ask("5", "edit_file", { path: "a.ts", oldString: "not in the file", newString: "b" });
+    const diff = "--- calc.py\n+++ calc.py\n@@ -1 +1 @@\n-return a + b\n+return b + a\n";
+    run.ask("6", "edit_file", { path: "calc.py", oldString: "a + b", newString: "b + a" }, { diff });
   });
-  const [listing, removal, trusted, untrusted, edit] = screen
+  const [listing, removal, trusted, untrusted, edit, validEdit] = screen
     .getAllByRole("group", { name: "Approval required" })
     .map((card) => within(card));
   expect(listing?.getByText("Elevated risk")).toBeInTheDocument();
@@ -180,6 +182,9 @@ it("judges a request by its command and its justification's words, not by the ba
   ]);
   expect(edit?.getByText("The agent has not sent a preview for this write.")).toBeInTheDocument();
   expect(edit?.queryByText("not in the file")).not.toBeInTheDocument();
+  const added = validEdit?.getAllByText("b + a").map((mark) => mark.closest("code")?.textContent);
+  expect(added).toEqual(["return b + a"]);
+  expect(validEdit?.queryByText(/has not sent a preview/)).not.toBeInTheDocument();
 });
 
 function Drawer({ onClose }: { onClose(): void }) {
