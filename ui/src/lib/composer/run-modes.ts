@@ -3,7 +3,8 @@ export const RUN_MODES = [
   {
     mode: "Auto",
     changesFiles: true,
-    description: "Edits and runs commands on its own. Asks only for highly sensitive steps.",
+    description:
+      "Edits and runs commands on its own, installs and force pushes included. Asks only for sudo, disk wipes, piped downloads and secret files.",
   },
   {
     mode: "Manual",

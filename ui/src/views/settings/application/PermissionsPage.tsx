@@ -12,13 +12,13 @@ const SWITCHES = [
     field: "requireDiffApproval",
     label: "Require approval for file diffs",
     summary:
-      "When on, a trusted project still shows a diff before each new file edit. When off, ordinary edits run without a prompt. Secret files stay blocked.",
+      "Whichever way this is set, Manual mode shows a diff before each file edit and Auto mode edits without a prompt. Manual mode never writes secret files such as .env; Auto mode asks first.",
   },
   {
     field: "allowNetworkInSandbox",
     label: "Allow outbound network",
     summary:
-      "When on, a trusted project opens web pages and runs ordinary commands that use the network without asking first. Commands are never cut off from the network.",
+      "When on, a trusted project opens web pages without asking first, and in Ask mode runs ordinary commands that use the network too. Auto mode asks for neither either way. Commands are never cut off from the network.",
   },
 ] as const;
 
@@ -43,8 +43,11 @@ export function PermissionsPage() {
       <Section title="Standing Grants">
         {grants.length === 0 && (
           <p className="st-muted st-padded">
-            No extra command grants. A trusted project already runs ordinary commands without a prompt.
-            Installs, network, and secret files still stop.
+            No extra command grants. In Manual mode each command that no grant covers asks first. In Auto mode
+            a trusted project runs commands and edits without a prompt, installs, network use and forced
+            pushes included, and asks only before sudo or su, mkfs or dd, removing the root, home or system
+            folders, a download piped into a shell, and writes to secret files such as .env or keys. It never
+            writes outside the project.
           </p>
         )}
         {grants.map(({ id, command, scope }) => (
