@@ -149,13 +149,18 @@ it("offers to run the version before a revision that was cut short", async () =>
   ]);
 });
 
-it("says that a question whose call failed was not asked", async () => {
+it("says that a question whose call failed was not asked, and that one whose run was stopped was cancelled", async () => {
   await show();
   recordRun(id)
     .start("1", "ask_user", { questions: [{ question: "Which runner?", options: [] }] })
     .end("1", { error: "invalid arguments: questions[0].header is required" })
     .complete();
   expect(await screen.findByText("Not asked")).toBeInTheDocument();
+  const questions = [{ header: "Go", question: "Go on?", options: ["Yes", "No"] }];
+  recordRun(id).emit("user_input_required", { tool_call_id: "q", questions });
+  act(() => sessionStore.cancelActiveRun(id));
+  expect(await screen.findByText("Cancelled")).toBeInTheDocument();
+  expect(screen.getAllByText("Not asked")).toHaveLength(1);
 });
 
 it("shows a command to approve with the characters that would hide or reorder part of it", async () => {

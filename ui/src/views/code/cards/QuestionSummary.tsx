@@ -15,12 +15,15 @@ const OUTCOMES = {
 export function QuestionSummary({ activity: { payload, ask, status, stderr } }: { activity: Activity }) {
   const answers = ask?.answers ?? [];
   const count = asList(payload?.questions).length || answers.length;
-  // A call that ended in an error, say on arguments that were not valid, never reached the user.
+  // A call that ended in an error, say on arguments that were not valid, never reached the user; one that failed
+  // with no error ended with its run, which was stopped before the user answered.
   const outcome = ask
     ? OUTCOMES[ask.outcome]
     : status === "running"
       ? "Waiting for an answer…"
-      : (status === "failed" || stderr) && OUTCOMES.refused;
+      : stderr
+        ? OUTCOMES.refused
+        : status === "failed" && OUTCOMES.cancelled;
   return (
     <Disclosure
       head={
