@@ -7,6 +7,7 @@ import {
   renameConversation,
   setConversationPinned,
   showLauncher,
+  useChatProjects,
   useChats,
 } from "@/lib/chat/store";
 import type { ChatSummary } from "@/lib/platform/cloud";
@@ -93,11 +94,14 @@ export function ChatSidebar({ hidden }: { hidden: boolean }) {
   const nextCursor = useChats((state) => state.nextCursor);
   const pinned = chats.filter((chat) => chat.isPinned);
   const recent = chats.filter((chat) => !chat.isPinned);
+  // The list holds only the chats outside projects, so it can be empty while a project holds some.
+  const projectsHoldChats = useChatProjects((state) => state.projects.some(({ chatCount }) => chatCount > 0));
 
   function whyNoRecents(): string {
     if (pinned.length > 0) return "All your chats are pinned.";
     if (offline) return "Chat history unavailable.";
-    return loading ? "Loading…" : "No chats yet.";
+    if (loading) return "Loading…";
+    return projectsHoldChats ? "No chats outside your projects yet." : "No chats yet.";
   }
 
   return (
