@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, expect, it, onTestFinished, vi } from "vitest";
+import { beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import { gitStore, useGit } from "@/lib/workspace/git/store";
 import { useGithubConnection } from "@/lib/workspace/github/connection";
 import { useProjectGitFacts } from "@/lib/workspace/github/project-facts";
@@ -90,6 +90,41 @@ it("draws the middle that a long diff lost as a cut, numbers no line after it, a
   expect(numbers).toEqual(["1:one", "2:two", ":eight hundred"]);
   screen.getByText("+900");
   screen.getByText("Diff cut");
+});
+
+describe("a diff that reached the back end's cap draws the end it lost as a cut", () => {
+  const long = (letter: string) => letter.repeat(1_100_000);
+  const omitted = "[… 5000 bytes omitted from the middle of the output …]";
+  it.each([
+    [
+      "its header tells how many lines",
+      `@@ -0,0 +1,5 @@\n+${long("x")}\n+${long("y")}\n`,
+      ["The last 3 lines of this diff are not shown here"],
+    ],
+    [
+      "after a cut in its middle",
+      `@@ -0,0 +1,900 @@\n+one\n${omitted}\n+${long("x")}\n+${long("y")}\n`,
+      ["5,000 bytes of this diff are not shown here", "The rest of this diff is not shown here"],
+    ],
+  ])("%s", async (_case, body, cuts) => {
+    bridge.answer("git_file_diff", { diff: `diff --git a/big b/big\n${body}`, plus: 900, minus: 0 });
+    navigation.show("diff", { diffPath: "big" });
+    render(<GitDiffView />);
+    await waitFor(() => expect(screen.getAllByRole("separator").map((row) => row.textContent)).toEqual(cuts));
+    screen.getByText("Diff cut");
+  });
+
+  it("draws no end cut for a diff below the cap", async () => {
+    bridge.answer("git_file_diff", {
+      diff: "diff --git a/a b/a\n@@ -1,9 +1,9 @@\n-old\n+new\n",
+      plus: 1,
+      minus: 1,
+    });
+    navigation.show("diff", { diffPath: "a.ts" });
+    render(<GitDiffView />);
+    await screen.findByText("new");
+    expect(screen.queryByRole("separator")).toBeNull();
+  });
 });
 
 it("closes a file's diff once its change is committed, back to the run", async () => {

@@ -8,7 +8,8 @@ export interface MarkedLine extends DiffLine {
 
 export type SplitRow =
   | { kind: "hunk"; header: string }
-  | { kind: "cut"; bytes: number }
+  /** Left out: `bytes` from the middle, or the end, with its `lines` when they are known. */
+  | { kind: "cut"; bytes?: number; lines?: number }
   | { kind: "pair"; left?: MarkedLine; right?: MarkedLine };
 
 /** Below this share of unchanged characters, two lines are different lines and not one line edited. */
@@ -63,9 +64,15 @@ export function headerRows({ header, cut }: DiffHunk): SplitRow[] {
   ];
 }
 
+/** The row that closes a hunk whose end was cut off. */
+export function restRows({ rest }: DiffHunk): SplitRow[] {
+  return rest ? [{ kind: "cut", ...rest }] : [];
+}
+
 export function splitRows(hunks: readonly DiffHunk[]): SplitRow[] {
   return hunks.flatMap((hunk): SplitRow[] => [
     ...headerRows(hunk),
     ...pairLines(markChangedWords(hunk.lines)).map((pair) => ({ kind: "pair" as const, ...pair })),
+    ...restRows(hunk),
   ]);
 }

@@ -22,6 +22,8 @@ export interface DiffHunk {
    * from its middle. Its lines carry no numbers, since where they stand in the file is not known.
    */
   cut?: number;
+  /** The text was cut after these lines, at its size cap; `lines` counts what was left out when the header tells. */
+  rest?: { lines?: number };
 }
 
 export interface FileDiff {
@@ -42,6 +44,11 @@ const OMITTED = /^\[… (\d+) bytes omitted from the middle of the output …\]$
 /** Whether the back end left hunks out of this diff to keep it short. */
 export const isCutDiff = (diff: string) => CUT_SUMMARY.test(diff);
 
+export interface DiffOptions {
+  /** The text was cut at a size cap: the hunk it ends in lost the lines after it. */
+  capped?: boolean;
+}
+
 class DiffReader {
   readonly files: FileDiff[] = [];
   private hunk: DiffHunk | undefined;
@@ -52,6 +59,8 @@ class DiffReader {
   private newLeft = 0;
   /** Off after a cut, until a hunk header says again where the lines stand. */
   private numbered = true;
+
+  constructor(private readonly options: DiffOptions) {}
 
   read(lines: string[]): void {
     for (let at = 0; at < lines.length; at++) {
@@ -69,6 +78,7 @@ class DiffReader {
         at++;
       } else if (/^[+-]/.test(line) || (this.hunk && (line.startsWith(" ") || inHunk))) this.addLine(line);
     }
+    if (this.options.capped) this.markRest();
   }
 
   private get file(): FileDiff {
@@ -81,6 +91,16 @@ class DiffReader {
     this.oldLeft = this.newLeft = 0;
     this.oldNumber = this.newNumber = 1;
     this.numbered = true;
+  }
+
+  /** The hunk that a capped text ends in, before the lines its header promised or after a cut, lost its end. */
+  private markRest(): void {
+    const { hunk, oldLeft, newLeft } = this;
+    if (!hunk || (oldLeft <= 0 && newLeft <= 0)) return;
+    const known = Number.isFinite(oldLeft) && Number.isFinite(newLeft);
+    // Only one side still to come tells the rows: a context line would count on both.
+    const lines = known && Math.min(oldLeft, newLeft) <= 0 ? Math.max(oldLeft, newLeft) : undefined;
+    hunk.rest = lines === undefined ? {} : { lines };
   }
 
   private startCut(bytes: number): void {
@@ -131,8 +151,8 @@ class DiffReader {
   }
 }
 
-export function parseDiff(diff: string): FileDiff[] {
-  const reader = new DiffReader();
+export function parseDiff(diff: string, options: DiffOptions = {}): FileDiff[] {
+  const reader = new DiffReader(options);
   reader.read(diff.replace(/\n$/, "").split("\n"));
   return reader.files;
 }

@@ -1,15 +1,16 @@
-import { headerRows, markChangedWords, type MarkedLine, type SplitRow, splitRows } from "./layout";
-import { parseDiff } from "./parse";
+import { headerRows, markChangedWords, type MarkedLine, restRows, type SplitRow, splitRows } from "./layout";
+import { type DiffOptions, parseDiff } from "./parse";
 
 export type DiffRow = SplitRow | { kind: "line"; line: MarkedLine };
 
 /** The rows of a diff in either layout. Hunk headers are rows of their own; file headers are left out. */
-export function diffRows(diff: string, mode: "unified" | "split"): DiffRow[] {
-  const hunks = parseDiff(diff).flatMap((file) => file.hunks);
+export function diffRows(diff: string, mode: "unified" | "split", options: DiffOptions = {}): DiffRow[] {
+  const hunks = parseDiff(diff, options).flatMap((file) => file.hunks);
   if (mode === "split") return splitRows(hunks);
   return hunks.flatMap((hunk): DiffRow[] => [
     ...headerRows(hunk),
     ...markChangedWords(hunk.lines).map((line) => ({ kind: "line" as const, line })),
+    ...restRows(hunk),
   ]);
 }
 

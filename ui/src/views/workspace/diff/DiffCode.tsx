@@ -16,11 +16,27 @@ function longestLine(rows: DiffRow[], tabSize: number): number {
   return rows.flatMap(linesOf).reduce((longest, { text }) => Math.max(longest, width(text)), 0);
 }
 
-/** A whole file's diff, of any length. `sides` names the columns of the side-by-side layout. */
-export function DiffCode({ path, diff, sides }: { path: string; diff: string; sides: [string, string] }) {
+/**
+ * A whole file's diff, of any length. `sides` names the columns of the side-by-side layout; `capped` says that the
+ * text was cut at its size cap, so that what it ends in lost its end.
+ */
+export function DiffCode({
+  path,
+  diff,
+  sides,
+  capped = false,
+}: {
+  path: string;
+  diff: string;
+  sides: [string, string];
+  capped?: boolean;
+}) {
   const mode = useDiffPrefs((prefs) => prefs.mode);
   const { fontSize, tabSize, lineNumbers, scrollPastEnd } = useEditorPrefs();
-  const rows = useMemo(() => diffRows(diff, mode).filter((row) => row.kind !== "hunk"), [diff, mode]);
+  const rows = useMemo(
+    () => diffRows(diff, mode, { capped }).filter((row) => row.kind !== "hunk"),
+    [diff, mode, capped],
+  );
   const longest = useMemo(() => longestLine(rows, tabSize), [rows, tabSize]);
   const highlight = useHighlighter(path);
   const list = useRef<VirtualRowsHandle>(null);

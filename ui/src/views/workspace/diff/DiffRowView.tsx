@@ -49,7 +49,11 @@ export const DiffRowView = memo(function DiffRowView({
     case "cut":
       return (
         <div className="diff-hunk diff-cut truncate" role="separator">
-          {row.bytes.toLocaleString()} bytes of this diff are not shown here
+          {row.bytes !== undefined
+            ? `${row.bytes.toLocaleString()} bytes of this diff are not shown here`
+            : row.lines !== undefined
+              ? `The last ${row.lines.toLocaleString()} lines of this diff are not shown here`
+              : "The rest of this diff is not shown here"}
         </div>
       );
     case "line":

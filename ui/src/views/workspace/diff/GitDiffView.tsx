@@ -3,6 +3,7 @@ import { isPartialDiff } from "@/lib/base/diff/parse";
 import { describeThrown } from "@/lib/platform/errors";
 import { gitStore, locateInRepo, selectRepo, type StatusLetter, useGit } from "@/lib/workspace/git/store";
 import { ipcClient } from "@/lib/platform/ipc";
+import { reachesFileDiffCap } from "@/lib/platform/ipc/areas/git";
 import { navigation, useNavigation } from "@/lib/platform/navigation";
 import { changeLetter, useAgentChanges, useDiskRevision } from "@/lib/workspace/agent-changes";
 import { setDiffMode, useDiffPrefs } from "@/lib/workspace/editor-prefs";
@@ -100,11 +101,12 @@ function WorkingTreeDiff({ file, repo, path }: { file: string; repo: string; pat
   }, [status]);
   const revision = [status, staged.length, changes.length, useFocusCount(), useDiskRevision()].join();
   const { value, error } = useLoaded(() => ipcClient.git.fileDiff(path, repo), revision);
-  const cut = useMemo(() => value && isPartialDiff(value.diff, value), [value]);
+  const capped = useMemo(() => value !== undefined && reachesFileDiffCap(value.diff), [value]);
+  const cut = useMemo(() => value && (capped || isPartialDiff(value.diff, value)), [value, capped]);
   return (
     <Frame file={file} source="Working Tree" status={status} counts={value} cut={cut}>
       {value ? (
-        <DiffCode path={file} diff={value.diff} sides={["Last commit", "Working tree"]} />
+        <DiffCode path={file} diff={value.diff} capped={capped} sides={["Last commit", "Working tree"]} />
       ) : error ? (
         <ErrorState message={describeThrown(error, "Could not read the change.")} />
       ) : (

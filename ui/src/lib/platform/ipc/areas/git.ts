@@ -61,6 +61,14 @@ export interface GithubCloneRequest {
   parent?: string | null;
 }
 
+/** The size in bytes past which the back end cuts the text of one file's diff, at a line's end. */
+export const FILE_DIFF_CAP = 2_097_152;
+
+/** Whether the back end cut this diff of one file at its cap, and so dropped its end. */
+export function reachesFileDiffCap(diff: string): boolean {
+  return diff.length * 3 >= FILE_DIFF_CAP && new TextEncoder().encode(diff).length >= FILE_DIFF_CAP;
+}
+
 export const git = {
   repos: (): Promise<GitRepo[]> => call("git_repos"),
   status: (repo?: Repo): Promise<GitStatus> => call("git_status", { repo }),
