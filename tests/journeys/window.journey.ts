@@ -244,6 +244,25 @@ journey("when the page's process dies, the page loads again and the run goes on"
 });
 
 journey(
+  "a page loaded again in the chat area after its process died keeps the project for Code",
+  async (app) => {
+    await startInProject(app, {});
+    await send(app, "Remember me");
+    await app.see("Remember me");
+    await app.click({ name: "Chat", within: "header" });
+    const area = async () =>
+      (await app.invoke<{ app?: { lastArea?: string } }>("settings_get")).app?.lastArea;
+    // The page comes back where it was, in the chat area.
+    await eventually("the chat area to be remembered", async () => (await area()) === "chat");
+    await app.killPage();
+    await app.see("The page stopped unexpectedly and was loaded again");
+    await app.click({ name: "Code", within: "header" });
+    await app.see("Remember me");
+    await app.seeNo("No project open — Zuvo can't read or change files.");
+  },
+);
+
+journey(
   "after the page's process dies, the window says so and shows the run and the terminal as they were",
   async (app) => {
     const { vendor, root } = await startInProject(app, {});

@@ -23,22 +23,28 @@ export interface OpenProjectOptions {
   /** What a failure does in place of showing a dialog. */
   silent?: boolean;
   throwOnError?: boolean;
+  /** The conversation is made the code area's, without leaving the area shown. */
+  behind?: boolean;
 }
 
 const isShown = (id: string) => useNavigation.getState().codeConversationId === id;
 
-function show(folder: string, id: string): void {
+function show(folder: string, id: string, behind = false): void {
   void sessionStore.loadConversation(id);
   codeConversations.setUnread(folder, id, false);
   codeConversations.rememberLast(folder, id);
-  navigation.showConversation(id);
+  if (behind && useNavigation.getState().area !== "code") useNavigation.setState({ codeConversationId: id });
+  else navigation.showConversation(id);
 }
 
-async function openFolder(path: string, { conversationId, displayName }: OpenProjectOptions): Promise<void> {
+async function openFolder(
+  path: string,
+  { conversationId, displayName, behind }: OpenProjectOptions,
+): Promise<void> {
   const project = await enterProject(path, displayName ?? localProjects.find(path)?.name);
   localProjects.remember(project.path, displayName);
   const fallback = () => codeConversations.last(project.path) ?? codeConversations.firstOrNew(project.path);
-  show(project.path, conversationId ?? fallback().id);
+  show(project.path, conversationId ?? fallback().id, behind);
 }
 
 /** Puts the reason why a project did not open to the user, and resolves once they have read it. */

@@ -1,7 +1,10 @@
 import { expect, test } from "vitest";
 import { useToasts } from "@/lib/base/toasts";
+import { navigation, useNavigation } from "@/lib/platform/navigation";
+import { closeProject, currentProject } from "@/lib/platform/project/store";
+import { codeConversations, localProjects } from "@/lib/session/conversations";
 import { installFakeBridge } from "@/testing/fake-bridge";
-import { tellOfPageCrash } from "./services";
+import { reopenLastProject, tellOfPageCrash } from "./services";
 
 test.each([
   [true, ["The page stopped unexpectedly and was loaded again"]],
@@ -14,4 +17,25 @@ test.each([
   await bridge.afterCrash;
   await Promise.resolve();
   expect(useToasts.getState().toasts.map((toast) => toast.title)).toEqual(titles);
+});
+
+test.each([
+  ["after a crash, in the chat area", true, "chat", "/kept"],
+  ["after a crash, in the code area", true, "code", "/kept"],
+  ["at a start in the code area", false, "code", "/latest"],
+  ["at a start in the chat area", false, "chat", undefined],
+] as const)("the page opens the project that was open %s", async (_case, crashed, area, path) => {
+  closeProject();
+  const bridge = installFakeBridge()
+    .answer("workspace_info", { path: "/kept", name: "kept", is_trusted: true })
+    .on("workspace_open", ({ path }: { path: string }) => ({ path, name: path.slice(1), is_trusted: true }));
+  bridge.afterCrash = Promise.resolve(crashed);
+  localProjects.remember("/kept");
+  localProjects.remember("/latest");
+  navigation.switchArea(area);
+  await reopenLastProject();
+  expect(currentProject()?.path).toBe(path);
+  expect(useNavigation.getState().area).toBe(area);
+  if (path)
+    expect(codeConversations.find(path, useNavigation.getState().codeConversationId ?? "")).toBeDefined();
 });

@@ -8,7 +8,7 @@ import { startCodeMirror } from "@/lib/chat/store/code-mirror";
 import { localProjects } from "@/lib/session/conversations";
 import { initAgentErrorReporter } from "@/lib/platform/errors";
 import { restorePendingDownloads } from "@/lib/models/local-models/downloads";
-import { loadedAfterCrash } from "@/lib/platform/ipc";
+import { ipcClient, loadedAfterCrash } from "@/lib/platform/ipc";
 import { watchInput } from "@/lib/base/input-activity";
 import { addToast } from "@/lib/base/toasts";
 import { validateActiveModel } from "@/lib/models/availability";
@@ -135,10 +135,22 @@ export async function chooseStartArea(loading: Promise<AppSettings>): Promise<vo
   navigation.switchArea(({ Chat: "chat", Code: "code", "Last used": lastArea } as const)[startupScreen]);
 }
 
+/** The project that the back end kept open while the page was loaded again after its process died. */
+async function projectBeforeCrash(): Promise<string | undefined> {
+  if (!(await loadedAfterCrash())) return undefined;
+  const info = await ipcClient.workspace.info().catch(() => undefined);
+  return info?.path || undefined;
+}
+
+/**
+ * A page loaded again after its process died shows the project, and its conversation, that were open, in either
+ * area; a page that starts opens the latest project when it starts in the code area.
+ */
 export async function reopenLastProject(): Promise<void> {
-  const path = localProjects.mostRecent()?.path;
-  if (path && !currentProject() && useNavigation.getState().area === "code")
-    await openProject({ path, silent: true });
+  const kept = await projectBeforeCrash();
+  const path = kept ?? localProjects.mostRecent()?.path;
+  if (path && !currentProject() && (kept || useNavigation.getState().area === "code"))
+    await openProject({ path, silent: true, behind: true });
 }
 
 // In the same chunk as the services, which the page starts only after it: see mount.tsx.
