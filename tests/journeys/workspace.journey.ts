@@ -257,6 +257,56 @@ journey(
   },
 );
 
+journey(
+  "a dragged column's edge follows the pointer, and only the columns beside it give way, from the first layout",
+  async (app) => {
+    await startInProject(app, { "calc.py": "a = 1\n" });
+    await app.resizeWindow(1280, 800);
+    app.desktop.write("orchard/calc.py", "a = 2\n");
+    await app.click("Source control");
+    await app.click({ name: /calc\.py/, within: ".repo" });
+    await app.find({ css: "[data-kind=add] code", text: "a = 2" });
+    const widths = () =>
+      app.evaluate(() =>
+        ["main.code-main", "[data-column=work]", "[data-column=tools]"].map((css) =>
+          Math.round(document.querySelector(css)!.getBoundingClientRect().width),
+        ),
+      );
+    const selected = () => app.evaluate(() => window.getSelection()?.toString() ?? "");
+    async function drag(handle: string, ...steps: number[]): Promise<void> {
+      const { x, y } = await app.pointOnScreen(handle);
+      const moves = steps.flatMap((step) => ["mousemove", `${x + step}`, `${y}`, "sleep", "0.05"]);
+      await app.desktop.run("xdotool", "mousemove", `${x}`, `${y}`, "mousedown", "1", ...moves);
+    }
+    const release = () => app.desktop.run("xdotool", "mouseup", "1");
+    // Within a pixel: the columns are drawn at whole pixels, and what fills the row takes the rest.
+    const near = (shown: number[], wanted: number[]) =>
+      shown.every((width, index) => Math.abs(width - (wanted[index] ?? 0)) <= 1);
+    const holds = (wanted: number[]) =>
+      eventually(`the widths ${wanted.join()}`, async () => near(await widths(), wanted)).catch(
+        async (error: Error) => assert.fail(`${error.message}, not ${(await widths()).join()}`),
+      );
+
+    const [conversation, work, tools] = await widths();
+    assert.ok(work > 160, `room for the drag: ${work}`);
+    await drag("Resize the conversation", 10, 20, 40);
+    await holds([conversation + 40, work - 40, tools]);
+    await release();
+    await holds([conversation + 40, work - 40, tools]);
+
+    await drag("Resize the tools column", -10, -20);
+    await holds([conversation + 40, work - 60, tools + 20]);
+    await release();
+
+    // Past the conversation's narrowest the edge stops, the drawer keeps its width, and no text is selected.
+    await drag("Resize the conversation", -100, -300, -500);
+    await holds([340, work + conversation - 340 - 20, tools + 20]);
+    await release();
+    await holds([340, work + conversation - 340 - 20, tools + 20]);
+    assert.equal(await selected(), "");
+  },
+);
+
 journey("the window's shortcuts work while the editor has the focus", async (app) => {
   await startInProject(app, { "tree.ts": "const a = 1;\n" });
   await app.click("Files");

@@ -19,7 +19,7 @@ import { useSettings } from "@/lib/settings";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";
-import { foldedColumns, widestInRow } from "./column-room";
+import { adoptShownWidths, foldedColumns, useAdoptedWidth, widestInRow } from "./column-room";
 import { type ColumnPanel, SideColumn } from "./SideColumn";
 import { useEver } from "./use-ever";
 import { useStoredSize } from "./use-stored-size";
@@ -101,6 +101,10 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   });
   const [foldedKey, coveredKey] = [folded.join(" "), covered.join(" ")];
   const beside = folded.includes("work") ? undefined : preview;
+  // Once widths are adopted, what fills the row takes what they leave, so that the row has nothing to share out.
+  const [adopted, setAdopted] = useState(false);
+  useAdoptedWidth(conversation, beside !== undefined, setConversationWidth);
+  useAdoptedWidth(row, true, () => setAdopted(true));
 
   useEffect(() => {
     const listed = <Member extends string>(key: string) => (key ? (key.split(" ") as Member[]) : []);
@@ -110,7 +114,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
   if (!useEver(!hidden)) return null;
 
   return (
-    <div ref={row} className="code-row" hidden={hidden}>
+    <div ref={row} className="code-row" hidden={hidden} data-adopted={adopted || undefined}>
       <main
         ref={conversation}
         className="code-main"
@@ -131,6 +135,7 @@ export function CodeArea({ hidden }: { hidden: boolean }) {
             }
             onResize={setConversationWidth}
             onReset={() => setConversationWidth()}
+            onStart={adoptShownWidths}
           />
         )}
       </main>

@@ -1,7 +1,7 @@
 import { type ReactNode, useRef } from "react";
 import { expandedPanels, navigation, type Panel, useNavigation } from "@/lib/platform/navigation";
 import { isTextField, ResizeHandle, useEscape } from "@/views/ui";
-import { widestInRow } from "./column-room";
+import { adoptShownWidths, useAdoptedWidth, widestInRow } from "./column-room";
 import { Hosted } from "./Hosted";
 import type { Slot } from "./hosted-views";
 import { useEver } from "./use-ever";
@@ -56,6 +56,7 @@ export function SideColumn({ name, defaultWidth, upper, lower, mirrored, fills, 
   );
   const visible = open.filter((panel) => !expanded || panel.name === expanded);
   const split = visible.length === 2;
+  useAdoptedWidth(column, !fills && !folded && open.length > 0, setWidth);
 
   useEscape(expanded !== undefined, ({ target }) => {
     if (!expanded || isTextField(target)) return false;
@@ -80,6 +81,7 @@ export function SideColumn({ name, defaultWidth, upper, lower, mirrored, fills, 
           max={() => widestInRow(column.current, MIN_WIDTH, window.innerWidth * MAX_WINDOW_SHARE)}
           onResize={setWidth}
           onReset={() => setWidth()}
+          onStart={adoptShownWidths}
         />
       )}
       <div className="side-panel" hidden={!visible.includes(upper)}>

@@ -1,3 +1,4 @@
+import { type RefObject, useEffect } from "react";
 import { type Column, COLUMN_OF, type Panel } from "@/lib/platform/navigation";
 
 /**
@@ -45,7 +46,7 @@ function spareWidth(row: HTMLElement | null | undefined): number {
     const { width } = child.getBoundingClientRect();
     if (child.matches(".code-main:not([data-narrow])"))
       spare += width - Math.min(CONVERSATION_ROOM, CONVERSATION_SHARE * (row?.clientWidth ?? 0));
-    else if (child.matches(".side-column[data-fills]")) spare += width - NARROWEST_COLUMN;
+    else if (child.matches(".side-column[data-fills]")) spare += width - NARROWEST_PREVIEW;
   }
   return Math.max(0, Math.floor(spare));
 }
@@ -54,4 +55,32 @@ function spareWidth(row: HTMLElement | null | undefined): number {
 export function widestInRow(element: HTMLElement | null, narrowest: number, widest: number): number {
   const width = element?.getBoundingClientRect().width ?? 0;
   return Math.max(narrowest, Math.min(widest, width + spareWidth(element?.parentElement)));
+}
+
+const adopters = new Set<() => void>();
+
+/**
+ * Each column of the row takes the width it is drawn at as its own, as a drag or a key begins to resize one: the
+ * row then has nothing to share out, and only the dragged edge and what takes the rest of the width move.
+ */
+export function adoptShownWidths(): void {
+  for (const adopt of adopters) adopt();
+}
+
+/** While `active`, `element`'s drawn width becomes its chosen width whenever the row's widths are adopted. */
+export function useAdoptedWidth(
+  element: RefObject<HTMLElement | null>,
+  active: boolean,
+  choose: (width: number) => void,
+): void {
+  useEffect(() => {
+    if (!active) return;
+    const adopt = () => {
+      const width =
+        element.current && !element.current.hidden && element.current.getBoundingClientRect().width;
+      if (width) choose(Math.round(width));
+    };
+    adopters.add(adopt);
+    return () => void adopters.delete(adopt);
+  });
 }

@@ -28,7 +28,7 @@ test.each([
   closeProject();
   const bridge = installFakeBridge()
     .answer("workspace_info", { path: "/kept", name: "kept", is_trusted: true })
-    .on("workspace_open", ({ path }: { path: string }) => ({ path, name: path.slice(1), is_trusted: true }));
+    .on("workspace_open", ({ path }) => ({ path, name: String(path).slice(1), is_trusted: true }));
   bridge.afterCrash = Promise.resolve(crashed);
   localProjects.remember("/kept");
   localProjects.remember("/latest");

@@ -23,10 +23,12 @@ interface ResizeHandleProps {
   size?: number;
   onResize(size: number): void;
   onReset(): void;
+  /** Called as a drag or a key begins to resize, before the size is read. */
+  onStart?(): void;
 }
 
 /** Resizes its parent by dragging or by the arrow keys; a double click resets it. */
-export function ResizeHandle({ label, edge, min, max, size, onResize, onReset }: ResizeHandleProps) {
+export function ResizeHandle({ label, edge, min, max, size, onResize, onReset, onStart }: ResizeHandleProps) {
   const { axis, outwards, grow, shrink } = EDGES[edge];
   const drag = useRef<{ pointer: number; size: number }>(null);
   const resize = (wanted: number) => onResize(Math.round(clamp(wanted, min, max())));
@@ -38,6 +40,11 @@ export function ResizeHandle({ label, edge, min, max, size, onResize, onReset }:
 
   function startDrag(event: PointerEvent<HTMLElement>): void {
     if (event.button !== 0) return;
+    // A press here starts no text selection in the views beside it, however far the pointer goes; the handle
+    // still takes the focus, for the arrow keys.
+    event.preventDefault();
+    event.currentTarget.focus();
+    onStart?.();
     event.currentTarget.setPointerCapture(event.pointerId);
     drag.current = { pointer: event[axis], size: sizeOfParent(event.currentTarget) };
   }
@@ -49,6 +56,7 @@ export function ResizeHandle({ label, edge, min, max, size, onResize, onReset }:
   function step(event: KeyboardEvent<HTMLElement>): void {
     if (event.key !== grow && event.key !== shrink) return;
     event.preventDefault();
+    onStart?.();
     resize(sizeOfParent(event.currentTarget) + (event.key === grow ? KEY_STEP : -KEY_STEP));
   }
 
@@ -63,6 +71,10 @@ export function ResizeHandle({ label, edge, min, max, size, onResize, onReset }:
       aria-valuenow={size}
       aria-valuemin={min}
       onPointerDown={startDrag}
+      onMouseDown={(event) => {
+        event.preventDefault();
+        event.currentTarget.focus();
+      }}
       onPointerMove={followDrag}
       onLostPointerCapture={() => (drag.current = null)}
       onKeyDown={step}
