@@ -8,18 +8,23 @@
 namespace zuvo::tools {
 namespace {
 
+// An entry with a port allows that port only. An address names a port that is not its scheme's own, so
+// "example.com:443", an http site, does not cover https://example.com/. An entry that writes its scheme's
+// own port, as "localhost:80" does, allows the port that it writes.
 struct SiteKey {
   bool covers(const SiteKey& page) const {
-    return (page.host == host || page.host.ends_with("." + host)) && (!port_written || port == page.port);
+    if (page.host != host && !page.host.ends_with("." + host)) return false;
+    if (writes_own_port) return port == page.port;
+    return !port_named || (page.port_named && port == page.port);
   }
 
   std::string host;
-  std::uint16_t port = 0;  // the one it is on: the scheme's own when none is written
-  bool port_written = false;
+  std::uint16_t port = 0;  // the one it is on: the scheme's own when none is named
+  bool port_named = false;
+  bool writes_own_port = false;
 };
 
-// Whether the address writes a port after its host, as "localhost:80" does, though the parsed URL leaves
-// out a scheme's own port: an entry that names one allows that port only.
+// Whether the address writes a port after its host, though the parsed URL leaves out a scheme's own port.
 bool writes_port(std::string_view address) {
   auto authority = address.substr(address.find("://") + 3);
   authority = authority.substr(0, authority.find_first_of("/\\?#"));
@@ -33,7 +38,8 @@ std::optional<SiteKey> site_key(std::string_view site) {
   auto url = net::Url::parse(address);
   if (!url || !url->is_http() || !url->host) return std::nullopt;
   auto own_port = url->scheme == "https" ? 443 : 80;
-  return SiteKey{*url->host, url->port.value_or(own_port), url->port || writes_port(address)};
+  return SiteKey{*url->host, url->port.value_or(own_port), url->port.has_value(),
+                 !url->port && writes_port(address)};
 }
 
 }  // namespace

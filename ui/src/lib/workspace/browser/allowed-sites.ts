@@ -2,7 +2,10 @@
 import { ipcClient } from "@/lib/platform/ipc";
 import { settingsStore } from "@/lib/settings";
 
-/** The host, and the port if there is one, that a typed text names. */
+/**
+ * The host, and the port if there is one, that a typed text names. An entry without a scheme is an http
+ * site, so an https address that writes its own port keeps its scheme: "example.com:443" is not it.
+ */
 export function siteEntry(typed: string): string | undefined {
   const text = typed.trim().toLowerCase();
   const address = text.includes("://") ? text : `http://${text}`;
@@ -11,7 +14,8 @@ export function siteEntry(typed: string): string | undefined {
   const isSite = hostname.includes(".") || hostname === "localhost" || hostname.startsWith("[");
   if (!/^https?:$/.test(protocol) || username || password || !isSite) return undefined;
   const port = writtenPort(address);
-  return port ? `${hostname}:${Number(port)}` : hostname;
+  if (!port) return hostname;
+  return `${protocol === "https:" && Number(port) === 443 ? "https://" : ""}${hostname}:${Number(port)}`;
 }
 
 /**
