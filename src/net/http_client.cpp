@@ -35,9 +35,9 @@ Kind kind_of(CURLcode code) {
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_PEER_FAILED_VERIFICATION:
-      return Kind::Connect;
+    // libcurl is given only the connect limit; the others are kept by the transfer itself.
     case CURLE_OPERATION_TIMEDOUT:
-      return Kind::Timeout;
+      return Kind::Connect;
     default:
       return Kind::Transport;
   }

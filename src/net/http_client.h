@@ -27,8 +27,8 @@ class ConnectionPool;
 struct HttpError {
   enum class Kind {
     InvalidRequest,  // nothing was sent: the URL, the method or a header is malformed
-    Connect,         // no connection: name resolution, refusal, TLS
-    Timeout,         // one of the HttpTimeouts ran out
+    Connect,         // no connection: name resolution, refusal, TLS, the connect limit
+    Timeout,         // the head, idle or total limit ran out
     Cancelled,       // the caller's token ended, by a deadline or otherwise
     Redirect,        // too many, or one that was not allowed
     TooLarge,
