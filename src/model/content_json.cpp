@@ -68,4 +68,8 @@ json::Value content_to_json(const MessageContent& content) {
   return content_blocks_to_json(std::get<Blocks>(content));
 }
 
+std::string sound_not_passed_note(std::string_view title) {
+  return fmt::format("[The attachment {} is a sound, which cannot be passed to you here.]", title);
+}
+
 }  // namespace zuvo::model

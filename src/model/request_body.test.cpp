@@ -146,13 +146,17 @@ TEST(RequestBody, LeavesOutWhatIsAbsentOrOfTheWrongType) {
 TEST(RequestBody, OpenAiHearsASoundAndAnthropicIsToldOfIt) {
   CompletionRequest request{
       .messages = {Message::user(
-          Blocks{TextBlock{"a"}, DocumentBlock{ContentSource::base64("audio/wav", "UklG"), "r"}})}};
+          Blocks{TextBlock{"a"}, DocumentBlock{ContentSource::base64("audio/wav", "UklG"), "r"},
+                 DocumentBlock{ContentSource::base64("audio/ogg", "T2dn"), "v.ogg"}})}};
+  // Only WAV and MP3 can be heard; any other sound would make the API refuse the whole request.
   EXPECT_THAT(json::Value(openai_request_body(request, "gpt-4o")["messages"]),
               IsJson(R"([{"role": "user", "content": [
-    {"type": "text", "text": "a"}, {"type": "input_audio", "input_audio": {"data": "UklG", "format": "wav"}}]}])"));
+    {"type": "text", "text": "a"}, {"type": "input_audio", "input_audio": {"data": "UklG", "format": "wav"}},
+    {"type": "text", "text": "[The attachment v.ogg is a sound, which cannot be passed to you here.]"}]}])"));
   EXPECT_THAT(json::Value(anthropic_request_body(request, "m", {})["messages"]), IsJson(R"([{"role": "user",
     "content": [{"type": "text", "text": "a"},
-      {"type": "text", "text": "[The attachment r is a sound, which cannot be passed to you here.]"}]}])"));
+      {"type": "text", "text": "[The attachment r is a sound, which cannot be passed to you here.]"},
+      {"type": "text", "text": "[The attachment v.ogg is a sound, which cannot be passed to you here.]"}]}])"));
 }
 
 }  // namespace

@@ -20,10 +20,7 @@ json::Value content_json(const Message& message) {
       if (view["type"].text() == "tool_use" && view["input"].object() == nullptr)
         block.get_object()["input"] = json::Object();
       if (view["type"].text() == "document" && view["source"]["media_type"].text_or().starts_with("audio/"))
-        block = json::object(
-            {{"type", "text"},
-             {"text", fmt::format("[The attachment {} is a sound, which cannot be passed to you here.]",
-                                  view["title"].text_or())}});
+        block = json::object({{"type", "text"}, {"text", sound_not_passed_note(view["title"].text_or())}});
     }
   }
   return content;

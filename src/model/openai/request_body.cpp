@@ -49,6 +49,9 @@ std::optional<json::Object> user_part(const ContentBlock& block) {
       return json::object(
           {{"type", "input_audio"},
            {"input_audio", json::object({{"data", *document->source.data}, {"format", *format}})}});
+    // Sound in any other form is refused as a file, so the model is told of it instead.
+    if (document->source.media_type.value_or("").starts_with("audio/"))
+      return json::object({{"type", "text"}, {"text", sound_not_passed_note(document->title.value_or(""))}});
     auto url = data_url(document->source, "application/pdf");
     if (url) return json::object({{"type", "file"}, {"file", json::object({{"file_data", *url}})}});
   }
