@@ -232,6 +232,14 @@ data: {"error": {"code": 503, "message": "overloaded"}}
               FailsWith("Provider error: overloaded"));
 }
 
+TEST(Gemini, APromptThatIsBlockedSaysSoRatherThanThatTheReplyEndedEarly) {
+  ScriptedModel server{raw_reply(R"(data: {"promptFeedback": {"blockReason": "SAFETY"}, "usageMetadata": {}}
+
+)")};
+  EXPECT_THAT(connect(Vendor::Gemini, server.url())->complete(asking("hi"), patience()),
+              FailsWith("Provider error: Gemini blocked the prompt (reason: SAFETY)"));
+}
+
 class Ollama : public ::testing::Test {
  protected:
   auto answer_with(ModelReply reply) {

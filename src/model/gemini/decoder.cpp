@@ -18,6 +18,11 @@ class GeminiDecoder final : public DataLineDecoder {
 
  private:
   void apply_chunk(json::View chunk, StreamEvents& events) override {
+    // A prompt that the vendor refuses to answer gets no candidates, only the reason.
+    if (auto reason = chunk["promptFeedback"]["blockReason"].text()) {
+      events.emplace_back(StreamError{fmt::format("Gemini blocked the prompt (reason: {})", *reason)});
+      return;
+    }
     note_usage(chunk["usageMetadata"]);
     for (json::View candidate : chunk["candidates"].items()) {
       for (json::View part : candidate["content"]["parts"].items()) apply_part(part, events);
