@@ -55,13 +55,19 @@ void ToolPhase::refuse_calls_of_last_reply() const {
 
 std::move_only_function<void()> ToolPhase::start_call(ToolCallRecord& call, std::uint32_t turn) const {
   const auto& settings = run_.agent.settings;
+  auto started = Clock::now();
   auto found = std::ranges::find(settings.tools, call.name, &EngineTool::name);
-  if (found == settings.tools.end()) return [&call] { call.output = "Unknown tool: " + call.name; };
+  if (found == settings.tools.end()) {
+    return [&call, started] {
+      call.output = "Unknown tool: " + call.name;
+      call.elapsed = Clock::now() - started;
+    };
+  }
 
   EngineTool& tool = **found;
   auto decide = settings.permission_policy->check(
       {call.name, fmt::format("Execute tool '{}'", call.name), call.id, call.input, tool.permission_level()});
-  return [this, &call, &tool, turn, decide = std::move(decide), started = Clock::now()]() mutable {
+  return [this, &call, &tool, turn, decide = std::move(decide), started]() mutable {
     auto result = tool_call_run(tool, call, decide, turn);
     call.output = std::move(result.content);
     call.is_error = result.is_error;
