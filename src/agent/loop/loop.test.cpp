@@ -332,6 +332,7 @@ TEST_F(Loop, ACutOffReplyIsContinuedThreeTimes) {
   run({say("more", StopReason::MaxTokens)});
   EXPECT_EQ(provider->requests.size(), 4);
   EXPECT_EQ(message_text(last_request().back().content), "Continue from exactly where you stopped.");
+  EXPECT_EQ(std::get<event::Complete>(events.back()).output.stop_reason, StopReason::MaxTokens);
 }
 
 TEST_F(Loop, ACallInACutOffReplyIsAnsweredButNotRun) {
