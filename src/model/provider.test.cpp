@@ -167,13 +167,20 @@ TEST_P(EveryClient, UnderstandsAServerThatWeDidNotWrite) {
 
 TEST(EveryClient, KnowsTheContextWindowOfEachModelByItsName) {
   const std::tuple<Vendor, const char*, std::uint32_t> cases[] = {
-      {Vendor::OpenAi, "gpt-5-mini", 1'000'000},       {Vendor::OpenAi, "o3-mini", 200'000},
-      {Vendor::OpenAi, "gpt-4o-mini", 128'000},        {Vendor::OpenAi, "gpt-4-turbo", 128'000},
-      {Vendor::OpenAi, "gpt-4", 8'192},                {Vendor::OpenAi, "gpt-3.5-turbo", 16'385},
-      {Vendor::OpenAi, "llama3", 128'000},             {Vendor::Anthropic, "any", 200'000},
-      {Vendor::Gemini, "gemini-3.1-pro-preview", 2'000'000}, {Vendor::Gemini, "gemini-1.5-pro-002", 2'000'000},
-      {Vendor::Gemini, "gemini-2.0-flash", 1'000'000}, {Vendor::Gemini, "gemini-1.5-flash", 1'000'000},
-      {Vendor::Gemini, "gpt-4o", 1'000'000},           {Vendor::Ollama, "qwen3", 4096},
+      {Vendor::OpenAi, "gpt-5-mini", 1'000'000},
+      {Vendor::OpenAi, "o3-mini", 200'000},
+      {Vendor::OpenAi, "gpt-4o-mini", 128'000},
+      {Vendor::OpenAi, "gpt-4-turbo", 128'000},
+      {Vendor::OpenAi, "gpt-4", 8'192},
+      {Vendor::OpenAi, "gpt-3.5-turbo", 16'385},
+      {Vendor::OpenAi, "llama3", 128'000},
+      {Vendor::Anthropic, "any", 200'000},
+      {Vendor::Gemini, "gemini-3.1-pro-preview", 2'000'000},
+      {Vendor::Gemini, "gemini-1.5-pro-002", 2'000'000},
+      {Vendor::Gemini, "gemini-2.0-flash", 1'000'000},
+      {Vendor::Gemini, "gemini-1.5-flash", 1'000'000},
+      {Vendor::Gemini, "gpt-4o", 1'000'000},
+      {Vendor::Ollama, "qwen3", 4096},
   };
   for (auto [vendor, model, window] : cases)
     EXPECT_EQ(connect(vendor, "http://127.0.0.1:9")->context_window(model), window) << model;

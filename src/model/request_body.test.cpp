@@ -145,9 +145,9 @@ TEST(RequestBody, LeavesOutWhatIsAbsentOrOfTheWrongType) {
 
 TEST(RequestBody, OpenAiHearsASoundAndAnthropicIsToldOfIt) {
   CompletionRequest request{
-      .messages = {Message::user(
-          Blocks{TextBlock{"a"}, DocumentBlock{ContentSource::base64("audio/wav", "UklG"), "r"},
-                 DocumentBlock{ContentSource::base64("audio/ogg", "T2dn"), "v.ogg"}})}};
+      .messages = {
+          Message::user(Blocks{TextBlock{"a"}, DocumentBlock{ContentSource::base64("audio/wav", "UklG"), "r"},
+                               DocumentBlock{ContentSource::base64("audio/ogg", "T2dn"), "v.ogg"}})}};
   // Only WAV and MP3 can be heard; any other sound would make the API refuse the whole request.
   EXPECT_THAT(json::Value(openai_request_body(request, "gpt-4o")["messages"]),
               IsJson(R"([{"role": "user", "content": [

@@ -9,6 +9,7 @@
 #include "net/http_client.h"
 #include "net/http_server.h"
 #include "net/socket.h"
+#include "os/descriptor.h"
 #include "os/file.h"
 #include "support/scoped_env.h"
 #include "support/tls_server.h"
@@ -110,23 +111,21 @@ TEST(Http, EachTimeOutEndsItsWait) {
 
 // A server that listens but never accepts: once its queue is full, a connection is never made.
 TEST(Http, AConnectionThatIsNeverMadeIsAFailureToConnectNotASlowAnswer) {
-  auto descriptor = [](int fd) { return std::unique_ptr<int, void (*)(int*)>(new int(fd), [](int* held) {
-                                   ::close(*held);
-                                   delete held;
-                                 }); };
-  auto listener = descriptor(::socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
-  ASSERT_EQ(::bind(*listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(*listener, 0), 0);
+  os::Descriptor listener(::socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in address{
+      .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener.get(), 0), 0);
   socklen_t size = sizeof address;
-  ::getsockname(*listener, reinterpret_cast<sockaddr*>(&address), &size);
-  std::vector<decltype(descriptor(0))> queued;
+  ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size);
+  std::vector<os::Descriptor> queued;
   for (int i = 0; i < 4; ++i) {
-    queued.push_back(descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)));
-    ::connect(*queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    queued.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    ::connect(queued.back().get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
   }
   auto origin = fmt::format("http://127.0.0.1:{}", ntohs(address.sin_port));
-  EXPECT_EQ(failure_of(fetch(HttpClient(), {.url = origin, .timeouts = HttpTimeouts{.connect = 100ms}})), Kind::Connect);
+  EXPECT_EQ(failure_of(fetch(HttpClient(), {.url = origin, .timeouts = HttpTimeouts{.connect = 100ms}})),
+            Kind::Connect);
 }
 
 TEST(Http, AnEndlessBodyStopsAtTheCapAndAStalledWriterEndsWithTheServer) {

@@ -219,7 +219,8 @@ TEST_F(BrowserTools, AnAllowedSiteCoversItsSubdomainsAndNoLookAlike) {
   begin_session(BrowserPriority::BuiltIn);
   EXPECT_TRUE(browsers.browser_call_on_allowed_site("browser_act", {}, "run"));
   EXPECT_FALSE(browsers.browser_call_on_allowed_site("browser_act", {}, "another run"));
-  EXPECT_TRUE(browsers.browser_call_on_allowed_site("browser_open", json::object({{"url", "https://example.com/"}}), "run"));
+  EXPECT_TRUE(browsers.browser_call_on_allowed_site("browser_open",
+                                                    json::object({{"url", "https://example.com/"}}), "run"));
   for (const auto& arguments : {json::object({{"url", 7}}), json::Object()})
     EXPECT_FALSE(browsers.browser_call_on_allowed_site("browser_open", arguments, "run"));
   EXPECT_FALSE(browsers.browser_call_on_allowed_site("browser_read", {}, "run"));
