@@ -18,7 +18,7 @@ const SWITCHES = [
     field: "allowNetworkInSandbox",
     label: "Allow outbound network",
     summary:
-      "When on, a trusted project opens web pages without asking first, and in Ask mode runs ordinary commands that use the network too. Auto mode asks for neither either way. Commands are never cut off from the network.",
+      "When on, a trusted project opens web pages without asking first, and in Ask mode runs ordinary commands that use the network too. Auto mode never asks for these, whether it is on or off. Commands are never cut off from the network.",
   },
 ] as const;
 
