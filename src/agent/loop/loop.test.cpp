@@ -328,6 +328,18 @@ TEST_F(Loop, WarnsAsTheContextFillsButNotWithoutAWindow) {
   EXPECT_THAT(all(&event::ContextWarning::tokens), ::testing::IsEmpty());
 }
 
+TEST_F(Loop, TheContextIsCheckedAfterATurnThatANudgeToVerifyKeepsGoing) {
+  builder.verify_before_finish = true;
+  builder.context_window = 1000;
+  builder.compaction_threshold = 2;
+  prompt = "make pytest pass";
+  Events full = say("done");
+  full[3] = MessageDelta{StopReason::EndTurn, Usage{.input_tokens = 900}};
+  run({full, say("done")});
+  EXPECT_THAT(all(&event::Status::text), ElementsAre("Benchmark: nudge to run instruction's test command"));
+  EXPECT_THAT(all(&event::ContextWarning::tokens), ElementsAre(::testing::Ge(900)));
+}
+
 TEST_F(Loop, ACutOffReplyIsContinuedThreeTimes) {
   run({say("more", StopReason::MaxTokens)});
   EXPECT_EQ(provider->requests.size(), 4);

@@ -59,8 +59,9 @@ class TurnLoop {
         if (!give(nudges_.after_cut_off())) return Next::End;
         break;
       case StopReason::EndTurn:
-        if (!settings_.verify_before_finish) return Next::End;
-        return give(nudges_.before_finishing(tools_.records(), prompt_, turn_)) ? Next::Turn : Next::End;
+        if (!settings_.verify_before_finish || !give(nudges_.before_finishing(tools_.records(), prompt_, turn_)))
+          return Next::End;
+        break;
       case StopReason::StopSequence:
         return Next::End;
     }
