@@ -55,6 +55,25 @@ TEST(Run, AFailureToStartIsTheSystemsError) {
 }
 
 // In a process of its own, as raising the limit is for the whole process and for good.
+// A limit that passes while what the child left behind still holds its pipes is not the child's.
+TEST(Run, AChildThatExitedKeepsItsStatusWhenTheTokenEndsAsItsPipesAreRead) {
+  auto process = must(Process::spawn(
+      // What the child leaves behind speaks only once the child has ended.
+      sh("p=$$; (until grep -q '^[0-9]* (.*) Z' /proc/$p/stat; do sleep 0.01; done;"
+         " sh -c 'echo $$ >&2; exec sleep 1000') & exit 4"),
+      {.input = Stream::Null}));
+  Cancel cancel;
+  std::string pid;
+  Exchange exchange{.on_errors =
+                        [&](std::string_view bytes) {
+                          pid += bytes;
+                          cancel.cancel();
+                        },
+                    .linger = 1h};
+  EXPECT_EQ(must(communicate(process, exchange, cancel)), ExitStatus{.code = 4});
+  EXPECT_FALSE(process_is_running(text::parse_number<int>(text::trim(pid)).value()));
+}
+
 TEST(RunDeathTest, AChildStartsWithTheLimitOfOpenFilesThatThisProcessWasGiven) {
   EXPECT_EXIT(
       {

@@ -19,6 +19,12 @@ class Conversation {
 
   Result<ExitStatus> run(const Cancel& cancel) {
     while (!status_ || process_.output || process_.errors) {
+      // The child has ended in time: a token that ends while its pipes are still read ends only the reading.
+      if (cancel.cancelled() && linger_ends_) {
+        process_.kill_tree();
+        read_what_is_left();
+        break;
+      }
       if (cancel.cancelled()) return fail(interruption(cancel));
       bool last_round = linger_ends_ && Clock::now() >= *linger_ends_;
       TRY(serve_next_events(cancel));

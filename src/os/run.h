@@ -25,7 +25,8 @@ struct Exchange {
 };
 
 // Serves whichever pipes the child has until it is done. When the token ends first, the whole tree is
-// ended, even if the child itself has exited, and the failure is `interruption(cancel)`.
+// ended, even if the child itself has exited, and the failure is `interruption(cancel)`; but once the child
+// has exited and its lingering time has begun, the tree is ended and its exit status is the result.
 Result<ExitStatus> communicate(Process& process, const Exchange& exchange, const Cancel& cancel);
 
 struct RunOptions {

@@ -52,6 +52,7 @@ Result<ProcessOutput> collect_output(const os::Command& command, const ProcessRu
   os::Exchange exchange{
       .on_output = std::ref(output), .on_errors = std::ref(errors), .linger = options.linger};
   auto status = TRY(os::communicate(process, exchange, cancel.with_timeout(options.timeout)));
+  if (cancel.cancelled()) return fail(Error::from_errno(ECANCELED));
   return ProcessOutput{status.shell_code(), output.finish(), errors.finish()};
 }
 
@@ -75,6 +76,7 @@ Result<SandboxRunOutput> sandbox_run(const os::Command& command, std::string_vie
                         .linger = hook_linger};
   auto status = os::communicate(process, exchange, cancel.with_timeout(limits.time_limit));
   if (!status && status.error().os_code != ETIMEDOUT) return fail(status.error());
+  if (status && cancel.cancelled()) return fail(Error::from_errno(ECANCELED));
   if (status) process.kill_tree();
 
   output.end_bytes();
