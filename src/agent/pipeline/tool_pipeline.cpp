@@ -31,7 +31,9 @@ ToolPipeline::ToolPipeline(const protocol::RunRequest& request, PipelineSetup se
       path_rules_(request, setup_.workspace) {}
 
 PipelineCall ToolPipeline::begin(std::string id, std::string name, json::Value arguments) {
-  PipelineCall call{.id = id, .name = std::move(name), .spill_name = std::move(id), .cancel = setup_.cancel};
+  auto spill_name = id.empty() ? budget_.unnamed_call() : id;
+  PipelineCall call{
+      .id = std::move(id), .name = std::move(name), .spill_name = std::move(spill_name), .cancel = setup_.cancel};
   call.arguments = std::move(arguments);
   call.tool = setup_.tools.find(call.name);
   if (call.tool && call.tool->spec().tool_class != policy::ToolClass::Read)
@@ -69,7 +71,8 @@ Result<bool> ToolPipeline::fire_pre_hooks(PipelineCall& call) {
 Result<void, Refusal> ToolPipeline::authorize(const PipelineCall& call) {
   using enum Refusal::Kind;
   if (!call.tool || call.asks_user()) return {};
-  if (would_keep_running(call)) return fail(Refusal{Blocked, std::string(tools::keeps_running_refusal)});
+  // Nothing will run, so there is nothing to approve: the call fails as it is carried out.
+  if (would_keep_running(call)) return {};
   if (call.turn && (!call.turn->wait(call.cancel) || call.cancel.cancelled()))
     return fail(Refusal{Cancelled, "the run was cancelled"});
 
@@ -102,6 +105,7 @@ json::Value ToolPipeline::ask_user(const PipelineCall& call) {
 }
 
 json::Value ToolPipeline::execute(const PipelineCall& call) {
+  if (would_keep_running(call)) return error_result(tools::keeps_running_refusal);
   auto result = tool_run_with_limits(*setup_.services,
                                      {.tool = call.tool,
                                       .arguments = call.arguments,

@@ -188,6 +188,18 @@ TEST_F(Pipeline, ACommandThatKeepsRunningIsRefusedWhereItCanBeStartedAsAProcess)
 
   EXPECT_THAT(member(command("touch started &"), "error"), StartsWith("This command keeps running"));
   EXPECT_FALSE(project.has("started"));
+
+  // The call is admitted, as nothing is asked of the user or the policy, and fails as it is carried out.
+  auto call = pipeline->begin("", "run_command", json::object({{"command", "npm run dev"}}));
+  ASSERT_TRUE(pipeline->admit(call));
+  EXPECT_THAT(member(pipeline->execute(call), "error"), StartsWith("This command keeps running"));
+}
+
+TEST_F(Pipeline, CallsWithoutAnIdAreNamedOneAfterAnother) {
+  open();
+  EXPECT_EQ(pipeline->begin("", "read_file", json::object()).spill_name, "call-1");
+  EXPECT_EQ(pipeline->begin("id", "read_file", json::object()).spill_name, "id");
+  EXPECT_EQ(pipeline->begin("", "read_file", json::object()).spill_name, "call-2");
 }
 
 TEST_F(Pipeline, AHookThatExitsWithTwoBlocksTheCall) {
