@@ -73,7 +73,6 @@ EngineResult<CompactResult> llm_compact(const model::ModelProvider& provider, co
   auto reply = read_reply(*stream, stall_limit, cancel);
   if (!reply) return fail(reply.error().to_error());
   auto summary = model::message_text(reply->message.content);
-  if (text::is_blank(summary)) return fail(model::EngineError::provider("The model wrote no summary."));
   return CompactResult{compaction_summary_wrap(summary), messages.size(), messages.size() - older.size() + 1,
                        estimate_message_tokens(older)};
 }

@@ -269,10 +269,13 @@ TEST_F(FullContext, IsSummarisedWithoutOrphaningAResult) {
   expect_every_result_to_have_its_call();
 }
 
-TEST_F(FullContext, IsSnippedWhenTheSummaryIsBlank) {
+TEST_F(FullContext, AppliesTheFrameOfABlankSummary) {
   run_until_full(say(" \n"));
-  EXPECT_THAT(all(&event::CompactionEnd::summary), ElementsAre(std::nullopt));
-  EXPECT_EQ(last_request().size(), 11);
+  std::string frame =
+      "<context_summary>\nThe following is a summary of the conversation so far:\n\n\n</context_summary>";
+  EXPECT_THAT(all(&event::CompactionEnd::summary), ElementsAre(frame));
+  EXPECT_EQ(message_text(last_request()[0].content), frame);
+  EXPECT_EQ(last_request().size(), 12);
   expect_every_result_to_have_its_call();
 }
 
