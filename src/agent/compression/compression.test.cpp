@@ -56,6 +56,7 @@ TEST(Compression, AGapMarkerCountsItsOwnGap) {
 TEST(Compression, ATinyBudgetStillKeepsALeadingDeclaration) {
   EXPECT_EQ(truncate_structured("fn a\nb\nc\n", 1), "fn a\n// ... 2 more lines (total: 3)");
   EXPECT_EQ(truncate_structured("fn a\nb\n", 0), "fn a\n// ... 1 more lines (total: 2)");
+  EXPECT_EQ(truncate_structured("fn a() {}", 0), "fn a() {}");
 }
 
 TEST(Filters, AllLoadAndTheFirstMatchWins) {

@@ -36,6 +36,7 @@ std::string truncate_structured(std::string_view text, std::size_t budget) {
     }
     if (retained >= limit) break;
   }
+  if (retained == lines.size()) return std::string(text);
   return kept + fmt::format("// ... {} more lines (total: {})", lines.size() - retained, lines.size());
 }
 
