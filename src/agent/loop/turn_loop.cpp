@@ -59,7 +59,8 @@ class TurnLoop {
         if (!give(nudges_.after_cut_off())) return Next::End;
         break;
       case StopReason::EndTurn:
-        if (!settings_.verify_before_finish || !give(nudges_.before_finishing(tools_.records(), prompt_, turn_)))
+        if (!settings_.verify_before_finish ||
+            !give(nudges_.before_finishing(tools_.records(), prompt_, turn_)))
           return Next::End;
         break;
       case StopReason::StopSequence:

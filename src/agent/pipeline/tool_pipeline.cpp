@@ -32,8 +32,10 @@ ToolPipeline::ToolPipeline(const protocol::RunRequest& request, PipelineSetup se
 
 PipelineCall ToolPipeline::begin(std::string id, std::string name, json::Value arguments) {
   auto spill_name = id.empty() ? budget_.unnamed_call() : id;
-  PipelineCall call{
-      .id = std::move(id), .name = std::move(name), .spill_name = std::move(spill_name), .cancel = setup_.cancel};
+  PipelineCall call{.id = std::move(id),
+                    .name = std::move(name),
+                    .spill_name = std::move(spill_name),
+                    .cancel = setup_.cancel};
   call.arguments = std::move(arguments);
   call.tool = setup_.tools.find(call.name);
   if (call.tool && call.tool->spec().tool_class != policy::ToolClass::Read)
