@@ -74,7 +74,7 @@ EngineResult<CompactResult> llm_compact(const model::ModelProvider& provider, co
   if (!reply) return fail(reply.error().to_error());
   auto summary = model::message_text(reply->message.content);
   return CompactResult{compaction_summary_wrap(summary), messages.size(), messages.size() - older.size() + 1,
-                       estimate_message_tokens(older)};
+                       estimate_message_tokens(older), text::is_blank(summary)};
 }
 
 std::uint64_t snip_compact(std::vector<Message>& messages, std::size_t keep) {

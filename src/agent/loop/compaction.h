@@ -30,9 +30,11 @@ struct CompactResult {
   std::uint64_t messages_before = 0;
   std::uint64_t messages_after = 0;
   std::uint64_t tokens_summarized = 0;
+  // The model's answer was blank, so `summary` is the empty frame: the session compaction command snips then.
+  bool blank = false;
 };
 
-// A blank answer is a failure.
+// A blank answer gives the empty summary frame.
 EngineResult<CompactResult> llm_compact(const model::ModelProvider& provider, const std::string& model,
                                         std::span<const model::Message> messages, std::size_t keep,
                                         const std::optional<std::string>& instructions, const Cancel& cancel,

@@ -38,7 +38,7 @@ Result<std::string, AgentError> summarise(const model::ModelProvider& summariser
       request.live_plan.value_or(std::vector<protocol::LivePlanStep>()), request.progress_notes);
   auto compacted = loop::llm_compact(summariser, request.model, messages, loop::compaction_keep_count,
                                      instructions, cancel);
-  if (compacted) return compacted->summary;
+  if (compacted) return compacted->blank ? "" : compacted->summary;
   if (cancel.cancelled()) return fail(AgentError::cancelled());
   auto failure = runs::engine_error_classify(compacted.error());
   if (failure.kind == AgentError::Kind::Unauthorized) return fail(std::move(failure));
