@@ -9,6 +9,7 @@ import {
   searchHolds,
   signIn,
   store,
+  startAtTrustQuestion,
 } from "./harness/user.ts";
 
 /** How much the history database holds. */
@@ -268,30 +269,27 @@ journey("what is typed right after Ctrl+K goes to the search, even while it firs
   assert.doesNotMatch(composer ?? "", /greet/);
 });
 
+async function openSettingsFromAccountMenu(app: App): Promise<void> {
+  await app.clickOnScreen("Account menu");
+  await app.clickOnScreen({ name: "Settings", within: "[role=menu]" });
+  await app.find("Search settings");
+}
+
 journey("the trust dialog and Settings closed by Escape hand the focus to the composer", async (app) => {
-  const root = await makeProject(app, { "README.md": "" });
-  await app.start();
-  await signIn(app);
-  await app.clickOnScreen("Open project");
-  await app.desktop.chooseInFileDialog(root);
-  await app.find("Open read-only");
+  await startAtTrustQuestion(app, { "README.md": "" });
   await app.pressOnKeyboard("Escape");
   await app.seeNo("Trust this project?");
   await app.typeOnKeyboard("after trust");
   await composerHolds(app, "after trust");
 
-  await app.clickOnScreen("Account menu");
-  await app.clickOnScreen({ name: "Settings", within: "[role=menu]" });
-  await app.find("Search settings");
+  await openSettingsFromAccountMenu(app);
   await app.pressOnKeyboard("Escape");
   await app.seeNo("Search settings");
   await app.typeOnKeyboard(" and settings");
   await composerHolds(app, "after trust and settings");
 
   // Opened again, the dialog that stayed mounted takes the focus in its search field, and Tab keeps it inside.
-  await app.clickOnScreen("Account menu");
-  await app.clickOnScreen({ name: "Settings", within: "[role=menu]" });
-  await app.find("Search settings");
+  await openSettingsFromAccountMenu(app);
   await app.typeOnKeyboard("tone");
   const focused = () =>
     app.evaluate(() => {

@@ -5,12 +5,11 @@ import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
 import {
   composerHolds,
-  makeProject,
   openSettings,
   refuseWebGL,
   searchHolds,
-  signIn,
   startInProject,
+  startAtTrustQuestion,
 } from "./harness/user.ts";
 import { lastMessage } from "./harness/vendor.ts";
 
@@ -42,11 +41,7 @@ async function outputOf(app: App, root: string, command: string): Promise<string
 }
 
 journey("a read-only project refuses changes, and a trusted one takes them", async (app) => {
-  const root = await makeProject(app, { "notes.txt": "one" });
-  await app.start();
-  await signIn(app);
-  await app.click("Open project");
-  await app.desktop.chooseInFileDialog(root);
+  await startAtTrustQuestion(app, { "notes.txt": "one" });
   await app.click("Open read-only");
 
   await app.click("Files");

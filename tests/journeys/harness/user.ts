@@ -120,6 +120,17 @@ export async function startInProject(app: App, files: Record<string, string>) {
   return { vendor, root };
 }
 
+/** Starts the application, signs in and chooses a project, through the X server, as far as the question whether to trust it. */
+export async function startAtTrustQuestion(app: App, files: Record<string, string>): Promise<string> {
+  const root = await makeProject(app, files);
+  await app.start();
+  await signIn(app);
+  await app.clickOnScreen("Open project");
+  await app.desktop.chooseInFileDialog(root);
+  await app.find("Open read-only");
+  return root;
+}
+
 /** Puts entries into the page's local storage, as an earlier launch would have left them. */
 export const store = (app: App, entries: Record<string, unknown>) =>
   app.evaluate((entries) => {
