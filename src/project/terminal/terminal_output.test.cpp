@@ -145,9 +145,14 @@ TEST(TerminalOutput, AnInterruptSendsOnlyWhatFollowsItAndMarksTheFirstFrameAfter
   auto mark = std::get<DataFrame>(paced.next({}).value());
   output.append("^C$ ");
   output.finish(KilledFrame{});
+  // The viewer acknowledges each frame as it draws it, as the page does: the window holds only four bytes.
   auto acknowledge = paced.acknowledger();
   acknowledge(mark.bytes.size());
-  Frames rest = drain(paced);
+  Frames rest;
+  while (auto frame = paced.next({})) {
+    if (const auto* data = std::get_if<DataFrame>(&*frame)) acknowledge(data->bytes.size());
+    rest.push_back(*frame);
+  }
 
   EXPECT_TRUE(mark.interrupted);
   EXPECT_EQ(mark.dropped_before, 6);
