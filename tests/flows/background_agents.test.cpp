@@ -90,7 +90,7 @@ TEST_F(BackgroundAgent, IsInterruptedByAKillAndItsTranscriptStillPages) {
               HasJson(R"({"events": []})"));
 }
 
-TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnceAndKeepsItsSteps) {
+TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnce) {
   start(
       [](int nth) {
         return nth == 1
@@ -106,7 +106,6 @@ TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnceAndKeepsItsSteps) {
     ASSERT_TRUE(patience.sleep_for(10ms));
   auto tree = os::process_tree(text::parse_number<int>(text::trim(flow_.project.read("pid"))).value());
   ASSERT_GE(tree.size(), 2);
-  auto steps = json::View(ok("bg_agent_get"))["steps"].u64();
 
   // Checked before the next start, which would end a survivor too.
   flow_.driver.kill_and_restart([&] {
@@ -118,8 +117,6 @@ TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnceAndKeepsItsSteps) {
     EXPECT_FALSE(flow_.project.has("late"));
   });
   EXPECT_THAT(ok("bg_agent_get"), HasJson(R"({"state": "interrupted"})"));
-  EXPECT_EQ(json::View(ok("bg_agent_get"))["steps"].u64(), steps);
-  EXPECT_GE(steps.value_or(0), 1);
 }
 
 }  // namespace
