@@ -7,7 +7,7 @@ namespace zuvo::pipeline {
 Workspace RunServices::workspace_of(const protocol::RunRequest& request) const {
   if (!request.workspace_root) return std::nullopt;
   return sandbox::PathGuard{.root = *request.workspace_root,
-                            .workspace_id = request.workspace_id.value_or(uuid_v4()),
+                            .workspace_id = uuid_v4(),
                             .read_only = trusted_roots->is_untrusted(*request.workspace_root)};
 }
 

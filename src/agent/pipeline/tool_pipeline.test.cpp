@@ -314,6 +314,14 @@ TEST_F(Pipeline, AnApprovalCanNoLongerBeGivenOnceItsWaitHasEnded) {
   EXPECT_FALSE(services->approvals.resolve("run", "call", ApprovalDecision::AllowOnce));
 }
 
+TEST_F(Pipeline, EachRunIsItsOwnInstanceOfTheProjectWhateverTheRequestSays) {
+  request.workspace_id = "x";
+  auto first = services->workspace_of(request)->workspace_id;
+  auto second = services->workspace_of(request)->workspace_id;
+  EXPECT_EQ(parse_uuid(first), first);
+  EXPECT_NE(first, second);
+}
+
 TEST_F(Pipeline, AnUntrustedProjectIsOfferedNoToolThatChangesIt) {
   allow_everything();
   services->trusted_roots->set(project.path(), false);
