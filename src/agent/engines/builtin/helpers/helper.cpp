@@ -93,7 +93,9 @@ void Helper::run() {
 
 HelperOutcome Helper::work() {
   if (!slot_->wait(cancel_) || cancel_.cancelled()) return stopped("started");
-  auto output = run_agent(task_.prompt, context_.tools, max_steps);
+  auto agent = build_agent(context_.tools, max_steps);
+  if (!agent) return {Status::Failed, fmt::format("The helper could not start: {}", agent.error().message())};
+  auto output = run_agent(**agent, task_.prompt);
   if (cancel_.cancelled()) return stopped("finished");
   if (!output) return failed(output.error().message());
 
@@ -106,7 +108,10 @@ HelperOutcome Helper::work() {
 
 // One more turn, without tools. If that gives nothing either, the helper's calls must speak for it.
 HelperOutcome Helper::rescue_answer(bool ran_out) {
-  auto output = run_agent(steps_.wrapup_prompt(task_.prompt, texts_of(task_.role).out_of_steps), {}, 1);
+  auto agent = build_agent({}, 1);
+  auto output =
+      agent ? run_agent(**agent, steps_.wrapup_prompt(task_.prompt, texts_of(task_.role).out_of_steps))
+            : loop::EngineResult<loop::AgentOutput>(fail(agent.error()));
   if (cancel_.cancelled()) return stopped("finished");
   if (output) {
     auto answer = text::trim(model::message_first_text(output->message.content));
@@ -116,8 +121,8 @@ HelperOutcome Helper::rescue_answer(bool ran_out) {
   return {Status::Partial, steps_.summary(ran_out ? "ran out of steps" : "ended without writing an answer")};
 }
 
-loop::EngineResult<loop::AgentOutput> Helper::run_agent(const std::string& prompt, EngineTools tools,
-                                                        std::uint32_t max_turns) {
+loop::EngineResult<std::shared_ptr<loop::Agent>> Helper::build_agent(EngineTools tools,
+                                                                     std::uint32_t max_turns) {
   auto briefing = loop::subagent_task_prompt({task_.prompt, task_.context, working_dir_});
   loop::AgentBuilder settings{
       .provider = context_.provider,
@@ -131,10 +136,12 @@ loop::EngineResult<loop::AgentOutput> Helper::run_agent(const std::string& promp
   if (!settings.tools.empty())
     settings.event_callback = [this](const auto& event) { steps_.on_event(event); };
 
-  auto agent = TRY(loop::agent_builder_build(std::move(settings)));
-  auto output = loop::agent_run(*agent, prompt);
-  report_cost(
-      agent->usage);  // also of a helper that failed or was stopped: it counts against the run's limit
+  return loop::agent_builder_build(std::move(settings));
+}
+
+loop::EngineResult<loop::AgentOutput> Helper::run_agent(loop::Agent& agent, const std::string& prompt) {
+  auto output = loop::agent_run(agent, prompt);
+  report_cost(agent.usage);  // also of a helper that failed or was stopped: it counts against the run's limit
   return output;
 }
 

@@ -36,8 +36,8 @@ class Helper {
  private:
   HelperOutcome work();
   HelperOutcome rescue_answer(bool ran_out);
-  loop::EngineResult<loop::AgentOutput> run_agent(const std::string& prompt, EngineTools tools,
-                                                  std::uint32_t max_turns);
+  loop::EngineResult<std::shared_ptr<loop::Agent>> build_agent(EngineTools tools, std::uint32_t max_turns);
+  loop::EngineResult<loop::AgentOutput> run_agent(loop::Agent& agent, const std::string& prompt);
   void report_cost(const model::Usage& usage);
   void complete_card() const;
 

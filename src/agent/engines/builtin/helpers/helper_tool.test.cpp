@@ -136,6 +136,19 @@ TEST_F(Helpers, ACrashCountsAsAFailure) {
   EXPECT_EQ(await<SubagentComplete>().result, "The helper failed: crashed");
 }
 
+TEST_F(Helpers, OneThatCannotBeBuiltSaysItCouldNotStart) {
+  auto calls = must(pipeline::ToolPipeline::open(request, {.services = services, .events = events}));
+  HelperRegistry registry;
+  auto tool =
+      agent_tool(std::make_shared<HelperContext>(request, *calls, nullptr, EngineTools(), registry, nullptr));
+
+  auto result = tool->execute(R"({"prompt": "x"})"_json, {});
+
+  EXPECT_TRUE(result.is_error);
+  EXPECT_EQ(await<SubagentComplete>().result,
+            "The helper could not start: Configuration error: Provider is required");
+}
+
 // Keeps nothing, and tells when an agent has ended.
 struct QuietHost : runs::RunEventSink, runs::BgAgentStore {
   void open_run(const std::string&, const std::string&) override {}
