@@ -282,6 +282,20 @@ TEST(EventMapping, AToolResultIsAlwaysAnObject) {
     EXPECT_THAT(tool_result_object(output, is_error), IsJson(object));
 }
 
+TEST(EventMapping, EachWayOfEndingHasItsWord) {
+  const std::pair<model::StopReason, const char*> cases[] = {
+      {model::StopReason::EndTurn, "stop"},          {model::StopReason::MaxTokens, "length"},
+      {model::StopReason::ToolUse, "max_rounds"},    {model::StopReason::StopSequence, "stop"},
+      {model::StopReason::ContentFilter, "content_filter"},
+  };
+  for (auto [reason, word] : cases) {
+    loop::AgentOutput output;
+    output.stop_reason = reason;
+    auto event = EventMapping("run").convert(loop::event::Complete{output});
+    EXPECT_EQ(std::get<protocol::RunComplete>(event.value()).stop_reason, word);
+  }
+}
+
 TEST(AgentSettings, FollowTheRequestsWindowAndCompaction) {
   struct Case {
     bool auto_compact;
