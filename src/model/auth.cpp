@@ -6,7 +6,7 @@ namespace zuvo::model {
 
 Result<net::Header, EngineError> SessionAuth::auth_header(const Cancel& cancel) const {
   auto token = tokens_(cancel);
-  if (!token) return fail(EngineError::authentication(token.error().message));
+  if (!token) return fail(EngineError::authentication(token.error().display()));
   switch (kind_) {
     case AuthHeaderKind::XApiKey:
       return net::Header{"x-api-key", *token};

@@ -226,9 +226,12 @@ TEST(CloudClients, SendTheirPathCredentialAndExtraHeaders) {
 TEST(CloudClients, FailBeforeSendingWithoutACredentialOrAWellFormedRequest) {
   EXPECT_THAT(openai_provider_build({}), FailsWith(StartsWith("Authentication error: No API key provided.")));
   auto signed_out = std::make_shared<SessionAuth>(
-      [](const Cancel&) -> Result<std::string> { return fail("signed out"); }, AuthHeaderKind::XApiKey);
+      [](const Cancel&) -> Result<std::string, protocol::AgentError> {
+        return fail(protocol::AgentError(protocol::AgentError::Kind::Unauthorized, "signed out"));
+      },
+      AuthHeaderKind::XApiKey);
   EXPECT_THAT(must(anthropic_provider_build({.header_source = signed_out}))->stream({}, {}),
-              FailsWith("Authentication error: signed out"));
+              FailsWith("Authentication error: Unauthorized: signed out"));
   EXPECT_THAT(must(gemini_provider_build({.api_key = "", .extra_headers = {{"a", "b\nc"}}}))->stream({}, {}),
               FailsWith(StartsWith("HTTP error: ")));
 }

@@ -20,8 +20,12 @@ AgentError http_failure(std::uint16_t status, std::string message) {
 
 AgentError engine_error_classify(std::string_view failure) {
   failure = text::trim(failure);
-  if (auto rest = text::strip_prefix(failure, "Authentication error:"))
-    return AgentError(AgentError::Kind::Unauthorized, std::string(text::trim(*rest)));
+  if (auto rest = text::strip_prefix(failure, "Authentication error:")) {
+    // A session that has ended says so itself.
+    auto why = text::trim(*rest);
+    return AgentError(AgentError::Kind::Unauthorized,
+                      std::string(text::trim(text::strip_prefix(why, "Unauthorized:").value_or(why))));
+  }
   if (auto rest = text::strip_prefix(failure, "Provider error:")) failure = text::trim(*rest);
   if (auto rest = text::strip_prefix(failure, "HTTP ")) {
     auto [status, message] = text::split_once(*rest, ":").value_or(text::Halves(*rest, ""));

@@ -60,6 +60,7 @@ TEST(EngineFailure, IsClassifiedByItsStatus) {
            {"Provider error: HTTP 429: slow down", AgentError(ProviderRateLimit, "slow down")},
            {" HTTP 401", AgentError(Unauthorized, "session expired — sign in again")},
            {"Authentication error:", AgentError(Unauthorized)},
+           {"Authentication error: Unauthorized: sign in", AgentError(Unauthorized, "sign in")},
            {"HTTP 503:", AgentError(ProviderError, "HTTP 503")},
            {"HTTP abc: x", AgentError(ProviderError, "HTTP abc: x")},
        })
