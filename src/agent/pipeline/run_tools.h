@@ -11,7 +11,8 @@ namespace zuvo::pipeline {
 
 using ToolList = std::vector<tools::SharedTool>;
 
-// The tools that need a connection. A preview of a run's context goes without them.
+// The tools of the run's tool servers, which need a connection, and the picture tool. A preview of a run's
+// context goes without the tool servers' tools, since only a run connects to them.
 ToolList connected_tools(RunServices& services, const protocol::RunRequest& request,
                          const Workspace& workspace, const EventSink& events, const Cancel& cancel);
 

@@ -37,7 +37,8 @@ std::vector<tools::ToolDefinition> BriselAdapter::own_tool_definitions(const too
 
 std::optional<protocol::ContextUsage> BriselAdapter::context_snapshot(const protocol::RunRequest& request) {
   auto workspace = services_->workspace_of(request);
-  auto tools = pipeline::run_tools_build(*services_, request, workspace);
+  auto tools =
+      pipeline::run_tools_build(*services_, request, workspace, pipeline::picture_tools(*services_, request));
   return brief(request, workspace, tools).estimate.snapshot();
 }
 

@@ -48,6 +48,20 @@ TEST_F(Engine, APreviewCountsThePromptOnlyWhenItSaysSomething) {
   EXPECT_GT(message_tokens(" "), 1u);
 }
 
+TEST_F(Engine, APreviewCountsThePictureToolAsTheRunDoes) {
+  request.proxy_base_url = model.url() + "/zuvo/proxy";
+  model.then(say("Hello."));
+  auto preview = adapter->context_snapshot(request);
+  must(run());
+
+  EXPECT_EQ(sent<ContextUsage>().front(), preview);
+  std::vector<std::string> names;
+  for (const auto& category : preview->categories)
+    if (category.id == "system_tools")
+      for (const auto& item : category.items.value_or(std::vector<ContextItem>{})) names.push_back(item.name);
+  EXPECT_THAT(names, Contains("generate_image"));
+}
+
 TEST_F(Engine, WritesNothingUntilApprovedAndReadsMeanwhile) {
   TempHome home;
   home.file(".zuvo/hooks.json", R"({"hooks": {"PostToolUse": [{"hooks": [{"command": "true"}]}]}})");
@@ -284,8 +298,10 @@ TEST(EventMapping, AToolResultIsAlwaysAnObject) {
 
 TEST(EventMapping, EachWayOfEndingHasItsWord) {
   const std::pair<model::StopReason, const char*> cases[] = {
-      {model::StopReason::EndTurn, "stop"},          {model::StopReason::MaxTokens, "length"},
-      {model::StopReason::ToolUse, "max_rounds"},    {model::StopReason::StopSequence, "stop"},
+      {model::StopReason::EndTurn, "stop"},
+      {model::StopReason::MaxTokens, "length"},
+      {model::StopReason::ToolUse, "max_rounds"},
+      {model::StopReason::StopSequence, "stop"},
       {model::StopReason::ContentFilter, "content_filter"},
   };
   for (auto [reason, word] : cases) {

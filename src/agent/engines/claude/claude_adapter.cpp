@@ -70,7 +70,8 @@ runs::RunResult ClaudeAgentAdapter::drive(const runs::RunContext& run) const {
 std::optional<protocol::ContextUsage> ClaudeAgentAdapter::context_snapshot(
     const protocol::RunRequest& request) {
   auto workspace = services_->workspace_of(request);
-  auto tools = pipeline::run_tools_build(*services_, request, workspace);
+  auto tools =
+      pipeline::run_tools_build(*services_, request, workspace, pipeline::picture_tools(*services_, request));
   auto offered = pipeline::definitions_of(pipeline::tools_offered(tools, request.mode, workspace));
   return Prompts(request, offered).estimate.snapshot();
 }

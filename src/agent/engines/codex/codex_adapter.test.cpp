@@ -451,6 +451,11 @@ TEST_F(CodexTest, TheContextIsCountedWithTheBridgesOwnToolsAsInThePreview) {
   auto usage = sent<ContextUsage>();
   ASSERT_THAT(usage, Not(IsEmpty()));
   EXPECT_EQ(usage.front(), adapter.context_snapshot(request));
+  std::vector<std::string> names;
+  for (const auto& category : usage.front().categories)
+    if (category.id == "mcp_tools")
+      for (const auto& item : category.items.value_or(std::vector<ContextItem>{})) names.push_back(item.name);
+  EXPECT_THAT(names, Contains("generate_image"));
 }
 
 TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {
