@@ -54,8 +54,14 @@ Result<void, Refusal> ToolPipeline::admit(PipelineCall& call) {
 
 Result<> ToolPipeline::admit_quietly(PipelineCall& call) {
   bool changed = TRY(fire_pre_hooks(call));
-  if (changed && policy_.check(*call.tool, call.arguments) != PolicyDecision::Allow)
-    return fail("A hook changed this call's input and the changed call is not allowed here.");
+  auto decision = policy_.check(*call.tool, call.arguments);
+  if (decision == PolicyDecision::Allow) return {};
+  if (changed) return fail("A hook changed this call's input and the changed call is not allowed here.");
+  if (decision == PolicyDecision::Deny) return fail(policy_.block_message(*call.tool));
+  // Where the agent's own read would ask, a helper's asks too.
+  call.shown = true;
+  if (auto approved = authorize(call); !approved) return fail(approved.error().message);
+  setup_.events.send(protocol::ToolStart{call.id, call.name, call.arguments});
   return {};
 }
 

@@ -35,6 +35,8 @@ struct PipelineCall {
   // Calls that may change something run one at a time, in the order in which they began. The next one's turn
   // comes when this is reset or the call is destroyed.
   std::optional<Semaphore::Permit> turn;
+  // A helper's call that the user was asked about, which is then shown until it ends.
+  bool shown = false;
 };
 
 struct Refusal {
@@ -69,7 +71,8 @@ class ToolPipeline {
 
   // Hooks, the call's turn, the policy and the user's approval. Sends tool_start for a call that may run.
   Result<void, Refusal> admit(PipelineCall& call);
-  // For a helper's read, which gets no card of its own: hooks only. What they change must need no approval.
+  // For a helper's read, which is shown only where the user must approve it: hooks and the policy. What the
+  // hooks change must need no approval. Sends tool_start for an approved call and marks it shown.
   Result<> admit_quietly(PipelineCall& call);
 
   json::Value ask_user(const PipelineCall& call);

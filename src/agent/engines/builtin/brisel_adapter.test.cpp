@@ -79,6 +79,33 @@ TEST_F(Engine, WritesNothingUntilApprovedAndReadsMeanwhile) {
   EXPECT_EQ(project.read("a.txt"), "new");
 }
 
+TEST_F(Engine, AHelpersReadAsksWhereTheAgentsOwnWould) {
+  project.file("a.txt", "hello");
+  request.permissions->auto_approve_reads = false;
+  model.otherwise([](const ModelRequest& sent) {
+    if (!is_helper(sent))
+      return sent.mentions("It says hello") ? say("Done.") : call("agent", R"({"prompt": "read a.txt"})");
+    return sent.mentions("read_file") && sent.mentions("hello")
+               ? say("It says hello.")
+               : call("read_file", R"({"path": "a.txt"})", "look");
+  });
+  start();
+
+  auto card = await<ApprovalRequired>();
+  EXPECT_EQ(card.tool_call_id, "look");
+  EXPECT_THAT(sent<ToolStart>(), Not(Contains(Field(&ToolStart::tool_call_id, "look"))));
+  answer(card, ApprovalDecision::AllowOnce);
+  EXPECT_TRUE(finish());
+  EXPECT_THAT(sent<ToolStart>(), Contains(Field(&ToolStart::tool_call_id, "look")));
+  EXPECT_THAT(sent<ToolEnd>(), Contains(Field(&ToolEnd::tool_call_id, "look")));
+
+  // Where reads need no approval, the helper's stay out of sight.
+  request.run_id = uuid_v4();
+  request.permissions->auto_approve_reads = true;
+  EXPECT_TRUE(run());
+  EXPECT_EQ(sent<ApprovalRequired>().size(), 1U);
+}
+
 TEST_F(Engine, AsksInCallOrderAndTellsTheModelOfARefusal) {
   model.then(call("write_file", write_a, "first").call("write_file", write_a, "second")).then(say("Sorry."));
   start();

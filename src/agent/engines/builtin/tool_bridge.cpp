@@ -87,19 +87,25 @@ loop::PendingDecision ToolBridge::check(loop::PermissionRequest request) {
 
 loop::ToolResult ToolBridge::execute(const std::string& name, const json::Value& input,
                                      const loop::ToolContext& context, Caller caller) {
-  auto call = admitted_call(name, input, context, caller);
+  if (caller == Caller::Helper) return engine_result(carry_out_for_helper(name, input, context));
+  auto call = admitted_call(name, input, context);
   if (!call) return engine_result(error_result(call.error().message));
   return engine_result(call->asks_user() ? pipeline_->ask_user(*call) : carry_out(*call, caller));
 }
 
+// A helper's call has no check of its own: the user sees it only when asked to approve it.
+json::Value ToolBridge::carry_out_for_helper(const std::string& name, const json::Value& input,
+                                             const loop::ToolContext& context) {
+  auto call = pipeline_->begin(context.tool_call_id, name, input);
+  call.cancel = context.cancel;
+  auto admitted = pipeline_->admit_quietly(call);
+  auto result = admitted ? carry_out(call, Caller::Helper) : error_result(admitted.error().message);
+  if (call.shown) pipeline_->events().send(protocol::ToolEnd{call.id, result});
+  return result;
+}
+
 Result<PipelineCall> ToolBridge::admitted_call(const std::string& name, const json::Value& input,
-                                               const loop::ToolContext& context, Caller caller) {
-  if (caller == Caller::Helper) {
-    auto call = pipeline_->begin(context.tool_call_id, name, input);
-    call.cancel = context.cancel;
-    TRY(pipeline_->admit_quietly(call));
-    return call;
-  }
+                                               const loop::ToolContext& context) {
   auto key = context.tool_call_id + call_key(name, input);
   std::lock_guard lock(mutex_);
   auto entry = admitted_.extract(key);

@@ -17,7 +17,8 @@ namespace zuvo::builtin {
 
 using EngineTools = std::vector<std::shared_ptr<loop::EngineTool>>;
 
-// The agent's calls are admitted by `check` before they run. A helper's, which only read, are not.
+// The agent's calls are admitted by `check` before they run. A helper's, which only read, are admitted as
+// they run, and ask the user only where the agent's own would.
 enum class Caller { Agent, Helper };
 
 class ToolBridge final : public loop::PermissionPolicy, public std::enable_shared_from_this<ToolBridge> {
@@ -33,7 +34,9 @@ class ToolBridge final : public loop::PermissionPolicy, public std::enable_share
 
  private:
   Result<pipeline::PipelineCall> admitted_call(const std::string& name, const json::Value& input,
-                                               const loop::ToolContext& context, Caller caller);
+                                               const loop::ToolContext& context);
+  json::Value carry_out_for_helper(const std::string& name, const json::Value& input,
+                                   const loop::ToolContext& context);
   json::Value carry_out(const pipeline::PipelineCall& call, Caller caller);
   bool has_failed(const std::string& key);
 
