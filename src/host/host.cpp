@@ -52,6 +52,7 @@ Host::Host(HostOptions host_options, Desktop& host_desktop, std::unique_ptr<stor
   register_outside_engines();
   builtin_engine->set_background_agents(background_agents);
   std::ignore = background_agents.restore();  // the application is of use without them
+  session.restore();
 }
 
 Host::~Host() {

@@ -18,6 +18,8 @@ class SignInSession {
 
   Result<> sign_in(const Tokens& tokens) { return tokens_.save(tokens); }
   Result<> sign_out(const Cancel& cancel) { return tokens_.clear(cancel); }
+  // The tokens of the last session count again after a restart.
+  void restore() { tokens_.restore(); }
 
   // Makes sure that the access token lasts another minute. Being signed out is no failure. NotAuthorized
   // means that the service ended the session; after any other failure the user is still signed in.

@@ -131,6 +131,14 @@ TEST_F(Session, WhoeverHearsItsNewsCanAskAgainAtOnce) {
   }
 }
 
+TEST_F(Session, TheEnginesTokenIsTheOneInMemoryWhichAStartFillsFromTheRow) {
+  sign_in("first", 3600);
+  SignInSession restarted{*store_, service_.origin(), desktop_};
+  EXPECT_THAT(restarted.bearer_token({}), FailsWith("no active session — sign in to continue"));
+  restarted.restore();
+  EXPECT_EQ(restarted.bearer_token({}), "old");
+}
+
 TEST_F(Session, ASignOutThatCannotBeStoredIsAFailure) {
   sign_in("first", 3600);
   store_->close();

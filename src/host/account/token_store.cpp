@@ -19,9 +19,9 @@ bool uses_credential_store() {
 
 void remove_entries(std::initializer_list<const char*> accounts, const Cancel& cancel) {
   if (!uses_credential_store()) return;
-  // A failure mostly means that no credential store is running, and then it has no entry either.
-  for (const auto* account : accounts)
-    if (!os::Credential{account}.remove(cancel)) return;
+  // Each is tried, whatever became of the one before: a failure mostly means that no credential store is
+  // running, and then it has no entry either.
+  for (const auto* account : accounts) std::ignore = os::Credential{account}.remove(cancel);
 }
 
 void remove_all_entries(const Cancel& cancel) {
@@ -61,6 +61,14 @@ std::optional<Tokens> TokenStore::remembered(const Cancel& cancel) {
   return cached_;
 }
 
+void TokenStore::restore() {
+  std::lock_guard lock(mutex_);
+  if (auto tokens = read_row(); tokens && *tokens) {
+    cached_ = **tokens;
+    ++changes_;
+  }
+}
+
 Result<> TokenStore::save(const Tokens& tokens) {
   std::lock_guard lock(mutex_);
   return write_row(tokens);
@@ -81,10 +89,13 @@ Result<std::optional<Tokens>> TokenStore::replace(const std::string& refresh_tok
 }
 
 std::optional<Tokens> TokenStore::expire(const std::string& refresh_token, const Cancel& cancel) {
+  // Tokens that a sign-in or another refresh stored meanwhile are kept, and become the ones in memory.
   auto newer = [&]() -> std::optional<Tokens> {
     auto current = read_row().value_or(std::nullopt);
-    if (current && current->refresh_token != refresh_token) return current;
-    return std::nullopt;
+    if (!current || current->refresh_token == refresh_token) return std::nullopt;
+    cached_ = current;
+    ++changes_;
+    return current;
   };
   {
     std::lock_guard lock(mutex_);
@@ -103,8 +114,7 @@ Result<std::optional<Tokens>> TokenStore::read_row() {
   if (!text) return fail("failed to read tokens: {}", text.error().message());
   auto tokens = json::read<Tokens>(text->value_or(""));
   if (!tokens) return std::nullopt;
-  cached_ = *std::move(tokens);
-  return cached_;
+  return *std::move(tokens);
 }
 
 Result<> TokenStore::write_row(const Tokens& tokens) {

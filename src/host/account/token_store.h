@@ -18,7 +18,10 @@ class TokenStore {
 
   // The row's tokens. A row that cannot be understood counts as none.
   Result<std::optional<Tokens>> stored();
-  // The tokens last stored or read, or else those of the credential store.
+  // Puts the row's tokens into memory, as the application starts.
+  void restore();
+  // The tokens last stored, refreshed, adopted or restored, or else those of the credential store. Never
+  // read from the row: whoever uses them has had them put here.
   std::optional<Tokens> remembered(const Cancel& cancel);
 
   Result<> save(const Tokens& tokens);
