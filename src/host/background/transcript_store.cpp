@@ -74,7 +74,7 @@ bool TranscriptStore::merge(RunTranscript& run, Entry& entry) const {
   // Merging must not be a way around the run's budget.
   if (run.total_bytes + entry.bytes > limits_.run_bytes) return false;
   last.stream->text_in(last.line).append(piece);
-  last.line.get_object()["seq"] = json::View(entry.line)["seq"].copy();
+  if (auto seq = json::View(entry.line)["seq"]; seq.has_value()) last.line.get_object()["seq"] = seq.copy();
   last.bytes += piece.size();
   run.total_bytes += piece.size();
   return true;

@@ -10,6 +10,7 @@ namespace {
 
 using namespace testing;
 using protocol::TextDelta;
+using ::testing::ElementsAre;
 
 class Transcripts : public HostFixture {
  protected:
@@ -50,6 +51,17 @@ TEST_F(Transcripts, LeavesOutLargeImagesAndEmptiesALineThatCannotBeShortened) {
   auto lines = stored();
   EXPECT_THAT(lines.at(0), HasJson(R"({"payload": {"image_data_url": "", "image_omitted": true}})"));
   EXPECT_THAT(lines.at(1), IsJson(R"({"type": "tool_end", "seq": 2, "payload": {"run_id": "run"}})"));
+}
+
+TEST_F(Transcripts, DeltasOfOneStreamBecomeOneRowNumberedByTheLastThatHasANumber) {
+  open();
+  record(TextDelta{"a"});
+  record(TextDelta{"b"});
+  transcripts_->record("run", protocol::event_line(TextDelta{"c"}, "run", std::nullopt));
+  record(protocol::ThinkingDelta{"d"});
+  EXPECT_THAT(stored(), ElementsAre(IsJson(R"({"type": "text_delta", "seq": 2,
+                                               "payload": {"run_id": "run", "text": "abc"}})"),
+                                    HasJson(R"({"type": "thinking_delta", "seq": 3})")));
 }
 
 TEST_F(Transcripts, DropsDeltasBeyondTheBudgetButKeepsTheEnd) {
