@@ -5,6 +5,7 @@
 #include "host/instructions/hook_trust.h"
 #include "host/instructions/instruction_services.h"
 #include "host/processes/terminal_budget.h"
+#include "host/tool_servers/tool_servers.h"
 #include "host/workspace/project_folders.h"
 #include "support/scoped_env.h"
 
@@ -104,6 +105,16 @@ TEST_F(OpenProject, ASlashCommandBecomesThePromptOnlyInATrustedProject) {
   trust();
   EXPECT_THAT(prepared(" Be brief. ").prompt,
               AllOf(::testing::StartsWith("Be brief.\n\n"), HasSubstr("Review a.txt")));
+}
+
+TEST_F(OpenProject, AProjectServersStatusIsShownWhateverTheProjectsTrust) {
+  project_.file(".mcp.json", R"({"mcpServers": {"Build": {"command": "make"}}})");
+  auto id = mcp::mcp_project_server_id(project_.path(), "Build");
+  ToolServers servers(*store_, workspace_, desktop_);
+  servers.manager().set_status(id, {.state = protocol::McpServerStatus::Error, .error = "gone"});
+  servers.manager().set_status("no such server", {});
+  EXPECT_THAT(desktop_.events("mcp://changed"),
+              ElementsAre(HasJson(R"({"name": "Build", "status": "error", "error": "gone"})")));
 }
 
 TEST(ProjectFolders, ANewProjectTakesTheCleanedNameOrTheFirstFreeNumber) {

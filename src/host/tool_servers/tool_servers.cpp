@@ -42,8 +42,12 @@ ToolServers::ToolServers(store::Store& store, const Workspace& workspace, Deskto
           std::make_shared<mcp::McpManager>([this](const std::string& id, const std::string& fingerprint) {
             return mcp::mcp_trust_state(fingerprint, trust_record_of(id)).decision;
           })) {
+  // A server of the open project is shown whatever the project's trust: a connection that began while it
+  // was trusted still reports how it ended.
   manager_->subscribe([this](const std::string& id) {
-    if (auto server = find(id, project_scope())) announce(*server);
+    auto scope = project_scope();
+    if (scope) scope->untrusted = false;
+    if (auto server = find(id, scope)) announce(*server);
   });
 }
 
