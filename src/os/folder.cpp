@@ -52,13 +52,28 @@ Result<> read_folder(const Path& folder, const std::function<bool(FolderEntry)>&
 
 }  // namespace
 
-Result<std::vector<FolderEntry>> list_folder(const Path& folder) {
-  std::vector<FolderEntry> entries;
-  TRY(read_folder(folder, [&](FolderEntry entry) {
+namespace {
+
+Result<> collect_folder(const Path& folder, std::vector<FolderEntry>& entries) {
+  auto read = read_folder(folder, [&](FolderEntry entry) {
     entries.push_back(std::move(entry));
     return true;
-  }));
+  });
   std::ranges::sort(entries, {}, &FolderEntry::name);
+  return read;
+}
+
+}  // namespace
+
+Result<std::vector<FolderEntry>> list_folder(const Path& folder) {
+  std::vector<FolderEntry> entries;
+  TRY(collect_folder(folder, entries));
+  return entries;
+}
+
+std::vector<FolderEntry> list_folder_readable(const Path& folder) {
+  std::vector<FolderEntry> entries;
+  std::ignore = collect_folder(folder, entries);
   return entries;
 }
 

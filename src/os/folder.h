@@ -22,6 +22,8 @@ struct FolderEntry {
 
 // Sorted by the bytes of the names, without "." and "..".
 Result<std::vector<FolderEntry>> list_folder(const Path& folder);
+// The same, of what could be read: a failure partway ends the listing with the entries read before it.
+std::vector<FolderEntry> list_folder_readable(const Path& folder);
 
 // The first entry, in the order in which the system lists them, whose name `wanted` accepts; none when no
 // entry does. Reading stops there, so a failure to read further cannot lose it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/uuid.h"
+#include "os/free_memory.h"
 
 namespace zuvo::host {
 namespace {
@@ -25,23 +26,38 @@ RunEventHub::RunEventHub(const Path& journal_folder, Desktop& desktop, Observer 
     run->next_seq = loaded.next_seq;
     run->finished_seq = loaded.next_seq - 1;
     run->in_journal = true;
+    run->journal_file = std::move(loaded.file);
     add(std::move(run));
   }
 }
 
 void RunEventHub::open(const std::string& run_id, const std::string& conversation_id) {
   journal_.start(run_id, conversation_id);
-  add(std::make_shared<Run>(run_id, conversation_id));
+  auto run = std::make_shared<Run>(run_id, conversation_id);
+  run->journal_file = run_journal_file(journal_folder_, run_id);
+  add(std::move(run));
 }
 
 void RunEventHub::publish(const std::string& run_id, const protocol::AgentEvent& event) {
+  deliver(run_id, event, true);
+}
+
+// A transcript holds what the run itself published, with or without a buffer to number it.
+void RunEventHub::deliver(const std::string& run_id, const protocol::AgentEvent& event, bool for_transcript) {
+  auto observe = [&](const json::Value& line) {
+    if (for_transcript && observer_) observer_(run_id, line);
+  };
   auto run = find(run_id);
-  if (!run) return desktop_.emit(run_events, json::write(protocol::event_line(event, run_id, std::nullopt)));
+  if (!run) {
+    auto line = protocol::event_line(event, run_id, std::nullopt);
+    observe(line);
+    return desktop_.emit(run_events, json::write(line));
+  }
 
   std::lock_guard lock(run->mutex);
   auto line = protocol::event_line(event, run_id, run->next_seq++);
   auto text = json::write(line);
-  if (observer_) observer_(run_id, line);
+  observe(line);
   run->events.add(std::move(line));
   journal_.append(run_id, text);
   if (protocol::is_terminal(event)) mark_finished(*run);
@@ -59,8 +75,9 @@ void RunEventHub::publish_process(const protocol::TerminalLifecycle& notice) {
   desktop_.emit("terminal://lifecycle", json::write(json::to_value(notice)));
   auto event = protocol::terminal_lifecycle_run_event(notice);
   auto run_id = parse_uuid(notice.run_id.value_or(""));
+  if (notice.phase == protocol::LifecyclePhase::Exited) os::release_free_memory();
   if (!event || !run_id) return;
-  if (auto run = find(*run_id); run && run->state == State::Running) return publish(*run_id, *event);
+  if (auto run = find(*run_id); run && run->state == State::Running) return deliver(*run_id, *event, false);
   desktop_.emit(run_events, json::write(protocol::event_to_value(*event)));
 }
 
@@ -138,7 +155,7 @@ void RunEventHub::let_go_of_stored(const std::string& run_id) {
 // The caller holds the run's lock. Events that came after the journal was let go of follow those it holds.
 std::vector<json::Value> RunEventHub::events_after(const Run& run, std::uint64_t seq) const {
   if (!run.in_journal) return run.events.after(seq);
-  auto stored = run_journal_read(journal_folder_, run.id);
+  auto stored = run_journal_read(run.journal_file);
   auto events = stored ? stored->events.after(seq) : std::vector<json::Value>();
   std::ranges::move(run.events.after(seq), std::back_inserter(events));
   return events;

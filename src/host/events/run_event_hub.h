@@ -15,7 +15,8 @@ namespace zuvo::host {
 
 class RunEventHub {
  public:
-  // Sees each published line, in the order of `seq`. It must not call the hub.
+  // Sees each line that a run publishes, in the order of `seq` (a run without a buffer numbers none), but
+  // not those of its processes. It must not call the hub.
   using Observer = std::function<void(const std::string& run_id, const json::Value& line)>;
 
   // Starts with the runs of the journal. One that never finished counts as interrupted.
@@ -45,9 +46,11 @@ class RunEventHub {
     std::uint64_t next_seq = 1;
     std::uint64_t finished_seq = 0;  // the last event when the run finished
     bool in_journal = false;         // what `events` lacks, from the first event on, is in the journal
+    Path journal_file;               // which a restart may have found under another name
     ReplayBuffer events;
   };
 
+  void deliver(const std::string& run_id, const protocol::AgentEvent& event, bool for_transcript);
   std::shared_ptr<Run> find(const std::string& run_id) const;
   void add(std::shared_ptr<Run> run);
   void mark_finished(Run& run);

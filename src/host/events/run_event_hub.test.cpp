@@ -112,6 +112,22 @@ TEST_F(Hub, AProcessIsNumberedWithItsRunOnlyWhileThatGoesOn) {
   EXPECT_EQ(notices[0].get_object().begin()->key(), "command");
 }
 
+TEST_F(Hub, ATranscriptSeesWhatARunPublishesWithOrWithoutABufferButNotItsProcesses) {
+  std::vector<json::Value> seen;
+  hub_.emplace(folder_.path(), desktop_, [&](const std::string&, const json::Value& line) {
+    seen.push_back(line);
+  });
+  auto run = open_run();
+  hub_->publish_process({.phase = protocol::LifecyclePhase::Started, .run_id = run});
+  hub_->publish(run, TextDelta{"a"});
+  hub_->publish(uuid_v4(), TextDelta{"b"});
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_THAT(seen[0], HasJson(R"({"seq": 2, "payload": {"text": "a"}})"));
+  EXPECT_THAT(seen[1], HasJson(R"({"payload": {"text": "b"}})"));
+  EXPECT_FALSE(json::View(seen[1])["seq"].exists());
+  EXPECT_EQ(desktop_.events("agent://app").size(), 3);
+}
+
 TEST_F(Hub, ARunThatACrashCutInsideACharacterIsInterruptedAndNoLongerWork) {
   auto run = open_run();
   hub_->publish(run, TextDelta{"kept"});
@@ -163,6 +179,15 @@ TEST(RunJournal, LoadsWhatADamagedFileStillHoldsAndLeavesUnreadableFilesAlone) {
   EXPECT_TRUE(runs[0].finished);
   EXPECT_THAT(runs[0].events.after(0), ElementsAre(IsJson(R"({"seq": 1})"), IsJson(R"({"seq": 7})")));
   EXPECT_EQ(folder.files().size(), 3);
+}
+
+TEST_F(Hub, ReplaysARunFromTheFileItWasFoundInWhateverItsName) {
+  auto run = uuid_v4();
+  folder_.file("renamed.ndjson", fmt::format("{{\"run_id\": \"{}\", \"conversation_id\": \"{}\"}}\n"
+                                             "{{\"type\": \"text_delta\", \"seq\": 1}}\n",
+                                             run, uuid_v4()));
+  restart();
+  EXPECT_THAT(replay(run), HasJson(R"({"known": true, "events": [{"seq": 1}]})"));
 }
 
 TEST_F(Hub, ForgetsOnlyEndedRunsBeyondTwentyAndPrunesTheJournalAtTheNextStart) {

@@ -16,7 +16,7 @@ constexpr Duration write_pause = 2ms;
 
 std::vector<Path> keep_newest_files(const Path& folder) {
   std::vector<std::pair<std::chrono::system_clock::time_point, Path>> files;
-  for (const auto& entry : os::list_folder(folder).value_or(std::vector<os::FolderEntry>())) {
+  for (const auto& entry : os::list_folder_readable(folder)) {
     auto path = folder / entry.name;
     auto info = os::file_info(path);
     if (path.extension() != extension || !info) continue;
@@ -51,7 +51,7 @@ std::optional<JournalRun> read_run(const Path& file) {
   auto conversation_id = parse_uuid(json::View(header)["conversation_id"].text_or());
   if (!run_id || !conversation_id) return std::nullopt;
 
-  JournalRun run{.run_id = *run_id, .conversation_id = *conversation_id};
+  JournalRun run{.file = file, .run_id = *run_id, .conversation_id = *conversation_id};
   for (auto text : std::span(lines).subspan(1)) {
     auto line = json::parse(text);
     if (!line) continue;  // a crash may have cut it anywhere, even inside a character
@@ -74,8 +74,12 @@ std::vector<JournalRun> run_journal_load(const Path& folder) {
   return runs;
 }
 
-std::optional<JournalRun> run_journal_read(const Path& folder, const std::string& run_id) {
-  return read_run(file_of(folder, run_id));
+Path run_journal_file(const Path& folder, const std::string& run_id) {
+  return file_of(folder, run_id);
+}
+
+std::optional<JournalRun> run_journal_read(const Path& file) {
+  return read_run(file);
 }
 
 RunJournal::RunJournal(Path folder, Stored stored) : folder_(std::move(folder)), stored_(std::move(stored)) {

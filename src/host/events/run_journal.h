@@ -16,6 +16,7 @@ namespace zuvo::host {
 inline constexpr std::size_t max_remembered_runs = 20;
 
 struct JournalRun {
+  Path file;
   std::string run_id;
   std::string conversation_id;
   ReplayBuffer events;
@@ -26,8 +27,10 @@ struct JournalRun {
 // The newest runs, oldest first. Deletes the files of older ones, and those that are too large.
 std::vector<JournalRun> run_journal_load(const Path& folder);
 
+// Where the journal writes a run's events.
+Path run_journal_file(const Path& folder, const std::string& run_id);
 // One run as its file holds it, if the file is there.
-std::optional<JournalRun> run_journal_read(const Path& folder, const std::string& run_id);
+std::optional<JournalRun> run_journal_read(const Path& file);
 
 // Writes on a thread of its own, so no call waits. Any thread may call it. All is written when it ends.
 class RunJournal {
