@@ -26,11 +26,12 @@ class Session : public HostFixture {
     EXPECT_THAT(parse_json(*exchange.read_body(1000)),
                 HasJson(R"({"deviceId": "device", "platform": "linux", "refreshToken": "first"})"));
     meanwhile_();
-    exchange.respond(status_, {}, R"({"accessToken": "new", "refreshToken": "second"})");
+    exchange.respond(status_, {}, reply_);
   }
 
   ScopedEnv no_keyring_{"ZUVO_AGENT_AUTH_STORE", "memory"};
   std::atomic<int> status_ = 200;
+  std::string reply_ = R"({"accessToken": "new", "refreshToken": "second"})";
   std::atomic<int> requests_ = 0;
   std::function<void()> meanwhile_ = [] {};
   net::HttpServer service_ = must(net::HttpServer::start([this](auto& exchange) { serve(exchange); }));
@@ -45,6 +46,24 @@ TEST_F(Session, TenCallersWithAnExpiringTokenShareOneRefresh) {
   EXPECT_EQ(requests_, 1);
   EXPECT_THAT(desktop_.events("session://changed"),
               ElementsAre(HasJson(R"({"signedIn": true, "deviceId": "device"})")));
+}
+
+TEST_F(Session, AReplyWithoutExpiryLastsFifteenMinutesAndOneThatCannotBeReadIsNotRetried) {
+  sign_in("first", 61);
+  EXPECT_EQ(must(session_.tokens({}))->access_token, "old");
+  EXPECT_EQ(requests_, 0);
+
+  sign_in("first", 60);
+  auto before = unix_seconds();
+  auto fresh = *must(session_.tokens({}));
+  EXPECT_EQ(fresh.device_id, "device");
+  EXPECT_THAT(*fresh.expires_at, ::testing::AllOf(::testing::Ge(before + 900), ::testing::Le(unix_seconds() + 900)));
+
+  reply_ = "[]";
+  sign_in("first", 0);
+  EXPECT_THAT(session_.refresh_if_due({}), FailsWith(::testing::StartsWith("malformed refresh response: ")));
+  EXPECT_EQ(requests_, 2);
+  EXPECT_EQ(must(session_.tokens({}))->access_token, "old");
 }
 
 TEST_F(Session, ThreeBadGatewaysKeepTheSessionAndARefusalEndsIt) {
