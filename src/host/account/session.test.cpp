@@ -57,7 +57,8 @@ TEST_F(Session, AReplyWithoutExpiryLastsFifteenMinutesAndOneThatCannotBeReadIsNo
   auto before = unix_seconds();
   auto fresh = *must(session_.tokens({}));
   EXPECT_EQ(fresh.device_id, "device");
-  EXPECT_THAT(*fresh.expires_at, ::testing::AllOf(::testing::Ge(before + 900), ::testing::Le(unix_seconds() + 900)));
+  EXPECT_THAT(*fresh.expires_at,
+              ::testing::AllOf(::testing::Ge(before + 900), ::testing::Le(unix_seconds() + 900)));
 
   reply_ = "[]";
   sign_in("first", 0);

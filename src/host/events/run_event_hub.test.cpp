@@ -114,9 +114,8 @@ TEST_F(Hub, AProcessIsNumberedWithItsRunOnlyWhileThatGoesOn) {
 
 TEST_F(Hub, ATranscriptSeesWhatARunPublishesWithOrWithoutABufferButNotItsProcesses) {
   std::vector<json::Value> seen;
-  hub_.emplace(folder_.path(), desktop_, [&](const std::string&, const json::Value& line) {
-    seen.push_back(line);
-  });
+  hub_.emplace(folder_.path(), desktop_,
+               [&](const std::string&, const json::Value& line) { seen.push_back(line); });
   auto run = open_run();
   hub_->publish_process({.phase = protocol::LifecyclePhase::Started, .run_id = run});
   hub_->publish(run, TextDelta{"a"});
