@@ -136,16 +136,26 @@ Verdict command_check_words(Words words, int depth) {
   return {};
 }
 
-Verdict command_check_shell_text(std::string_view text, int depth) {
-  if (depth > deepest_nesting) return unparsable("Shell nesting exceeds the maximum allowed depth");
-  for (const auto& segment : command_split_segments(text)) {
-    auto words = command_split_words(segment);
-    if (!words) return unparsable("Unclosed quotes in shell payload");
+// The text as a shell with the given quoting reads it. A text that such a shell cannot read at all, it
+// would refuse to run, so only the plain reading's failure is the text's fault.
+Verdict shell_text_check_read(std::string_view text, int depth, Quoting quoting) {
+  for (const auto& segment : command_split_segments(text, quoting)) {
+    auto words = command_split_words(segment, quoting);
+    if (!words && quoting == Quoting::Posix) return unparsable("Unclosed quotes in shell payload");
+    if (!words) return {};
     TRY(command_check_words(*words, depth));
   }
-  for (auto substitution : command_substitutions(text))
+  for (auto substitution : command_substitutions(text, quoting))
     TRY(command_check_shell_text(substitution, depth + 1));
   return {};
+}
+
+// Which shell reads a text is not always known here (/bin/sh is dash on one system and bash on another,
+// and a background process runs in the user's own shell), so both readings must pass.
+Verdict command_check_shell_text(std::string_view text, int depth) {
+  if (depth > deepest_nesting) return unparsable("Shell nesting exceeds the maximum allowed depth");
+  TRY(shell_text_check_read(text, depth, Quoting::Posix));
+  return shell_text_check_read(text, depth, Quoting::Extended);
 }
 
 // Also a text that begins with shell grammar in place of a program, which only a shell can run.
@@ -168,6 +178,10 @@ Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
   bool is_shell = text::is_one_of(program, shell_programs);
   if (!is_shell && !is_shell_text(text, *words)) {
     TRY(command_check_words(*words, 0));
+    // Run as separate words it meets no shell, but a caller that hands the text to one must not be
+    // given a program that the plain reading hid.
+    if (auto extended = command_split_words(text, Quoting::Extended))
+      TRY(command_check_words(*extended, 0));
     return ParsedCommand{words->front(), std::move(arguments), command_needs_network(program, text), false};
   }
 
@@ -182,11 +196,14 @@ bool rm_is_destructive(Words words) {
 }
 
 bool command_has_destructive_rm(std::string_view text) {
-  auto is_destructive = [](std::string_view command) {
-    auto words = command_split_words(command);
-    return words && rm_is_destructive(*words);
-  };
-  return is_destructive(text) || std::ranges::any_of(command_split_segments(text), is_destructive);
+  return std::ranges::any_of(std::array{Quoting::Posix, Quoting::Extended}, [&](Quoting quoting) {
+    auto is_destructive = [&](std::string_view command) {
+      auto words = command_split_words(command, quoting);
+      return words && rm_is_destructive(*words);
+    };
+    return is_destructive(text) ||
+           std::ranges::any_of(command_split_segments(text, quoting), is_destructive);
+  });
 }
 
 bool command_has_rm_recursive_force(std::string_view text) {

@@ -24,6 +24,23 @@ TEST(ShellSyntax, SplitsWordsAsAPosixShellWould) {
   for (const auto& [text, words] : cases) EXPECT_EQ(command_split_words(text), words) << text;
 }
 
+TEST(ShellSyntax, ReadsDollarQuotesOnlyForTheShellsThatHaveThem) {
+  std::tuple<const char*, std::optional<Texts>, std::optional<Texts>> cases[] = {
+      {R"($'su\x64o' id)", Texts{R"($su\x64o)", "id"}, Texts{"sudo", "id"}},
+      {R"($'\163\165\u0064\U6f' $'\e\cA\q')", Texts{R"($\163\165\u0064\U6f)", R"($\e\cA\q)"},
+       Texts{"sudo", "\x1b\x01\\q"}},
+      {R"($'su\0junk'do)", Texts{R"($su\0junkdo)"}, Texts{"sudo"}},
+      {R"($'a;b' $"c d" "$'e'")", Texts{"$a;b", "$c d", "$'e'"}, Texts{"a;b", "c d", "$'e'"}},
+      {R"($'it\'s')", std::nullopt, Texts{"it's"}},
+      {R"($'\')", Texts{R"($\)"}, std::nullopt},
+  };
+  for (const auto& [text, plain, extended] : cases) {
+    EXPECT_EQ(command_split_words(text), plain) << text;
+    EXPECT_EQ(command_split_words(text, Quoting::Extended), extended) << text;
+  }
+  EXPECT_EQ(command_split_segments(R"(a $'b;c' d)", Quoting::Extended), Texts{R"(a $'b;c' d)"});
+}
+
 TEST(ShellSyntax, SplitsSegmentsOnlyAtBareSeparators) {
   std::pair<const char*, Texts> cases[] = {
       {"a && b || c; d & e | f\ng", {"a ", " b ", " c", " d ", " e ", " f", "g"}},
@@ -68,10 +85,17 @@ TEST(CommandParse, FindsForbiddenProgramsBehindEveryWrapper) {
       {"if true; then sudo id; fi", "sudo"},
       {"while true; do su; done", "su"},
       {"! sudo id", "sudo"},
+      {R"($'\x73udo' id)", "sudo"},
+      {R"(bash -c "\$'\x73udo' id")", "sudo"},
+      {R"(bash -c $'s\165do id')", "sudo"},
+      {R"(zsh -c 'ls; $"su" -')", "su"},
+      {R"(bash -c 'echo $($'"'"'\x64d'"'"' if=/dev/zero)')", "dd"},
+      {R"(bash -c "rm -rf \$'/'")", "rm"},
   };
   for (const auto& [text, program] : cases)
     EXPECT_THAT(command_parse(text), FailsWith("Command is forbidden: " + program)) << text;
-  for (auto text : {"SUDO ls", "env", "env -u", "echo sudo", "bash script.sh sudo", "echo '`sudo`' | cat"})
+  for (auto text : {"SUDO ls", "env", "env -u", "echo sudo", "bash script.sh sudo", "echo '`sudo`' | cat",
+                    R"(bash -c "x=\$'a;sudo id'")", R"(printf $'\x73udo\n')"})
     EXPECT_TRUE(command_parse(text)) << text;
 }
 

@@ -12,7 +12,26 @@ enum class Role {
   Literal,       // escaped, or between apostrophes
   Quote,         // a quotation mark that opens or closes
   Continuation,  // a backslash and a line feed, which vanish
+  Cut,           // what follows a NUL escape in $'...', which bash leaves out of the word
 };
+
+constexpr char32_t extended_quote = U'$';  // stands for the opening of $'...'
+
+// The value of up to `most` digits of the base at the start of `text`, and how many there were.
+std::pair<char32_t, std::size_t> leading_number(std::string_view text, int base, std::size_t most) {
+  char32_t value = 0;
+  std::size_t count = 0;
+  for (; count < std::min(most, text.size()); ++count) {
+    char digit = text[count];
+    char lower = static_cast<char>(digit | 0x20);
+    int number = text::is_ascii_digit(digit)       ? digit - '0'
+                 : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                                : base;
+    if (number >= base) break;
+    value = value * base + number;
+  }
+  return {value, count};
+}
 
 struct Symbol {
   char32_t character;
@@ -24,12 +43,19 @@ struct Symbol {
 // Reads a text one character at a time and says what quoting makes of each.
 class QuoteScanner {
  public:
-  explicit QuoteScanner(std::string_view text) : text_(text) {}
+  QuoteScanner(std::string_view text, Quoting quoting) : text_(text), quoting_(quoting) {}
 
   std::optional<Symbol> next() {
     if (offset_ >= text_.size()) return std::nullopt;
     char32_t character = utf8::next(text_, offset_);
+    if (quote_ == extended_quote) return read_extended(character);
     if (character == '\\' && backslash_escapes()) return read_escaped();
+    if (!quote_ && quoting_ == Quoting::Extended && character == '$' &&
+        text::starts_with_any(rest(), {"'", "\""})) {
+      char32_t opening = utf8::next(text_, offset_);
+      quote_ = opening == '\'' ? extended_quote : opening;
+      return Symbol{opening, Role::Quote};
+    }
     if (quote_ ? character == *quote_ : character == '"' || character == '\'') {
       quote_ = quote_ ? std::nullopt : std::optional(character);
       return Symbol{character, Role::Quote};
@@ -60,15 +86,67 @@ class QuoteScanner {
     return {character, character == '\n' ? Role::Continuation : Role::Literal};
   }
 
+  Symbol read_extended(char32_t character) {
+    if (character == '\'') {
+      quote_.reset();
+      cut_ = false;
+      return {character, Role::Quote};
+    }
+    if (character == '\\' && !rest().empty()) character = read_extended_escape();
+    if (character == 0) cut_ = true;
+    return {character, cut_ ? Role::Cut : Role::Literal};
+  }
+
+  // The character that a backslash escape of $'...' stands for. An escape that bash does not know keeps
+  // its backslash, which is then read as a character of its own.
+  char32_t read_extended_escape() {
+    std::size_t start = offset_;
+    char32_t letter = utf8::next(text_, offset_);
+    auto number = [&](int base, std::size_t most, std::size_t from) {
+      auto [value, count] = leading_number(text_.substr(from), base, most);
+      offset_ = from + count;
+      return count == 0 ? std::optional<char32_t>() : std::optional(value);
+    };
+    std::optional<char32_t> value;
+    switch (letter) {
+      case 'a': return 7;
+      case 'b': return 8;
+      case 'e':
+      case 'E': return 27;
+      case 'f': return 12;
+      case 'n': return '\n';
+      case 'r': return '\r';
+      case 't': return '\t';
+      case 'v': return 11;
+      case '\\':
+      case '\'':
+      case '"':
+      case '?': return letter;
+      case 'x': value = number(16, 2, offset_); break;
+      case 'u': value = number(16, 4, offset_); break;
+      case 'U': value = number(16, 8, offset_); break;
+      case 'c':
+        if (!rest().empty()) return utf8::next(text_, offset_) & 0x1f;
+        break;
+      default:
+        if (letter >= '0' && letter <= '7') value = number(8, 3, start);
+    }
+    if (value) return *value;
+    offset_ = start;
+    return '\\';
+  }
+
   std::string_view text_;
+  Quoting quoting_;
   std::size_t offset_ = 0;
   std::optional<char32_t> quote_;
   bool ends_in_backslash_ = false;
+  bool cut_ = false;
 };
 
 // What stands before the ")" that closes a parenthesis opened just before `text`.
-std::optional<std::string_view> until_closing_parenthesis(std::string_view text) {
-  QuoteScanner scanner(text);
+std::optional<std::string_view> until_closing_parenthesis(std::string_view text, Quoting quoting) {
+  QuoteScanner scanner(text, quoting);
   int open = 1;
   while (auto symbol = scanner.next()) {
     if (symbol->is_bare(U"(")) ++open;
@@ -86,10 +164,10 @@ std::optional<std::string_view> until_closing_accent(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> command_split_words(std::string_view text) {
+std::optional<std::vector<std::string>> command_split_words(std::string_view text, Quoting quoting) {
   std::vector<std::string> words;
   bool in_word = false;
-  QuoteScanner scanner(text);
+  QuoteScanner scanner(text, quoting);
   while (auto symbol = scanner.next()) {
     if (symbol->role == Role::Continuation) continue;
     if (symbol->role == Role::Bare && text::is_space(symbol->character)) {
@@ -97,16 +175,16 @@ std::optional<std::vector<std::string>> command_split_words(std::string_view tex
       continue;
     }
     if (!std::exchange(in_word, true)) words.emplace_back();
-    if (symbol->role != Role::Quote) utf8::append(words.back(), symbol->character);
+    if (symbol->role != Role::Quote && symbol->role != Role::Cut) utf8::append(words.back(), symbol->character);
   }
   if (scanner.is_unfinished()) return std::nullopt;
   return words;
 }
 
-std::vector<std::string> command_split_segments(std::string_view text) {
+std::vector<std::string> command_split_segments(std::string_view text, Quoting quoting) {
   std::vector<std::string> segments;
   std::size_t start = 0;
-  QuoteScanner scanner(text);
+  QuoteScanner scanner(text, quoting);
   while (auto symbol = scanner.next()) {
     if (!symbol->is_bare(U"\n;&|")) continue;
     segments.emplace_back(text.substr(start, scanner.offset() - 1 - start));
@@ -119,22 +197,22 @@ std::vector<std::string> command_split_segments(std::string_view text) {
 }
 
 bool has_shell_metacharacter(std::string_view text) {
-  QuoteScanner scanner(text);
+  QuoteScanner scanner(text, Quoting::Posix);
   while (auto symbol = scanner.next()) {
     if (symbol->is_bare(U"\n|&;<>") || scanner.opens_substitution(*symbol)) return true;
   }
   return false;
 }
 
-std::vector<std::string_view> command_substitutions(std::string_view text) {
+std::vector<std::string_view> command_substitutions(std::string_view text, Quoting quoting) {
   std::vector<std::string_view> substitutions;
-  QuoteScanner scanner(text);
+  QuoteScanner scanner(text, quoting);
   while (auto symbol = scanner.next()) {
     if (!scanner.opens_substitution(*symbol)) continue;
     bool parenthesised = symbol->character == '$';
     if (parenthesised) scanner.skip(1);
     auto inner =
-        parenthesised ? until_closing_parenthesis(scanner.rest()) : until_closing_accent(scanner.rest());
+        parenthesised ? until_closing_parenthesis(scanner.rest(), quoting) : until_closing_accent(scanner.rest());
     if (!inner) break;
     substitutions.push_back(*inner);
     scanner.skip(inner->size() + 1);
