@@ -124,6 +124,7 @@ Guarded<GuardedFolder> PathGuard::folder(const Path& path) const {
 Guarded<> PathGuard::write(const Path& path, std::string_view bytes) const {
   TRY(require_trust(*this));
   auto target = TRY(resolve(path));
+  if (target == target.root_path()) return refuse("No parent directory");
   // Refused now, because the temporary file beside the root would lie outside it.
   if (os::is_folder(target)) return fail(Error::from_errno(EISDIR));
   TRY(os::create_folders(target.parent_path()));

@@ -49,6 +49,7 @@ TEST(PathGuard, WritingCreatesFoldersAndKeepsAScriptExecutable) {
   must(guard.write("a/b/c.txt", "new"));
   must(guard.write("run.sh", "new"));
   EXPECT_THAT(guard.write("", "x"), FailsWith("IO Error: Is a directory (os error 21)"));
+  EXPECT_THAT((PathGuard{.root = "/"}).write(".", "x"), FailsWith("Invalid path: No parent directory"));
   EXPECT_TRUE(os::is_executable(project / "run.sh"));
   EXPECT_EQ(project.read("run.sh"), "new");
   EXPECT_THAT(project.files(), ElementsAre("a/b/c.txt", "run.sh"));
