@@ -1,9 +1,11 @@
 #include "project/instructions/skills/skill_import.h"
 
 #include <cerrno>
+#include <ranges>
 
 #include "base/text.h"
 #include "base/utf8.h"
+#include "os/file_info.h"
 #include "project/instructions/file_changes.h"
 #include "project/instructions/front_matter.h"
 #include "project/instructions/names.h"
@@ -122,6 +124,20 @@ Result<ImportedSkill, SkillFileError> write_skill(const InstructionSources& sour
   return ImportedSkill{skill.name, folder / skill_file_name, skill.other_files.size()};
 }
 
+// The path with every link of its existing part resolved, so that two names of one folder compare equal.
+Path resolved_as_far_as_it_exists(const Path& path) {
+  std::vector<Path> missing;
+  for (auto existing = path; !existing.empty(); existing = existing.parent_path()) {
+    if (auto canonical = os::canonical(existing)) {
+      for (const auto& name : missing | std::views::reverse) *canonical /= name;
+      return *canonical;
+    }
+    if (existing == existing.parent_path()) break;
+    missing.push_back(existing.filename());
+  }
+  return path;
+}
+
 }  // namespace
 
 ImportResult<ImportedSkill> skill_import_file(const InstructionSources& sources, protocol::SkillScope scope,
@@ -130,7 +146,8 @@ ImportResult<ImportedSkill> skill_import_file(const InstructionSources& sources,
   auto skill = TRY(skill_text_parse(content));
   auto folder = TRY(free_folder_for(sources, scope, skill.name));
   // A SKILL.md that lies above the skills folder, say in the project root, does not own what is beside it.
-  if (source.filename() == skill_file_name && !os::is_within(folder, source.parent_path())) {
+  if (source.filename() == skill_file_name &&
+      !os::is_within(resolved_as_far_as_it_exists(folder), resolved_as_far_as_it_exists(source.parent_path()))) {
     skill.source_folder = source.parent_path();
     skill.other_files = TRY(files_beside_skill(skill.source_folder));
   }
