@@ -4,6 +4,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
+#include "os/file_info.h"
 #include "os/file_replacement.h"
 #include "os/folder.h"
 #include "os/user_folders.h"
@@ -49,9 +50,11 @@ std::string proposed_name(std::string_view file_name) {
   return std::string(name.empty() ? "document" : name);
 }
 
-// A link keeps leading to the file.
 Result<void, os::ReplaceFailure> replace_target(const Path& path, std::string_view bytes) {
-  return os::replace_file_in_steps(os::canonical_or_same(path), bytes, os::Access::Ordinary);
+  auto target = os::canonical_or_same(path);
+  if (os::is_folder(target))
+    return fail(os::ReplaceFailure{os::ReplaceFailure::Step::Create, Error::from_errno(EISDIR)});
+  return os::replace_file_in_steps(target, bytes, os::Access::Ordinary);
 }
 
 std::string_view verb_for(os::ReplaceFailure::Step step) {

@@ -62,7 +62,7 @@ TEST(SaveDocument, SaysWhichStepFailedAndWhy) {
   SaveDialog dialog;
   const std::pair<Path, std::string> cases[] = {
       {folder / "missing/x", "could not create " + (folder / "missing/x").native() + ": No such file"},
-      {folder / "taken", "could not finish " + (folder / "taken").native() + ": Is a directory"},
+      {folder / "taken", "could not create " + (folder / "taken").native() + ": Is a directory"},
   };
   for (const auto& [place, message] : cases) {
     dialog.choice = {place};
