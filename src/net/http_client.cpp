@@ -271,7 +271,7 @@ HttpError Transfer::failure() const {
   auto code = outcome_ == CURLE_OK ? CURLE_GOT_NOTHING : *outcome_;
   std::string_view detail = error_text_[0] ? error_text_.data() : curl_easy_strerror(code);
   std::string_view stage = head_complete_ ? "error reading the response body" : "error sending request";
-  return {kind_of(code), fmt::format("{}: {}", stage, utf8::lossy(detail))};
+  return {kind_of(code), fmt::format("{}: {}", stage, utf8::lossy(detail)), code == CURLE_OPERATION_TIMEDOUT};
 }
 
 namespace {

@@ -15,9 +15,10 @@ constexpr std::size_t error_excerpt_chars = 200;
 
 class HttpTransport final : public Transport {
  public:
-  HttpTransport(net::HttpClient client, std::string url, net::Headers headers,
+  HttpTransport(net::HttpClient client, Duration connect_timeout, std::string url, net::Headers headers,
                 std::vector<std::string> secrets)
       : client_(std::move(client)),
+        connect_timeout_(connect_timeout),
         url_(std::move(url)),
         headers_(std::move(headers)),
         secrets_(std::move(secrets)) {}
@@ -111,8 +112,9 @@ class HttpTransport final : public Transport {
   McpError send_error(const net::HttpError& error, const Wait& wait) const {
     using enum net::HttpError::Kind;
     // The request's own limit ends its token. A time-out of the client itself is its connect limit, which
-    // says that the server could not be reached, not that it was slow to answer.
+    // is shorter than the request's: the seconds told are that limit's.
     if (error.kind == Cancelled) return interruption(wait.token, wait.limit);
+    if (error.kind == Connect && error.connect_limit) return McpError::timeout(connect_timeout_);
     if (error.kind == TooLarge) return McpError::too_large();
     return McpError::http(redact_secrets(text::replace_all(error.message, url_, "<server>"), secrets_));
   }
@@ -129,6 +131,7 @@ class HttpTransport final : public Transport {
   }
 
   net::HttpClient client_;
+  Duration connect_timeout_;
   std::string url_;
   net::Headers headers_;
   std::vector<std::string> secrets_;
@@ -152,7 +155,7 @@ McpResult<std::unique_ptr<Transport>> mcp_http_client_new(const McpResolvedConfi
   }
   net::HttpClient client({.user_agent = fmt::format("zuvo-agent-mcp/{}", protocol::manifest::version),
                           .timeouts = {.connect = connect_timeout}});
-  return std::make_unique<HttpTransport>(std::move(client), url->text(), std::move(headers),
+  return std::make_unique<HttpTransport>(std::move(client), connect_timeout, url->text(), std::move(headers),
                                          server.secret_values());
 }
 

@@ -16,8 +16,6 @@ namespace {
 using namespace testing;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::Not;
-using ::testing::StartsWith;
 
 class RemoteServer : public ::testing::Test {
  protected:
@@ -167,12 +165,12 @@ class ServerThatStopsLettingConnectionsIn {
   std::jthread serving_;
 };
 
-TEST(RemoteServerThatStopsLettingConnectionsIn, IsReportedAsUnreachableAndNotAsSlowToAnswer) {
+TEST(RemoteServerThatStopsLettingConnectionsIn, IsReportedAsSilentForTheConnectLimitAlone) {
   ServerThatStopsLettingConnectionsIn server;
   McpClient client({.config = {.name = "Remote", .transport = McpTransport::Http, .url = server.url()}},
                    std::nullopt, {.connect_timeout = 1s, .call_timeout = 30s});
   auto called = client.call_tool("tool", json::object(), {});
-  EXPECT_THAT(called, FailsWith(AllOf(StartsWith("http error: "), Not(HasSubstr(server.url())))));
+  EXPECT_THAT(called, FailsWith("the server did not answer within 1 s"));
 }
 
 }  // namespace
