@@ -97,6 +97,17 @@ TEST(HostState, AProjectsToolServerIsTestedOnlyWithTrustAndConsent) {
               HasJson(R"({"status": "error", "trust": {"decision": "untrusted"},
                           "error": "could not start the server: no-such-program: entity not found"})"));
   EXPECT_THAT(driver.event("mcp://changed"), HasJson(R"({"status": "connecting"})"));
+
+  // A project other than the open one, named by the request.
+  auto other =
+      TempProject().file(".mcp.json", R"({"mcpServers": {"Lint": {"command": "no-such-program"}}})");
+  auto other_id = mcp::mcp_project_server_id(other.path(), "Lint");
+  driver.ok("workspace_trust_set", {{"path", other.path()}, {"trust", true}});
+  driver.ok("mcp_server_test", {{"id", other_id}, {"projectRoot", other.path()}, {"allowTest", true}});
+  std::vector<std::string> statuses;
+  for (json::View shown : driver.events("mcp://changed"))
+    if (shown["id"].text_or() == other_id) statuses.push_back(shown["status"].text_or());
+  EXPECT_THAT(statuses, ::testing::ElementsAre("connecting", "error", "error"));
 }
 
 }  // namespace

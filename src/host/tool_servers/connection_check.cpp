@@ -28,7 +28,9 @@ HostResult<protocol::McpServerView> mcp_server_test(ToolServers& servers, const 
 
   auto folder = server.resolved.config.scope == mcp::McpScope::Project ? scope->root : os::home_folder();
   mcp::McpClient client(server.resolved, folder, servers.manager().settings());
+  servers.test_begins(server);
   std::ignore = servers.manager().connect_and_list(client, cancel);  // the outcome becomes the status
+  servers.test_ends(server.resolved.config.id);
   client.close();
   return servers.announce(server);
 }

@@ -45,10 +45,31 @@ ToolServers::ToolServers(store::Store& store, const Workspace& workspace, Deskto
   // A server of the open project is shown whatever the project's trust: a connection that began while it
   // was trusted still reports how it ended.
   manager_->subscribe([this](const std::string& id) {
+    if (auto server = tested(id)) {
+      announce(*server);
+      return;
+    }
     auto scope = project_scope();
     if (scope) scope->untrusted = false;
     if (auto server = find(id, scope)) announce(*server);
   });
+}
+
+void ToolServers::test_begins(const ToolServer& server) {
+  std::lock_guard lock(testing_);
+  tested_.insert_or_assign(server.resolved.config.id, server);
+}
+
+void ToolServers::test_ends(const std::string& id) {
+  std::lock_guard lock(testing_);
+  tested_.erase(id);
+}
+
+std::optional<ToolServer> ToolServers::tested(const std::string& id) {
+  std::lock_guard lock(testing_);
+  auto found = tested_.find(id);
+  if (found == tested_.end()) return std::nullopt;
+  return found->second;
 }
 
 void ToolServers::offer_to(pipeline::RunServices& services) {
