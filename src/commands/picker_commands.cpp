@@ -55,8 +55,10 @@ Outcome<std::optional<std::string>> skill_pick_file(const Call& call) {
   return choose_one(call, {.filter = FileDialog::Filter{"Skill (SKILL.md)", {"md", "markdown"}}});
 }
 
+// Whatever keeps the folder dialog from answering reads as no choice: it has no failure of its own.
 Outcome<std::optional<std::string>> workspace_pick_folder(const Call& call) {
-  return choose_one(call, {.kind = FileDialog::Kind::OpenFolder});
+  if (auto chosen = choose_one(call, {.kind = FileDialog::Kind::OpenFolder})) return chosen;
+  return std::optional<std::string>();
 }
 
 }  // namespace

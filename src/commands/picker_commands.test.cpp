@@ -19,8 +19,11 @@ class ChoosingDesktop : public host::RecordingDesktop {
   Result<std::vector<Path>, host::DialogError> choose_files(const host::FileDialog& dialog,
                                                             const Cancel&) override {
     dialogs.push_back(dialog);
+    if (failure) return fail(host::DialogError{.message = *failure});
     return choice;
   }
+
+  std::optional<std::string> failure;
 };
 
 struct Pickers : ::testing::Test {
@@ -73,6 +76,16 @@ TEST_F(Pickers, ACancelledDialogAnswersNothingAndNoTypesMeanNoFilter) {
   EXPECT_EQ(desktop.dialogs[1].kind, host::FileDialog::Kind::OpenFile);
   EXPECT_EQ(desktop.dialogs[1].filter->name, "Skill (SKILL.md)");
   EXPECT_THAT(desktop.dialogs[1].filter->extensions, ElementsAre("md", "markdown"));
+}
+
+TEST_F(Pickers, ADialogThatGaveNoAnswerFailsAFilePickButNotAFolderPick) {
+  desktop.failure = "the dialog was given up before it answered";
+  for (auto command : {"attachment_pick", "skill_pick_file"}) {
+    auto refused = run(command, json::object({{"extensions", json::array({})}}));
+    ASSERT_FALSE(refused) << command;
+    EXPECT_THAT(refused.error(), ::testing::HasSubstr("the file window failed: the dialog was given up"));
+  }
+  EXPECT_EQ(must(run("workspace_pick_folder")), "null");
 }
 
 TEST_F(Pickers, OneUnreadableFileFailsTheWholePickWithItsName) {

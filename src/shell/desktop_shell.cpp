@@ -224,7 +224,10 @@ Result<std::vector<Path>, host::DialogError> DesktopShell::choose_files(const ho
                         [choice](Chosen chosen) { choice.send(std::move(chosen)); });
     });
   });
-  return choice.receive(cancel).value_or(std::vector<Path>());
+  auto chosen = choice.receive(cancel);
+  // Not the user's answer: the call was given up, or the window went before the dialog could answer.
+  if (!chosen) return fail(host::DialogError{.message = "the dialog was given up before it answered"});
+  return *std::move(chosen);
 }
 
 Result<> DesktopShell::open_with_default_handler(const Path& file) {
