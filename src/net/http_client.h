@@ -36,7 +36,7 @@ struct HttpError {
   };
 
   Kind kind;
-  std::string message;  // never holds more of the URL than its host and port
+  std::string message;         // never holds more of the URL than its host and port
   bool connect_limit = false;  // a Connect failure because the connect limit ran out
 
   // Lets TRY pass it on from a function whose callers do not tell failures apart.

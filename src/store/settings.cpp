@@ -8,7 +8,8 @@ StoreResult<std::optional<std::string>> setting_get(Store& store, std::string_vi
 }
 
 StoreResult<> setting_set(Store& store, std::string_view key, std::string value) {
-  TRY(store.execute("INSERT INTO settings (key, value) VALUES (?1, ?2)\n"
+  TRY(
+      store.execute("INSERT INTO settings (key, value) VALUES (?1, ?2)\n"
                     "                 ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
                     "updated_at = datetime('now')",
                     {key, std::move(value)}));

@@ -99,8 +99,7 @@ TEST(HostState, AProjectsToolServerIsTestedOnlyWithTrustAndConsent) {
   EXPECT_THAT(driver.event("mcp://changed"), HasJson(R"({"status": "connecting"})"));
 
   // A project other than the open one, named by the request.
-  auto other =
-      TempProject().file(".mcp.json", R"({"mcpServers": {"Lint": {"command": "no-such-program"}}})");
+  auto other = TempProject().file(".mcp.json", R"({"mcpServers": {"Lint": {"command": "no-such-program"}}})");
   auto other_id = mcp::mcp_project_server_id(other.path(), "Lint");
   driver.ok("workspace_trust_set", {{"path", other.path()}, {"trust", true}});
   driver.ok("mcp_server_test", {{"id", other_id}, {"projectRoot", other.path()}, {"allowTest", true}});

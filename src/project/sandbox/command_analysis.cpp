@@ -180,8 +180,7 @@ Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
     TRY(command_check_words(*words, 0));
     // Run as separate words it meets no shell, but a caller that hands the text to one must not be
     // given a program that the plain reading hid.
-    if (auto extended = command_split_words(text, Quoting::Extended))
-      TRY(command_check_words(*extended, 0));
+    if (auto extended = command_split_words(text, Quoting::Extended)) TRY(command_check_words(*extended, 0));
     return ParsedCommand{words->front(), std::move(arguments), command_needs_network(program, text), false};
   }
 
@@ -201,8 +200,7 @@ bool command_has_destructive_rm(std::string_view text) {
       auto words = command_split_words(command, quoting);
       return words && rm_is_destructive(*words);
     };
-    return is_destructive(text) ||
-           std::ranges::any_of(command_split_segments(text, quoting), is_destructive);
+    return is_destructive(text) || std::ranges::any_of(command_split_segments(text, quoting), is_destructive);
   });
 }
 

@@ -1,5 +1,7 @@
 #include "project/sandbox/shell_syntax.h"
 
+#include <tuple>
+
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -17,6 +19,11 @@ enum class Role {
 
 constexpr char32_t extended_quote = U'$';  // stands for the opening of $'...'
 
+constexpr std::pair<char, char32_t> extended_escapes[] = {
+    {'a', 7},    {'b', 8},  {'e', 27},    {'E', 27},    {'f', 12},  {'n', '\n'}, {'r', '\r'},
+    {'t', '\t'}, {'v', 11}, {'\\', '\\'}, {'\'', '\''}, {'"', '"'}, {'?', '?'},
+};
+
 // The value of up to `most` digits of the base at the start of `text`, and how many there were.
 std::pair<char32_t, std::size_t> leading_number(std::string_view text, int base, std::size_t most) {
   char32_t value = 0;
@@ -24,7 +31,7 @@ std::pair<char32_t, std::size_t> leading_number(std::string_view text, int base,
   for (; count < std::min(most, text.size()); ++count) {
     char digit = text[count];
     char lower = static_cast<char>(digit | 0x20);
-    int number = text::is_ascii_digit(digit)       ? digit - '0'
+    int number = text::is_ascii_digit(digit)    ? digit - '0'
                  : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
                                                 : base;
     if (number >= base) break;
@@ -102,36 +109,23 @@ class QuoteScanner {
   char32_t read_extended_escape() {
     std::size_t start = offset_;
     char32_t letter = utf8::next(text_, offset_);
-    auto number = [&](int base, std::size_t most, std::size_t from) {
+    for (auto [name, character] : extended_escapes)
+      if (letter == static_cast<char32_t>(name)) return character;
+    if (letter == 'c' && !rest().empty()) return utf8::next(text_, offset_) & 0x1f;
+    // The base, the most digits, and where they start: an octal escape's first digit is its letter.
+    std::optional<std::tuple<int, std::size_t, std::size_t>> digits;
+    if (letter == 'x') digits = {16, 2, offset_};
+    if (letter == 'u') digits = {16, 4, offset_};
+    if (letter == 'U') digits = {16, 8, offset_};
+    if (letter >= '0' && letter <= '7') digits = {8, 3, start};
+    if (digits) {
+      auto [base, most, from] = *digits;
       auto [value, count] = leading_number(text_.substr(from), base, most);
-      offset_ = from + count;
-      return count == 0 ? std::optional<char32_t>() : std::optional(value);
-    };
-    std::optional<char32_t> value;
-    switch (letter) {
-      case 'a': return 7;
-      case 'b': return 8;
-      case 'e':
-      case 'E': return 27;
-      case 'f': return 12;
-      case 'n': return '\n';
-      case 'r': return '\r';
-      case 't': return '\t';
-      case 'v': return 11;
-      case '\\':
-      case '\'':
-      case '"':
-      case '?': return letter;
-      case 'x': value = number(16, 2, offset_); break;
-      case 'u': value = number(16, 4, offset_); break;
-      case 'U': value = number(16, 8, offset_); break;
-      case 'c':
-        if (!rest().empty()) return utf8::next(text_, offset_) & 0x1f;
-        break;
-      default:
-        if (letter >= '0' && letter <= '7') value = number(8, 3, start);
+      if (count > 0) {
+        offset_ = from + count;
+        return value;
+      }
     }
-    if (value) return *value;
     offset_ = start;
     return '\\';
   }
@@ -175,7 +169,8 @@ std::optional<std::vector<std::string>> command_split_words(std::string_view tex
       continue;
     }
     if (!std::exchange(in_word, true)) words.emplace_back();
-    if (symbol->role != Role::Quote && symbol->role != Role::Cut) utf8::append(words.back(), symbol->character);
+    if (symbol->role != Role::Quote && symbol->role != Role::Cut)
+      utf8::append(words.back(), symbol->character);
   }
   if (scanner.is_unfinished()) return std::nullopt;
   return words;
@@ -211,8 +206,8 @@ std::vector<std::string_view> command_substitutions(std::string_view text, Quoti
     if (!scanner.opens_substitution(*symbol)) continue;
     bool parenthesised = symbol->character == '$';
     if (parenthesised) scanner.skip(1);
-    auto inner =
-        parenthesised ? until_closing_parenthesis(scanner.rest(), quoting) : until_closing_accent(scanner.rest());
+    auto inner = parenthesised ? until_closing_parenthesis(scanner.rest(), quoting)
+                               : until_closing_accent(scanner.rest());
     if (!inner) break;
     substitutions.push_back(*inner);
     scanner.skip(inner->size() + 1);

@@ -26,7 +26,6 @@ std::vector<std::string> command_split_segments(std::string_view text, Quoting q
 bool has_shell_metacharacter(std::string_view text);
 
 // The texts of the outermost $(...) and `...`, up to the first that is not closed.
-std::vector<std::string_view> command_substitutions(std::string_view text,
-                                                    Quoting quoting = Quoting::Posix);
+std::vector<std::string_view> command_substitutions(std::string_view text, Quoting quoting = Quoting::Posix);
 
 }  // namespace zuvo::sandbox

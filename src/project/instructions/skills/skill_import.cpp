@@ -147,7 +147,8 @@ ImportResult<ImportedSkill> skill_import_file(const InstructionSources& sources,
   auto folder = TRY(free_folder_for(sources, scope, skill.name));
   // A SKILL.md that lies above the skills folder, say in the project root, does not own what is beside it.
   if (source.filename() == skill_file_name &&
-      !os::is_within(resolved_as_far_as_it_exists(folder), resolved_as_far_as_it_exists(source.parent_path()))) {
+      !os::is_within(resolved_as_far_as_it_exists(folder),
+                     resolved_as_far_as_it_exists(source.parent_path()))) {
     skill.source_folder = source.parent_path();
     skill.other_files = TRY(files_beside_skill(skill.source_folder));
   }

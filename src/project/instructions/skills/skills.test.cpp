@@ -122,7 +122,8 @@ TEST_F(Skills, ImportCopiesThePlainFilesBesideThemOnce) {
   EXPECT_EQ(must(skill_import_file(sources, SkillScope::Project, project / "SKILL.md")).files, 0u);
   auto elsewhere = testing::TempDir().link("project", project.path());
   project.file("SKILL.md", "---\nname: linked\n---\nBody");
-  EXPECT_EQ(must(skill_import_file(sources, SkillScope::Project, elsewhere / "project/./SKILL.md")).files, 0u);
+  EXPECT_EQ(must(skill_import_file(sources, SkillScope::Project, elsewhere / "project/./SKILL.md")).files,
+            0u);
 }
 
 // After the next start, each change is all there or not at all, and a skill can be added again.
