@@ -4,7 +4,7 @@ namespace zuvo::protocol {
 
 void RuleText::describe(Fields& fields) {
   fields.required("id", &Self::id);
-  fields.required("scope", &Self::scope);
+  fields.required<json::NameOnly<RuleScope>>("scope", &Self::scope);
   fields.required("label", &Self::label);
   fields.required("text", &Self::text);
   fields.optional("truncated", &Self::truncated);
@@ -13,7 +13,7 @@ void RuleText::describe(Fields& fields) {
 
 void ScopedRuleText::describe(Fields& fields) {
   fields.required("id", &Self::id);
-  fields.required("scope", &Self::scope);
+  fields.required<json::NameOnly<RuleScope>>("scope", &Self::scope);
   fields.required("label", &Self::label);
   fields.required("globs", &Self::globs);
   fields.required("text", &Self::text);
@@ -22,7 +22,7 @@ void ScopedRuleText::describe(Fields& fields) {
 void SkillMeta::describe(Fields& fields) {
   fields.required("name", &Self::name);
   fields.required("description", &Self::description);
-  fields.required("scope", &Self::scope);
+  fields.required<json::NameOnly<SkillScope>>("scope", &Self::scope);
   fields.required("dir", &Self::dir);
   fields.optional("allowedTools", &Self::allowed_tools);
 }

@@ -16,7 +16,7 @@ void SessionGrants::describe(Fields& fields) {
 
 void PermissionSnapshot::describe(Fields& fields) {
   fields.object_only();
-  fields.optional("approvalLevel", &Self::approval_level);
+  fields.optional<json::NameOnly<ApprovalLevel>>("approvalLevel", &Self::approval_level);
   fields.optional("autoApproveReads", &Self::auto_approve_reads);
   fields.optional("requireDiffApproval", &Self::require_diff_approval);
   fields.optional("allowNetwork", &Self::allow_network);

@@ -106,6 +106,25 @@ TEST(RunRequest, OneBadValueRefusesTheWhole) {
       {R"({"permissions":{"allowNetwork":"true"}})", "expected a boolean"},
       {R"({"helperLimits":[]})", "invalid length 0, expected struct HelperLimits with 1 element"},
       {R"({"instructions":{"rules":[{"scope":"imported"}]}})", "unknown variant `imported`"},
+      {R"({"permissions":{"approvalLevel":"Manual"}})", "unknown variant `Manual`"},
+      {R"({"permissions":{"approvalLevel":null}})", "invalid type: null"},
+      {R"({"permissions":{"standingGrants":[{"id":"g","command":"ls"}]}})", "missing field `scope`"},
+      {R"({"permissions":{"sessionGrants":null}})", "invalid type: null"},
+      {R"({"model":{"provider":"p","model":"m"}})", "missing field `temperature`"},
+      {R"({"model":{"provider":"p","model":"m","temperature":1,"maxTokens":4096.5}})", "floating point"},
+      {R"({"planContext":{"planId":"p","stepId":"s","summary":null}})", "invalid type: null"},
+      {R"({"helperLimits":{"maxHelpers":256}})", "expected u8"},
+      {R"({"invokedCommand":{"name":"c","args":null}})", "invalid type: null"},
+      // A value of an enumeration is its name, not an object that names it.
+      {R"({"mode":{"agent":null}})", "invalid type: map, expected string"},
+      {R"({"engine":{"codex":null}})", "invalid type: map, expected string"},
+      {R"({"permissions":{"approvalLevel":{"auto":null}}})", "invalid type: map, expected string"},
+      {R"({"instructions":{"rules":[{"id":"r","scope":{"org":null},"label":"l","text":"t"}]}})",
+       "invalid type: map, expected string"},
+      {R"({"instructions":{"scopedRules":[{"id":"r","scope":{"org":null},"label":"l","globs":[],"text":"t"}]}})",
+       "invalid type: map, expected string"},
+      {R"({"instructions":{"skills":[{"name":"s","description":"d","scope":{"org":null},"dir":"/s"}]}})",
+       "invalid type: map, expected string"},
   };
   for (auto [change, error] : cases) EXPECT_THAT(run_request(change), FailsWith(HasSubstr(error)));
 }
@@ -118,6 +137,22 @@ TEST(CompactSessionRequest, AcceptsKeysWithUnderscores) {
                   .value(),
               HasJson(R"({"contextWindow":1, "proxyBaseUrl":"u", "compressionRatio":1.0,
                           "localRuntime":{"maxTurns":3}, "livePlan":[], "progressNotes":["n"]})"));
+}
+
+TEST(CompactSessionRequest, ThreeFieldsAreEnoughAndOneBadValueRefusesTheWhole) {
+  auto base = json::object({{"conversationId", id}, {"provider", "p"}, {"model", "m"}});
+  EXPECT_THAT(read_changed<CompactSessionRequest>(base, "{}").value(), HasJson(R"({
+      "history":[], "contextWindow":null, "proxyBaseUrl":null, "compressionRatio":null, "localRuntime":null,
+      "livePlan":null, "progressNotes":[]})"));
+  std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"conversationId":"abc"})", "UUID"},
+      {R"({"conversation_id":"0a1b2c3d-0000-4000-8000-00000000000f"})", "duplicate field `conversationId`"},
+      {R"({"progressNotes":null})", "invalid type: null"},
+      {R"({"contextWindow":128000.5})", "floating point"},
+      {R"({"localRuntime":{"numCtx":1,"maxOutputTokens":2,"maxTurns":3}})", "missing field `baseUrl`"},
+  };
+  for (auto [change, error] : cases)
+    EXPECT_THAT(read_changed<CompactSessionRequest>(base, change), FailsWith(HasSubstr(error))) << change;
 }
 
 TEST(CompactSessionRequest, IsReadFromAnObjectOnlyAndSoIsItsLocalRuntime) {

@@ -51,7 +51,7 @@ void HelperLimits::describe(Fields& fields) {
 void RunRequest::describe(Fields& fields) {
   fields.required<json::Uuid>("runId", &Self::run_id);
   fields.required<json::Uuid>("conversationId", &Self::conversation_id);
-  fields.required("mode", &Self::mode);
+  fields.required<json::NameOnly<RunMode>>("mode", &Self::mode);
   fields.required("prompt", &Self::prompt);
   fields.optional("history", &Self::history);
   fields.optional("attachments", &Self::attachments);
@@ -59,7 +59,7 @@ void RunRequest::describe(Fields& fields) {
   fields.optional("workspaceRoot", &Self::workspace_root);
   fields.required("model", &Self::model);
   fields.optional("planContext", &Self::plan_context);
-  fields.optional("engine", &Self::engine);
+  fields.optional<json::NameOnly<EngineId>>("engine", &Self::engine);
   fields.optional("proxyBaseUrl", &Self::proxy_base_url);
   fields.optional("compressionRatio", &Self::compression_ratio);
   fields.optional("localRuntime", &Self::local_runtime);

@@ -213,6 +213,16 @@ TEST(Runs, ARefusedRefreshRefusesTheRunAndEndsTheSession) {
   EXPECT_TRUE(flow.model.requests().empty());
 }
 
+TEST(Runs, ARequestThatDoesNotReadStartsNothing) {
+  AgentFlow flow{say("Hello.")};
+  auto request = flow.request("Hi", {{"permissions", R"({"approvalLevel": {"auto": null}})"_json}});
+  EXPECT_THAT(
+      json::View(flow.driver.error("run_start", {{"request", request}})).text_or(),
+      HasSubstr("invalid args `request` for command `run_start`: invalid type: map, expected string"));
+  EXPECT_THAT(flow.attach(json::View(request["runId"]).text_or()), HasJson(R"({"known": false})"));
+  EXPECT_TRUE(flow.model.requests().empty());
+}
+
 TEST(Runs, APreviewCountsTheProjectsRulesAndAnInvokedCommandAndStartsNothing) {
   AgentFlow flow;
   auto used = [&](AgentFlow::Fields changes = {}) {
