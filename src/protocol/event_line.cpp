@@ -15,6 +15,7 @@ bool names_a_run(json::View run_id) {
 }  // namespace
 
 void AttachRequest::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required<json::Uuid>("runId", &Self::run_id);
   fields.optional("afterSeq", &Self::after_seq);
 }

@@ -5,6 +5,7 @@
 namespace zuvo::protocol {
 
 void RemoteFlag::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("enabled", &Self::enabled);
   fields.optional("killed", &Self::killed);
 }

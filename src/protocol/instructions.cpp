@@ -3,6 +3,7 @@
 namespace zuvo::protocol {
 
 void RuleText::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("id", &Self::id);
   fields.required<json::NameOnly<RuleScope>>("scope", &Self::scope);
   fields.required("label", &Self::label);
@@ -20,6 +21,7 @@ void ScopedRuleText::describe(Fields& fields) {
 }
 
 void SkillMeta::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("name", &Self::name);
   fields.required("description", &Self::description);
   fields.required<json::NameOnly<SkillScope>>("scope", &Self::scope);
@@ -36,6 +38,7 @@ void ResolvedInstructions::describe(Fields& fields) {
 }
 
 void InvokedCommand::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("name", &Self::name);
   fields.optional("args", &Self::args);
 }

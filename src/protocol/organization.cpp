@@ -8,6 +8,7 @@ void OrgInfo::describe(Fields& fields) {
 }
 
 void OrgRulePayload::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("id", &Self::id);
   fields.required("name", &Self::name);
   fields.required("text", &Self::text);

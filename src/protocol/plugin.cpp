@@ -105,6 +105,7 @@ void PluginExtras::describe(Fields& fields) {
 }
 
 void PluginDetail::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("slug", &Self::slug);
   fields.required("name", &Self::name);
   fields.optional("description", &Self::description);

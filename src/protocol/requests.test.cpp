@@ -31,6 +31,13 @@ Result<T> read_changed(json::Object base, std::string_view changes) {
   return json::from_value<T>(base);
 }
 
+// What reading `text` as a T fails with, or "" when it reads.
+template <class T>
+std::string read_error(std::string_view text) {
+  auto read = json::read<T>(text);
+  return read ? "" : read.error().message;
+}
+
 Result<RunRequest> run_request(std::string_view changes = "{}") {
   return read_changed<RunRequest>(
       json::object({{"runId", id},
@@ -179,6 +186,22 @@ TEST(Requests, ErrorsNameTheRecordThatWasExpected) {
               FailsWith("invalid length 3, expected struct Bounds with 4 elements"));
   EXPECT_THAT(json::read<SearchOptions>("[]"), FailsWith(HasSubstr("struct SearchOptions with 6 elements")));
   EXPECT_THAT(json::read<RunRequest>("[]"), FailsWith(HasSubstr("struct RunRequest with 34 elements")));
+  // A list that gives only the required fields is still too short.
+  std::pair<std::string, std::string_view> short_lists[] = {
+      {read_error<SearchOptions>(R"(["q"])"), "SearchOptions with 6 elements"},
+      {read_error<AttachRequest>(fmt::format(R"(["{}"])", id)), "AttachRequest with 2 elements"},
+      {read_error<ModelConfig>(R"(["p","m",0.5])"), "ModelConfig with 4 elements"},
+      {read_error<Attachment>(R"(["i","n","t","d"])"), "Attachment with 5 elements"},
+      {read_error<PlanContext>(R"(["p","s"])"), "PlanContext with 3 elements"},
+      {read_error<RuleText>(R"(["r","user","l","t"])"), "RuleText with 6 elements"},
+      {read_error<SkillMeta>(R"(["s","d","user","/s"])"), "SkillMeta with 5 elements"},
+      {read_error<InvokedCommand>(R"(["c"])"), "InvokedCommand with 2 elements"},
+      {read_error<OrgRulePayload>(R"(["i","n","t"])"), "OrgRulePayload with 4 elements"},
+      {read_error<PluginDetail>(R"(["s","n"])"), "PluginDetail with 15 elements"},
+      {read_error<RemoteFlag>("[true]"), "RemoteFlag with 2 elements"},
+  };
+  for (const auto& [error, expected] : short_lists) EXPECT_THAT(error, HasSubstr(expected));
+  EXPECT_TRUE(json::read<SearchOptions>(R"(["q",true,false,false,"",""])"));
   EXPECT_THAT(json::read<McpServerInput>(R"({"name":"n"})"), FailsWith("missing field `transport`"));
   // These are read from objects alone; a list is the wrong kind, not the wrong length.
   EXPECT_THAT(json::read<PermissionSnapshot>("[]"),

@@ -8,6 +8,7 @@ void HistoryMessage::describe(Fields& fields) {
 }
 
 void Attachment::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("id", &Self::id);
   fields.required("name", &Self::name);
   fields.required("contentType", &Self::content_type);
@@ -16,6 +17,7 @@ void Attachment::describe(Fields& fields) {
 }
 
 void ModelConfig::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("provider", &Self::provider);
   fields.required("model", &Self::model);
   fields.required("temperature", &Self::temperature);
@@ -23,6 +25,7 @@ void ModelConfig::describe(Fields& fields) {
 }
 
 void PlanContext::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("planId", &Self::plan_id);
   fields.required("stepId", &Self::step_id);
   fields.optional("summary", &Self::summary);
@@ -49,6 +52,7 @@ void HelperLimits::describe(Fields& fields) {
 }
 
 void RunRequest::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required<json::Uuid>("runId", &Self::run_id);
   fields.required<json::Uuid>("conversationId", &Self::conversation_id);
   fields.required<json::NameOnly<RunMode>>("mode", &Self::mode);

@@ -3,6 +3,7 @@
 namespace zuvo::protocol {
 
 void SearchOptions::describe(Fields& fields) {
+  fields.whole_arrays();
   fields.required("query", &Self::query);
   fields.optional("caseSensitive", &Self::case_sensitive);
   fields.optional("wholeWord", &Self::whole_word);
