@@ -3,6 +3,7 @@
 #include "base/utf8.h"
 #include "commands/areas.h"
 #include "os/file.h"
+#include "protocol/workspace.h"
 
 namespace zuvo::commands {
 namespace {
@@ -10,17 +11,6 @@ namespace {
 using host::FileDialog;
 
 constexpr std::uint64_t attachment_size_limit = 50 << 20;
-
-struct PickedAttachment {
-  std::string name;
-  std::optional<std::string> data_base64;  // absent for a file over the limit
-  JSON_RECORD(PickedAttachment);
-};
-
-void PickedAttachment::describe(Fields& fields) {
-  fields.required("name", &Self::name);
-  fields.optional("dataBase64", &Self::data_base64);
-}
 
 Result<std::vector<Path>> choose(const Call& call, const FileDialog& dialog) {
   Result<std::vector<Path>> chosen = call.desktop.choose_files(dialog, call.cancel);
@@ -38,12 +28,12 @@ Result<std::optional<std::string>> attachment_content(const Path& file) {
   return base64_encode(TRY(os::read_bytes(file)));
 }
 
-Outcome<std::vector<PickedAttachment>> attachment_pick(const Call& call,
-                                                       std::vector<std::string> extensions) {
+Outcome<std::vector<protocol::PickedFile>> attachment_pick(const Call& call,
+                                                           std::vector<std::string> extensions) {
   FileDialog dialog{.kind = FileDialog::Kind::OpenFiles};
   if (!extensions.empty()) dialog.filter = {"Files this model accepts", std::move(extensions)};
 
-  std::vector<PickedAttachment> attachments;
+  std::vector<protocol::PickedFile> attachments;
   for (const auto& file : TRY(choose(call, dialog))) {
     auto name = utf8::lossy(file.filename().native());
     attachments.push_back({name, TRY(with_prefix(name + ": ", attachment_content(file)))});

@@ -49,7 +49,7 @@ struct SavedFile {
 // A file chosen in the attachment dialog.
 struct PickedFile {
   std::string name;
-  std::optional<std::string> data_base64;
+  std::optional<std::string> data_base64;  // absent for a file over the limit
   JSON_RECORD(PickedFile);
 };
 
