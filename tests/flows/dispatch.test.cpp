@@ -13,6 +13,19 @@ TEST(Dispatch, RefusesUnknownNamesAndBadArgumentsInPlainText) {
   EXPECT_EQ(driver.ok("window_state_save", {{"unknown", 1}}), nullptr);
 }
 
+TEST(Dispatch, AnEngineCapabilitiesCallThatDoesNotSayLocalIsAskingOfACloudModel) {
+  Driver driver;
+  auto local =
+      driver.ok("engine_capabilities", {{"provider", "openai"}, {"model", "gpt-5"}, {"local", true}});
+  auto cloud =
+      driver.ok("engine_capabilities", {{"provider", "openai"}, {"model", "gpt-5"}, {"local", false}});
+  ASSERT_NE(local, cloud);
+  EXPECT_EQ(driver.ok("engine_capabilities", {{"provider", "openai"}, {"model", "gpt-5"}}), cloud);
+  EXPECT_EQ(
+      driver.ok("engine_capabilities", {{"provider", "openai"}, {"model", "gpt-5"}, {"local", nullptr}}),
+      cloud);
+}
+
 TEST(Dispatch, TheSystemSnapshotAddsUp) {
   Driver driver;
   auto answer = driver.ok("get_system_snapshot");
