@@ -3,12 +3,16 @@
 
 #include "protocol/agent_error.h"
 #include "protocol/application.h"
+#include "protocol/browser.h"
 #include "protocol/engines.h"
 #include "protocol/event_line.h"
 #include "protocol/file_names.h"
+#include "protocol/git.h"
+#include "protocol/hooks.h"
 #include "protocol/ipc_error.h"
 #include "protocol/marketplace.h"
 #include "protocol/ollama.h"
+#include "protocol/organization.h"
 #include "protocol/terminal.h"
 #include "protocol/terminal_frames.h"
 #include "protocol/terminal_lifecycle.h"
@@ -114,6 +118,33 @@ TEST(Replies, TaggedAndFlattenedRecordsHaveTheirExactText) {
       {json::write(SystemSnapshot{.cpu_usage_percent = NAN}),
        R"({"memoryTotalMb":0.0,"memoryFreeMb":0.0,"memoryUsedMb":0.0,"memoryUsedPercent":0.0,"cpuCount":0,)"
        R"("cpuUsagePercent":null,"os":"","arch":"","osVersion":""})"},
+  };
+  for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
+}
+
+// Every key is written, in declared order, an absent value as null; a hook entry without an error leaves
+// the key out.
+TEST(Replies, AnswersWriteTheirKeysInOrder) {
+  std::pair<std::string, std::string_view> cases[] = {
+      {json::write(PtySessionInfo{.cols = 80, .rows = 24}),
+       R"({"terminalId":"","workspaceId":"","title":"","cwd":"","shell":"","cols":80,"rows":24,"pid":null,)"
+       R"("status":{"state":"running"},"createdAt":0,"degraded":null,"owner":{"kind":"user"},"label":"",)"
+       R"("command":null,"startedAt":0,"exitCode":null,"endedAt":null})"},
+      {json::write(BrowserPanelState()), R"({"tabs":[],"active":null})"},
+      {json::write(GitFileDiff{.path = "a", .plus = 2}), R"({"path":"a","diff":"","plus":2,"minus":0})"},
+      {json::write(HookEntryView{.timeout_sec = 30}),
+       R"({"id":"","source":"user","file":"","event":"PreToolUse","matcher":"","command":"","timeoutSec":30,)"
+       R"("status":"active","changed":false,"fingerprint":""})"},
+      {json::write(RunAttachStatus{.run_id = "R"}),
+       R"({"runId":"R","known":false,"state":null,"conversationId":null,"events":[]})"},
+      {json::write(OrgInstructionsInfo()),
+       R"({"organization":null,"etag":null,"ruleCount":0,"skillCount":0})"},
+      {json::write(PluginSyncSummary()),
+       R"({"installed":[],"updated":[],"removed":[],"failed":[],"needsReview":[]})"},
+      {json::write(OllamaHttpResponse{.status = 200}), R"({"status":200,"body":""})"},
+      {json::write(EngineCapabilities{.fast = true}),
+       R"({"effort":false,"effortCeiling":null,"effortReason":null,"fast":true,"fastReason":null,)"
+       R"("backgroundAgents":false,"backgroundAgentsReason":null})"},
   };
   for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
 }

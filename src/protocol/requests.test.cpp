@@ -6,7 +6,10 @@
 #include "protocol/compaction.h"
 #include "protocol/event_line.h"
 #include "protocol/flags.h"
+#include "protocol/git.h"
+#include "protocol/ollama.h"
 #include "protocol/organization.h"
+#include "protocol/questions.h"
 #include "protocol/run_request.h"
 #include "protocol/search.h"
 #include "protocol/tool_servers.h"
@@ -210,6 +213,44 @@ TEST(Requests, ErrorsNameTheRecordThatWasExpected) {
   EXPECT_THAT(json::read<ResolvedInstructions>("[]"),
               FailsWith(HasSubstr("expected struct ResolvedInstructions")));
   EXPECT_THAT(json::read<AppSettings>("[]"), FailsWith(HasSubstr("expected struct AppSettings")));
+}
+
+// An empty expectation: the text reads.
+TEST(Requests, SmallRecordsTakeTheirDefaultsAndRefuseWhatTheyCannotHold) {
+  std::pair<std::string, std::string_view> cases[] = {
+      {read_error<AttachRequest>(fmt::format(R"({{"runId":"{}","afterSeq":-1}})", id)), "invalid value"},
+      {read_error<AttachRequest>(fmt::format(R"({{"runId":"{}","afterSeq":5.0}})", id)), "floating point"},
+      {read_error<AttachRequest>(fmt::format(R"({{"runId":"{}","afterSeq":"5"}})", id)), "invalid type"},
+      {read_error<AttachRequest>(fmt::format(R"({{"runId":"{}","afterSeq":null}})", id)),
+       "invalid type: null"},
+      {read_error<AttachRequest>(R"({"runId":"nope"})"), "invalid value"},
+      {read_error<AnswerPayload>(R"({"header":"h","question":"q"})"), ""},
+      {read_error<AnswerPayload>(R"({"header":"h","selected":[1]})"), "invalid type"},
+      {read_error<AnswerPayload>(R"({"header":"h","selected":null})"), "invalid type: null"},
+      {read_error<SearchOptions>(R"({"query":"a"})"), ""},
+      {read_error<SearchOptions>(R"({"query":"a","caseSensitive":null})"), "invalid type: null"},
+      {read_error<SearchOptions>(R"({"query":"a","include":["*.md"]})"), "invalid type: sequence"},
+      {read_error<OllamaHttpRequest>(
+           R"({"baseUrl":"b","path":"/","method":"GET","body":null,"timeoutMs":0})"),
+       ""},
+      {read_error<OllamaHttpRequest>(R"({"baseUrl":"b","path":"/","method":"GET","timeoutMs":1500.0})"),
+       "floating point"},
+      {read_error<Bounds>(R"({"x":0.5,"y":-2,"width":10.4,"height":18446744073709551615})"), ""},
+      {read_error<CommitAuthor>(R"({"name":"n"})"), "missing field `email`"},
+      {read_error<AuthTokens>(R"({"accessToken":"a","refreshToken":"r"})"), "missing field `access_token`"},
+      {read_error<AuthTokens>(R"({"access_token":"a","refresh_token":"r","expires_at":null})"), ""},
+      {read_error<AuthTokens>(R"({"access_token":"a","refresh_token":"r","expires_at":1.5})"),
+       "floating point"},
+      {read_error<RefreshResponse>(R"({"accessToken":"a"})"), "missing field `refreshToken`"},
+      {read_error<AppSettings>(R"({"theme":"t","density":"d"})"), "missing field `accent`"},
+      {read_error<AppSettings>(R"({"theme":null,"accent":"a","density":"d"})"), "invalid type: null"},
+  };
+  for (const auto& [error, expected] : cases) {
+    if (expected.empty())
+      EXPECT_EQ(error, "");
+    else
+      EXPECT_THAT(error, HasSubstr(expected));
+  }
 }
 
 Result<PluginDetail> plugin(std::string_view changes) {
