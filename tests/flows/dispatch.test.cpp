@@ -13,6 +13,24 @@ TEST(Dispatch, RefusesUnknownNamesAndBadArgumentsInPlainText) {
   EXPECT_EQ(driver.ok("window_state_save", {{"unknown", 1}}), nullptr);
 }
 
+TEST(Dispatch, AnArgumentThatDoesNotReadIsNamedWithWhatWasExpected) {
+  Driver driver;
+  std::pair<json::Value, std::string_view> cases[] = {
+      {driver.error("run_attach", {{"runs", R"([42])"_json}}),
+       "invalid args `runs` for command `run_attach`: invalid type: integer `42`, expected struct "
+       "AttachRequest"},
+      {driver.error("browser_set_bounds", {{"bounds", R"([1, 2, 3])"_json}}),
+       "invalid args `bounds` for command `browser_set_bounds`: invalid length 3, expected struct Bounds "
+       "with 4 "
+       "elements"},
+      {driver.error("engine_install", {{"engine", "claude_code"}}),
+       "invalid args `engine` for command `engine_install`: unknown variant `claude_code`, expected `codex` "
+       "or "
+       "`claude-code`"},
+  };
+  for (const auto& [answer, expected] : cases) EXPECT_EQ(json::View(answer).text(), expected);
+}
+
 TEST(Dispatch, AnEngineCapabilitiesCallThatDoesNotSayLocalIsAskingOfACloudModel) {
   Driver driver;
   auto local =
