@@ -150,8 +150,9 @@ store::StoreResult<> TranscriptStore::write(const std::string& agent_id, const B
   for (const auto& entry : batch.entries) {
     auto text = json::write(entry.line);
     auto bytes = text.size();
-    statements.push_back(
-        {insert_row, {agent_id, protocol::event_line_seq(entry.line), std::move(text), bytes}});
+    // The row's number is signed: a "seq" outside that range is no number here.
+    auto seq = json::View(entry.line)["seq"].i64().value_or(0);
+    statements.push_back({insert_row, {agent_id, seq, std::move(text), bytes}});
   }
   if (batch.marks_truncation)
     statements.push_back({insert_row, {agent_id, marker_seq, R"({"truncated":true})", 0}});
