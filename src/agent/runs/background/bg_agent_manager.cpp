@@ -249,7 +249,9 @@ auto BgAgentManager::update(const std::string& agent_id, const std::function<voi
   auto& record = found->second;
   const Record before = record;
   change(record);
-  if (!may_move(before.state, record.state)) record.state = before.state;
+  // A move that the state refuses changes nothing else either: a second stop racing the first must not
+  // give the agent another finishing time that nothing stores or announces.
+  if (!may_move(before.state, record.state)) record = before;
   return Change{record, record.state != before.state, record != before};
 }
 
