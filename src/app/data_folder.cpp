@@ -13,8 +13,11 @@ namespace {
 constexpr std::string_view reset_marker = "reset-app-data";
 
 // The lock stays too: a launch that came meanwhile would take a new one, and open the store being erased.
+// A folder that cannot be listed has nothing to erase that this could reach.
 Result<> erase_entries(const Path& folder, const Path& lock_file) {
-  for (const auto& entry : TRY(os::list_folder(folder))) {
+  auto entries = os::list_folder(folder);
+  if (!entries) return {};
+  for (const auto& entry : *entries) {
     auto path = folder / entry.name;
     if (entry.name != started_processes_folder && path != lock_file) TRY(os::remove_tree(path));
   }
@@ -40,8 +43,9 @@ bool app_data_reset_if_requested(const Path& folder) {
     log_line("the data folder was not reset, and will be at a later start: {}", lock.error().message());
     return false;
   }
-  // A marker that stayed would erase everything again at every start.
-  if (!os::remove_file(marker)) return false;
+  // A marker that stayed would erase everything again at every start. One that someone made as a folder
+  // is consumed all the same.
+  if (!os::remove_tree(marker)) return false;
   if (auto erased = erase_entries(folder, store::store_lock_file(database)); !erased)
     log_line("could not erase the data folder: {}", erased.error().message);
   return true;

@@ -55,10 +55,13 @@ TEST(Reset, WaitsUntilNoOtherProcessHasTheStoreOpen) {
   EXPECT_THAT(data.files(), ElementsAre("zuvo-agent.db.lock"));
 }
 
-TEST(Reset, ErasesNothingWhileTheMarkerCannotBeRemoved) {
-  auto data = TempDir().folder("reset-app-data").file("store.db");
+TEST(Reset, AMarkerMadeAsAFolderIsConsumedAndResetsOnce) {
+  auto data = TempDir().folder("reset-app-data/inside").file("store.db");
+  EXPECT_TRUE(app_data_reset_if_requested(data.path()));
+  EXPECT_THAT(data.files(), ElementsAre("zuvo-agent.db.lock"));
+  data.file("new.db");
   EXPECT_FALSE(app_data_reset_if_requested(data.path()));
-  EXPECT_TRUE(data.has("store.db"));
+  EXPECT_TRUE(data.has("new.db"));
 }
 
 }  // namespace
