@@ -69,9 +69,9 @@ void add_browser_commands(CommandTable& table) {
   table.add("browser_navigate", {"id", "url"}, browser_navigate);
   table.add("browser_open", {"url", "newTab"}, browser_open);
   table.add("browser_select", {"id", "mode"}, browser_select);
-  table.add("browser_set_allowed_sites", {"sites"}, browser_set_allowed_sites);
+  table.add("browser_set_allowed_sites", {"sites"}, browser_set_allowed_sites, Runs::AtOnce);
   table.add("browser_set_bounds", {"bounds", "visible"}, browser_set_bounds);
-  table.add("browser_state", {}, browser_state);
+  table.add("browser_state", {}, browser_state, Runs::AtOnce);
 }
 
 }  // namespace zuvo::commands

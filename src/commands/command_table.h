@@ -65,16 +65,26 @@ Reply to_reply(const Result<T, E>& result) {
   }
 }
 
+// Where a body runs.
+enum class Runs {
+  AsTask,  // on a thread of its own, so that it may wait on the store, the network or a child
+  // On the thread that dispatches, and done before the next call is taken, so that calls in a row take
+  // effect in that order. The body only copies or swaps a little state, or hands a request to the window.
+  AtOnce,
+  AtOnceAndEnds,  // as AtOnce, for a request that ends the application: a success goes unanswered
+};
+
 class CommandTable {
  public:
   struct Row {
     std::vector<std::string_view> keys;
     std::function<Reply(const Call&, const Arguments&)> run;
+    Runs runs = Runs::AsTask;
   };
 
   template <class Return, class... Parameters>
   void add(std::string_view name, const std::array<std::string_view, sizeof...(Parameters)>& keys,
-           Return (*body)(const Call&, Parameters...)) {
+           Return (*body)(const Call&, Parameters...), Runs runs = Runs::AsTask) {
     auto run = [keys, body](const Call& call, const Arguments& arguments) {
       return read_and_call<std::remove_cvref_t<Parameters>...>(arguments, keys.data(), [&](auto... values) {
         if constexpr (std::is_void_v<Return>) {
@@ -85,7 +95,7 @@ class CommandTable {
         }
       });
     };
-    insert(name, {{keys.begin(), keys.end()}, std::move(run)});
+    insert(name, {{keys.begin(), keys.end()}, std::move(run), runs});
   }
 
   const std::map<std::string_view, Row>& rows() const { return rows_; }

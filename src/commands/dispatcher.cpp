@@ -3,7 +3,14 @@
 namespace zuvo::commands {
 
 void Dispatcher::dispatch(Invocation invocation) {
-  tasks_.spawn([this, invocation = std::move(invocation)] { invocation.answer(run(invocation)); });
+  auto row = table_.rows().find(invocation.command);
+  auto runs = row == table_.rows().end() ? Runs::AtOnce : row->second.runs;
+  if (runs == Runs::AsTask)
+    return tasks_.spawn([this, invocation = std::move(invocation)] { invocation.answer(run(invocation)); });
+
+  auto reply = run(invocation);
+  if (runs == Runs::AtOnceAndEnds && reply) return;
+  invocation.answer(std::move(reply));
 }
 
 Reply Dispatcher::run(const Invocation& invocation) const {

@@ -1,5 +1,6 @@
 // Runs each command on a thread of its own, so that a cancel or an approval never waits behind a dialog or
-// a clone. Safe to call from any thread.
+// a clone; the few quick ones that the table marks run at once, in the order of the calls. Safe to call
+// from any thread, though a window calls it from its main thread alone.
 #pragma once
 
 #include "base/task/task_group.h"
@@ -11,7 +12,7 @@ class Dispatcher {
  public:
   Dispatcher(const CommandTable& table, Services services) : table_(table), services_(services) {}
 
-  // Returns at once; the invocation is answered later.
+  // Returns once a quick command has answered, and at once for any other, which is answered later.
   void dispatch(Invocation invocation);
 
   // Waits for the commands that are running. False if `limit` ended first.

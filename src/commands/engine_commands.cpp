@@ -26,9 +26,9 @@ Outcome<> engine_install(const Call& call, protocol::EngineKind engine) {
 }  // namespace
 
 void add_engine_commands(CommandTable& table) {
-  table.add("claude_agent_status", {}, engine_status<protocol::EngineKind::ClaudeCode>);
-  table.add("codex_status", {}, engine_status<protocol::EngineKind::Codex>);
-  table.add("engine_capabilities", {"provider", "model", "local"}, engine_capabilities);
+  table.add("claude_agent_status", {}, engine_status<protocol::EngineKind::ClaudeCode>, Runs::AtOnce);
+  table.add("codex_status", {}, engine_status<protocol::EngineKind::Codex>, Runs::AtOnce);
+  table.add("engine_capabilities", {"provider", "model", "local"}, engine_capabilities, Runs::AtOnce);
   table.add("engine_install", {"engine"}, engine_install);
 }
 

@@ -63,7 +63,7 @@ protocol::PlatformInfo this_platform() {
 void add_system_commands(CommandTable& table) {
   table.add("app_get_platform", {}, app_get_platform);
   table.add("app_installed_editors", {}, app_installed_editors);
-  table.add("get_system_snapshot", {}, system_snapshot);
+  table.add("get_system_snapshot", {}, system_snapshot, Runs::AtOnce);
 }
 
 }  // namespace zuvo::commands

@@ -24,11 +24,10 @@ auto update_install(const Call& call, const std::string& url) {
   return plainly(call.host.updater.install_from_link(url, call.cancel));
 }
 
-// Answers only when the application is closing, which is after the page has gone: the page never hears back.
+// The window restarts once this has returned. A success is not answered: the page would hear of it while
+// the old window still stood, and then go with it.
 Outcome<> update_restart(const Call& call) {
-  TRY(call.desktop.restart());
-  call.cancel.wait();
-  return {};
+  return call.desktop.restart();
 }
 
 protocol::FlagsResult flags_cached(const Call& call) {
@@ -47,7 +46,7 @@ void add_update_commands(CommandTable& table) {
   table.add("update_apply", {}, update_apply);
   table.add("update_check", {"apiUrl"}, update_check);
   table.add("update_install", {"url"}, update_install);
-  table.add("update_restart", {}, update_restart);
+  table.add("update_restart", {}, update_restart, Runs::AtOnceAndEnds);
 }
 
 }  // namespace zuvo::commands
