@@ -115,11 +115,12 @@ Outcome<protocol::ContextUsage> context_preview(const Call& call, protocol::RunR
 Outcome<protocol::CompactSessionResult> compact_session(const Call& call,
                                                         const protocol::CompactSessionRequest& request) {
   auto& host = call.host;
-  auto cancel = call.cancel.child();
-  auto claim = TRY(displayed(host.runs.reserve_for_compaction(request.conversation_id, cancel)));
+  // The claim only holds the conversation: a cancel of it frees the conversation at once, while the
+  // summary that the model is writing is still read to its end and answered.
+  auto claim = TRY(displayed(host.runs.reserve_for_compaction(request.conversation_id, Cancel())));
   ScopeExit release([&] { host.runs.release(request.conversation_id, claim); });
-  if (!request.local_runtime) TRY(host.session.refresh_if_due(cancel));
-  return displayed(host::compact_session(request, *host.run_services, cancel));
+  if (!request.local_runtime) TRY(host.session.refresh_if_due(call.cancel));
+  return displayed(host::compact_session(request, *host.run_services, call.cancel));
 }
 
 }  // namespace

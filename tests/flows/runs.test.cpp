@@ -270,12 +270,19 @@ TEST(Compaction, KeepsTenMessagesAndFallsBackToASnipUnlessTheSignInIsRefused) {
               HasSubstr("Unauthorized: "));
 }
 
-TEST(Compaction, ACancelFailsItInsteadOfDroppingTheHistory) {
-  AgentFlow flow{say("They").stall()};
+TEST(Compaction, ACancelFreesTheConversationAtOnceAndTheSummaryIsStillAnswered) {
+  Cancel gate;
+  AgentFlow flow{say("They spoke.").pause_until(gate)};
   auto asked = flow.driver.send("compact_session", json::object({{"request", compaction_of(flow, 11)}}));
   flow.model.request(0);
   flow.driver.ok("run_cancel", {{"conversationId", flow.conversation_id}});
-  EXPECT_FALSE(flow.driver.answer(asked));
+  EXPECT_THAT(json::write(flow.driver.error("run_cancel", {{"conversationId", flow.conversation_id}})),
+              HasSubstr("No active run found"))
+      << "the first cancel freed the conversation";
+  gate.cancel();
+  auto answered = flow.driver.answer(asked);
+  ASSERT_TRUE(answered) << json::write(answered.error());
+  EXPECT_THAT(*answered, HasJson(R"({"method": "summary"})"));
 }
 
 }  // namespace
