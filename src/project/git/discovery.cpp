@@ -13,6 +13,7 @@ constexpr std::size_t max_nested_repos = 20;
 constexpr int max_depth = 4;
 
 bool is_passed_over(std::string_view name) {
+  if (!utf8::is_valid(name)) return false;  // not a name that anyone chose to hide
   if (name.starts_with('.')) return name != ".github";
   return text::is_one_of(name, {"dist", "venv", "build", "target", "vendor", "__pycache__", "node_modules"});
 }

@@ -94,11 +94,12 @@ TEST(GitClone, AFailureShowsNeitherTheTokenNorItsHeaderAndLeavesNoFolder) {
 
 TEST(GitDiscovery, FindsRepositoriesShallowestFirstWithinItsBounds) {
   TestRepository project;
-  for (Path folder : {"a/b/c/d", "a/b/c/e/f", "z", "z/inner", ".github/w", ".cache/x", "node_modules/x"})
+  for (Path folder : {"a/b/c/d", "a/b/c/e/f", "z", "z/inner", ".github/w", ".cache/x", "node_modules/x", ".\xff/y"})
     project.file(folder / ".git");
   project.link("linked", "z");
   EXPECT_THAT(find_repos(project.open()), IsJson(R"([{"path": "", "name": "project"},
-      {"path": "z", "name": "z"}, {"path": ".github/w", "name": "w"}, {"path": "a/b/c/d", "name": "d"}])"));
+      {"path": "z", "name": "z"}, {"path": ".github/w", "name": "w"}, {"path": ".\ufffd/y", "name": "y"},
+      {"path": "a/b/c/d", "name": "d"}])"));
 
   for (int more = 0; more < 25; ++more) project.folder(fmt::format("m{}/.git", more));
   EXPECT_EQ(find_repos(project.open()).size(), 1 + 20);
