@@ -74,6 +74,8 @@ Result<> TokenStore::save(const Tokens& tokens) {
   return write_row(tokens);
 }
 
+// A row that could not be deleted is a failure and not a sign-out, since it would sign the user in again at
+// the next read or start. The credential store's entries go too, or the next read would find them there.
 Result<> TokenStore::clear(const Cancel& cancel) {
   remove_all_entries(cancel);
   std::lock_guard lock(mutex_);
