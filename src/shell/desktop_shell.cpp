@@ -117,7 +117,6 @@ void DesktopShell::begin_loading(PageData page_data, std::string_view service_ur
     (void)os::remove_file(background_file_);
   }
   page_data == PageData::Clear ? view_.clear_data_and_load() : view_.load();
-  window_.show();
 
   auto on_signal = [](gpointer shell) -> gboolean {
     static_cast<DesktopShell*>(shell)->quit();
@@ -131,7 +130,10 @@ Ending DesktopShell::run(app::Application& application) {
   application.install_browser(browser_views_);
   for (auto& call : std::exchange(waiting_calls_, {})) application.dispatcher().dispatch(std::move(call));
 
-  if (!quit_before_run_) gtk_main();
+  if (!quit_before_run_) {
+    window_.show();
+    gtk_main();
+  }
 
   // Shutting down can take seconds, and nothing may wait for the page meanwhile.
   window_.hide();
@@ -188,6 +190,7 @@ void DesktopShell::accept_deep_link(const std::vector<std::string>& arguments) {
 
 void DesktopShell::on_second_launch(const std::vector<std::string>& arguments) {
   accept_deep_link(arguments);
+  if (application_ == nullptr) return;  // the window is shown as soon as the data is open
   window_.show();
   window_.unminimize();
   window_.focus();

@@ -25,11 +25,12 @@ class DesktopShell : public host::Desktop {
 
   enum class PageData { Keep, Clear };
 
-  // Shows the window and loads the page while the back end opens. The page's calls to the back end wait for
-  // run(); those to the window are answered at once.
+  // Loads the page, in the window that is not shown yet, while the back end opens. The page's calls to the
+  // back end wait for run(); those to the window are answered at once.
   void begin_loading(PageData page_data, std::string_view service_url);
 
-  // Runs the main loop until the application is to end, unless that was asked for already.
+  // Shows the window, which a launch that cannot open its data never does, and runs the main loop until the
+  // application is to end, unless that was asked for already.
   Ending run(app::Application& application);
 
   // Takes the link of a launch whose one argument is a link of our scheme.

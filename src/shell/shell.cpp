@@ -82,8 +82,9 @@ Result<Ending> run_instance(const Launch& launch, const app::Startup& startup, P
   bool was_reset = app::app_data_reset_if_requested(startup.data_folder);
   auto listening = TRY(app::Application::listen(startup));
   auto service_url = listening.options.service_url;
-  // Deriving the databases' keys takes longer than anything else here, and nothing that the page draws first
-  // needs them: they are opened while the window is made and the page loads.
+  // Deriving the databases' keys takes longer than anything else here, so they are opened while the window is
+  // made and the page loads. The window is shown only once they are open: a launch that cannot open them, as
+  // when another process holds them, ends without a window that comes and goes.
   Background<Result<app::OpenedData>> opening(
       [listening = std::move(listening)] mutable { return app::Application::open(std::move(listening)); });
 
