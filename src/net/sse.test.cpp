@@ -22,5 +22,15 @@ TEST(SseReader, GivesTheSameEventsWhereverTheStreamIsSplit) {
   }
 }
 
+TEST(SseReader, TakesOnlyLinesThatBeginWithDataAndKeepsTheirTrailingSpace) {
+  SseReader reader;
+  reader.push("data:\ndata:  kept  \n data: indented\nData: capital\n\n data: alone\n\n");
+  auto event = reader.next();
+  ASSERT_TRUE(event);
+  EXPECT_EQ(*event, (SseEvent{"", {"", "kept  "}}));
+  EXPECT_EQ(event->data(), "\nkept  ");
+  EXPECT_FALSE(reader.next()) << "an event without a data line is passed over";
+}
+
 }  // namespace
 }  // namespace zuvo::net
