@@ -27,11 +27,14 @@ TEST(SavePlan, AConversationKeepsOneFileUnderItsFirstTitle) {
   auto file = must(save_plan(plans.path(), {"3f2a9c1e-77b0", "Renamed", "second"}));
   must(save_plan(plans.path(), {"ab-CD_ef-12", "", ""}));
   must(save_plan(plans.path(), {"../", "Ünïcödé", ""}));
+  must(save_plan(plans.path(), {"cafe0001", std::string(47, 'a') + " " + std::string(12, 'b'), ""}));
   EXPECT_THAT(save_plan(plans.path(), {"3f2a9c1e", "", std::string((2 << 20) + 1, 'x')}),
               FailsWith("That plan is too large to save."));
 
-  EXPECT_THAT(plans.files(), ::testing::ElementsAre("add-dark-mode-part-2-3f2a9c1e.md", "n-c-d-chat.md",
-                                                    "plan-abCDef12.md"));
+  EXPECT_THAT(plans.files(),
+              ::testing::ElementsAre(std::string(47, 'a') + "-cafe0001.md", "add-dark-mode-part-2-3f2a9c1e.md",
+                                     "n-c-d-chat.md", "plan-abCDef12.md"))
+      << "a slug is cut at 48 characters, and a separator left at its end goes";
   EXPECT_EQ(plans.read(file), "second");
 }
 
