@@ -2,6 +2,7 @@
 #pragma once
 
 #include "commands/command_table.h"
+#include "os/system_figures.h"
 #include "protocol/application.h"
 
 namespace zuvo::commands {
@@ -31,5 +32,8 @@ const CommandTable& all_commands();
 
 // The system that the application runs on, as both the capability reply and the system snapshot give it.
 protocol::PlatformInfo this_platform();
+
+// The snapshot's figures, from the machine's memory and the use of its processors in percent.
+protocol::SystemSnapshot system_snapshot_of(os::MemoryFigures memory, double processor_use);
 
 }  // namespace zuvo::commands

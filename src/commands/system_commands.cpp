@@ -24,18 +24,7 @@ double mebibytes(std::uint64_t bytes) {
 }
 
 protocol::SystemSnapshot system_snapshot(const Call& call) {
-  auto [total, available] = os::memory_figures();
-  auto used = total - available;
-  return {
-      .memory_total_mb = mebibytes(total),
-      .memory_free_mb = mebibytes(available),
-      .memory_used_mb = mebibytes(used),
-      .memory_used_percent =
-          total == 0 ? 0 : std::round(static_cast<double>(used) / static_cast<double>(total) * 10000) / 100,
-      .cpu_count = processor_count(),
-      .cpu_usage_percent = two_decimals(os::processor_use(processor_sample, call.cancel)),
-      .platform = this_platform(),
-  };
+  return system_snapshot_of(os::memory_figures(), os::processor_use(processor_sample, call.cancel));
 }
 
 std::string_view app_get_platform(const Call&) {
@@ -54,6 +43,21 @@ std::vector<std::string> app_installed_editors(const Call&) {
 }
 
 }  // namespace
+
+protocol::SystemSnapshot system_snapshot_of(os::MemoryFigures memory, double processor_use) {
+  auto [total, available] = memory;
+  auto used = total - available;
+  return {
+      .memory_total_mb = mebibytes(total),
+      .memory_free_mb = mebibytes(available),
+      .memory_used_mb = mebibytes(used),
+      .memory_used_percent =
+          total == 0 ? 0 : std::round(static_cast<double>(used) / static_cast<double>(total) * 10000) / 100,
+      .cpu_count = processor_count(),
+      .cpu_usage_percent = two_decimals(processor_use),
+      .platform = this_platform(),
+  };
+}
 
 protocol::PlatformInfo this_platform() {
   return {std::string(protocol::manifest::platform), os::processor_architecture(),
