@@ -59,7 +59,8 @@ TEST_F(BackgroundAgent, IsListedReadAndForgottenOnceItIsDone) {
   EXPECT_EQ(transcript_text(), "All quiet.");
   auto listed = flow_.driver.ok("bg_agent_list", {{"projectRoot", flow_.project.path().string() + "/"}});
   EXPECT_EQ(listed, json::array({ok("bg_agent_get")}));
-  EXPECT_THAT(error("bg_agent_stop"), HasJson(R"({"type": "Rejected", "message": {"code": "wrong_state"}})"));
+  EXPECT_THAT(error("bg_agent_stop"), HasJson(R"({"type": "Rejected", "message": {"code": "wrong_state",
+      "message": "This agent is done, which does not allow that."}})"));
 
   ok("bg_agent_forget");
   flow_.driver.restart();
@@ -71,7 +72,8 @@ TEST_F(BackgroundAgent, IsListedReadAndForgottenOnceItIsDone) {
 TEST_F(BackgroundAgent, CanBeStoppedButNotForgottenWhileItRuns) {
   start(say("Looking").stall());
   flow_.line_of(run_id_, "text_delta");
-  EXPECT_THAT(error("bg_agent_forget"), HasJson(R"({"message": {"code": "wrong_state"}})"));
+  EXPECT_THAT(error("bg_agent_forget"), HasJson(R"({"message": {"code": "wrong_state",
+      "message": "This agent is running, which does not allow that."}})"));
   ok("bg_agent_stop");
   await_state("cancelled");
 }
