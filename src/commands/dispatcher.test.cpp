@@ -40,10 +40,14 @@ TEST(Dispatcher, QuickCommandsAreDoneInTheOrderOfTheCallsAndARestartIsNotAnswere
   EXPECT_THAT(answers, ElementsAre("null", "null")) << "each is answered before its dispatch returns";
   EXPECT_TRUE(host->browsers.allowed_site_match("https://second.example/"));
   EXPECT_FALSE(host->browsers.allowed_site_match("https://first.example/"));
+  invoke("browser_set_allowed_sites", R"({"sites": []})");
+  EXPECT_FALSE(host->browsers.allowed_site_match("https://second.example/"));
+  invoke("browser_state", "{}");
+  EXPECT_EQ(answers.back(), R"({"tabs":[],"active":null})");
 
   invoke("update_restart", "{}");
   EXPECT_EQ(desktop.restarts, 1);
-  EXPECT_EQ(answers.size(), 2) << "the page would hear of a restart while the old window still stood";
+  EXPECT_EQ(answers.size(), 4) << "the page would hear of a restart while the old window still stood";
 }
 
 }  // namespace
