@@ -30,9 +30,10 @@ TEST(Dispatcher, QuickCommandsAreDoneInTheOrderOfTheCallsAndARestartIsNotAnswere
   Dispatcher dispatcher(table, {desktop, *host});
   std::vector<std::string> answers;
   auto invoke = [&](std::string command, std::string arguments) {
-    dispatcher.dispatch({.command = std::move(command),
-                         .arguments_json = std::move(arguments),
-                         .answer = [&](const Reply& reply) { answers.push_back(reply ? *reply : reply.error()); }});
+    dispatcher.dispatch(
+        {.command = std::move(command),
+         .arguments_json = std::move(arguments),
+         .answer = [&](const Reply& reply) { answers.push_back(reply ? *reply : reply.error()); }});
   };
 
   invoke("browser_set_allowed_sites", R"({"sites": ["first.example"]})");

@@ -321,21 +321,24 @@ journey(
   },
 );
 
-journey("a data folder that another process uses is left alone, and no window comes and goes", async (app) => {
-  const lock = app.desktop.write(".local/share/com.zuvo.agent/zuvo-agent.db.lock", "");
-  await app.desktop.spawn("flock", [lock, "-c", "echo held; sleep infinity"]).nextLine();
-  const second = app.desktop.spawn(zuvo);
-  let ended = false;
-  void second.exited.then(() => (ended = true));
-  const shown = new Set<string>();
-  while (!ended) {
-    const window = await app.desktop.windowTitled("^Zuvo AI$");
-    if (window) shown.add(window);
-  }
-  assert.equal(await second.exited, 1);
-  assert.match(second.errors, /^fatal: another Zuvo process is using this data folder/m);
-  assert.deepEqual([...shown], []);
-});
+journey(
+  "a data folder that another process uses is left alone, and no window comes and goes",
+  async (app) => {
+    const lock = app.desktop.write(".local/share/com.zuvo.agent/zuvo-agent.db.lock", "");
+    await app.desktop.spawn("flock", [lock, "-c", "echo held; sleep infinity"]).nextLine();
+    const second = app.desktop.spawn(zuvo);
+    let ended = false;
+    void second.exited.then(() => (ended = true));
+    const shown = new Set<string>();
+    while (!ended) {
+      const window = await app.desktop.windowTitled("^Zuvo AI$");
+      if (window) shown.add(window);
+    }
+    assert.equal(await second.exited, 1);
+    assert.match(second.errors, /^fatal: another Zuvo process is using this data folder/m);
+    assert.deepEqual([...shown], []);
+  },
+);
 
 journey("what the page stores as it closes survives a restart, but not a reset", async (app) => {
   const stored = () => app.evaluate(() => localStorage.getItem("kept"));

@@ -101,13 +101,15 @@ TEST_F(Transcripts, AFailedBatchIsKeptAndWhatIsPendingIsStoredAtTheEnd) {
 TEST_F(Transcripts, ARowIsNumberedByItsSeqOnlyWhereThatIsASigned64BitInteger) {
   open();
   for (auto seq : {"-1", "9223372036854775807", "9223372036854775808", "2.5", "\"7\""})
-    transcripts_->record("run", must(json::parse(std::string(R"({"type":"turn_complete","seq":)") + seq + "}")));
+    transcripts_->record("run",
+                         must(json::parse(std::string(R"({"type":"turn_complete","seq":)") + seq + "}")));
   transcripts_->record("run", must(json::parse(R"({"type":"turn_complete"})")));
   transcripts_->flush();
   std::vector<std::optional<std::int64_t>> numbers;
   for (const auto& row : must(store_->query("SELECT seq FROM agent_transcripts ORDER BY seq")))
     numbers.push_back(row.integer(0));
-  EXPECT_THAT(numbers, ::testing::ElementsAre(-1, 0, INT64_MAX)) << "the rows numbered 0 after the first are ignored";
+  EXPECT_THAT(numbers, ::testing::ElementsAre(-1, 0, INT64_MAX))
+      << "the rows numbered 0 after the first are ignored";
 }
 
 TEST_F(Transcripts, LetsGoOfARunOnceItHasEndedAndAllItsLinesAreStored) {

@@ -32,8 +32,8 @@ TEST(SavePlan, AConversationKeepsOneFileUnderItsFirstTitle) {
               FailsWith("That plan is too large to save."));
 
   EXPECT_THAT(plans.files(),
-              ::testing::ElementsAre(std::string(47, 'a') + "-cafe0001.md", "add-dark-mode-part-2-3f2a9c1e.md",
-                                     "n-c-d-chat.md", "plan-abCDef12.md"))
+              ::testing::ElementsAre(std::string(47, 'a') + "-cafe0001.md",
+                                     "add-dark-mode-part-2-3f2a9c1e.md", "n-c-d-chat.md", "plan-abCDef12.md"))
       << "a slug is cut at 48 characters, and a separator left at its end goes";
   EXPECT_EQ(plans.read(file), "second");
 }

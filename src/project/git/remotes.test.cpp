@@ -94,7 +94,8 @@ TEST(GitClone, AFailureShowsNeitherTheTokenNorItsHeaderAndLeavesNoFolder) {
 
 TEST(GitDiscovery, FindsRepositoriesShallowestFirstWithinItsBounds) {
   TestRepository project;
-  for (Path folder : {"a/b/c/d", "a/b/c/e/f", "z", "z/inner", ".github/w", ".cache/x", "node_modules/x", ".\xff/y"})
+  for (Path folder :
+       {"a/b/c/d", "a/b/c/e/f", "z", "z/inner", ".github/w", ".cache/x", "node_modules/x", ".\xff/y"})
     project.file(folder / ".git");
   project.link("linked", "z");
   EXPECT_THAT(find_repos(project.open()), IsJson(R"([{"path": "", "name": "project"},
