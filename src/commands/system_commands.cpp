@@ -67,7 +67,8 @@ protocol::PlatformInfo this_platform() {
 void add_system_commands(CommandTable& table) {
   table.add("app_get_platform", {}, app_get_platform);
   table.add("app_installed_editors", {}, app_installed_editors);
-  table.add("get_system_snapshot", {}, system_snapshot, Runs::AtOnce);
+  // Not at once: its processor sample waits 200 ms, which would hold the window that long.
+  table.add("get_system_snapshot", {}, system_snapshot);
 }
 
 }  // namespace zuvo::commands
