@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "base/log.h"
@@ -63,6 +64,31 @@ void run_in_parallel(std::size_t workers, const std::function<void()>& work) {
   TaskGroup group;
   for (std::size_t i = 1; i < workers; ++i) group.spawn(work);
   work();
+}
+
+Result<> try_run_in_parallel(std::size_t workers, const std::function<void()>& work) {
+  std::mutex mutex;
+  std::condition_variable decided;
+  std::optional<bool> all_started;
+  auto work_once_all_started = [&] {
+    {
+      std::unique_lock lock(mutex);
+      decided.wait(lock, [&] { return all_started.has_value(); });
+      if (!*all_started) return;
+    }
+    work();
+  };
+  Result<> started;
+  TaskGroup group;
+  for (std::size_t i = 1; i < workers && started; ++i) started = group.try_spawn(work_once_all_started);
+  {
+    std::lock_guard lock(mutex);
+    all_started = started.has_value();
+  }
+  decided.notify_all();
+  if (started) work();
+  group.join();
+  return started;
 }
 
 std::size_t processor_count() {

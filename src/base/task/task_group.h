@@ -45,6 +45,8 @@ class TaskGroup {
 
 // Runs `work` on `workers` threads, the caller's among them, and returns when all have finished.
 void run_in_parallel(std::size_t workers, const std::function<void()>& work);
+// The same, but runs `work` nowhere unless every thread could be started, and gives the system's error then.
+[[nodiscard]] Result<> try_run_in_parallel(std::size_t workers, const std::function<void()>& work);
 
 // The number of processors, at least 1.
 std::size_t processor_count();

@@ -48,14 +48,15 @@ std::vector<std::string> items_in_slices(std::span<const FileEntry> files) {
   size_t per_writer = (files.size() + writers - 1) / writers;
   std::vector<std::string> slices(writers);
   std::atomic<size_t> next = 0;
-  run_in_parallel(writers, [&] {
+  auto write_slices = [&] {
     for (size_t slice = next++; slice < writers; slice = next++) {
       size_t start = std::min(slice * per_writer, files.size());
       slices[slice] = json::write(files.subspan(start, std::min(per_writer, files.size() - start)));
       slices[slice].pop_back();  // the brackets
       slices[slice].erase(0, 1);
     }
-  });
+  };
+  if (!try_run_in_parallel(writers, write_slices)) write_slices();
   return slices;
 }
 
@@ -91,7 +92,7 @@ CacheWriter::CacheWriter(Path cache_file, const Path& root, const FileEntries& f
       // The list comes last, so the record written without it ends in "[]}".
       text_(json::write(CacheFile<std::span<const FileEntry>>{format_version, root_text(root), {}})) {
   text_.resize(text_.size() - std::string_view("[]}").size());
-  thread_.spawn([this] { write_text(); });
+  threaded_ = thread_.try_spawn([this] { write_text(); }).has_value();
 }
 
 CacheWriter::~CacheWriter() {
@@ -111,6 +112,8 @@ void CacheWriter::settle(size_t count) {
 bool CacheWriter::commit() {
   settle(files_.size());
   thread_.join();
+  if (!threaded_) write_text();
+  if (!whole_) return false;
   Path folder = cache_file_.parent_path();
   // A folder that the user chose and that exists keeps its mode.
   if (folder.empty() || (!os::is_folder(folder) && !os::create_folders(folder, os::Access::Private)))
@@ -139,6 +142,7 @@ void CacheWriter::write_text() {
   }
   if (separator == '[') text_ += '[';
   text_ += "]}";
+  whole_ = true;
 }
 
 }  // namespace zuvo::index

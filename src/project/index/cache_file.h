@@ -28,7 +28,7 @@ bool cache_save(const Path& cache_file, const Path& root, const FileEntries& fil
 // of its own turns each entry that `settle` has declared final into its part of the text, in order. `commit`
 // writes the whole text and puts the new file in place; until then nothing is written, so a writer dropped
 // before it leaves the old file as it was. `files` keeps its length and outlives the writer; an entry may
-// change until it is settled.
+// change until it is settled. A writer that cannot have its thread makes the whole text at the commit.
 class CacheWriter {
  public:
   CacheWriter(Path cache_file, const Path& root, const FileEntries& files);
@@ -47,6 +47,8 @@ class CacheWriter {
   const Path cache_file_;
   const FileEntries& files_;
   std::string text_;  // the thread's alone until the commit has joined it
+  bool whole_ = false;  // the same; false after a thread that failed
+  bool threaded_ = false;  // without a thread of its own, the commit makes the text
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t settled_ = 0;

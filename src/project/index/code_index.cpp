@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "base/task/task_group.h"
 #include "base/utf8.h"
@@ -79,6 +80,12 @@ FileEntries reconcile(FileEntries known, WalkedFiles walked) {
   return merged;
 }
 
+// The processors that the system reports, 2 when it reports none.
+size_t worker_count() {
+  unsigned reported = std::thread::hardware_concurrency();
+  return std::min<size_t>(reported == 0 ? 2 : reported, max_workers);
+}
+
 bool waits_for_parsing(const FileEntry& entry) {
   return entry.lang && !entry.parsed;
 }
@@ -97,6 +104,7 @@ void parse_file(Extractor& extractor, FileEntry& entry, const SourceReader& read
 
 // Gives the number of files parsed. They are handed out in order and each is finished once taken, so a pass
 // that runs out of time loses no work. The writer is told of each entry that no task will change any more.
+// Without all of its threads the pass parses nothing.
 size_t parse_waiting_files(FileEntries& files, const SourceReader& reader, const Cancel& limit,
                            CacheWriter& writer) {
   std::vector<size_t> tasks;  // where the entries lie in `files`
@@ -117,7 +125,7 @@ size_t parse_waiting_files(FileEntries& files, const SourceReader& reader, const
   };
 
   std::atomic<size_t> taken = 0;
-  run_in_parallel(std::min({processor_count(), max_workers, tasks.size()}), [&] {
+  auto parsed = try_run_in_parallel(std::min(worker_count(), tasks.size()), [&] {
     Extractor extractor;
     while (!limit.cancelled()) {
       size_t task = taken++;
@@ -126,7 +134,7 @@ size_t parse_waiting_files(FileEntries& files, const SourceReader& reader, const
       finish(task);
     }
   });
-  return std::min(taken.load(), tasks.size());
+  return parsed ? std::min(taken.load(), tasks.size()) : 0;
 }
 
 }  // namespace
@@ -141,20 +149,20 @@ BuildProgress CodeIndex::build(Duration budget, const SourceReader& reader, cons
   auto walked = walk_project(root_, limit);
   bool saw_everything = walked.complete;
   bool changed = has_changes(files_, walked);
+  bool may_change = changed || std::ranges::any_of(files_, waits_for_parsing);
+  // The graph points into the entries, which change from here on.
+  if (may_change) graph_.reset();
   if (changed) files_ = reconcile(std::move(files_), std::move(walked));
 
   // The cache file is written while the files are parsed, and takes the old one's place only if the pass
   // changed something.
   std::optional<CacheWriter> writer;
   size_t parsed_now = 0;
-  if (changed || std::ranges::any_of(files_, waits_for_parsing)) {
+  if (may_change) {
     writer.emplace(cache_path_, root_, files_);
     parsed_now = parse_waiting_files(files_, reader, limit, *writer);
   }
-  if (changed || parsed_now > 0) {
-    graph_.reset();
-    writer->commit();
-  }
+  if (changed || parsed_now > 0) writer->commit();
 
   uint64_t code_files =
       std::ranges::count_if(files_, [](const FileEntry& entry) { return entry.lang.has_value(); });

@@ -1,5 +1,8 @@
 #include "project/index/code_index.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "base/text.h"
 #include "project/index/cache_file.h"
 #include "project/index/project_summary.h"
@@ -215,6 +218,38 @@ TEST_F(Index, PassesThatRunOutOfTimeAddUpToAWholeIndex) {
   }
   EXPECT_EQ(parsed_in_all, files);
   EXPECT_THAT(search("Run"), SizeIs(max_symbol_hits));
+}
+
+class IndexDeathTest : public Index {};
+
+TEST_F(IndexDeathTest, APassThatCannotStartItsThreadsParsesNothingAndKeepsWhatItFound) {
+  // A fork of this many-threaded program could inherit a lock that another thread held; a fresh one cannot.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  project.file("a.rs", "fn one() {}").file("b.rs", "fn two() { one() }");
+  auto build_without_threads = [&] {
+    build();
+    index->rank(0);
+    // Root may start threads past any limit, so the child becomes someone else, in folders it may use.
+    for (const Path& folder : {project.path(), cache.path()}) {
+      must(os::set_mode(folder, 0777));
+      must(os::set_mode(folder.parent_path(), 0777));
+    }
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+    project.remove("a.rs").file("c.rs", "fn three() {}").file("d.rs", "fn four() {}");
+    rlimit usual{};
+    ::getrlimit(RLIMIT_NPROC, &usual);
+    rlimit none{1, usual.rlim_max};
+    ::setrlimit(RLIMIT_NPROC, &none);
+
+    bool kept = build() == BuildProgress{.parsed = 1, .code_files = 3, .total = 3};
+    bool ranked = index->rank(0).files.size() == 3;
+    auto saved = cache_load(cache_file(), project.path());
+    bool saved_unparsed = saved.size() == 3 && !saved[1].parsed && !saved[2].parsed;
+    ::setrlimit(RLIMIT_NPROC, &usual);
+    bool parsed_later = build().parsed_now == 2;
+    std::_Exit(kept && ranked && saved_unparsed && parsed_later ? 0 : 1);
+  };
+  EXPECT_EXIT(build_without_threads(), ExitedWithCode(0), "");
 }
 
 TEST_F(Index, IsSharedByEverySpellingOfItsRootAndCachedInPrivate) {
