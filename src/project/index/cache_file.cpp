@@ -37,6 +37,20 @@ struct CacheFile {
   }
 };
 
+using StoredCache = CacheFile<FileEntries>;
+
+// As json::read, which refuses a field given twice only in the outermost record, but refuses one given twice
+// in an entry as well.
+Result<StoredCache> read_cache(std::string_view text) {
+  StoredCache cache;
+  if (json::read_record_text(text, json::table_of<StoredCache>(), &cache)) return cache;
+  std::vector<json::RepeatedKey> repeated_keys;
+  json::Value value = TRY(json::parse(text, repeated_keys));
+  TRY(json::table_of<StoredCache>().refuse_repeated(repeated_keys, 1));
+  TRY(json::table_of<FileEntry>().refuse_repeated(repeated_keys, 3, "files"));
+  return json::from_value<StoredCache>(value);
+}
+
 std::string root_text(const Path& root) {
   return utf8::lossy(root.native());
 }
@@ -76,7 +90,7 @@ Path cache_file_path(const Path& cache_dir, const Path& root) {
 FileEntries cache_load(const Path& cache_file, const Path& root) {
   auto text = os::read_bytes(cache_file);
   if (!text) return {};
-  auto cache = json::read<CacheFile<FileEntries>>(*text);
+  auto cache = read_cache(*text);
   if (!cache || cache->version != format_version || cache->root != root_text(root)) return {};
   sort_by_path(cache->files);
   return std::move(cache->files);

@@ -122,6 +122,7 @@ TEST_F(Index, RebuildsACacheThatCannotBeTrusted) {
                                                                    {",2]", "]"},
                                                                    {"\"end_line\":1", "\"end_line\":-1"},
                                                                    {"\"end_line\":1", "\"end_line\":1.0"},
+                                                                   {"\"size\":19", "\"size\":19,\"size\":19"},
                                                                    {",\"refs\":[[\"Point\",2]]", ""},
                                                                    {symbol, short_symbol}};
   for (auto [from, to] : damages) {
