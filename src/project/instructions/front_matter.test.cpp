@@ -2,7 +2,9 @@
 
 #include "project/instructions/names.h"
 #include "project/instructions/text_file.h"
+#include "project/instructions/sources.h"
 #include "support/result.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace zuvo::instructions {
@@ -54,6 +56,27 @@ TEST(TextFile, StaysInsideItsRootAndWithinItsLimit) {
   auto big = read_text_file_within(project / "big", project.path());
   EXPECT_EQ(big->text.size(), 262'144u);
   EXPECT_EQ(big->size, 300'000u);
+}
+
+TEST(HomeFolders, ComeFromTheVariablesAsTheyAreSet) {
+  struct Case {
+    std::optional<std::string> home, zuvo_home;
+    std::optional<Path> user_home_dir, zuvo_home_dir;
+  };
+  const Case cases[] = {{"/u", std::nullopt, "/u", "/u/.zuvo"},
+                        {"/u", "", "/u", "/u/.zuvo"},
+                        {"/u", "/z", "/u", "/z"},
+                        {"", std::nullopt, std::nullopt, std::nullopt},
+                        {"relative", "", std::nullopt, std::nullopt},
+                        {"", "/z", std::nullopt, "/z"}};
+  for (const Case& test : cases) {
+    testing::ScopedEnv home("HOME", test.home), zuvo_home("ZUVO_HOME", test.zuvo_home);
+    EXPECT_EQ(user_home_dir(), test.user_home_dir) << test.home.value_or("unset");
+    EXPECT_EQ(zuvo_home_dir(), test.zuvo_home_dir) << test.home.value_or("unset");
+    EXPECT_EQ(instruction_sources_new({}, {}, false).zuvo_home, test.zuvo_home_dir);
+  }
+  testing::ScopedEnv unset("HOME", std::nullopt);
+  EXPECT_TRUE(user_home_dir());  // the account's
 }
 
 TEST(Names, OnlyPlainRelativePathsAreSafe) {

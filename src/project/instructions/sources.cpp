@@ -18,13 +18,20 @@ InstructionSources instruction_sources_new(std::optional<Path> org_dir, std::opt
           .project_root = std::move(project_root),
           .project_trusted = trusted,
           .zuvo_home = zuvo_home_dir(),
-          .user_home = os::home_folder(),
+          .user_home = user_home_dir(),
           .disabled = std::move(disabled)};
+}
+
+std::optional<Path> user_home_dir() {
+  auto home = os::env("HOME");
+  if (!home) return os::home_folder();
+  if (!home->starts_with('/')) return std::nullopt;
+  return Path(*home);
 }
 
 std::optional<Path> zuvo_home_dir() {
   if (auto chosen = os::env("ZUVO_HOME"); chosen && !chosen->empty()) return *chosen;
-  auto home = os::home_folder();
+  auto home = user_home_dir();
   if (!home) return std::nullopt;
   return *home / ".zuvo";
 }

@@ -36,6 +36,10 @@ struct InstructionSources {
 InstructionSources instruction_sources_new(std::optional<Path> org_dir, std::optional<Path> project_root,
                                            bool project_trusted, std::vector<std::string> disabled = {});
 
+// $HOME, which must then name a folder: one set empty or relative gives none, and does not fall back on the
+// account's home as when HOME is not set at all.
+std::optional<Path> user_home_dir();
+
 // $ZUVO_HOME, else ~/.zuvo. It need not exist.
 std::optional<Path> zuvo_home_dir();
 
