@@ -78,9 +78,11 @@ void read_fields(std::string_view block, FrontMatter& into) {
   }
 }
 
-std::string_view first_worded_line(std::string_view body) {
+std::string_view description_line(std::string_view body, DescriptionLine which) {
   for (auto line : text::lines(body)) {
-    if (auto words = text::trim(text::trim_start(text::trim(line), "#")); !words.empty()) return words;
+    auto trimmed = text::trim(line);
+    auto words = text::trim(text::trim_start(trimmed, "#"));
+    if (which == DescriptionLine::FirstNotBlank ? !trimmed.empty() : !words.empty()) return words;
   }
   return {};
 }
@@ -117,9 +119,9 @@ FrontMatter frontmatter_parse(std::string_view content) {
   return parsed;
 }
 
-std::string listed_description(const FrontMatter& file) {
+std::string listed_description(const FrontMatter& file, DescriptionLine line) {
   auto stated = file.text("description");
-  return text_clip(text::trim(stated ? *stated : first_worded_line(file.body)));
+  return text_clip(text::trim(stated ? *stated : description_line(file.body, line)));
 }
 
 Items allowed_tools(const FrontMatter& file) {

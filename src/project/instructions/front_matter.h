@@ -30,8 +30,12 @@ FrontMatter frontmatter_parse(std::string_view content);
 
 // What skills and commands say about themselves in a listing.
 
-// The `description` field, else the body's first line without its heading marks; clipped.
-std::string listed_description(const FrontMatter& file);
+// Which line of the body stands for a missing `description`, once trimmed and without its heading marks:
+// a skill's first that has words left, or a command's first that is not blank, even when it is marks alone.
+enum class DescriptionLine { FirstWithWords, FirstNotBlank };
+
+// The `description` field, else that line; clipped.
+std::string listed_description(const FrontMatter& file, DescriptionLine line);
 std::vector<std::string> allowed_tools(const FrontMatter& file);
 
 }  // namespace zuvo::instructions

@@ -38,11 +38,25 @@ TEST(FrontMatter, IsAllBodyUnlessTheBlockOpensAndClosesExactly) {
   }
 }
 
-TEST(FrontMatter, ClipsTheDescriptionByCharacters) {
+TEST(FrontMatter, DescribesBySkillOrCommandLineAndClipsByCharacters) {
+  constexpr auto skill = DescriptionLine::FirstWithWords;
+  constexpr auto command = DescriptionLine::FirstNotBlank;
+  struct Case {
+    std::string_view file, skill, command;
+  };
+  const Case cases[] = {{"\n  \n## Set up\nmore", "Set up", "Set up"},
+                        {"#\nDeploy the app", "Deploy the app", ""},
+                        {"---\ndescription: ''\n---\nBody", "", ""},
+                        {"---\ndescription: [a]\n---\n# Body", "Body", "Body"}};
+  for (const Case& test : cases) {
+    EXPECT_EQ(listed_description(frontmatter_parse(test.file), skill), test.skill) << test.file;
+    EXPECT_EQ(listed_description(frontmatter_parse(test.file), command), test.command) << test.file;
+  }
+
   std::string accents;
   for (int i = 0; i < 199; ++i) accents += "é";
-  EXPECT_EQ(listed_description(frontmatter_parse("###\n## " + accents + "x")), accents + "x");
-  EXPECT_EQ(listed_description(frontmatter_parse(accents + "xy")), accents + "…");
+  EXPECT_EQ(listed_description(frontmatter_parse("###\n## " + accents + "x"), skill), accents + "x");
+  EXPECT_EQ(listed_description(frontmatter_parse(accents + "xy"), skill), accents + "…");
 }
 
 TEST(TextFile, StaysInsideItsRootAndWithinItsLimit) {

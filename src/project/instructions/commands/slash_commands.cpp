@@ -92,7 +92,7 @@ std::vector<CommandListEntry> commands_load(const InstructionSources& sources) {
                               .enabled = !sources.is_disabled(id)});
       entries.push_back({.id = id,
                          .name = name,
-                         .description = listed_description(parsed),
+                         .description = listed_description(parsed, DescriptionLine::FirstNotBlank),
                          .argument_hint = text_clip(text::trim(parsed.text("argument-hint").value_or(""))),
                          .scope = folder.scope,
                          .status = status,

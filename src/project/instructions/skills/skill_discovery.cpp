@@ -63,7 +63,7 @@ std::optional<SkillListEntry> read_skill(const InstructionSources& sources, cons
                                     .enabled = root.scope == SkillScope::Org || !sources.is_disabled(id)});
   return SkillListEntry{.id = std::move(id),
                         .name = std::move(name),
-                        .description = listed_description(parsed),
+                        .description = listed_description(parsed, DescriptionLine::FirstWithWords),
                         .scope = root.scope,
                         .status = status,
                         .path = path_text(path),
