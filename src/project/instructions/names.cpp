@@ -28,9 +28,12 @@ bool has_drive_prefix(std::string_view path) {
 }
 
 std::optional<Path> safe_relative_path(std::string_view path) {
-  if (path.starts_with('/') || has_drive_prefix(path) || path.contains('\\') || path.contains('\0')) {
-    return std::nullopt;
-  }
+  if (has_drive_prefix(path) || path.contains('\\')) return std::nullopt;
+  return local_relative_path(path);
+}
+
+std::optional<Path> local_relative_path(std::string_view path) {
+  if (path.starts_with('/') || path.contains('\0')) return std::nullopt;
   Path relative;
   for (auto name : text::split(path, "/")) {
     if (name == "..") return std::nullopt;

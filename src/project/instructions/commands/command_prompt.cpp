@@ -38,7 +38,7 @@ bool names_a_file(std::string_view reference) {
 Result<std::string> read_reference(std::string_view reference, const InstructionSources& sources) {
   if (!sources.project_root) return fail("no project is open");
   if (!sources.project_trusted) return fail("the project is not trusted");
-  auto relative = safe_relative_path(reference);
+  auto relative = local_relative_path(reference);
   if (!relative) return fail("only paths inside the project are allowed");
   auto file = read_text_file_within(*sources.project_root / *relative, sources.project_root);
   if (!file) return fail("it is missing, unreadable or outside the project");

@@ -38,6 +38,16 @@ TEST_F(SlashCommands, ExpandArgumentsAndProjectFilesButNothingInsideThem) {
   EXPECT_THAT(command_args_split("a'b c'\u00A0'' \"open 'end"), ElementsAre("ab c", "", "open 'end"));
 }
 
+TEST_F(SlashCommands, TakeADriveLetterOrABackslashAsPartOfAFileNameAndABlankHeadingAsTheirDescription) {
+  project.file("C:notes.md", "Drive").file("docs\\a.md", "Slash");
+  project.file(".zuvo/commands/paste.md", "#\nPaste @C:notes.md and @docs\\a.md");
+  auto command = must(command_invocation_prompt(sources, "paste", ""));
+  EXPECT_THAT(command.prompt, HasSubstr("Paste <file path=\"C:notes.md\">\nDrive\n</file> and "
+                                        "<file path=\"docs\\a.md\">\nSlash\n</file>"));
+  EXPECT_THAT(command.notes, IsEmpty());
+  EXPECT_EQ(commands_load(sources).at(0).description, "");
+}
+
 TEST_F(SlashCommands, KeepToTheirLimitsAndPasteNothingFromAnUntrustedProject) {
   project.file("a.md", std::string(20'001, 'x'));
   home.file(".zuvo/commands/all.md", "@a.md @a.md @a.md @a.md @a.md @a.md @a.md @a.md @a.md");
