@@ -279,6 +279,8 @@ TEST(PluginDetail, SaysWhyItIsRefused) {
       {R"({"version":[1]})", "version must be text or a number, not [1]"},
       {R"({"skills":[{"name":"k"}]})", "missing field `files`"},
       {R"({"skills":[{"name":"k","files":"a"}]})", "data did not match any variant of untagged enum Wire"},
+      {R"({"skills":[{"name":"k","files":[{"path":"a.md"}]}]})",
+       "data did not match any variant of untagged enum Wire"},
       {R"({"skills":[{"name":"k","files":[["a.md",""],{"path":"a.md","content":""}]}]})",
        "file `a.md` is listed twice"},
       {R"({"rules":[{"name":"r","content":"","text":""}]})", "duplicate field `content`"},
