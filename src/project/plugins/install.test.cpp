@@ -1,5 +1,6 @@
 #include "project/plugins/install.h"
 
+#include "base/text.h"
 #include "project/instructions/file_changes.h"
 #include "project/instructions/rules/rules.h"
 #include "project/plugins/org_plugins.h"
@@ -193,15 +194,22 @@ TEST_F(Install, NeverSavesOverADamagedRegistryNorObeysAHostileOne) {
   std::string entry = R"({"marketplace":"m","slug":"old","name":"","version":"","scope":"user","skills":[],)"
                       R"("rules":[])";
   home.file(".zuvo/rules/keep.md").file("precious");
+  // Only the form that is written is read: no record as a list of its fields, no scope as an object.
   for (const auto& damaged :
        {std::string(R"({"plugins":[{"slug":"old"}]})"), R"({"plugins":[)" + entry + R"(,"slug":"s"}]})",
-        R"({"plugins":[)" + entry + R"(}],"plugins":[]})"}) {
+        R"({"plugins":[)" + entry + R"(}],"plugins":[]})", "[[" + entry + "}]]",
+        std::string(R"({"plugins":[["m","old","","","user",null,[],[]]]})"),
+        R"({"plugins":[)" + text::replace_all(entry, R"("user")", R"({"user":null})") + "}]}"}) {
     home.file(registry_file, damaged);
     auto before = snapshot();
     EXPECT_THAT(installed(), IsEmpty()) << damaged;
     EXPECT_THAT(install(kit), FailsWith(HasSubstr("installed.json could not be read"))) << damaged;
     EXPECT_EQ(snapshot(), before);
   }
+
+  // A member that is passed over may hold anything.
+  home.file(registry_file, R"({"plugins":[)" + entry + R"(}],"other":[{"slug":1,"slug":2}]})");
+  EXPECT_THAT(installed(), SizeIs(1));
 
   home.file(registry_file, R"({"plugins":[{"marketplace":"m","slug":"s","name":"","version":"","scope":"user",
                                "skills":["../rules"],"rules":["../../precious"]}]})");

@@ -7,13 +7,34 @@ namespace {
 
 std::mutex registry_mutex;
 
+using Plugins = std::vector<protocol::InstalledPlugin>;
+
+// Only the form that is written: each entry an object, and its scope a name.
+struct StoredPlugins : json::Form<Plugins> {
+  static Result<Plugins> read(const json::Value& value) {
+    if (value.is_array()) {
+      for (const json::Value& entry : value.get_array()) {
+        if (!entry.is_object()) return json::invalid_type(entry, "struct InstalledPlugin");
+        const json::Value* scope = entry.get_object().if_contains("scope");
+        if (scope && !scope->is_string()) return json::invalid_type(*scope, "string");
+      }
+    }
+    return json::Form<Plugins>::read(value);
+  }
+};
+
 struct Registry {
-  std::vector<protocol::InstalledPlugin> plugins;
+  Plugins plugins;
   JSON_RECORD(Registry);
 };
 
 void Registry::describe(Fields& fields) {
-  fields.optional("plugins", &Self::plugins);
+  fields.object_only();
+  fields.optional<StoredPlugins>("plugins", &Self::plugins);
+}
+
+Result<Registry> read_registry(const Path& path) {
+  return read_stored_list<Registry, protocol::InstalledPlugin>(path, "plugins");
 }
 
 MarketplaceResult<Path> installed_plugins_path(const InstructionSources& sources) {
@@ -25,7 +46,7 @@ MarketplaceResult<Path> installed_plugins_path(const InstructionSources& sources
 MarketplaceResult<std::vector<protocol::InstalledPlugin>> installed_plugins_load(
     const InstructionSources& sources) {
   auto path = TRY(installed_plugins_path(sources));
-  return read_stored_list<Registry, protocol::InstalledPlugin>(path).value_or(Registry()).plugins;
+  return read_registry(path).value_or(Registry()).plugins;
 }
 
 RegistryChange::RegistryChange(Path path) : lock_(registry_mutex), path_(std::move(path)) {}
@@ -34,7 +55,7 @@ MarketplaceResult<RegistryChange> RegistryChange::begin(const InstructionSources
   RegistryChange change(TRY(installed_plugins_path(sources)));
   auto problem = fmt::format("{} could not be read: ", instructions::path_text(change.path_));
   change.plugins =
-      TRY(with_prefix(problem, read_stored_list<Registry, protocol::InstalledPlugin>(change.path_))).plugins;
+      TRY(with_prefix(problem, read_registry(change.path_))).plugins;
   return change;
 }
 
