@@ -174,6 +174,14 @@ TEST_F(Install, AProjectMustBeTheOpenTrustedOne) {
   EXPECT_THAT(uninstall(), FailsWith("That plugin is not added."));
 }
 
+TEST_F(Install, UninstallCountsWhatAnEntryListsTwiceOnce) {
+  home.file(".zuvo/skills/lint/SKILL.md").file(".zuvo/rules/x.md").file(".zuvo/commands/git/commit.md");
+  home.file(registry_file, R"({"plugins":[{"marketplace":"m","slug":"s","name":"","version":"","scope":"user",
+      "skills":["lint","lint"],"rules":["x.md","./x.md"],"commands":["git/commit.md","git//commit.md"]}]})");
+  EXPECT_EQ(must(plugin_uninstall(sources, "m", "s", InstallScope::User)).deleted, 3u);
+  EXPECT_THAT(home.files(), ElementsAre(registry_file));
+}
+
 TEST_F(Install, UninstallPassesOverWhatCannotBeDeletedAndStillRemovesTheEntry) {
   must(install(kit));
   // Nothing stops root from deleting, so the name that the skill would be moved aside to is taken instead.

@@ -39,7 +39,12 @@ std::vector<Path> installed_items(const Path& base, const protocol::InstalledPlu
   std::ranges::copy_if(rules, std::back_inserter(items), os::is_file);
   std::ranges::copy(installed_command_files(base, entry), std::back_inserter(items));
   std::ranges::copy_if(hook_paths(base, entry), std::back_inserter(items), os::is_file);
-  return items;
+  // What an edited entry names twice, or in two spellings, is one item.
+  std::vector<Path> once;
+  for (auto& item : items) {
+    if (std::ranges::find(once, item) == once.end()) once.push_back(std::move(item));
+  }
+  return once;
 }
 
 std::vector<std::string> installed_hook_files(const Path& base, const protocol::InstalledPlugin& entry) {

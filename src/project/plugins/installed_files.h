@@ -10,7 +10,8 @@
 
 namespace zuvo::plugins {
 
-// The skill folders and the rule, command and hook files that are still there, and of the right kind.
+// The skill folders and the rule, command and hook files that are still there, and of the right kind; each
+// once.
 std::vector<Path> installed_items(const Path& base, const protocol::InstalledPlugin& entry);
 
 // Whether they exist or not.
