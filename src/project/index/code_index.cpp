@@ -36,6 +36,7 @@ WalkedFiles walk_project(const Path& root, const Cancel& limit) {
     auto info = os::link_info(entry.path);
     if (!info || info->size > max_file_bytes) return os::Walk::Continue;
     if (walked.files.size() == max_files) return os::Walk::Stop;
+    // A backslash is a character of a name here: as "/" it would name another file.
     walked.files.push_back({.path = utf8::lossy(entry.relative),
                             .mtime_ms = static_cast<uint64_t>(std::max<int64_t>(info->modified_ms(), 0)),
                             .size = info->size});

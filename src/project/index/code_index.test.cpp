@@ -59,6 +59,8 @@ TEST_F(Index, RecordsOnlyWhatIsWorthReading) {
       .file("out/a.rs")
       .file("node_modules/a.js")
       .file("bower_components/a.js")
+      .file("src/target/a.rs")
+      .file("Node_Modules/a.txt")
       .file(".hidden.rs");
   project.file("logo.PNG")
       .file("README")
@@ -69,8 +71,9 @@ TEST_F(Index, RecordsOnlyWhatIsWorthReading) {
   project.file("binary.py", std::string("def hidden(): pass\n") + '\0');
 
   EXPECT_EQ(build(),
-            (BuildProgress{.parsed = 2, .code_files = 2, .parsed_now = 2, .total = 5, .complete = true}));
-  EXPECT_THAT(paths(), ElementsAre("README", "back\\slash.py", "binary.py", "fits.txt", "target"));
+            (BuildProgress{.parsed = 2, .code_files = 2, .parsed_now = 2, .total = 6, .complete = true}));
+  EXPECT_THAT(paths(),
+              ElementsAre("Node_Modules/a.txt", "README", "back\\slash.py", "binary.py", "fits.txt", "target"));
   EXPECT_THAT(search("d"), ElementsAre("back\\slash.py odd"));
 }
 
@@ -160,6 +163,21 @@ TEST_F(Index, CacheOfAnyLengthReadsBackAsWritten) {
     ASSERT_TRUE(cache_save(cache_file(), project.path(), files));
     EXPECT_EQ(cache_load(cache_file(), project.path()), files) << count;
   }
+}
+
+TEST_F(Index, CacheSaveThatFailsLeavesNothingBehindAndALoadTakesTheLastOfARepeatedPath) {
+  ASSERT_TRUE(cache_save(cache_file(), project.path(), {}));
+  EXPECT_EQ(must(os::read_text(cache_file())),
+            R"({"version":1,"root":")" + project.path().native() + R"(","files":[]})");
+  ASSERT_TRUE(cache_save(cache_file(), project.path(), {{.path = "a.rs", .size = 1}, {.path = "a.rs", .size = 2}}));
+  EXPECT_EQ(cache_load(cache_file(), project.path()), (FileEntries{{.path = "a.rs", .size = 2}}));
+
+  cache.file("plain");
+  EXPECT_FALSE(cache_save(cache / "plain/index.json", project.path(), {}));
+  must(os::remove_file(cache_file()));
+  cache.folder(cache_file().filename());
+  EXPECT_FALSE(cache_save(cache_file(), project.path(), {}));
+  EXPECT_THAT(cache.files(), ElementsAre("plain"));
 }
 
 TEST_F(Index, CacheWriterTakesEntriesAsTheyAreWhenSettledAndWritesNothingUntilItsCommit) {
@@ -266,6 +284,8 @@ TEST_F(Index, IsSharedByEverySpellingOfItsRootAndCachedInPrivate) {
   EXPECT_EQ(must(os::file_info(index_cache_dir())).mode, 0700);
   ScopedEnv chosen("ZUVO_INDEX_CACHE_DIR", "/chosen");
   EXPECT_EQ(index_cache_dir(), "/chosen");
+  ScopedEnv empty("ZUVO_INDEX_CACHE_DIR", "");
+  EXPECT_EQ(index_cache_dir(), home / ".cache/zuvo/index");
 }
 
 TEST_F(Index, MapPutsWhatIsReferredToFirstUnlessFocusSaysOtherwise) {
