@@ -158,6 +158,22 @@ TEST_F(Install, RefusesAnUnsafeOrEmptyPluginBeforeWriting) {
 }
 
 TEST_F(Install, AProjectMustBeTheOpenTrustedOne) {
+  auto refused = [&](auto change, InstallScope scope) {
+    InstructionSources changed = sources;
+    change(changed);
+    return plugin_install(changed, "my market", kit, scope);
+  };
+  EXPECT_THAT(refused([](auto& s) { s.project_trusted = false; }, InstallScope::Project),
+              FailsWith("Trust this project before adding things to it."));
+  EXPECT_THAT(refused([](auto& s) { s.project_root.reset(); }, InstallScope::Project),
+              FailsWith("Open a project first."));
+  for (auto scope : {InstallScope::User, InstallScope::Project}) {
+    EXPECT_THAT(refused([](auto& s) { s.zuvo_home.reset(); }, scope),
+                FailsWith("The home folder could not be found."));
+  }
+  EXPECT_THAT(home.files(), IsEmpty());
+  EXPECT_THAT(project.files(), IsEmpty());
+
   must(install(kit));
   must(install(kit, InstallScope::Project));
   auto uninstall = [&, root = project.path().string()] {

@@ -1,6 +1,7 @@
 #include "project/instructions/file_changes.h"
 #include "project/instructions/text_file.h"
 #include "project/plugins/marketplace_sources.h"
+#include "project/plugins/mcp_server.h"
 #include "project/plugins/plugin_folder.h"
 #include "support/crash_steps.h"
 #include "support/instruction_folders.h"
@@ -51,6 +52,13 @@ TEST(PluginFolder, KeepsWhatIsSoundAndNoSecretValue) {
                  .hooks = {{"Other"}, {"PreToolUse"}, {"RunStart"}}}};
   EXPECT_EQ(json::write(plugin_read_manifest(folder.path(), entry)), json::write(expected));
   EXPECT_TRUE(plugin_has_hooks_or_servers(expected));
+}
+
+TEST(PluginFolder, TakesAnyNameHoldingASecretWordForASecret) {
+  for (auto name : {"MONKEY", "AUTHOR_NAME", "Api_Token", "db_passwd", "AWS_CREDENTIALS", "x-bearer", "COOKIE",
+                    "SECRET", "password"})
+    EXPECT_TRUE(is_secret_like_name(name)) << name;
+  for (auto name : {"PATH", "HOME", "NODE_ENV", "", "PASS", "TOKE"}) EXPECT_FALSE(is_secret_like_name(name)) << name;
 }
 
 TEST(PluginFolder, ACrowdedSkillKeepsItsMainFile) {
