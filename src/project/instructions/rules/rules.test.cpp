@@ -93,8 +93,9 @@ TEST_F(Rules, WithPathsComeOnlyWithAMatchingFile) {
   project
       .file(".zuvo/rules/ts.md", "---\npaths:\n  - '[bad'\n  - ./src/*.{ts,tsx}\n  - '*.ts'\n---\nBe strict")
       .file("src/AGENTS.md", "Folder rule")
-      .file("src/CLAUDE.md", "Folder rule\n");
-  EXPECT_THAT(section(), AllOf(HasSubstr("`path_rules`"), Not(HasSubstr("Be strict"))));
+      .file("src/CLAUDE.md", "Folder rule\n")
+      .file(".zuvo/rules/all.md", "---\npaths: []\nglobs: '*.ts'\n---\nEverywhere");
+  EXPECT_THAT(section(), AllOf(HasSubstr("`path_rules`"), Not(HasSubstr("Be strict")), HasSubstr("Everywhere")));
 
   auto scoped = instructions_load(sources).scoped_rules;
   auto matching = [&](const Path& file, bool trusted = true) {

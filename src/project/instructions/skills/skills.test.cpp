@@ -69,6 +69,9 @@ TEST_F(Skills, ContentNeverComesFromOutsideTheFolder) {
             "The user called the skill `lint`. Follow it for this request.\n\n"
             "<skill name=\"lint\">\nRun it\n</skill>\n\nGo");
   EXPECT_THAT(skill_load_content(skills, "Lint"), FailsWith("No skill named `Lint`. Available: lint."));
+  EXPECT_THAT(skill_invocation_prompt(skills, "Lint", "Go"),
+              FailsWith("The user called the skill `Lint`, but it is not available: No skill named `Lint`. "
+                        "Available: lint."));
 
   const std::pair<std::string, std::string> refusals[] = {
       {"out", "That path is outside the skill's folder."},
