@@ -46,8 +46,8 @@ class CacheWriter {
 
   const Path cache_file_;
   const FileEntries& files_;
-  std::string text_;  // the thread's alone until the commit has joined it
-  bool whole_ = false;  // the same; false after a thread that failed
+  std::string text_;       // the thread's alone until the commit has joined it
+  bool whole_ = false;     // the same; false after a thread that failed
   bool threaded_ = false;  // without a thread of its own, the commit makes the text
   std::mutex mutex_;
   std::condition_variable changed_;

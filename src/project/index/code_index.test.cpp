@@ -72,8 +72,8 @@ TEST_F(Index, RecordsOnlyWhatIsWorthReading) {
 
   EXPECT_EQ(build(),
             (BuildProgress{.parsed = 2, .code_files = 2, .parsed_now = 2, .total = 6, .complete = true}));
-  EXPECT_THAT(paths(),
-              ElementsAre("Node_Modules/a.txt", "README", "back\\slash.py", "binary.py", "fits.txt", "target"));
+  EXPECT_THAT(paths(), ElementsAre("Node_Modules/a.txt", "README", "back\\slash.py", "binary.py", "fits.txt",
+                                   "target"));
   EXPECT_THAT(search("d"), ElementsAre("back\\slash.py odd"));
 }
 
@@ -169,7 +169,8 @@ TEST_F(Index, CacheSaveThatFailsLeavesNothingBehindAndALoadTakesTheLastOfARepeat
   ASSERT_TRUE(cache_save(cache_file(), project.path(), {}));
   EXPECT_EQ(must(os::read_text(cache_file())),
             R"({"version":1,"root":")" + project.path().native() + R"(","files":[]})");
-  ASSERT_TRUE(cache_save(cache_file(), project.path(), {{.path = "a.rs", .size = 1}, {.path = "a.rs", .size = 2}}));
+  ASSERT_TRUE(
+      cache_save(cache_file(), project.path(), {{.path = "a.rs", .size = 1}, {.path = "a.rs", .size = 2}}));
   EXPECT_EQ(cache_load(cache_file(), project.path()), (FileEntries{{.path = "a.rs", .size = 2}}));
 
   cache.file("plain");

@@ -1,8 +1,8 @@
 #include "project/instructions/front_matter.h"
 
 #include "project/instructions/names.h"
-#include "project/instructions/text_file.h"
 #include "project/instructions/sources.h"
+#include "project/instructions/text_file.h"
 #include "support/result.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

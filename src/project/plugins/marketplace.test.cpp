@@ -55,10 +55,11 @@ TEST(PluginFolder, KeepsWhatIsSoundAndNoSecretValue) {
 }
 
 TEST(PluginFolder, TakesAnyNameHoldingASecretWordForASecret) {
-  for (auto name : {"MONKEY", "AUTHOR_NAME", "Api_Token", "db_passwd", "AWS_CREDENTIALS", "x-bearer", "COOKIE",
-                    "SECRET", "password"})
+  for (auto name : {"MONKEY", "AUTHOR_NAME", "Api_Token", "db_passwd", "AWS_CREDENTIALS", "x-bearer",
+                    "COOKIE", "SECRET", "password"})
     EXPECT_TRUE(is_secret_like_name(name)) << name;
-  for (auto name : {"PATH", "HOME", "NODE_ENV", "", "PASS", "TOKE"}) EXPECT_FALSE(is_secret_like_name(name)) << name;
+  for (auto name : {"PATH", "HOME", "NODE_ENV", "", "PASS", "TOKE"})
+    EXPECT_FALSE(is_secret_like_name(name)) << name;
 }
 
 TEST(PluginFolder, ACrowdedSkillKeepsItsMainFile) {

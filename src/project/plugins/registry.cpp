@@ -54,8 +54,7 @@ RegistryChange::RegistryChange(Path path) : lock_(registry_mutex), path_(std::mo
 MarketplaceResult<RegistryChange> RegistryChange::begin(const InstructionSources& sources) {
   RegistryChange change(TRY(installed_plugins_path(sources)));
   auto problem = fmt::format("{} could not be read: ", instructions::path_text(change.path_));
-  change.plugins =
-      TRY(with_prefix(problem, read_registry(change.path_))).plugins;
+  change.plugins = TRY(with_prefix(problem, read_registry(change.path_))).plugins;
   return change;
 }
 

@@ -95,7 +95,8 @@ TEST_F(Rules, WithPathsComeOnlyWithAMatchingFile) {
       .file("src/AGENTS.md", "Folder rule")
       .file("src/CLAUDE.md", "Folder rule\n")
       .file(".zuvo/rules/all.md", "---\npaths: []\nglobs: '*.ts'\n---\nEverywhere");
-  EXPECT_THAT(section(), AllOf(HasSubstr("`path_rules`"), Not(HasSubstr("Be strict")), HasSubstr("Everywhere")));
+  EXPECT_THAT(section(),
+              AllOf(HasSubstr("`path_rules`"), Not(HasSubstr("Be strict")), HasSubstr("Everywhere")));
 
   auto scoped = instructions_load(sources).scoped_rules;
   auto matching = [&](const Path& file, bool trusted = true) {
