@@ -315,6 +315,15 @@ Use grep to find usages and read_file to open a file; line numbers are 1-based.
   EXPECT_THAT(map({}, 0), HasSubstr("top level)\n  ...\n\n[index: "));
 }
 
+TEST_F(Index, MapOfNothingHasAnEmptyLayoutAndAFolderNamesItsFourLargestSubFolders) {
+  EXPECT_EQ(map(),
+            "Repo map (files ranked by importance; symbols shown as signatures)\nLayout:\n\n"
+            "[index: complete files]\n"
+            "Use grep to find usages and read_file to open a file; line numbers are 1-based.\n");
+  for (auto path : {"a/b1/x", "a/b2/x", "a/b3/x", "a/b4/x", "a/b5/x", "a/b5/y", "a/z"}) project.file(path);
+  EXPECT_THAT(map(), HasSubstr("Layout:\n  a/ (7 files): b5/ 2, b1/ 1, b2/ 1, b3/ 1\n\n"));
+}
+
 TEST_F(Index, MapKeepsItsBudgetAndShowsTheMostMentionedSymbols) {
   std::string source;
   for (int number = 1; number <= 30; ++number) source += fmt::format("def étape{}(): pass\n", number);
@@ -377,6 +386,19 @@ TEST(ProjectSummary, CountsWhatAPersonWouldSee) {
             "Key files: Makefile, go.mod\n");
   EXPECT_EQ(summarize_project(TempDir().file("notes").path(), 1h), "1 files\n");
   EXPECT_EQ(summarize_project(project / "gone", 1h), "");
+
+  // Six languages and twelve folders at most, ties in the order of their names.
+  TempDir many;
+  constexpr std::string_view extensions[] = {"rs", "ts", "py", "go", "rb", "c", "sh"};
+  std::string folders;
+  for (size_t folder = 0; folder < 13; ++folder) {
+    many.file(fmt::format("d{:02}/x.{}", folder, extensions[folder % 7]));
+    if (folder < 12) folders += fmt::format("{}d{:02}/ (1)", folder ? ", " : "", folder);
+  }
+  EXPECT_EQ(summarize_project(many.path(), 1h),
+            "13 files; languages: C 15%, Go 15%, Python 15%, Ruby 15%, Rust 15%, TypeScript 15%\n"
+            "Top-level folders: " +
+                folders + "\n");
 }
 
 TEST(ProjectSummary, IsKeptForTenMinutes) {
