@@ -18,18 +18,18 @@ Outcome<T> displayed(Result<T, protocol::AgentError> result) {
 }
 
 // A run gets a session only when the user chose a Chrome device, and there is a window to fall back on.
-// Gives whether it got one.
-Outcome<bool> open_browser_session(host::Host& host, const protocol::RunRequest& request,
-                                   const std::optional<std::string>& device_id,
-                                   tools::BrowserPriority priority) {
+// Gives the run's session, or null.
+Outcome<tools::SharedBrowser> open_browser_session(host::Host& host, const protocol::RunRequest& request,
+                                                   const std::optional<std::string>& device_id,
+                                                   tools::BrowserPriority priority) {
   auto built_in = host.browsers.builtin_browser_host();
-  if (!device_id || !built_in) return false;
+  if (!device_id || !built_in) return nullptr;
   host::ChromeTarget target{*device_id, request.run_id, request.conversation_id};
   auto session = std::make_shared<tools::BrowserSession>(
       std::move(built_in), std::bind_front(&host::Host::connect_chrome, &host, std::move(target)), priority);
-  if (!host.browsers.browser_session_register(request.run_id, std::move(session)))
+  if (!host.browsers.browser_session_register(request.run_id, session))
     return fail("This run already has a browser session.");
-  return true;
+  return session;
 }
 
 Outcome<> run_start(const Call& call, protocol::RunRequest request, std::optional<bool> background,
@@ -37,19 +37,19 @@ Outcome<> run_start(const Call& call, protocol::RunRequest request, std::optiona
                     const std::optional<std::string>& browser_priority) {
   auto& host = call.host;
   // Claimed first, so that a run id that is taken is refused without asking the sign-in service.
-  bool has_browser = TRY(open_browser_session(
+  auto browser = TRY(open_browser_session(
       host, request, browser_device_id,
       browser_priority == "chrome" ? tools::BrowserPriority::Chrome : tools::BrowserPriority::BuiltIn));
   // A model on this machine needs no account.
   if (auto checked = request.local_runtime ? Outcome<>() : host.session.refresh_if_due(call.cancel);
       !checked) {
-    if (has_browser) host.browsers.browser_session_remove(request.run_id);
+    if (browser) host.browsers.browser_session_remove(request.run_id);
     return fail(checked.error());
   }
   if (background != true && !request.limits && request.workspace_root)
     host.workspace.follow(*request.workspace_root);
   host.instructions.prepare_run(request);
-  host.foreground_runs.start(std::move(request));
+  host.foreground_runs.start(std::move(request), std::move(browser));
   return {};
 }
 

@@ -10,14 +10,14 @@ constexpr Duration release_patience = 500ms;
 
 }  // namespace
 
-void ForegroundRuns::start(protocol::RunRequest request) {
+void ForegroundRuns::start(protocol::RunRequest request, tools::SharedBrowser browser) {
   auto queue = std::make_shared<pipeline::EventQueue>(queue_capacity);
   Cancel run_returned;
   events_.open(request.run_id, request.conversation_id);
   tasks_.spawn(
       [this, queue, run_returned, run_id = request.run_id] { forward(run_id, *queue, run_returned); });
-  tasks_.spawn([this, queue, run_returned, request = std::move(request)] {
-    drive(request, pipeline::EventSink(queue));
+  tasks_.spawn([this, queue, run_returned, request = std::move(request), browser = std::move(browser)] {
+    drive(request, browser, pipeline::EventSink(queue));
     queue->close();
     run_returned.cancel();
     // What the run held is free now, in the pools of the threads that served it.
@@ -30,9 +30,11 @@ void ForegroundRuns::shut_down() {
   tasks_.join();
 }
 
-void ForegroundRuns::drive(const protocol::RunRequest& request, const pipeline::EventSink& sink) {
+// A run started without a browser leaves alone a session that another run registered under the same id.
+void ForegroundRuns::drive(const protocol::RunRequest& request, const tools::SharedBrowser& browser,
+                           const pipeline::EventSink& sink) {
   auto outcome = manager_.run(request, sink, tasks_.token());
-  if (auto browser = browsers_.browser_session_get(request.run_id)) {
+  if (browser) {
     browser->finish(/*stopped=*/!outcome || outcome->end == runs::RunOutcome::End::LimitReached);
     browsers_.browser_session_remove(request.run_id);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "agent/runs/run_manager.h"
+#include "agent/tools/browser/browser_host.h"
 #include "host/events/run_event_hub.h"
 
 namespace zuvo::host {
@@ -12,15 +13,16 @@ class ForegroundRuns {
   ForegroundRuns(runs::RunManager& manager, RunEventHub& events, tools::Browsers& browsers)
       : manager_(manager), events_(events), browsers_(browsers) {}
 
-  // Returns at once. The run can be attached to from then on. A browser session that is registered for it
-  // ends with it.
-  void start(protocol::RunRequest request);
+  // Returns at once. The run can be attached to from then on. Its browser session, registered under its id,
+  // ends with it; null for a run without one.
+  void start(protocol::RunRequest request, tools::SharedBrowser browser);
 
   // Cancels every run and waits for its last event.
   void shut_down();
 
  private:
-  void drive(const protocol::RunRequest& request, const pipeline::EventSink& sink);
+  void drive(const protocol::RunRequest& request, const tools::SharedBrowser& browser,
+             const pipeline::EventSink& sink);
   void forward(const std::string& run_id, pipeline::EventQueue& queue, const Cancel& run_returned);
 
   runs::RunManager& manager_;
