@@ -27,7 +27,7 @@ ToolPipeline::ToolPipeline(const protocol::RunRequest& request, PipelineSetup se
                .context_window = setup_.context_window,
                .spill_enabled = setup_.workspace.has_value(),
                .condense = setup_.condense_output}),
-      questions_(run_id_, setup_.services->questions, setup_.events, setup_.cancel),
+      questions_(run_id_, setup_.services->questions, setup_.events),
       path_rules_(request, setup_.workspace) {}
 
 PipelineCall ToolPipeline::begin(std::string id, std::string name, json::Value arguments) {
@@ -109,7 +109,7 @@ bool ToolPipeline::would_keep_running(const PipelineCall& call) const {
 }
 
 json::Value ToolPipeline::ask_user(const PipelineCall& call) {
-  return questions_.ask(call.id, call.arguments);
+  return questions_.ask(call.id, call.arguments, call.cancel);
 }
 
 json::Value ToolPipeline::execute(const PipelineCall& call) {

@@ -514,15 +514,15 @@ TEST_F(Pipeline, AQuestionOutlivesNoneOfTheLimitsAroundIt) {
 }
 
 TEST_F(Pipeline, AFourthQuestionIsRefusedHoweverTheOthersEnded) {
-  QuestionChannel channel("run", services->questions, events, cancel, 1ms);
+  QuestionChannel channel("run", services->questions, events, 1ms);
   auto question = parse_json(one_question);
 
-  EXPECT_THAT(member(channel.ask("unreadable", {}), "error"), StartsWith("ask_user: "));
-  EXPECT_THAT(channel.ask("1", question), HasJson(R"({"timedOut": true})"));
+  EXPECT_THAT(member(channel.ask("unreadable", {}, cancel), "error"), StartsWith("ask_user: "));
+  EXPECT_THAT(channel.ask("1", question, cancel), HasJson(R"({"timedOut": true})"));
   cancel.cancel();
-  EXPECT_THAT(channel.ask("2", question), HasJson(R"({"cancelled": true})"));
-  EXPECT_THAT(channel.ask("3", question), HasJson(R"({"cancelled": true})"));
-  EXPECT_THAT(channel.ask("4", question), HasJson(R"({"refused": true})"));
+  EXPECT_THAT(channel.ask("2", question, cancel), HasJson(R"({"cancelled": true})"));
+  EXPECT_THAT(channel.ask("3", question, cancel), HasJson(R"({"cancelled": true})"));
+  EXPECT_THAT(channel.ask("4", question, cancel), HasJson(R"({"refused": true})"));
 }
 
 TEST(PromptContent, AddsImagesSoundsAndTheTextOfFiles) {

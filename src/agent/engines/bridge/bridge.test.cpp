@@ -158,6 +158,36 @@ TEST_F(ToolBridgeTest, PutsQuestionsToTheUser) {
                                          "meta", "tool_end"));
 }
 
+TEST_F(ToolBridgeTest, AQuestionIsWithdrawnAsSoonAsTheEngineNoLongerWaitsForIt) {
+  request.allow_user_questions = true;
+  open();
+  auto ask = [&](const Cancel& gives_up) {
+    auto message = call_message(
+        "ask_user",
+        R"({"questions": [{"header": "H", "question": "Q?", "options": [{"label": "A"}, {"label": "B"}]}]})");
+    return std::async(std::launch::async, [this, message, gives_up] {
+      return net::HttpClient().send({"POST", bridge->url(), {}, message}, gives_up);
+    });
+  };
+  auto withdrawn = [&](const std::string& id) {
+    EXPECT_FALSE(services->questions.is_open(request.run_id, id));
+    EXPECT_EQ(sent<protocol::UserInputResolved>().back().status, protocol::AskUserStatus::Cancelled);
+  };
+
+  Cancel gives_up;
+  auto closed = ask(gives_up);
+  auto first = await<protocol::UserInputRequired>().tool_call_id;
+  gives_up.cancel();
+  await<protocol::ToolEnd>();
+  withdrawn(first);
+
+  auto dropped = ask(Cancel().with_timeout(60s));
+  auto second = await<protocol::UserInputRequired>().tool_call_id;
+  bridge.reset();
+  EXPECT_FALSE(dropped.get());
+  withdrawn(second);
+}
+
 TEST(FlattenedConversation, KeepsTheNewestTurnsThatFitAndTheTextOfDocuments) {
   protocol::RunRequest request{.prompt = "Now this.",
                                .attachments = {{"1", "a.png", "image/png", "AA==", "never"},

@@ -40,7 +40,8 @@ json::Value result_of(const QuestionOutcome& outcome) {
 
 }  // namespace
 
-json::Value QuestionChannel::ask(const std::string& tool_call_id, json::View arguments) {
+json::Value QuestionChannel::ask(const std::string& tool_call_id, json::View arguments,
+                                 const Cancel& cancel) {
   auto questions = tools::ask_user_parse_questions(arguments);
   if (!questions) return error_result("ask_user: " + questions.error().message);
   if (asked_++ >= max_asks_per_run)
@@ -50,7 +51,7 @@ json::Value QuestionChannel::ask(const std::string& tool_call_id, json::View arg
     events_.send(protocol::RunMeta{run_id_, "awaiting_input"});
     events_.send(protocol::UserInputRequired{run_id_, tool_call_id, *questions});
   };
-  auto outcome = pending_.ask(run_id_, tool_call_id, *questions, show, cancel_, patience_);
+  auto outcome = pending_.ask(run_id_, tool_call_id, *questions, show, cancel, patience_);
   events_.send(protocol::UserInputResolved{run_id_, tool_call_id, outcome.status});
   events_.send(protocol::RunMeta{run_id_, "tool_running"});
   return result_of(outcome);

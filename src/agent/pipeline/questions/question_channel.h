@@ -13,22 +13,18 @@ namespace zuvo::pipeline {
 
 class QuestionChannel {
  public:
-  QuestionChannel(std::string run_id, PendingQuestions& pending, EventSink events, Cancel cancel,
+  QuestionChannel(std::string run_id, PendingQuestions& pending, EventSink events,
                   Duration patience = longest_user_wait)
-      : run_id_(std::move(run_id)),
-        pending_(pending),
-        events_(std::move(events)),
-        cancel_(cancel),
-        patience_(patience) {}
+      : run_id_(std::move(run_id)), pending_(pending), events_(std::move(events)), patience_(patience) {}
 
-  // The result for the model. It has an "error" only when the arguments cannot be read.
-  json::Value ask(const std::string& tool_call_id, json::View arguments);
+  // The result for the model. It has an "error" only when the arguments cannot be read. `cancel` is the
+  // call's: the question is withdrawn as soon as nobody waits for the answer.
+  json::Value ask(const std::string& tool_call_id, json::View arguments, const Cancel& cancel);
 
  private:
   const std::string run_id_;
   PendingQuestions& pending_;
   const EventSink events_;
-  const Cancel cancel_;
   const Duration patience_;
   std::atomic<std::uint64_t> asked_ = 0;
 };
