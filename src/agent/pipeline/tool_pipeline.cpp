@@ -1,5 +1,6 @@
 #include "agent/pipeline/tool_pipeline.h"
 
+#include "agent/pipeline/run_tools.h"
 #include "agent/pipeline/tool_result.h"
 #include "agent/pipeline/tool_run.h"
 #include "agent/policy/tool_arguments.h"
@@ -84,7 +85,8 @@ Result<void, Refusal> ToolPipeline::authorize(const PipelineCall& call) {
   if (call.turn && (!call.turn->wait(call.cancel) || call.cancel.cancelled()))
     return fail(Refusal{Cancelled, "the run was cancelled"});
 
-  auto decision = policy_.check(*call.tool, call.arguments);
+  auto decision =
+      kept_from_untrusted(call) ? PolicyDecision::Deny : policy_.check(*call.tool, call.arguments);
   if (decision == PolicyDecision::Allow) return {};
   if (decision == PolicyDecision::Deny) return fail(Refusal{Blocked, policy_.block_message(*call.tool)});
 
@@ -99,7 +101,15 @@ Result<void, Refusal> ToolPipeline::authorize(const PipelineCall& call) {
   return {};
 }
 
-// Such a command is refused only where the model has a better way to start it.
+// An untrusted project offers none of the tools that change things or reach its processes, even those that
+// read, and an engine that names one anyway is told why it may not.
+bool ToolPipeline::kept_from_untrusted(const PipelineCall& call) const {
+  if (!setup_.workspace || !setup_.workspace->read_only) return false;
+  ToolList tool{call.tool};
+  tools_remove_mutating(tool);
+  return tool.empty();
+}
+
 bool ToolPipeline::would_keep_running(const PipelineCall& call) const {
   if (call.name != "run_command") return false;
   auto command = policy::tool_arg_command(call.arguments);

@@ -78,6 +78,9 @@ class ToolPipeline {
   json::Value ask_user(const PipelineCall& call);
   // Runs the tool within its limits, and cuts the result to its budget. A screenshot goes to the user alone.
   json::Value execute(const PipelineCall& call);
+  // A command that would keep running, where the model has a better way to start it, is refused as it is
+  // carried out.
+  bool would_keep_running(const PipelineCall& call) const;
 
   void fire_post_hooks(const PipelineCall& call, json::Value& result);
   // Tells the interface of a saved progress note or a proposed rule.
@@ -93,7 +96,7 @@ class ToolPipeline {
  private:
   Result<bool> fire_pre_hooks(PipelineCall& call);
   Result<void, Refusal> authorize(const PipelineCall& call);
-  bool would_keep_running(const PipelineCall& call) const;
+  bool kept_from_untrusted(const PipelineCall& call) const;
   void lift_screenshot(const PipelineCall& call, json::Value& result) const;
 
   const std::string run_id_;

@@ -1,7 +1,11 @@
 #include "agent/engines/bridge/outside_engine_fixture.h"
 #include "agent/engines/bridge/prompts.h"
 #include "agent/engines/bridge/tool_bridge.h"
+#include "agent/pipeline/hooks/hook_set.h"
+#include "agent/tools/commands/long_running.h"
+#include "agent/tools/processes/process_host.h"
 #include "base/text.h"
+#include "support/scoped_env.h"
 
 namespace zuvo::bridge {
 namespace {
@@ -15,7 +19,9 @@ using testing::must;
 class ToolBridgeTest : public pipeline::RunTest {
  protected:
   void open() {
-    runs::RunContext run{request, services->workspace_of(request), events, cancel};
+    auto workspace = services->workspace_of(request);
+    runs::RunContext run{request, workspace, events, cancel,
+                         pipeline::hooks_load_for_run(*services, request.run_id, workspace, events, cancel)};
     bridge =
         must(ToolBridge::start(services, run, pipeline::run_tools_build(*services, request, run.workspace),
                                must(pipeline::RunPolicy::open(services, request, run.workspace))));
@@ -36,6 +42,12 @@ class ToolBridgeTest : public pipeline::RunTest {
     return json::View(reply)["result"]["content"][0]["text"].text_or();
   }
 
+  // The text of a tool result that is an error.
+  static std::string error_of(json::View reply) {
+    EXPECT_EQ(reply["result"]["isError"].boolean(), true) << json::write(reply.copy());
+    return reply["result"]["content"][0]["text"].text_or();
+  }
+
   static std::string write_message(std::string_view path) {
     return call_message("write_file", fmt::format(R"({{"path": "{}", "content": "new"}})", path));
   }
@@ -44,6 +56,15 @@ class ToolBridgeTest : public pipeline::RunTest {
     return std::async(std::launch::async, [this, path] { return rpc(write_message(path)); });
   }
 
+  // One of the user's own, which needs no approval.
+  void user_hook(std::string_view event, std::string_view line) {
+    auto group = json::object({{"hooks", json::array({json::object({{"command", line}})})}});
+    home.file(".zuvo/hooks.json",
+              json::write(json::object({{"hooks", json::object({{event, json::array({group})}})}})));
+    services->hook_approvals = [](const Path&) { return std::nullopt; };
+  }
+
+  testing::TempHome home;
   std::unique_ptr<ToolBridge> bridge;
 };
 
@@ -83,6 +104,35 @@ TEST_F(ToolBridgeTest, APlanRunCannotCallWhatItIsNotOffered) {
   EXPECT_EQ(call("run_command", R"({"command": "touch a"})"), "unknown tool run_command");
   EXPECT_THAT(project.files(), IsEmpty());
   EXPECT_THAT(event_types(), IsEmpty());
+}
+
+TEST_F(ToolBridgeTest, AnUntrustedProjectRefusesWhatItDoesNotOfferAsAnyBlockedCall) {
+  services->trusted_roots->set(project.path(), false);
+  services->process_host = std::make_shared<tools::PtyProcessHost>(std::make_shared<terminal::PtyManager>());
+  open();
+  EXPECT_THAT(json::write(rpc(R"({"id": 1, "method": "tools/list"})")),
+              AllOf(HasSubstr(R"("name":"read_file")"), Not(HasSubstr(R"("name":"write_file")")),
+                    Not(HasSubstr(R"("name":"process_list")"))));
+  for (std::string name : {"write_file", "process_list"}) {
+    EXPECT_EQ(error_of(rpc(call_message(name, R"({"path": "a", "content": "x"})"))),
+              name +
+                  " was blocked: this project is not trusted, so Zuvo can only read it. Trust the project in "
+                  "the app to allow writes and commands.");
+  }
+  EXPECT_THAT(event_types(), ElementsAre("tool_start", "tool_end", "tool_start", "tool_end"));
+  EXPECT_THAT(project.files(), IsEmpty());
+  EXPECT_EQ(error_of(rpc(call_message("bogus", "{}"))), "unknown tool bogus");
+}
+
+TEST_F(ToolBridgeTest, ACommandThatWouldKeepRunningIsRefusedInPlainWordsAndNoHookHearsOfIt) {
+  allow_everything();
+  services->process_host = std::make_shared<tools::PtyProcessHost>(std::make_shared<terminal::PtyManager>());
+  user_hook("PostToolUse", "touch heard");
+  open();
+  EXPECT_EQ(error_of(rpc(call_message("run_command", R"({"command": "touch started &"})"))),
+            tools::keeps_running_refusal);
+  EXPECT_THAT(event_types(), ElementsAre("tool_start", "tool_end"));
+  EXPECT_THAT(project.files(), IsEmpty());
 }
 
 TEST_F(ToolBridgeTest, WhileAWriteAwaitsApprovalReadsGoOnAndOtherWritesWait) {

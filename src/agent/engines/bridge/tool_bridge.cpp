@@ -37,6 +37,8 @@ Result<std::unique_ptr<ToolBridge>> ToolBridge::start(pipeline::SharedServices s
                                                       pipeline::RunPolicy policy) {
   std::unique_ptr<ToolBridge> bridge(new ToolBridge(run.cancel));
   bridge->offered_ = pipeline::tools_offered(tools, run.request.mode, run.workspace);
+  // A tool that the trust in the project keeps back is refused in words that say so, not as unknown.
+  bridge->callable_ = pipeline::tools_offered(tools, run.request.mode, std::nullopt);
   bridge->pipeline_ = std::make_shared<pipeline::ToolPipeline>(
       run.request,
       pipeline::PipelineSetup{.services = std::move(services),
@@ -79,7 +81,7 @@ Result<json::Object, RpcError> ToolBridge::answer(std::string_view method, json:
                                                   const Cancel& abandoned) {
   if (method == "initialize") return initialize_result(params);
   if (method == "tools/list") return tools_list_result(definitions());
-  if (method == "tools/call") return bridge_tool_call(*pipeline_, offered_, params, abandoned);
+  if (method == "tools/call") return bridge_tool_call(*pipeline_, callable_, params, abandoned);
   return fail(RpcError{unknown_method_code, fmt::format("unknown method {}", method)});
 }
 

@@ -40,6 +40,7 @@ class ToolBridge {
   const SecretPath path_{"/m/", ""};
   const Cancel stopping_;
   pipeline::ToolList offered_;
+  pipeline::ToolList callable_;
   std::shared_ptr<pipeline::ToolPipeline> pipeline_;
   std::optional<net::HttpServer> server_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "agent/pipeline/tool_result.h"
+#include "agent/tools/commands/long_running.h"
 #include "base/uuid.h"
 
 namespace zuvo::bridge {
@@ -50,10 +51,10 @@ json::Value execute(ToolPipeline& pipeline, PipelineCall& call) {
 
 }  // namespace
 
-Result<json::Object, RpcError> bridge_tool_call(ToolPipeline& pipeline, const pipeline::ToolList& offered,
+Result<json::Object, RpcError> bridge_tool_call(ToolPipeline& pipeline, const pipeline::ToolList& callable,
                                                 json::View params, const Cancel& abandoned) {
   auto name = params["name"].text_or();
-  if (std::ranges::none_of(offered, [&](const auto& tool) { return tool->name() == name; }))
+  if (std::ranges::none_of(callable, [&](const auto& tool) { return tool->name() == name; }))
     return not_offered(pipeline, name);
 
   auto arguments = params["arguments"].exists() ? params["arguments"].copy() : json::Value(json::object());
@@ -63,6 +64,10 @@ Result<json::Object, RpcError> bridge_tool_call(ToolPipeline& pipeline, const pi
   call.cancel = call.cancel.child();
   auto end_with_request = abandoned.on_cancel([cancel = call.cancel] { cancel.cancel(); });
   if (auto admitted = pipeline.admit(call); !admitted) return refused(pipeline, call, admitted.error());
+  // Nothing runs, so no hook hears of it after the call: the agent reads the refusal as it stands.
+  if (pipeline.would_keep_running(call))
+    return refused(pipeline, call,
+                   Refusal{Refusal::Kind::Blocked, std::string(tools::keeps_running_refusal)});
 
   auto result = call.asks_user() ? ask(pipeline, call) : execute(pipeline, call);
   return tool_result(json::write(result), pipeline::is_error_result(result));
