@@ -56,12 +56,13 @@ Result<void, protocol::AgentError> UpstreamSettings::check_sign_in(const Cancel&
   return {};
 }
 
-Result<net::Header, UpstreamFailure> Upstream::authorization(const Cancel& cancel) const {
-  auto token = settings_.access_token(cancel);
-  if (!token && token.error().kind == protocol::AgentError::Kind::Unauthorized)
-    return fail(UpstreamFailure{401, token.error().message, "unauthorized"});
-  if (!token) return fail(UpstreamFailure{500, token.error().message, "internal_error"});
-  return net::Header{"authorization", "Bearer " + *token};
+Result<net::Header, protocol::AgentError> Upstream::authorization(const Cancel& cancel) const {
+  return net::Header{"authorization", "Bearer " + TRY(settings_.access_token(cancel))};
+}
+
+UpstreamFailure token_failure(const protocol::AgentError& error) {
+  if (error.kind == protocol::AgentError::Kind::Unauthorized) return {401, error.message, "unauthorized"};
+  return {500, error.message, "internal_error"};
 }
 
 net::Headers Upstream::run_headers() const {
@@ -131,7 +132,15 @@ std::unexpected<UpstreamFailure> Upstream::failed(UpstreamFailure failure, const
 }
 
 std::string read_error_body(net::HttpResponse& response, const Cancel& cancel) {
-  return response.read_all(max_error_body_bytes, cancel).value_or("");
+  std::string body;
+  while (body.size() < max_error_body_bytes) {
+    auto piece = response.read(cancel);
+    if (!piece) return "";
+    if (!*piece) return body;
+    body += **piece;
+  }
+  body.resize(max_error_body_bytes);
+  return body;
 }
 
 std::string without_token(std::string_view text, std::string_view token) {

@@ -52,8 +52,7 @@ class Upstream {
   explicit Upstream(UpstreamSettings settings) : settings_(std::move(settings)) {}
 
   bool needs_token() const { return static_cast<bool>(settings_.access_token); }
-  // A failure is a 401 only when the user must sign in again.
-  Result<net::Header, UpstreamFailure> authorization(const Cancel& cancel) const;
+  Result<net::Header, protocol::AgentError> authorization(const Cancel& cancel) const;
   // The run's id and its compression ratio.
   net::Headers run_headers() const;
 
@@ -78,7 +77,11 @@ class Upstream {
   std::optional<UpstreamFailure> failure_;
 };
 
-// The body of a refusal, or nothing if it cannot be read.
+// A token that could not be had, as a failure of the model call. It is a 401 only when the user must sign in
+// again.
+UpstreamFailure token_failure(const protocol::AgentError& error);
+
+// The body of a refusal, of which no more than its first 16 MiB are kept, or nothing if it cannot be read.
 std::string read_error_body(net::HttpResponse& response, const Cancel& cancel);
 
 // An upstream may quote the token that it was sent, in a header as well as in a refusal.

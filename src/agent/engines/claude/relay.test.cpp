@@ -85,6 +85,31 @@ TEST_F(RelayTest, RemembersARefusalUntilARetryOvercomesIt) {
   EXPECT_EQ(relay->take_error(), std::nullopt);
 }
 
+TEST_F(RelayTest, AnUnauthorizedAnswerIsItsOwnOrTheUpstreamsAsItStands) {
+  upstream.access_token = [](const Cancel&) -> Result<std::string, AgentError> {
+    return fail(AgentError(AgentError::Kind::Unauthorized, "no active session"));
+  };
+  auto own = ask();
+  EXPECT_EQ(own.status(), 401);
+  EXPECT_FALSE(own.headers().get("x-should-retry"));
+  EXPECT_EQ(bridge::body_of(own),
+            R"({"error":{"message":"Unauthorized: no active session","type":"api_error"},"type":"error"})");
+  EXPECT_EQ(relay->take_error(), std::nullopt);
+  EXPECT_EQ(model.connections(), 0);
+
+  relay.reset();
+  upstream.access_token = [](const Cancel&) -> Result<std::string> { return "token"; };
+  model.then(testing::refuse(401).header("x-should-retry", "true"));
+  EXPECT_EQ(ask().headers().get("x-should-retry"), "true");
+}
+
+TEST_F(RelayTest, ALongRefusalKeepsItsFirstSixteenMebibytes) {
+  model.then(testing::refuse(400, std::string((16 << 20) + 1, 'x')));
+  auto refused = ask();
+  EXPECT_EQ(bridge::body_of(refused), std::string(16 << 20, 'x'));
+  EXPECT_EQ(relay->take_error().value().message, "HTTP 400 Bad Request");
+}
+
 TEST_F(RelayTest, AnUpstreamThatQuotesTheTokenHasItScrubbedFromHeadersBodyAndStream) {
   model.then(testing::refuse(429, "slow down, token").header("request-id", "req-token"))
       .then(say("fine, token").split(2).header("request-id", "req-token"));

@@ -99,8 +99,9 @@ auto Shim::forward(const json::Object& body, const Cancel& cancel, std::string& 
   if (upstream_.needs_token()) {
     auto authorization = upstream_.authorization(cancel);
     if (!authorization) {
-      upstream_.record(authorization.error());
-      return fail(authorization.error());
+      auto failure = bridge::token_failure(authorization.error());
+      upstream_.record(failure);
+      return fail(std::move(failure));
     }
     std::string_view credential = authorization->value;  // "Bearer <token>"
     token = credential.substr(credential.find(' ') + 1);
