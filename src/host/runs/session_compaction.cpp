@@ -36,8 +36,10 @@ Result<std::string, AgentError> summarise(const model::ModelProvider& summariser
                                           const Cancel& cancel) {
   auto instructions = loop::compaction_summary_prompt(
       request.live_plan.value_or(std::vector<protocol::LivePlanStep>()), request.progress_notes);
+  // The model proxy's client has no time-outs of its own, so a summariser that went silent would hold the
+  // command for ever. As long a silence as a run's own model call may keep ends it as a failed call does.
   auto compacted = loop::llm_compact(summariser, request.model, messages, loop::compaction_keep_count,
-                                     instructions, cancel);
+                                     instructions, cancel, loop::Patience().stall_limit);
   if (compacted) return compacted->blank ? "" : compacted->summary;
   if (cancel.cancelled()) return fail(AgentError::cancelled());
   auto failure = runs::engine_error_classify(compacted.error());
