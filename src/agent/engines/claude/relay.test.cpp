@@ -65,6 +65,23 @@ TEST_F(RelayTest, ForwardsNothingButPostsBelowItsSecretPath) {
   EXPECT_EQ(model.connections(), 0);
 }
 
+TEST_F(RelayTest, PostsToExactlyItsPrefixReachTheUpstreamsOwnAddressOrA502ThatIsRecorded) {
+  relay = must(ModelRelay::start(upstream));
+  must(bridge::post(relay->base_url(), "{}"));
+  ASSERT_THAT(model.other_requests(), SizeIs(1));
+  EXPECT_EQ(model.other_requests()[0].target, "/anthropic");
+
+  upstream.access_token = nullptr;
+  for (std::string base : {"http://127.0.0.1:9", ""}) {
+    upstream.base_url = base;
+    relay = must(ModelRelay::start(upstream));
+    auto refused = must(bridge::post(relay->base_url() + "/v1/messages", "{}"));
+    EXPECT_EQ(refused.status(), 502) << base;
+    EXPECT_THAT(bridge::body_of(refused), HasSubstr("could not reach the model service: ")) << base;
+    EXPECT_EQ(relay->take_error().value().status, 502) << base;
+  }
+}
+
 TEST_F(RelayTest, RemembersARefusalUntilARetryOvercomesIt) {
   model.then(testing::refuse(429, R"({"error": {"message": "quota"}})"))
       .then(testing::refuse(503, R"({"user_message": 5, "message": "x"})"))
