@@ -135,6 +135,21 @@ TEST_F(ToolBridgeTest, ACommandThatWouldKeepRunningIsRefusedInPlainWordsAndNoHoo
   EXPECT_THAT(project.files(), IsEmpty());
 }
 
+TEST_F(ToolBridgeTest, AHookThatBlocksIsShownWithTheCallAsTheEngineSentIt) {
+  user_hook("PreToolUse", "echo not today >&2; exit 2");
+  open();
+  auto numbered = R"({"id": 1, "method": "tools/call", "params": {"name": "write_file",
+                      "arguments": {"path": "a"}, "_meta": {"claudecode/toolUseId": 5}}})";
+  EXPECT_EQ(error_of(rpc(numbered)), "Blocked by a hook: not today");
+  EXPECT_EQ(error_of(rpc(numbered)), "Blocked by a hook: not today");
+  EXPECT_THAT(event_types(),
+              ElementsAre("hook_result", "tool_start", "tool_end", "hook_result", "tool_start", "tool_end"));
+  auto starts = sent<protocol::ToolStart>();
+  EXPECT_THAT(starts[0].arguments, IsJson(R"({"path": "a"})"));
+  EXPECT_THAT(starts[0].tool_call_id, SizeIs(36));
+  EXPECT_NE(starts[0].tool_call_id, starts[1].tool_call_id);
+}
+
 TEST_F(ToolBridgeTest, WhileAWriteAwaitsApprovalReadsGoOnAndOtherWritesWait) {
   project.file("old.txt", "old text");
   open();
