@@ -37,7 +37,7 @@ class RunWithBrowser : public ::testing::Test {
   }
 
   commands::Reply send_start(const std::string& run_id, std::optional<std::string> device_id,
-                                              std::initializer_list<json::Member> changes = {}) {
+                             std::initializer_list<json::Member> changes = {}) {
     auto request = json::object(
         {{"runId", run_id},
          {"conversationId", uuid_v4()},
