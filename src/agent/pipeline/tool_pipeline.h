@@ -78,8 +78,8 @@ class ToolPipeline {
   json::Value ask_user(const PipelineCall& call);
   // Runs the tool within its limits, and cuts the result to its budget. A screenshot goes to the user alone.
   json::Value execute(const PipelineCall& call);
-  // A command that would keep running, where the model has a better way to start it, is refused as it is
-  // carried out.
+  // Whether it is a command that would keep running where the model has a better way to start it. Such a
+  // call is refused, never run.
   bool would_keep_running(const PipelineCall& call) const;
 
   void fire_post_hooks(const PipelineCall& call, json::Value& result);
