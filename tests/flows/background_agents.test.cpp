@@ -92,7 +92,7 @@ TEST_F(BackgroundAgent, IsInterruptedByAKillAndItsTranscriptStillPages) {
               HasJson(R"({"events": []})"));
 }
 
-TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnce) {
+TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnceAndKeepsItsSteps) {
   start(
       [](int nth) {
         return nth == 1
@@ -108,6 +108,7 @@ TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnce) {
     ASSERT_TRUE(patience.sleep_for(10ms));
   auto tree = os::process_tree(text::parse_number<int>(text::trim(flow_.project.read("pid"))).value());
   ASSERT_GE(tree.size(), 2);
+  auto steps = json::View(ok("bg_agent_get"))["steps"].u64();
 
   // Checked before the next start, which would end a survivor too.
   flow_.driver.kill_and_restart([&] {
@@ -119,6 +120,8 @@ TEST_F(BackgroundAgent, AKillEndsItsCommandAtOnce) {
     EXPECT_FALSE(flow_.project.has("late"));
   });
   EXPECT_THAT(ok("bg_agent_get"), HasJson(R"({"state": "interrupted"})"));
+  EXPECT_EQ(json::View(ok("bg_agent_get"))["steps"].u64(), steps);
+  EXPECT_GE(steps.value_or(0), 1);
 }
 
 }  // namespace

@@ -211,8 +211,8 @@ RunResult BgAgentManager::run(const Job& job, const Cancel& cancel) {
   return result;
 }
 
-// A change of state is stored and shown at once. A busy agent's counters are only shown, at most once a
-// second, and not stored, so that its steps and costs do not flood the store.
+// Every change is stored at once, so that a kill loses none of it. A busy agent's counters are only shown
+// now and then.
 void BgAgentManager::follow(const std::string& agent_id, const protocol::AgentEvent& event,
                             Instant& announced_at) {
   auto change = update(agent_id, [&](Record& record) { follow_event(record, event); });
@@ -224,6 +224,7 @@ void BgAgentManager::follow(const std::string& agent_id, const protocol::AgentEv
     announced_at = Clock::now();
     return;
   }
+  keep(change->record);
   if (Clock::now() - announced_at >= announcement_interval) {
     sink_.bg_agent_changed(change->record);
     announced_at = Clock::now();

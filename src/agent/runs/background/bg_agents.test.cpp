@@ -31,7 +31,6 @@ class MemoryHost final : public RunEventSink, public BgAgentStore {
     if (before_save) TRY(before_save());
     std::lock_guard lock(mutex_);
     stored_[record.id] = record;
-    ++saves;
     return {};
   }
   Result<std::vector<BgAgentRecord>> load_all() override {
@@ -52,7 +51,6 @@ class MemoryHost final : public RunEventSink, public BgAgentStore {
   Channel<protocol::AgentEvent> published{1000};
   Channel<BgAgentRecord> changes{1000};
   Channel<BgAgentNoticeKind> notifications{1000};
-  std::atomic<int> saves = 0;
 
  private:
   std::mutex mutex_;
@@ -251,25 +249,6 @@ TEST_F(BgAgentTest, TheRecordFollowsTheRunAndTheParentHearsOfItsEndOnce) {
   request.run_id = uuid_v4();
   EXPECT_EQ(status(json::object({{"agent_id", id}})).content,
             "No background agent with that id was started by this run.");
-}
-
-TEST_F(BgAgentTest, CountersAreShownNowAndThenAndStoredOnlyWithAChangeOfState) {
-  engine->body = [](const protocol::RunRequest&, const pipeline::EventSink& sink, const Cancel& token) {
-    for (int count = 0; count < 20; ++count) sink.send(protocol::CostUpdate{.cost_usd_micros = 10});
-    sink.send(protocol::ApprovalRequired{"1", "write_file"});
-    return FakeEngine::wait_for(token);
-  };
-  auto id = start("Count").id;
-  EXPECT_EQ(next(host.notifications), BgAgentNoticeKind::NeedsYou);
-
-  // Stored when queued, when running and when it began to wait for the user.
-  EXPECT_EQ(host.saves, 3);
-  EXPECT_EQ(agents.get(id)->cost_usd_micros, 200U);
-  int shown = 0;
-  while (auto record = host.changes.try_receive())
-    if (record->state == BgAgentState::Running && record->cost_usd_micros > 0) ++shown;
-  EXPECT_LE(shown, 1);
-  must(agents.stop(id));
 }
 
 TEST_F(BgAgentTest, AFailedRunIsReportedAndRemembered) {
