@@ -54,8 +54,6 @@ TEST(OpenAiDecoder, EndsWithTheTrueReason) {
             (StreamEvents{MessageDelta{StopReason::EndTurn}, MessageStop{}}));
   EXPECT_EQ(openai({R"({"choices": [{"finish_reason": "length"}]})", R"({"choices": []})"}),
             (StreamEvents{MessageDelta{StopReason::MaxTokens}, MessageStop{}}));
-  EXPECT_EQ(openai({R"({"choices": [{"finish_reason": "content_filter"}]})", "[DONE]"}),
-            (StreamEvents{MessageDelta{StopReason::ContentFilter}, MessageStop{}}));
   EXPECT_EQ(openai({R"({"error": {"message": "overloaded"}})"}), StreamEvents{StreamError{"overloaded"}});
 }
 

@@ -9,10 +9,9 @@
 
 namespace zuvo::model {
 
-// ContentFilter: the vendor's content filter ended the reply.
-enum class StopReason { EndTurn, MaxTokens, ToolUse, StopSequence, ContentFilter };
+enum class StopReason { EndTurn, MaxTokens, ToolUse, StopSequence };
 JSON_ENUM(StopReason, {EndTurn, "end_turn"}, {MaxTokens, "max_tokens"}, {ToolUse, "tool_use"},
-          {StopSequence, "stop_sequence"}, {ContentFilter, "content_filter"});
+          {StopSequence, "stop_sequence"});
 
 inline std::optional<StopReason> stop_reason_from_text(std::string_view text) {
   return json::enum_named<StopReason>(text);

@@ -64,7 +64,6 @@ class TurnLoop {
           return Next::End;
         break;
       case StopReason::StopSequence:
-      case StopReason::ContentFilter:
         return Next::End;
     }
     if (settings_.auto_compact) TRY(check_context(run_, overhead_tokens_));

@@ -40,7 +40,6 @@ std::optional<StopReason> stop_reason_of(std::string_view finish_reason) {
   if (finish_reason == "stop") return StopReason::EndTurn;
   if (finish_reason == "length") return StopReason::MaxTokens;
   if (finish_reason == "tool_calls") return StopReason::ToolUse;
-  if (finish_reason == "content_filter") return StopReason::ContentFilter;
   return std::nullopt;
 }
 
@@ -102,10 +101,9 @@ class OpenAiDecoder final : public DataLineDecoder {
   }
 
   void close(StreamEvents& events) {
-    auto stop_reason = !calls_.empty()                      ? StopReason::ToolUse
-                       : finish_reason_ == "length"         ? StopReason::MaxTokens
-                       : finish_reason_ == "content_filter" ? StopReason::ContentFilter
-                                                            : StopReason::EndTurn;
+    auto stop_reason = !calls_.empty()              ? StopReason::ToolUse
+                       : finish_reason_ == "length" ? StopReason::MaxTokens
+                                                    : StopReason::EndTurn;
     for (auto& [slot, call] : std::exchange(calls_, {})) {
       add_tool_call(events, slot + 1, std::move(call.id), std::move(call.name), std::move(call.arguments));
     }

@@ -329,7 +329,6 @@ TEST(EventMapping, EachWayOfEndingHasItsWord) {
       {model::StopReason::MaxTokens, "length"},
       {model::StopReason::ToolUse, "max_rounds"},
       {model::StopReason::StopSequence, "stop"},
-      {model::StopReason::ContentFilter, "content_filter"},
   };
   for (auto [reason, word] : cases) {
     loop::AgentOutput output;

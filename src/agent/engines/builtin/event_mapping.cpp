@@ -24,18 +24,8 @@ std::uint32_t increment(std::uint64_t now, std::uint64_t before) {
 }
 
 std::string stop_word(model::StopReason reason) {
-  switch (reason) {
-    case model::StopReason::MaxTokens:
-      return "length";
-    case model::StopReason::ToolUse:
-      return "max_rounds";
-    case model::StopReason::ContentFilter:
-      return "content_filter";
-    case model::StopReason::EndTurn:
-    case model::StopReason::StopSequence:
-      break;
-  }
-  return "stop";
+  if (reason == model::StopReason::MaxTokens) return "length";
+  return reason == model::StopReason::ToolUse ? "max_rounds" : "stop";
 }
 
 protocol::CompactEnd compact_end(const std::string& run_id, const event::CompactionEnd& end) {
