@@ -38,15 +38,15 @@ tools::ToolSet bridge_tool_set(const pipeline::RunServices& services, const prot
   return set;
 }
 
-// A run's texts, which are counted with the bridge's tools, the picture tool among them: those of tool
-// servers are left out of the count, since only a run connects to them.
+// A run's texts, which are counted with the bridge's own tools: those of tool servers and pictures are left
+// out of the count, though the model is told how to make pictures wherever the bridge lets it.
 Prompts prompts_for(const pipeline::RunServices& services, const protocol::RunRequest& request,
                     const pipeline::Workspace& workspace) {
   auto offered = pipeline::tools_offered(
       bridge_tool_set(services, request, workspace, pipeline::picture_tools(services, request)), request.mode,
       workspace);
   bool pictures =
-      std::ranges::any_of(offered, [](const auto& tool) { return tool->name() == "generate_image"; });
+      std::erase_if(offered, [](const auto& tool) { return tool->name() == "generate_image"; }) > 0;
   return {request, pipeline::definitions_of(offered), pictures ? Pictures::Offered : Pictures::NotOffered};
 }
 

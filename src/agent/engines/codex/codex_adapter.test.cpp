@@ -455,7 +455,7 @@ TEST_F(CodexTest, TheContextIsCountedWithTheBridgesOwnToolsAsInThePreview) {
   for (const auto& category : usage.front().categories)
     if (category.id == "mcp_tools")
       for (const auto& item : category.items.value_or(std::vector<ContextItem>{})) names.push_back(item.name);
-  EXPECT_THAT(names, Contains("generate_image"));
+  EXPECT_THAT(names, Not(Contains("generate_image")));
 }
 
 TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {
