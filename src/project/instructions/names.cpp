@@ -45,11 +45,9 @@ std::optional<Path> local_relative_path(std::string_view path) {
 
 std::optional<Path> org_safe_relative_path(std::string_view path) {
   // Two keys that differ only by an empty or "." part would land on one file, and "docs/" on a file "docs".
-  // A name such as "c:notes.md" is a plain name here.
-  auto is_plain = [](std::string_view name) { return !name.empty() && name != "." && name != ".."; };
-  if (path.contains('\\') || path.contains('\0') || !std::ranges::all_of(text::split(path, "/"), is_plain))
-    return std::nullopt;
-  return Path(path);
+  auto is_plain = [](std::string_view name) { return !name.empty() && name != "."; };
+  if (!std::ranges::all_of(text::split(path, "/"), is_plain)) return std::nullopt;
+  return safe_relative_path(path);
 }
 
 }  // namespace zuvo::instructions
