@@ -9,9 +9,8 @@ StoreResult<std::optional<std::string>> setting_get(Store& store, std::string_vi
 
 StoreResult<> setting_set(Store& store, std::string_view key, std::string value) {
   TRY(
-      store.execute("INSERT INTO settings (key, value) VALUES (?1, ?2)\n"
-                    "                 ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
-                    "updated_at = datetime('now')",
+      store.execute("INSERT INTO settings (key, value, updated_at) VALUES (?1, ?2, datetime('now')) "
+                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
                     {key, std::move(value)}));
   return {};
 }
