@@ -7,8 +7,8 @@ void OrgInfo::describe(Fields& fields) {
   fields.required("name", &Self::name);
 }
 
+// Unlike the requests, a rule given as a list may stop early: the fields it leaves out take their defaults.
 void OrgRulePayload::describe(Fields& fields) {
-  fields.whole_arrays();
   fields.required("id", &Self::id);
   fields.required("name", &Self::name);
   fields.required("text", &Self::text);

@@ -199,12 +199,12 @@ TEST(Requests, ErrorsNameTheRecordThatWasExpected) {
       {read_error<RuleText>(R"(["r","user","l","t"])"), "RuleText with 6 elements"},
       {read_error<SkillMeta>(R"(["s","d","user","/s"])"), "SkillMeta with 5 elements"},
       {read_error<InvokedCommand>(R"(["c"])"), "InvokedCommand with 2 elements"},
-      {read_error<OrgRulePayload>(R"(["i","n","t"])"), "OrgRulePayload with 4 elements"},
       {read_error<PluginDetail>(R"(["s","n"])"), "PluginDetail with 15 elements"},
       {read_error<RemoteFlag>("[true]"), "RemoteFlag with 2 elements"},
   };
   for (const auto& [error, expected] : short_lists) EXPECT_THAT(error, HasSubstr(expected));
   EXPECT_TRUE(json::read<SearchOptions>(R"(["q",true,false,false,"",""])"));
+  EXPECT_EQ(json::read<OrgRulePayload>(R"(["i","n","t"])").value().version, 0);
   EXPECT_THAT(json::read<McpServerInput>(R"({"name":"n"})"), FailsWith("missing field `transport`"));
   // These are read from objects alone; a list is the wrong kind, not the wrong length.
   EXPECT_THAT(json::read<PermissionSnapshot>("[]"),
