@@ -28,7 +28,7 @@ HostResult<protocol::McpServerView> mcp_server_test(ToolServers& servers, const 
 
   auto folder = server.resolved.config.scope == mcp::McpScope::Project ? scope->root : os::home_folder();
   mcp::McpClient client(server.resolved, folder, servers.manager().settings());
-  servers.test_begins(server);
+  servers.test_begins(id, scope);
   std::ignore = servers.manager().connect_and_list(client, cancel);  // the outcome becomes the status
   servers.test_ends(server.resolved.config.id);
   client.close();

@@ -45,8 +45,8 @@ ToolServers::ToolServers(store::Store& store, const Workspace& workspace, Deskto
   // A server of the open project is shown whatever the project's trust: a connection that began while it
   // was trusted still reports how it ended.
   manager_->subscribe([this](const std::string& id) {
-    if (auto server = tested(id)) {
-      announce(*server);
+    if (auto tested_in = tested_scope(id)) {
+      if (auto server = find(id, *tested_in)) announce(*server);
       return;
     }
     auto scope = project_scope();
@@ -55,9 +55,9 @@ ToolServers::ToolServers(store::Store& store, const Workspace& workspace, Deskto
   });
 }
 
-void ToolServers::test_begins(const ToolServer& server) {
+void ToolServers::test_begins(const std::string& id, const Scope& scope) {
   std::lock_guard lock(testing_);
-  tested_.insert_or_assign(server.resolved.config.id, server);
+  tested_.insert_or_assign(id, scope);
 }
 
 void ToolServers::test_ends(const std::string& id) {
@@ -65,7 +65,7 @@ void ToolServers::test_ends(const std::string& id) {
   tested_.erase(id);
 }
 
-std::optional<ToolServer> ToolServers::tested(const std::string& id) {
+std::optional<ToolServers::Scope> ToolServers::tested_scope(const std::string& id) {
   std::lock_guard lock(testing_);
   auto found = tested_.find(id);
   if (found == tested_.end()) return std::nullopt;

@@ -48,16 +48,16 @@ class ToolServers {
   // Sends the view to the interface, and gives it.
   protocol::McpServerView announce(const ToolServer& server);
 
-  // While a test of the server runs, its status changes are announced with it, also when it belongs to a
-  // project other than the open one.
-  void test_begins(const ToolServer& server);
+  // While a test of the server runs, its status changes are announced as it is found in the tested scope,
+  // also when that is a project other than the open one.
+  void test_begins(const std::string& id, const Scope& scope);
   void test_ends(const std::string& id);
 
  private:
   std::optional<mcp::McpServerConfig> find_config(const std::string& id, const Scope& scope) const;
   std::vector<mcp::McpSecret> secrets_of(const std::string& id) const;
   std::optional<mcp::McpTrustRecord> trust_record_of(const std::string& id) const;
-  std::optional<ToolServer> tested(const std::string& id);
+  std::optional<Scope> tested_scope(const std::string& id);
 
   store::Store& store_;
   const Workspace& workspace_;
@@ -65,7 +65,7 @@ class ToolServers {
   const std::shared_ptr<mcp::McpManager> manager_;
   std::mutex announcing_;  // so that the last view sent shows the last status
   std::mutex testing_;
-  std::map<std::string, ToolServer> tested_;  // by id
+  std::map<std::string, Scope> tested_;  // by id
 };
 
 }  // namespace zuvo::host
