@@ -55,8 +55,9 @@ class Desktop {
   // Lets the interface load this one file through the asset scheme.
   virtual void allow_asset(const Path& file) = 0;
 
-  // Waits for the user. Nothing is chosen when the dialog is dismissed or the token ends. The files to open
-  // are those of this computer among the chosen ones; a place to save to that is none fails as NotLocal.
+  // Waits for the user. Nothing is chosen when the user dismisses the dialog; a dialog given up before it
+  // answers, because the token ended or the window went, fails. The files to open are those of this
+  // computer among the chosen ones; a place to save to that is none fails as NotLocal.
   virtual Result<std::vector<Path>, DialogError> choose_files(const FileDialog& dialog,
                                                               const Cancel& cancel) = 0;
 
