@@ -110,7 +110,7 @@ HostResult<std::optional<Tokens>> SignInSession::tokens(const Cancel& cancel) {
   auto refreshed = refresh_if_due(cancel);
   if (!refreshed && refreshed.error().type == protocol::IpcErrorType::NotAuthorized)
     return fail(refreshed.error());
-  if (auto stored = TRY(tokens_.stored())) return stored;
+  if (auto stored = TRY(tokens_.load())) return stored;
   return tokens_.remembered(cancel);
 }
 

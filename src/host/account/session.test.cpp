@@ -159,6 +159,13 @@ TEST_F(Session, TheEnginesTokenIsTheOneInMemoryWhichAStartFillsFromTheRow) {
   EXPECT_EQ(restarted.bearer_token({}), "old");
 }
 
+TEST_F(Session, TheTokensThatTheInterfaceReadsBecomeTheEnginesToo) {
+  sign_in("first", 3600);
+  SignInSession other{*store_, service_.origin(), desktop_};
+  ASSERT_TRUE(other.tokens({}));
+  EXPECT_EQ(other.bearer_token({}), "old");
+}
+
 TEST_F(Session, ASignOutThatCannotBeStoredIsAFailure) {
   sign_in("first", 3600);
   store_->close();

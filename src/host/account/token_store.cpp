@@ -61,12 +61,14 @@ std::optional<Tokens> TokenStore::remembered(const Cancel& cancel) {
   return cached_;
 }
 
-void TokenStore::restore() {
+Result<std::optional<Tokens>> TokenStore::load() {
   std::lock_guard lock(mutex_);
-  if (auto tokens = read_row(); tokens && *tokens) {
+  auto tokens = read_row();
+  if (tokens && *tokens) {
     cached_ = **tokens;
     ++changes_;
   }
+  return tokens;
 }
 
 Result<> TokenStore::save(const Tokens& tokens) {

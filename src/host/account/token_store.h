@@ -4,6 +4,7 @@
 #pragma once
 
 #include <mutex>
+#include <tuple>
 
 #include "protocol/account.h"
 #include "store/store.h"
@@ -18,9 +19,11 @@ class TokenStore {
 
   // The row's tokens. A row that cannot be understood counts as none.
   Result<std::optional<Tokens>> stored();
-  // Puts the row's tokens into memory, as the application starts.
-  void restore();
-  // The tokens last stored, refreshed, adopted or restored, or else those of the credential store. Never
+  // The row's tokens, which also become the ones in memory when there are any: as the application starts,
+  // and when the interface asks for them.
+  Result<std::optional<Tokens>> load();
+  void restore() { std::ignore = load(); }
+  // The tokens last stored, refreshed, adopted or loaded, or else those of the credential store. Never
   // read from the row: whoever uses them has had them put here.
   std::optional<Tokens> remembered(const Cancel& cancel);
 
