@@ -93,7 +93,7 @@ HostResult<Path> EngineInstaller::carry_out(EngineKind engine, const std::option
 Result<std::string> EngineInstaller::fetch(EngineKind engine, const std::string& url, const Cancel& cancel) {
   net::HttpClient http({.timeouts = {.head = stall_limit, .idle = stall_limit}});
   auto response = TRY(http.send({.url = url}, cancel));
-  if (!response.ok()) return fail("status {}", response.status());
+  if (response.status() >= 400 && response.status() <= 599) return fail("status {}", response.status());
   std::string archive;
   while (auto piece = TRY(response.read(cancel))) {
     archive += *piece;

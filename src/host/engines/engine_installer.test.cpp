@@ -25,6 +25,8 @@ class EngineInstall : public ::testing::Test {
     source.file("package/beside", text);
     auto archive = must(os::run({.program = "tar", .args = {"cz", "package"}, .cwd = source.path()})).output;
     server_ = must(net::HttpServer::start([archive](net::HttpExchange& exchange) {
+      if (exchange.path() == "/missing") return exchange.respond(404, {}, "Not here");
+      if (exchange.path() == "/elsewhere") return exchange.respond(300, {}, "Pick one");
       if (exchange.path() != "/cut") return exchange.respond(200, {}, archive);
       exchange.begin(200, {});
       exchange.write(archive.substr(0, 20));
@@ -71,6 +73,29 @@ TEST_F(EngineInstall, AFailureWritesNothingAndLeavesTheEarlierEngine) {
             IpcError::not_found("Codex isn't available for this computer yet."));
   EXPECT_THAT(desktop_.events("engine-install://progress").back(), HasJson(R"({"phase": "failed"})"));
   EXPECT_EQ(installed_output(), "first");
+}
+
+// Only an error status is a failure to download; what any other status brings is checked as the archive.
+TEST_F(EngineInstall, AnErrorStatusIsAFailureToConnectAndAnyOtherReplyIsChecked) {
+  struct Case {
+    std::string_view path, message;
+    std::vector<std::string_view> phases;
+  };
+  for (const auto& [path, message, phases] : {
+           Case{"/missing", "Couldn't connect. Check your internet connection and try again.", {"failed"}},
+           Case{"/elsewhere", "Something went wrong. Try again.", {"downloading", "verifying", "failed"}},
+       }) {
+    auto download = publish("first");
+    download.url += path;
+    auto before = desktop_.events("engine-install://progress").size();
+    EXPECT_EQ(installer_.install(codex, download, {}).error().message, message) << path;
+    auto events = desktop_.events("engine-install://progress");
+    std::vector<std::string> seen;
+    for (auto index = before; index < events.size(); ++index)
+      seen.emplace_back(json::View(events[index])["phase"].text_or());
+    EXPECT_THAT(seen, ::testing::ElementsAreArray(phases)) << path;
+  }
+  EXPECT_FALSE(data_.has("engines"));
 }
 
 TEST_F(EngineInstall, AProgramWhosePathIsNotUtf8IsInstalledButNotNamed) {
