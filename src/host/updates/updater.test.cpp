@@ -117,9 +117,30 @@ TEST(Release, TakesTheDownloadOfThisPlatformAndWordsItsDate) {
   EXPECT_FALSE(newer_release(description, "1.0.0", "aarch64"));
 }
 
+TEST(Release, ItsDateIsWordedOnlyWhenItIsATime) {
+  auto date_of = [](std::string_view date) {
+    auto description =
+        fmt::format(R"({{"version": "2.0.0", "url": "u", "signature": "s", "pub_date": "{}"}})", date);
+    auto release = newer_release(description, "1.0.0", "x86_64");
+    return release ? (*release)->info.date : std::nullopt;
+  };
+  for (auto [date, worded] : {
+           std::pair{"2026-03-01T09:05:00Z", "2026-03-01 9:05:00.0 +00:00:00"},
+           {"2024-02-29t00:00:00.500-00:00", "2024-02-29 0:00:00.5 +00:00:00"},
+           {"2026-12-31 23:59:60.010-05:30", "2026-12-31 23:59:60.01 -05:30:00"},
+       })
+    EXPECT_EQ(date_of(date), worded) << date;
+  for (const auto* date : {"2026-13-01T09:05:00Z", "2025-02-29T09:05:00Z", "2026-04-31T09:05:00Z",
+                           "2026-03-01T24:00:00Z", "2026-03-01T09:60:00Z", "2026-03-01T9:05:00Z",
+                           "2026-03-01T09:05:00.Z", "2026-03-01T09:05:00+0200", "2026-03-01T09:05:00+24:00"})
+    EXPECT_EQ(date_of(date), std::nullopt) << date;
+}
+
 TEST(Release, AVersionOutsideTheSemanticFormIsRefused) {
-  for (const auto* version :
-       {"6.0", "v6.0.0", "06.0.0", "6.00.0", "6.0.0-", "6.0.0-a..b", "6.0.0-01", "6.0.0+"})
+  EXPECT_TRUE(must(newer_release(R"({"version": "18446744073709551615.0.0", "url": "u", "signature": "s"})",
+                                 "9999999999999999999.0.0", "x86_64")));
+  for (const auto* version : {"6.0", "v6.0.0", "06.0.0", "6.00.0", "6.0.0-", "6.0.0-a..b", "6.0.0-01",
+                              "6.0.0+", "18446744073709551616.0.0"})
     EXPECT_FALSE(newer_release(fmt::format(R"({{"version": "{}", "url": "u", "signature": "s"}})", version),
                                "1.0.0", "x86_64"))
         << version;
