@@ -32,12 +32,13 @@ class LocalModels : public ::testing::Test {
     hung_up_.cancel();
   }
 
-  std::uint64_t stream(std::string_view path) {
-    return driver_.send("ollama_http_stream", json::object({{"baseUrl", server_.origin()},
-                                                            {"path", path},
-                                                            {"method", "GET"},
-                                                            {"requestId", "request"},
-                                                            {"onEvent", json::object({{"channel", 1}})}}));
+  std::uint64_t stream(std::string_view path, int channel = 1) {
+    return driver_.send("ollama_http_stream",
+                        json::object({{"baseUrl", server_.origin()},
+                                      {"path", path},
+                                      {"method", "GET"},
+                                      {"requestId", "request"},
+                                      {"onEvent", json::object({{"channel", channel}})}}));
   }
 
   Driver::Answer call(std::string_view base, std::string_view path, std::string_view method = "GET") {
@@ -92,6 +93,16 @@ TEST_F(LocalModels, OnlyAStreamedRequestNamesItsContentTypeWithoutABody) {
   EXPECT_THAT(*call(server_.origin(), "/type"), HasJson(R"({"body": "none"})"));
   EXPECT_EQ(driver_.answer(stream("/type")), 200);
   EXPECT_THAT(driver_.frame(1), IsJson(R"({"kind": "chunk", "chunk": "application/json"})"));
+}
+
+TEST_F(LocalModels, AStreamIsOneRequestToTheBaseAddress) {
+  auto elsewhere = must(net::HttpServer::start(
+      [](net::HttpExchange& exchange) { exchange.respond(200, {}, "another server"); }));
+  EXPECT_EQ(driver_.answer(stream(elsewhere.origin() + "/type")), 200);
+  EXPECT_THAT(driver_.frame(1), IsJson(R"({"kind": "chunk", "chunk": "application/json"})"));
+
+  EXPECT_EQ(driver_.answer(stream("/away", 2)), 302);
+  EXPECT_THAT(driver_.frame(2), IsJson(R"({"kind": "done"})"));
 }
 
 TEST_F(LocalModels, OnlyKnownPagesOfTheLibraryCanBeAsked) {

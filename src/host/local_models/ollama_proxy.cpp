@@ -23,13 +23,23 @@ HostResult<> check_local(const net::Url& url) {
   return {};
 }
 
-HostResult<net::HttpRequest> checked_request(const protocol::OllamaHttpRequest& request) {
+enum class Address { Joined, Base };
+
+// With `Address::Base` the request goes to the base URL's host and port whatever the path names; only the
+// path and query of the joined URL are used.
+HostResult<net::HttpRequest> checked_request(const protocol::OllamaHttpRequest& request, Address address) {
   auto base = TRY(with_prefix("invalid Ollama base URL: ", net::Url::parse(text::trim(request.base_url))));
   TRY(check_local(base));
   auto path = text::trim(request.path);
   auto url =
       TRY(with_prefix("invalid Ollama path: ", base.resolve(text::strip_prefix(path, "/").value_or(path))));
   TRY(check_local(url));
+  if (address == Address::Base) {
+    url.username = url.password = "";
+    url.host = base.host;
+    url.port = base.port;
+    url.fragment.reset();
+  }
 
   static const Regex token("^[-!#$%&'*+.^_`|~0-9A-Za-z]+$");
   if (!token.matches(request.method))
@@ -77,7 +87,7 @@ OllamaProxy::OllamaProxy()
 
 HostResult<protocol::OllamaHttpResponse> OllamaProxy::call(const protocol::OllamaHttpRequest& request,
                                                            const Cancel& cancel) const {
-  auto checked = TRY(checked_request(request));
+  auto checked = TRY(checked_request(request, Address::Joined));
   auto timeout =
       std::chrono::milliseconds(std::clamp<std::uint64_t>(request.timeout_ms, 1, longest_timeout_ms));
   checked.timeouts = {.total = timeout};
@@ -91,7 +101,7 @@ HostResult<protocol::OllamaHttpResponse> OllamaProxy::call(const protocol::Ollam
 
 HostResult<int> OllamaProxy::stream(const protocol::OllamaHttpRequest& request, const std::string& request_id,
                                     Listener listener, const Cancel& cancel) {
-  auto checked = TRY(checked_request(request));
+  auto checked = TRY(checked_request(request, Address::Base));
   // A stream names its content type with or without a body; a single call only with one.
   if (!request.body) checked.headers.add("Content-Type", "application/json");
   // Loading a model can delay the head by minutes, so the request can be cancelled from the start.
@@ -102,13 +112,14 @@ HostResult<int> OllamaProxy::stream(const protocol::OllamaHttpRequest& request, 
     streams_.insert_or_assign(request_id, token);
   }
 
-  auto response = http_.send(std::move(checked), token);
+  auto response = stream_http_.send(std::move(checked), token);
   if (!response) {
     take(request_id);
     if (!token.cancelled()) listener(protocol::OllamaError{response.error().message});
-    bool connected = response.error().kind != net::HttpError::Kind::Connect;
-    return fail(failure(connected ? "Ollama stream request failed" : "Ollama stream connection failed",
-                        response.error()));
+    auto stage = response.error().kind == net::HttpError::Kind::Connect          ? "connection failed"
+                 : response.error().kind == net::HttpError::Kind::InvalidRequest ? "request build failed"
+                                                                                 : "request failed";
+    return fail(failure(fmt::format("Ollama stream {}", stage), response.error()));
   }
   int status = response->status();
   pumps_.spawn([=, this, response = *std::move(response)]() mutable {

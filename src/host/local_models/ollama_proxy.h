@@ -32,6 +32,8 @@ class OllamaProxy {
   std::optional<Cancel> take(const std::string& request_id);
 
   const net::HttpClient http_;
+  // A stream is one request: a redirect is its answer.
+  const net::HttpClient stream_http_{{.max_redirects = 0}};
   std::mutex mutex_;
   std::map<std::string, Cancel> streams_;
   TaskGroup pumps_;
