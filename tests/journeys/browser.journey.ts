@@ -15,7 +15,9 @@ const PAGES: Record<string, string> = {
     <a href="/other" target="_blank">Pop up</a> <a href="/archive">Download</a> <a href="file:///etc/passwd">File</a>
     <button onclick="for (;;);">Hang</button>
     <p id="greeting"></p><p id="bridge"></p><iframe src="/other" hidden></iframe>
+    <form action="/sent"><input name="requestSubmit" aria-label="Note"></form>
     <script>
+      console.error(10n);
       bridge.textContent = "Bridge: " + typeof __ZUVO__ + " " + typeof window.webkit?.messageHandlers?.zuvo;
       const report = () => navigator.sendBeacon("/view", JSON.stringify([document.visibilityState, innerWidth]));
       addEventListener("resize", report);
@@ -105,13 +107,19 @@ journey(
     assert.match(greeted, /Hello, Ada/);
     assert.deepEqual(
       JSON.parse(diagnosed).events.map(({ message }: { message: string }) => message),
-      ["Error: Broken at load", "404 /missing"],
+      ["10", "Error: Broken at load", "404 /missing"],
     );
     assert.match(again, /No console errors captured\./);
     assert.ok(!vendor.requests.join().includes(PASSWORD));
 
     const [width, height] = await nextScreenshotSize(app, () => use(["screenshot", {}]));
     assert.ok(width > 300 && width <= 960 && height > 300 && height <= 640, `${width}x${height}`);
+
+    // The form's field named "requestSubmit" hides the form's own method of that name.
+    await use(["act", { action: "press", ref: "e8", key: "Enter" }]);
+    await eventually("the form to be sent", async () =>
+      (await tabsOf(app))[0].url.endsWith("/sent?requestSubmit="),
+    );
   },
 );
 

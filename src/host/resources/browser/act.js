@@ -40,7 +40,11 @@ function act(request) {
     const { key } = request;
     for (const name of ["keydown", "keypress", "keyup"])
       target.dispatchEvent(new KeyboardEvent(name, { key, code: key, bubbles: true, cancelable: true }));
-    if (key === "Enter" && target.form && !target.isContentEditable) target.form.requestSubmit();
+    if (key === "Enter" && target.form && !target.isContentEditable) {
+      // From the prototype, since a field named "requestSubmit" or "submit" hides the form's own.
+      const { requestSubmit, submit } = HTMLFormElement.prototype;
+      (typeof requestSubmit === "function" ? requestSubmit : submit).call(target.form);
+    }
   }
 
   function scroll() {

@@ -22,7 +22,12 @@ function recordDiagnostics() {
     try {
       return JSON.stringify(value) ?? String(value);
     } catch {
-      return Object.prototype.toString.call(value);
+      // Such as a BigInt, or an object that holds itself.
+      try {
+        return String(value);
+      } catch {
+        return Object.prototype.toString.call(value);
+      }
     }
   }
 
