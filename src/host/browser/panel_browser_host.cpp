@@ -82,6 +82,8 @@ Result<json::Value> PanelBrowserHost::act(const std::string& tab, json::View arg
   if (action.empty()) return fail("An action is required.");
 
   if (auto step = json::enum_named<HistoryStep>(action)) {
+    // The tab stays marked as loading until the page it goes to has loaded, so that the answer names that
+    // page rather than the one it left.
     TRY(panel_.go(tab, *step));
     cancel.sleep_for(pause_after_history_step);
   } else if (action == "wait") {

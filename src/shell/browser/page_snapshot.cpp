@@ -52,6 +52,8 @@ Result<host::Snapshot> encode(cairo_surface_t* page, const host::SnapshotFormat&
 
 }  // namespace
 
+// What the view has painted. Drawing the page's markup again onto a canvas inside the page would lose its
+// stylesheets, images and canvases, and leave a canvas that the page may not read back.
 void take_snapshot(WebKitWebView* view, host::SnapshotFormat format, OneShot<Result<host::Snapshot>> answer) {
   auto taken = [](GObject* source, GAsyncResult* outcome, gpointer stored) {
     std::unique_ptr<Request> request(static_cast<Request*>(stored));
