@@ -7,8 +7,9 @@
 namespace zuvo::net {
 namespace {
 
+// As a browser sends a form: only letters, digits and "*-._" stay as they are.
 std::string encode(std::string_view text) {
-  return text::replace_all(percent_encode(text, "* "), " ", "+");
+  return text::replace_all(text::replace_all(percent_encode(text, "* "), " ", "+"), "~", "%7E");
 }
 
 std::string decode(std::string_view text) {

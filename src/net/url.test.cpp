@@ -75,9 +75,9 @@ TEST(Url, TellsThisMachineFromLookAlikes) {
 
 TEST(Url, QueryPairsSurviveTheRoundTrip) {
   auto url = *Url::parse("https://a/?x");
-  url.append_query_pair("k&", "a b+ü");
-  EXPECT_EQ(url.text(), "https://a/?x&k%26=a+b%2B%C3%BC");
-  EXPECT_EQ(url.query_pairs(), (FormPairs{{"x", ""}, {"k&", "a b+ü"}}));
+  url.append_query_pair("k&", "a b+ü~*-._");
+  EXPECT_EQ(url.text(), "https://a/?x&k%26=a+b%2B%C3%BC%7E*-._");
+  EXPECT_EQ(url.query_pairs(), (FormPairs{{"x", ""}, {"k&", "a b+ü~*-._"}}));
 }
 
 }  // namespace
