@@ -12,7 +12,7 @@ Result<T, std::string> with_bare_error(Result<T> result) {
   return map_error(std::move(result), [](Error error) { return std::move(error.message); });
 }
 
-protocol::BrowserTabResult to_tab_result(Result<protocol::BrowserTab> tab) {
+protocol::BrowserOpResult to_tab_result(Result<protocol::BrowserTab> tab) {
   if (!tab) return {.error = tab.error().message};
   return {.tab = *std::move(tab)};
 }
@@ -21,13 +21,13 @@ protocol::BrowserPanelState browser_state(const Call& call) {
   return call.host.browser_panel.panel_snapshot();
 }
 
-protocol::BrowserTabResult browser_open(const Call& call, const std::optional<std::string>& url,
-                                        std::optional<bool> new_tab) {
+protocol::BrowserOpResult browser_open(const Call& call, const std::optional<std::string>& url,
+                                       std::optional<bool> new_tab) {
   auto where = new_tab == true ? host::OpenIn::NewTab : host::OpenIn::ActiveTab;
   return to_tab_result(call.host.browser_panel.open_tab(url ? *url : host::blank_page, where));
 }
 
-protocol::BrowserTabResult browser_navigate(const Call& call, const std::string& id, const std::string& url) {
+protocol::BrowserOpResult browser_navigate(const Call& call, const std::string& id, const std::string& url) {
   return to_tab_result(call.host.browser_panel.navigate(id, url));
 }
 

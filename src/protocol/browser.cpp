@@ -21,7 +21,7 @@ void BrowserPanelState::describe(Fields& fields) {
   fields.optional("active", &Self::active);
 }
 
-void BrowserTabResult::describe(Fields& fields) {
+void BrowserOpResult::describe(Fields& fields) {
   fields.optional("tab", &Self::tab);
   fields.optional("error", &Self::error);
 }

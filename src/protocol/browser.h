@@ -32,10 +32,10 @@ struct BrowserPanelState {
   JSON_RECORD(BrowserPanelState);
 };
 
-struct BrowserTabResult {
+struct BrowserOpResult {
   std::optional<BrowserTab> tab;
   std::optional<std::string> error;
-  JSON_RECORD(BrowserTabResult);
+  JSON_RECORD(BrowserOpResult);
 };
 
 }  // namespace zuvo::protocol

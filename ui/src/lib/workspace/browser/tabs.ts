@@ -3,7 +3,7 @@ import { create } from "zustand";
 import {
   type BrowserPanelState,
   type BrowserTab,
-  type BrowserTabResult,
+  type BrowserOpResult,
   ipcClient,
   listen,
 } from "@/lib/platform/ipc";
@@ -67,7 +67,7 @@ export interface TabOutcome {
   error?: string;
 }
 
-async function asUser(action: () => Promise<BrowserTabResult>): Promise<TabOutcome> {
+async function asUser(action: () => Promise<BrowserOpResult>): Promise<TabOutcome> {
   const conversationId = shownConversation();
   userActions += 1;
   try {

@@ -12,7 +12,7 @@ export interface BrowserPanelState {
   active: string | null;
 }
 
-export interface BrowserTabResult {
+export interface BrowserOpResult {
   tab: BrowserTab | null;
   error: string | null;
 }
@@ -45,9 +45,9 @@ function setBounds(bounds: BrowserBounds, visible: boolean): Promise<void> {
 
 export const browser = {
   state: (): Promise<BrowserPanelState> => call("browser_state"),
-  open: (url: string | undefined, newTab: boolean): Promise<BrowserTabResult> =>
+  open: (url: string | undefined, newTab: boolean): Promise<BrowserOpResult> =>
     call("browser_open", { url, newTab }),
-  navigate: (id: string, url: string): Promise<BrowserTabResult> => call("browser_navigate", { id, url }),
+  navigate: (id: string, url: string): Promise<BrowserOpResult> => call("browser_navigate", { id, url }),
   go: (id: string, step: BrowserStep): Promise<void> => call("browser_go", { id, step }),
   close: (id: string): Promise<void> => call("browser_close", { id }),
   activate: (id: string): Promise<void> => call("browser_activate", { id }),
