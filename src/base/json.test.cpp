@@ -189,7 +189,7 @@ TEST(JsonRecord, ReadsTextAsItReadsItsValue) {
       R"({"label":"a\"b\u00e9\ud83d\ude00","main":{"id":"m"},"parts":[{"id":"p1","body":"x\ny","sizes":[1,2]},
           {"id":"p2"}],"spare":null,"extra":{"k":[1,2.5e-3,"s"]},"unknown":{"deep":[{"x":[]}],"s":"t"}})",
       R"( {"u":1,"label":"z","u":[{},[null]],"parts":[],"spare":{"id":"s","body":""}} )",
-      R"({"label":"n","main":{"id":"x","id":"y"},"parts":[{"id":"q","sizes":[]}],"extra":7})",
+      R"({"label":"n","main":{"id":"x"},"parts":[{"id":"q","sizes":[]}],"extra":{"k":1,"k":2},"u":{"id":1,"id":2}})",
       fmt::format(R"({{"label":"{0}","parts":[{{"id":"{0}","body":"{0}"}}],"k\u0065y":"{0}"}})", long_text),
   };
   for (const auto& text : texts) {
@@ -203,6 +203,9 @@ TEST(JsonRecord, ReadsTextAsItReadsItsValue) {
       {R"({"label":"a","parts":{}})", "invalid type: map, expected a sequence"},
       {R"({"label":"a"} x)", "trailing characters at line 1"},
       {R"({"label":"a")", "unexpected end of input at line 1"},
+      {R"({"label":"n","main":{"id":"x","id":"y"}})", "duplicate field `id`"},
+      {R"({"label":"n","parts":[{"id":"q"},{"id":"q","body":"","body":""}]})", "duplicate field `body`"},
+      {R"({"label":"n","spare":{"id":"x","sizes":[],"sizes":[]}})", "duplicate field `sizes`"},
   };
   for (auto [text, error] : failures) EXPECT_THAT(read<Parcel>(text), FailsWith(HasSubstr(error)));
 }

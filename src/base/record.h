@@ -59,19 +59,20 @@ constexpr bool is_map_of_records<std::map<Key, T, Compare>> = true;
 }  // namespace detail
 
 // Parses and reads stored text. Unlike in a parsed value, a field that the text gives twice is an error, in
-// a record and in each record of a map.
+// a record and the records nested in it, and in each record of a map.
 template <Readable T>
 Result<T> read(std::string_view text) {
   if constexpr (Record<T>) {
     T record = T();
     if (read_record_text(text, table_of<T>(), &record)) return record;
+    return from_value<T>(TRY(parse_record(text, table_of<T>())));
+  } else {
+    std::vector<RepeatedKey> repeated_keys;
+    Value value = TRY(parse(text, repeated_keys));
+    if constexpr (detail::is_map_of_records<T>)
+      TRY(table_of<typename T::mapped_type>().refuse_repeated(repeated_keys, 2));
+    return from_value<T>(value);
   }
-  std::vector<RepeatedKey> repeated_keys;
-  Value value = TRY(parse(text, repeated_keys));
-  if constexpr (Record<T>) TRY(table_of<T>().refuse_repeated(repeated_keys, 1));
-  if constexpr (detail::is_map_of_records<T>)
-    TRY(table_of<typename T::mapped_type>().refuse_repeated(repeated_keys, 2));
-  return from_value<T>(value);
 }
 
 }  // namespace zuvo::json

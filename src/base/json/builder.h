@@ -11,6 +11,7 @@
 #include <boost/json/error.hpp>
 
 #include "base/json/repeated_key.h"
+#include "base/json/table.h"
 #include "base/json/value.h"
 
 namespace zuvo::json::detail {
@@ -25,8 +26,16 @@ class Builder {
   static constexpr std::size_t max_string_size = boost::json::string::max_size();
   static constexpr std::size_t max_key_size = max_string_size;
 
+  Builder() = default;
+  // Stops at a field that one of the record's objects in the text gives twice.
+  explicit Builder(const Table* record) : record_(record) {}
+
   Value take_value() { return std::move(stack_.back()); }
   std::vector<RepeatedKey> take_repeated_keys() { return std::move(repeated_keys_); }
+  // Whether any object, however deep, gave a key twice.
+  bool saw_repeat() const { return saw_repeat_; }
+  // The field that stopped the parse, or empty.
+  std::string_view refused_field() const { return refused_field_; }
 
   bool on_document_begin(error_code&) { return true; }
   bool on_document_end(error_code&) { return true; }
@@ -51,28 +60,26 @@ class Builder {
   bool on_string_part(Piece piece, std::size_t, error_code&) { return gather(piece); }
   bool on_string(Piece last, std::size_t, error_code&) { return push(complete(last)); }
   bool on_key_part(Piece piece, std::size_t, error_code&) { return gather(piece); }
-  bool on_key(Piece last, std::size_t, error_code&) {
-    Piece key = complete(last);
-    if (depth_ == 1) outermost_member_.assign(key.data(), key.size());
-    return push(key);
-  }
+  bool on_key(Piece last, std::size_t, error_code&) { return push(complete(last)); }
 
-  bool on_array_begin(error_code&) { return descend(); }
+  bool on_array_begin(error_code&) { return descend(false); }
   bool on_array_end(std::size_t size, error_code&) {
     auto first = stack_.end() - static_cast<std::ptrdiff_t>(size);
     Array array(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
     return ascend(first, std::move(array));
   }
 
-  bool on_object_begin(error_code&) { return descend(); }
-  bool on_object_end(std::size_t size, error_code&) {
+  bool on_object_begin(error_code&) { return descend(true); }
+  bool on_object_end(std::size_t size, error_code& error) {
     auto first = stack_.end() - static_cast<std::ptrdiff_t>(2 * size);
     Object object(size);
     for (auto member = first; member != stack_.end(); member += 2) {
       Piece key = member[0].get_string();
       bool is_new = object.insert_or_assign(key, std::move(member[1])).second;
-      if (!is_new && depth_ <= 3)
-        repeated_keys_.push_back({depth_, std::string(key), depth_ > 1 ? outermost_member_ : ""});
+      if (!is_new && !repeated(std::string_view(key.data(), key.size()))) {
+        error = boost::json::error::syntax;
+        return false;
+      }
     }
     return ascend(first, std::move(object));
   }
@@ -96,22 +103,54 @@ class Builder {
     return pieces_;
   }
 
-  bool descend() {
-    ++depth_;
+  bool descend(bool is_object) {
+    containers_.push_back({.start = stack_.size(), .is_object = is_object});
     return true;
   }
 
   bool ascend(std::vector<Value>::iterator first_child, Value container) {
-    --depth_;
+    containers_.pop_back();
     stack_.erase(first_child, stack_.end());
     return push(std::move(container));
   }
 
+  // The names of the members that lead from the outermost object to the object being ended.
+  std::vector<std::string_view> path() const {
+    std::vector<std::string_view> names;
+    for (std::size_t level = 1; level < containers_.size(); ++level) {
+      if (!containers_[level - 1].is_object) continue;
+      const auto& name = stack_[containers_[level].start - 1].get_string();
+      names.emplace_back(name.data(), name.size());
+    }
+    return names;
+  }
+
+  // Notes a key that the object being ended gives twice; false when that ends the parse.
+  bool repeated(std::string_view key) {
+    saw_repeat_ = true;
+    std::size_t depth = containers_.size();
+    if (depth <= 3) {
+      std::vector<std::string_view> names = depth > 1 ? path() : std::vector<std::string_view>();
+      bool within = !names.empty() && containers_.front().is_object;
+      repeated_keys_.push_back({depth, std::string(key), within ? std::string(names.front()) : ""});
+    }
+    if (!record_) return true;
+    auto field = record_->repeated_field(path(), depth, key);
+    if (field) refused_field_ = *field;
+    return !field;
+  }
+
   std::vector<Value> stack_;  // finished values and keys that wait for their container to end
   std::string pieces_;
-  std::size_t depth_ = 0;
-  std::string outermost_member_;  // the key of the member of the outermost object being built
+  struct Container {
+    std::size_t start = 0;  // where its members begin in `stack_`
+    bool is_object = false;
+  };
+  std::vector<Container> containers_;  // those that have begun and not ended, the outermost first
+  const Table* record_ = nullptr;
   std::vector<RepeatedKey> repeated_keys_;
+  bool saw_repeat_ = false;
+  std::string refused_field_;
 };
 
 }  // namespace zuvo::json::detail

@@ -23,6 +23,12 @@ Result<Value> parse(std::string_view text);
 // object, an object directly inside the outermost value, or one inside a list or object of that value.
 Result<Value> parse(std::string_view text, std::vector<RepeatedKey>& repeated_keys);
 
+class Table;
+
+// As parse(), and fails with "duplicate field `{}`" on a field that the record of `table`, or a record
+// nested in it through its fields, gives twice in the text, however deep.
+Result<Value> parse_record(std::string_view text, const Table& table);
+
 struct FirstValue {
   Value value;
   std::size_t length = 0;  // bytes used, with the white space around the value

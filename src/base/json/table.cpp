@@ -44,6 +44,15 @@ const Field* Table::find(std::string_view key) const {
   return nullptr;
 }
 
+const Field* Table::find_among_flattened(std::string_view key) const {
+  if (const Field* field = find(key)) return field;
+  for (const Field& field : fields_) {
+    if (field.kind_ != Kind::Flattened || !field.codec_->inner) continue;
+    if (const Field* inner = field.codec_->inner().find_among_flattened(key)) return inner;
+  }
+  return nullptr;
+}
+
 Result<> Table::read(const Value& value, void* record) const {
   if (value.is_object()) return read_object(value, record);
   if (value.is_array() && !object_only_) return read_array(value.get_array(), record);
@@ -112,6 +121,22 @@ std::vector<FieldShape> Table::shapes() const {
     if (field.is_keyed()) shapes.push_back({field.key_, field.codec_->wire_type(), field.omit_empty_});
   }
   return shapes;
+}
+
+std::optional<std::string_view> Table::repeated_field(std::span<const std::string_view> path,
+                                                      std::size_t depth, std::string_view key) const {
+  const Table* table = this;
+  std::size_t at = 1;
+  for (std::string_view member : path) {
+    const Field* field = table->find_among_flattened(member);
+    if (!field || !field->codec_->inner) return std::nullopt;  // a member that holds no record of ours
+    at += field->codec_->inner_depth;
+    table = &field->codec_->inner();
+  }
+  if (at != depth) return std::nullopt;  // a list of lists, or a record given as an array
+  const Field* field = table->find_among_flattened(key);
+  if (!field) return std::nullopt;
+  return field->key_;
 }
 
 Result<> Table::refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth,

@@ -40,6 +40,11 @@ struct Codec {
   const Table& (*table)() = nullptr;      // of the record, or of each record in the list
   void (*reset)(void* member) = nullptr;  // to a fresh record, or an empty list
   void* (*append)(void* list) = nullptr;  // a fresh record at the end of the list
+
+  // The record that the member's value holds, as far as a key given twice in the text is judged: that many
+  // levels below the member (0 for a flattened record, 1 for a record or an optional one, 2 for a list).
+  const Table& (*inner)() = nullptr;
+  std::size_t inner_depth = 0;
 };
 
 class Field {
@@ -97,6 +102,11 @@ class Table {
   std::vector<std::string_view> keys() const;
   // The same fields with their forms, from which the page's types of the record are written.
   std::vector<FieldShape> shapes() const;
+  // The field that a key given twice names, when the object that gives it is one of this record's: the
+  // record itself at depth 1, or one reached through `path`, the names of the members from the outermost
+  // object down to that object (a list adds a level but no name).
+  std::optional<std::string_view> repeated_field(std::span<const std::string_view> path, std::size_t depth,
+                                                 std::string_view key) const;
   // Fails on a field that an object at `depth` of the text gives twice. With `within`, only objects that
   // lie inside that member of the outermost object count: the others belong to members that are ignored.
   Result<> refuse_repeated(std::span<const RepeatedKey> repeated_keys, std::size_t depth,
@@ -113,6 +123,8 @@ class Table {
 
  private:
   const Field* find(std::string_view key) const;
+  // As find(), and also among the fields of a flattened record.
+  const Field* find_among_flattened(std::string_view key) const;
   Result<> read_object(const Value& value, void* record) const;
   Result<> read_array(const Array& array, void* record) const;
   Object unknown_members(const Object& object) const;
@@ -197,17 +209,29 @@ consteval Codec make_codec() {
     };
     codec.is_empty = [](const void* member) { return detail::is_empty(*static_cast<const T*>(member)); };
   }
+  if constexpr (requires { typename F::Flattened; } && requires { T::describe; }) {
+    codec.inner = table_of<T>;
+  } else if constexpr (std::same_as<F, Form<T>> && IsOptional<T>::value) {
+    if constexpr (requires { T::value_type::describe; }) {
+      codec.inner = table_of<typename T::value_type>;
+      codec.inner_depth = 1;
+    }
+  }
   if constexpr (std::same_as<F, Form<T>> && std::same_as<T, std::string>) {
     codec.shape = Codec::Shape::Text;
   } else if constexpr (std::same_as<F, Form<T>> && requires { T::describe; }) {
     codec.shape = Codec::Shape::Record;
     codec.table = table_of<T>;
+    codec.inner = table_of<T>;
+    codec.inner_depth = 1;
     codec.reset = [](void* member) { *static_cast<T*>(member) = T(); };
   } else if constexpr (std::same_as<F, Form<T>> && IsVector<T>::value) {
     using Item = typename T::value_type;
     if constexpr (requires { Item::describe; }) {
       codec.shape = Codec::Shape::RecordList;
       codec.table = table_of<Item>;
+      codec.inner = table_of<Item>;
+      codec.inner_depth = 2;
       codec.reset = [](void* member) { static_cast<T*>(member)->clear(); };
       codec.append = [](void* list) -> void* { return &static_cast<T*>(list)->emplace_back(); };
     }
@@ -221,6 +245,7 @@ inline constexpr Codec codec_of =
 
 template <class T>
 struct FlatForm {
+  using Flattened = T;
   static Result<T> read(const Value& value) { return Form<T>::read(value); }
   static void write(const T& value, Writer& writer) { Form<T>::write_members(value, writer); }
 };

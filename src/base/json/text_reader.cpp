@@ -204,6 +204,7 @@ class TextReader {
   bool end_container(error_code& error) { return --subtree_depth_ > 0 || finish_subtree(error); }
 
   bool finish_subtree(error_code& error) {
+    if (subtree_->saw_repeat()) return refuse(error);  // the slower reading judges whether it counts
     Value value = subtree_->take_value();
     subtree_.reset();
     return subtree_field_->read(value, subtree_record_).has_value() || refuse(error);

@@ -278,6 +278,11 @@ TEST_F(Install, TheOrganizationsSyncOwnsOnlyWhatItRequired) {
   must(org_plugins_cache_save(app_data / "cache", payload));
   EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), payload);
   EXPECT_THAT(app_data.files(), ElementsAre("cache/plugins.json"));
+  for (auto repeated : {R"("id":"i","id":"j","slug":"a","name":"A")",
+                        R"("id":"i","slug":"a","name":"A","skills":[{"name":"s","name":"t"}])"}) {
+    app_data.file("cache/plugins.json", fmt::format(R"({{"plugins":[{{{}}}],"etag":"e"}})", repeated));
+    EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), protocol::OrgPluginsPayload()) << repeated;
+  }
   for (int time = 0; time < 2; ++time) must(org_plugins_cache_clear(app_data / "cache"));
   EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), protocol::OrgPluginsPayload());
 }

@@ -193,6 +193,19 @@ TEST_F(Rules, OfTheOrganizationAreReplacedWholeOrNotAtAll) {
   EXPECT_FALSE(app_data.has("org"));
 }
 
+TEST_F(Rules, OfTheOrganizationCountAsNoneWhenTheirRecordGivesAMemberTwice) {
+  auto bundle = [](std::string_view organization, std::string_view rule) {
+    return fmt::format(R"({{"organization":{},"etag":"e","rules":[{}],"skillCount":0}})", organization, rule);
+  };
+  app_data.file("org/bundle.json", bundle(R"({"id":"o","name":"Acme"})", R"({"id":"r","name":"R"})"));
+  EXPECT_EQ(org_instructions_info(*sources.org_dir).rule_count, 1U);
+  for (const auto& text : {bundle(R"({"id":"o","id":"p","name":"Acme"})", R"({"id":"r","name":"R"})"),
+                           bundle(R"({"id":"o","name":"Acme"})", R"({"id":"r","name":"R","name":"S"})")}) {
+    app_data.file("org/bundle.json", text);
+    EXPECT_EQ(org_instructions_info(*sources.org_dir), protocol::OrgInstructionsInfo()) << text;
+  }
+}
+
 TEST_F(Rules, OfTheOrganizationComeBackFromAReplacementThatAnOlderVersionLeftHalfDone) {
   app_data.file("org.previous/bundle.json", "old").file("org.incoming/bundle.json", "half");
   EXPECT_EQ(file_changes_recover(std::nullopt, app_data.path()).staging_removed, 2U);
