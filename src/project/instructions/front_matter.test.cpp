@@ -95,8 +95,10 @@ TEST(HomeFolders, ComeFromTheVariablesAsTheyAreSet) {
 
 TEST(Names, OnlyPlainRelativePathsAreSafe) {
   EXPECT_EQ(safe_relative_path("./a//./b/"), Path("a/b"));
-  EXPECT_EQ(org_safe_relative_path("docs/a.md"), Path("docs/a.md"));
-  for (auto path : {"./a", "docs//a.md", "docs/./a.md", "docs/", "a/."}) {
+  for (auto path : {"docs/a.md", "docs//a.md", "docs/./a.md", "docs/a.md/."}) {
+    EXPECT_EQ(org_safe_relative_path(path), Path("docs/a.md")) << path;
+  }
+  for (auto path : {"./a", ".", "", "/a", "a/../b", "a\\b", "c:notes.md"}) {
     EXPECT_FALSE(org_safe_relative_path(path)) << path;
   }
   for (auto path : {"", ".", "../a", "a/../b", "/a", "C:a", "C:/a", "a\\b"}) {

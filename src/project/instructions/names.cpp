@@ -44,9 +44,7 @@ std::optional<Path> local_relative_path(std::string_view path) {
 }
 
 std::optional<Path> org_safe_relative_path(std::string_view path) {
-  // Two keys that differ only by an empty or "." part would land on one file, and "docs/" on a file "docs".
-  auto is_plain = [](std::string_view name) { return !name.empty() && name != "."; };
-  if (!std::ranges::all_of(text::split(path, "/"), is_plain)) return std::nullopt;
+  if (path == "." || path.starts_with("./")) return std::nullopt;
   return safe_relative_path(path);
 }
 

@@ -29,7 +29,7 @@ std::optional<Path> safe_relative_path(std::string_view path);
 // The same for a path that only this system reads, where a backslash or a leading "C:" is part of a name.
 std::optional<Path> local_relative_path(std::string_view path);
 
-// As safe_relative_path(), but made only of plain names: an empty or "." part anywhere is refused too.
+// As safe_relative_path(), for a file of an organization's skill: a leading "." is refused too.
 std::optional<Path> org_safe_relative_path(std::string_view path);
 
 }  // namespace zuvo::instructions

@@ -39,8 +39,18 @@ Result<size_t> check_skill(const protocol::OrgSkillPayload& skill) {
     return fail("skill `{}` files", skill.name);
   }
   size_t bytes = 0;
+  std::vector<Path> targets;
   for (const auto& [path, content] : skill.files) {
-    if (!org_safe_relative_path(path)) return fail("path `{}` in skill `{}`", path, skill.name);
+    auto target = org_safe_relative_path(path);
+    // Two texts such as "docs/a.md" and "docs//a.md" name one file, and "docs" cannot be both a file and the
+    // folder of "docs/a.md".
+    auto collides = [&](const Path& other) {
+      return os::is_within(*target, other) || os::is_within(other, *target);
+    };
+    if (!target || std::ranges::any_of(targets, collides)) {
+      return fail("path `{}` in skill `{}`", path, skill.name);
+    }
+    targets.push_back(*std::move(target));
     if (content.size() > max_skill_file_bytes || content.contains('\0')) return fail(too_large);
     bytes += content.size();
   }

@@ -22,7 +22,7 @@ using enum protocol::RuleStatus;
 struct Rules : Test, testing::InstructionFolders {
   protocol::OrgPayload org{.organization = {{"o", "Acme"}},
                            .rules = {{"r1", "Policy", "Org rule"}},
-                           .skills = {{.name = "s", .files = {{"SKILL.md", "x"}, {"docs/a.md", "y"}}}},
+                           .skills = {{.name = "s", .files = {{"SKILL.md", "x"}, {"docs/./a.md", "y"}}}},
                            .etag = "v1"};
 
   std::vector<protocol::RuleStatus> statuses() {
@@ -180,8 +180,8 @@ TEST_F(Rules, OfTheOrganizationAreReplacedWholeOrNotAtAll) {
                 FailsWith("The organization's rules were not saved: " + reason));
   };
   refused("path `../x` in skill `s`", [](auto& payload) { payload.skills[0].files["../x"] = ""; });
-  refused("path `docs//a.md` in skill `s`",
-          [](auto& payload) { payload.skills[0].files["docs//a.md"] = ""; });
+  refused("path `docs/a.md` in skill `s`", [](auto& payload) { payload.skills[0].files["docs/a.md"] = ""; });
+  refused("path `docs/./a.md` in skill `s`", [](auto& payload) { payload.skills[0].files["docs"] = ""; });
   refused("skill `s` files", [](auto& payload) { payload.skills[0].files.erase("SKILL.md"); });
   refused("rule id `a/b`", [](auto& payload) { payload.rules[0].id = "a/b"; });
   refused("too large.", [](auto& payload) { payload.rules[0].text.assign(40'961, 'x'); });
