@@ -90,7 +90,7 @@ TEST(MarketplaceFolder, SkipsEntriesThatLeaveItOrOfferNothing) {
   EXPECT_EQ(must(marketplace_read_folder(folder / "p/a")).name, "Just A");
 }
 
-TEST(MarketplaceFolder, ASourceNamingTheFolderItselfReadsItAsThePlugin) {
+TEST(MarketplaceFolder, ASourceOfOnlyDotsNamesNoPlugin) {
   auto folder = TempDir()
                     .file(plugin_manifest_path, R"({"name":"solo"})")
                     .file("skills/fix/SKILL.md", "---\nname: fix\n---\nFix it");
@@ -98,9 +98,8 @@ TEST(MarketplaceFolder, ASourceNamingTheFolderItselfReadsItAsThePlugin) {
       {"name":"c","source":"././"},{"name":"d","source":"./."},{"name":"e","source":""},
       {"name":"f","source":"./.."},{"name":"g","source":"/."}]})");
   auto listing = must(marketplace_read_folder(folder.path()));
-  EXPECT_THAT(listing.plugins, Each(Field(&protocol::PluginDetail::skills, SizeIs(1))));
-  EXPECT_THAT(listing.plugins, ElementsAre(Field(&protocol::PluginDetail::name, "a"), _, _, _));
-  EXPECT_THAT(listing.skipped, ElementsAre("e", "f", "g"));
+  EXPECT_THAT(listing.plugins, IsEmpty());
+  EXPECT_THAT(listing.skipped, ElementsAre("a", "b", "c", "d", "e", "f", "g"));
 }
 
 TEST(GithubRepo, IsReadFromNamesAndLinks) {
@@ -147,10 +146,10 @@ TEST_F(MarketplaceSources, LocalOnesGetUniqueIdsAndOutliveTheirEntry) {
 
 TEST_F(MarketplaceSources, AGithubCopyIsReplacedOnlyByAGoodOne) {
   auto first = must(import_repository("Acme/Tools", "{}"));
-  EXPECT_EQ(first,
-            (Source{"github-acme-tools", protocol::MarketplaceSourceKind::Github, "Tools", "Acme/Tools"}));
+  EXPECT_EQ(first, (Source{"github-acme-tools", protocol::MarketplaceSourceKind::Github, "github-acme-tools",
+                           "Acme/Tools"}));
   EXPECT_FALSE(import_repository("acme/tools", "{"));
-  EXPECT_EQ(must(marketplace_source_read(sources, first)).name, "Tools");
+  EXPECT_EQ(must(marketplace_source_read(sources, first)).name, "github-acme-tools");
 
   auto second = must(import_repository("acme/tools/tree/v2", R"({"name":"New"})"));
   EXPECT_THAT(listed(), ElementsAre(second));
@@ -195,6 +194,12 @@ TEST_F(MarketplaceSources, ADamagedListIsSetAsideAndOverlappingChangesAreKept) {
   }
   EXPECT_THAT(listed(), SizeIs(6));
   EXPECT_EQ(home.read(".zuvo/marketplace/sources.json.damaged"), "{broken");
+}
+
+TEST_F(MarketplaceSources, AListWhoseSourceGivesAMemberTwiceReadsAsEmpty) {
+  home.file(".zuvo/marketplace/sources.json",
+            R"({"sources":[{"id":"a","id":"b","kind":"disk","name":"x","location":"/x"}]})");
+  EXPECT_THAT(listed(), IsEmpty());
 }
 
 TEST_F(MarketplaceSources, AnIdCannotNameAFolderElsewhere) {

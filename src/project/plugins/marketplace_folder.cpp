@@ -13,26 +13,18 @@ namespace {
 
 constexpr size_t max_entries = 500;
 
-std::string folder_name(const Path& root) {
+std::string name_of_folder(const Path& root) {
   auto name = root.filename().string();
   return !name.empty() && utf8::is_valid(name) ? name : "marketplace";
 }
 
-// Many public marketplaces are their own single plugin and list it as "./" or ".".
-bool names_the_root(std::string_view source) {
-  return source.starts_with('.') &&
-         std::ranges::all_of(text::split(source, "/"), [](auto name) { return name.empty() || name == "."; });
-}
-
 std::optional<protocol::PluginDetail> read_entry(const Path& root, json::View entry) {
-  auto source = entry["source"].text_or();
-  std::optional<Path> relative = Path(".");
-  if (!names_the_root(source)) {
-    // Only leading "./" go: what follows them must itself be relative, so ".//p" is refused.
-    std::string_view rest = source;
-    while (auto shorter = text::strip_prefix(rest, "./")) rest = *shorter;
-    relative = instructions::safe_relative_path(rest);
-  }
+  // Only leading "./" go: what follows them must itself be relative, so ".//p" is refused, and "./" or "."
+  // names no plugin folder.
+  std::string text = entry["source"].text_or();
+  std::string_view source = text;
+  while (auto shorter = text::strip_prefix(source, "./")) source = *shorter;
+  auto relative = instructions::safe_relative_path(source);
   if (!relative) return std::nullopt;
   auto folder = os::canonical(root / *relative);
   if (!folder || !os::is_within(*folder, root)) return std::nullopt;
@@ -51,7 +43,7 @@ MarketplaceResult<MarketplaceListing> read_single_plugin(const Path& root) {
 }  // namespace
 
 MarketplaceResult<MarketplaceListing> marketplace_read_folder(
-    const Path& folder, const std::optional<std::string>& default_name) {
+    const Path& folder, const std::optional<std::string>& folder_name) {
   auto root = os::canonical(folder);
   if (!root) return refuse("That folder could not be opened.");
   auto content = os::read_text(*root / marketplace_manifest_path);
@@ -61,7 +53,7 @@ MarketplaceResult<MarketplaceListing> marketplace_read_folder(
 
   json::View manifest = *document;
   MarketplaceListing listing{.name = std::string(text::trim(manifest["name"].text_or()))};
-  if (listing.name.empty()) listing.name = default_name.value_or(folder_name(*root));
+  if (listing.name.empty()) listing.name = folder_name.value_or(name_of_folder(*root));
   auto entries = manifest["plugins"].items();
   for (json::View entry : entries.first(std::min(entries.size(), max_entries))) {
     if (auto plugin = read_entry(*root, entry)) {

@@ -20,8 +20,9 @@ struct MarketplaceListing {
   std::vector<std::string> skipped;  // the names of the entries that could not be read
 };
 
-// A marketplace that gives itself no name takes `default_name`, or else that of its folder.
+// A marketplace that gives itself no name takes that of its folder, or `folder_name` when it is read from
+// elsewhere than its own folder.
 MarketplaceResult<MarketplaceListing> marketplace_read_folder(
-    const Path& folder, const std::optional<std::string>& default_name = std::nullopt);
+    const Path& folder, const std::optional<std::string>& folder_name = std::nullopt);
 
 }  // namespace zuvo::plugins

@@ -100,9 +100,7 @@ MarketplaceResult<Path> marketplace_source_root(const InstructionSources& source
 
 MarketplaceResult<MarketplaceListing> marketplace_source_read(const InstructionSources& sources,
                                                               const Source& source) {
-  auto root = TRY(marketplace_source_root(sources, source));
-  if (source.kind != SourceKind::Github) return marketplace_read_folder(root);
-  return marketplace_read_folder(root, source.name);
+  return marketplace_read_folder(TRY(marketplace_source_root(sources, source)));
 }
 
 MarketplaceResult<Source> marketplace_source_add_disk(const InstructionSources& sources, const Path& folder) {
@@ -162,7 +160,8 @@ MarketplaceResult<Source> marketplace_github_finish(const InstructionSources& so
   auto change = TRY(instructions::user_file_change(sources));
   auto incoming = TRY(change.add_folder(plan.target, os::Placement::Replace));
   TRY(unpack(incoming));
-  auto listing = TRY(marketplace_read_folder(incoming, plan.repo));
+  // Read where it is staged, and named as the folder that it is about to become.
+  auto listing = TRY(marketplace_read_folder(incoming, plan.target.filename().string()));
 
   std::lock_guard lock(sources_mutex);
   auto list = TRY(marketplace_sources_load(sources));
