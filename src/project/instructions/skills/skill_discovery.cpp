@@ -72,13 +72,14 @@ std::optional<SkillListEntry> read_skill(const InstructionSources& sources, cons
                         .source = root.source};
 }
 
-// Hands over the skills in order of precedence, until `take` returns false.
-void scan_skills(const InstructionSources& sources, const std::function<bool(SkillListEntry)>& take) {
+// Hands over the skills in order of precedence, each with its folder, until `take` returns false.
+void scan_skills(const InstructionSources& sources,
+                 const std::function<bool(SkillListEntry, const Path&)>& take) {
   NameClaims claims(max_loaded_skills);
   for (const auto& root : skill_roots(sources)) {
     for (const auto& entry : entries_of(root.folder)) {
       auto skill = read_skill(sources, root, entry.name, claims);
-      if (skill && !take(*std::move(skill))) return;
+      if (skill && !take(*std::move(skill), root.folder / entry.name)) return;
     }
   }
 }
@@ -94,8 +95,8 @@ size_t count_other_files(const Path& folder) {
 
 std::vector<SkillListEntry> skills_discover(const InstructionSources& sources) {
   std::vector<SkillListEntry> entries;
-  scan_skills(sources, [&](SkillListEntry entry) {
-    entry.file_count = count_other_files(entry.id);
+  scan_skills(sources, [&](SkillListEntry entry, const Path& folder) {
+    entry.file_count = count_other_files(folder);
     entries.push_back(std::move(entry));
     return true;
   });
@@ -104,7 +105,7 @@ std::vector<SkillListEntry> skills_discover(const InstructionSources& sources) {
 
 std::vector<protocol::SkillMeta> skills_collect(const InstructionSources& sources) {
   std::vector<protocol::SkillMeta> skills;
-  scan_skills(sources, [&](SkillListEntry entry) {
+  scan_skills(sources, [&](SkillListEntry entry, const Path&) {
     if (entry.status == protocol::SkillStatus::Loaded) {
       skills.push_back({entry.name, entry.description, entry.scope, entry.id, entry.allowed_tools});
     }
