@@ -1,5 +1,6 @@
 #include "project/instructions/file_editing.h"
 
+#include "os/file_info.h"
 #include "project/instructions/file_changes.h"
 #include "project/instructions/rules/rules.h"
 #include "project/instructions/skills/skill_discovery.h"
@@ -74,6 +75,7 @@ Result<void, InstructionFileError> instructions_file_delete(const InstructionSou
                                                             const Path& path) {
   auto editable = TRY(find_editable(sources, path));
   auto change = TRY(user_file_change(sources));
+  TRY(os::link_info(editable.whole));  // gone since it was listed: removing it would do nothing
   TRY(change.remove(editable.whole));
   TRY(change.commit());
   return {};

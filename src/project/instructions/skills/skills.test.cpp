@@ -1,3 +1,4 @@
+#include "os/folder.h"
 #include "project/instructions/file_changes.h"
 #include "project/instructions/file_editing.h"
 #include "project/instructions/new_files.h"
@@ -86,6 +87,15 @@ TEST_F(Skills, ContentNeverComesFromOutsideTheFolder) {
   }
 }
 
+TEST_F(Skills, CountTheFilesOfAFolderWhoseNameIsNotText) {
+  home.file(".zuvo/skills/\xFF/SKILL.md", "---\nname: odd\n---\nRun it")
+      .file(".zuvo/skills/\xFF/a.md")
+      .file(".zuvo/skills/\xFF/b/c.md");
+  auto skills = skills_discover(sources);
+  ASSERT_THAT(skills, SizeIs(1));
+  EXPECT_EQ(skills[0].file_count, 2u);
+}
+
 // A folder that is entered is listed whole; the first 100 paths in byte order are offered.
 TEST_F(Skills, OfferTheFirstHundredFilesInPathOrder) {
   home.file(".zuvo/skills/lint/SKILL.md", "Run it").file(".zuvo/skills/lint/a.md");
@@ -105,6 +115,25 @@ TEST_F(Skills, ACreatedOneLoadsAndDeletingALinkedOneSparesItsTarget) {
   home.file("kept/SKILL.md", "x").link(".zuvo/skills/linked", home / "kept");
   must(instructions_file_delete(sources, home / ".zuvo/skills/linked/SKILL.md"));
   EXPECT_THAT(home.files(), ElementsAre("kept/SKILL.md"));
+}
+
+// Another program removes the skill once its deletion has begun.
+struct RemovedMeanwhile : os::ChangeSteps {
+  Path folder;
+  bool go_on() override {
+    std::ignore = os::remove_tree(folder);
+    return true;
+  }
+  bool syncs() const override { return false; }
+};
+
+TEST_F(Skills, OneThatIsGoneBeforeItsDeletionIsNotReportedDeleted) {
+  home.file(".zuvo/skills/gone/SKILL.md", "x");
+  RemovedMeanwhile steps;
+  steps.folder = home / ".zuvo/skills/gone";
+  sources.change_steps = &steps;
+  EXPECT_THAT(instructions_file_delete(sources, home / ".zuvo/skills/gone/SKILL.md"),
+              FailsWith(StartsWith("Could not use the file: No such file or directory")));
 }
 
 TEST_F(Skills, ImportCopiesThePlainFilesBesideThemOnce) {
