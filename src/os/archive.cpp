@@ -65,11 +65,13 @@ bool is_extension(char type) {
   return std::string_view("xgLKXAV").contains(type);
 }
 
-// The tar reader takes contiguous files and unknown types for regular files, so the type flag decides.
+// The tar reader takes contiguous files and unknown types for regular files, and a listing of a folder's
+// names for the folder, so the type flag decides. A file entry whose name ends in "/" is a folder, as every
+// tar reader takes it.
 TarEntry::Kind kind_of(archive_entry* entry, std::optional<char> type) {
   if (archive_entry_hardlink(entry) || archive_entry_sparse_count(entry) > 0) return TarEntry::Kind::Other;
-  if (archive_entry_filetype(entry) == AE_IFDIR) return TarEntry::Kind::Folder;
   bool regular = !type || *type == '0' || *type == '\0';
+  if (archive_entry_filetype(entry) == AE_IFDIR && (regular || *type == '5')) return TarEntry::Kind::Folder;
   return archive_entry_filetype(entry) == AE_IFREG && regular ? TarEntry::Kind::File : TarEntry::Kind::Other;
 }
 

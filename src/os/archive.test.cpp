@@ -77,14 +77,15 @@ TEST(TarReader, TakesOnlyTheTypesOfFilesAndFoldersForThem) {
                  member("top/a", '0', "one") + member("top/big", '0', random_text) +
                  member("top/contiguous", '7', "seven") + member("top/unknown", 'Z', std::string(700, 'z')) +
                  member("top/x", 'x', pax("path", long_name) + pax("size", "3")) +
-                 member("top/y", '7', "two") + member("top/b", '\0', "three") + std::string(1024, '\0');
+                 member("top/y", '7', "two") + member("top/b", '\0', "three") + member("top/dump", 'D', "") +
+                 std::string(1024, '\0');
   testing::TempDir folder;
   folder.file("x.tar", archive);
   run_in(folder, "gzip x.tar");
   std::map<std::string, std::string> expected{{"top/", "<folder>"},       {"top/a", "one"},
                                               {"top/big", random_text},   {"top/contiguous", "<other>"},
                                               {"top/unknown", "<other>"}, {long_name, "<other>"},
-                                              {"top/b", "three"}};
+                                              {"top/b", "three"},         {"top/dump", "<other>"}};
   auto bytes = folder.read("x.tar.gz");
   EXPECT_EQ(must(contents(TarReader::from_memory(bytes))), expected);
   EXPECT_EQ(must(contents(TarReader::from_file(folder / "x.tar.gz"))), expected);
