@@ -140,8 +140,10 @@ TEST(ProjectFolders, ANewProjectTakesTheCleanedNameOrTheFirstFreeNumber) {
 TEST(HookTrust, ApprovalNeedsATrustedProjectAndRevokingDoesNot) {
   using enum HookTrustChange;
   std::vector<instructions::HookFile> files{{.path = "/user", .source = protocol::HookSource::User},
-                                            {.path = "/project", .source = protocol::HookSource::Project}};
+                                            {.path = "/project", .source = protocol::HookSource::Project},
+                                            {.path = "/a\xFF.json", .source = protocol::HookSource::Plugin}};
   EXPECT_EQ(hook_trust_decide(files, "/project", true, Approve), &files[1]);
+  EXPECT_EQ(hook_trust_decide(files, "/a\uFFFD.json", true, Approve), &files[2]);
   EXPECT_EQ(hook_trust_decide(files, "/project", false, Revoke), &files[1]);
   EXPECT_THAT(hook_trust_decide(files, "/project", false, Approve),
               FailsWith(HasSubstr("trust this project first")));

@@ -22,8 +22,9 @@ instructions::HookApprovals hook_approvals(store::Store& store) {
 HostResult<const instructions::HookFile*> hook_trust_decide(std::span<const instructions::HookFile> files,
                                                             std::string_view requested, bool project_trusted,
                                                             HookTrustChange change) {
-  auto file =
-      std::ranges::find_if(files, [&](const auto& known) { return known.path.native() == requested; });
+  // By the path's text, which is the file's key in the list and in the store.
+  auto file = std::ranges::find_if(
+      files, [&](const auto& known) { return utf8::lossy(known.path.native()) == requested; });
   if (file == files.end())
     return fail(IpcError::not_found(fmt::format("no hook file {} is known for this project", requested)));
   if (file->source == protocol::HookSource::User)

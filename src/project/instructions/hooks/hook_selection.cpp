@@ -27,9 +27,11 @@ FileState state_of(const HookFile& file, bool project_trusted, const HookApprova
   return {current ? HookEntryStatus::Active : HookEntryStatus::NeedsTrust, changed};
 }
 
+// The first 8 bytes of the digest, which tell the rows of a list apart.
 std::string hook_entry_id(std::string_view file, const HookEntry& hook, uint64_t index) {
   return sha256_hex(fmt::format("{1}{0}{2}{0}{3}{0}{4}{0}{5}{0}", '\0', file, json::name_of(hook.event),
-                                hook.matcher, hook.command, index));
+                                hook.matcher, hook.command, index))
+      .substr(0, 16);
 }
 
 protocol::HookEntryView row_of(const HookFile& file, FileState state, const HookEntry& hook, uint64_t index) {

@@ -86,6 +86,7 @@ TEST(HookSelection, OthersHooksRunOnlyWhenTrustedAndApprovedAsTheyAre) {
 
   std::vector<std::string> rows;
   for (const auto& row : hooks_view_list(files, true, approvals)) {
+    EXPECT_THAT(row.id, MatchesRegex("[0-9a-f]{16}"));
     rows.push_back(fmt::format("{}{}", row.error.value_or(std::string(json::name_of(row.status))),
                                row.changed ? ", changed" : ""));
   }
