@@ -22,6 +22,15 @@ test("instructions are replaced only when they changed, or the organization was 
   expect(bridge.callsOf("org_instructions_set")).toEqual([{ payload: { organization: null, etag: "none" } }]);
 });
 
+test("an answer in the list form reaches the back end unchanged", async () => {
+  const bridge = installFakeBridge()
+    .answer("org_instructions_set")
+    .answer("org_instructions_info", { etag: "old", organization: { id: "o", name: "Acme" } });
+  installScriptedService().on("GET /agent/v1/org/instructions", () => [null, [], [], "e"]);
+  await syncOrgInstructions();
+  expect(bridge.callsOf("org_instructions_set")).toEqual([{ payload: [null, [], [], "e"] }]);
+});
+
 test("a change of the plugins is told in one toast", async () => {
   const summary = {
     installed: ["A", "B"],

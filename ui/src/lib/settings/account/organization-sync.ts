@@ -11,13 +11,18 @@ const SYNC_INTERVAL_MS = 900_000;
 async function fetchIfChanged(path: string, etag: string | null) {
   const response = await serviceRequest(path, { headers: etag ? { "If-None-Match": etag } : {} });
   if (response.status === 304) return undefined;
-  return { body: asRecord(await response.json()), etag: response.headers.get("ETag") };
+  return { body: (await response.json()) as unknown, etag: response.headers.get("ETag") };
+}
+
+/** The organization of an answer, which may also come as the list of its members in order. */
+function organizationOf(body: unknown): unknown {
+  return Array.isArray(body) ? body[0] : asRecord(body).organization;
 }
 
 export async function syncOrgInstructions(): Promise<void> {
   const stored = await ipcClient.org.info();
   const changed = await fetchIfChanged("/agent/v1/org/instructions", stored.etag);
-  if (changed && (changed.body.organization || stored.organization)) await ipcClient.org.set(changed.body);
+  if (changed && (organizationOf(changed.body) || stored.organization)) await ipcClient.org.set(changed.body);
 }
 
 function reviewSentence(plugins: PluginSyncSummary["needsReview"]): string | undefined {
@@ -52,7 +57,7 @@ export async function syncOrgPlugins(): Promise<void> {
   const changed = await fetchIfChanged("/agent/v1/org/plugins", (await ipcClient.orgPlugins.list()).etag);
   if (!changed) return;
   const summary = await ipcClient.orgPlugins.sync({
-    plugins: asList(changed.body.plugins),
+    plugins: asList(asRecord(changed.body).plugins),
     etag: changed.etag,
   });
   const description = summaryText(summary);
