@@ -59,7 +59,8 @@ Result<Value> parse_record(std::string_view text, const Table& table) {
   boost::json::basic_parser<Builder> parser(options, &table);
   error_code error;
   std::size_t length = parser.write_some(false, text.empty() ? "" : text.data(), text.size(), error);
-  if (!parser.handler().refused_field().empty()) return fail("duplicate field `{}`", parser.handler().refused_field());
+  if (!parser.handler().refused_field().empty())
+    return fail("duplicate field `{}`", parser.handler().refused_field());
   if (error) return fail_at(describe(error), text, length);
   if (length < text.size()) return fail_at("trailing characters", text, length);
   return parser.handler().take_value();

@@ -42,8 +42,8 @@ MarketplaceResult<MarketplaceListing> read_single_plugin(const Path& root) {
 
 }  // namespace
 
-MarketplaceResult<MarketplaceListing> marketplace_read_folder(
-    const Path& folder, const std::optional<std::string>& folder_name) {
+MarketplaceResult<MarketplaceListing> marketplace_read_folder(const Path& folder,
+                                                              const std::optional<std::string>& folder_name) {
   auto root = os::canonical(folder);
   if (!root) return refuse("That folder could not be opened.");
   auto content = os::read_text(*root / marketplace_manifest_path);
