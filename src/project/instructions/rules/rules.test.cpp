@@ -171,6 +171,20 @@ TEST_F(Rules, OfTheOrganizationAreReplacedWholeOrNotAtAll) {
   auto stored =
       ElementsAre("org/bundle.json", "org/rules/r1.md", "org/skills/s/SKILL.md", "org/skills/s/docs/a.md");
   EXPECT_THAT(app_data.files(), stored);
+  EXPECT_EQ(app_data.read("org/bundle.json"), R"({
+  "organization": {
+    "id": "o",
+    "name": "Acme"
+  },
+  "etag": "v1",
+  "rules": [
+    {
+      "id": "r1",
+      "name": "Policy"
+    }
+  ],
+  "skillCount": 1
+})");
 
   auto refused = [&](std::string reason, auto change) {
     auto payload = org;
