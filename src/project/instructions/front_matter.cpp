@@ -79,10 +79,16 @@ void read_fields(std::string_view block, FrontMatter& into) {
 }
 
 std::string_view description_line(std::string_view body, DescriptionLine which) {
-  for (auto line : text::lines(body)) {
-    auto trimmed = text::trim(line);
-    auto words = text::trim(text::trim_start(trimmed, "#"));
-    if (which == DescriptionLine::FirstNotBlank ? !trimmed.empty() : !words.empty()) return words;
+  if (which == DescriptionLine::FirstNotBlank) {
+    for (auto line : text::lines(body)) {
+      if (auto trimmed = text::trim(line); !trimmed.empty())
+        return text::trim(text::trim_start(trimmed, "#"));
+    }
+    return {};
+  }
+  // The marks go before the line is trimmed, so an indented "## Set up" after a mark alone keeps them.
+  for (auto line : text::lines(text::trim(body))) {
+    if (auto words = text::trim(text::trim_start(line, "#")); !words.empty()) return words;
   }
   return {};
 }

@@ -46,6 +46,7 @@ TEST(FrontMatter, DescribesBySkillOrCommandLineAndClipsByCharacters) {
   };
   const Case cases[] = {{"\n  \n## Set up\nmore", "Set up", "Set up"},
                         {"#\nDeploy the app", "Deploy the app", ""},
+                        {"#\n  ## Set up", "## Set up", ""},
                         {"---\ndescription: ''\n---\nBody", "", ""},
                         {"---\ndescription: [a]\n---\n# Body", "Body", "Body"}};
   for (const Case& test : cases) {
