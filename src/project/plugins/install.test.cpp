@@ -283,6 +283,8 @@ TEST_F(Install, TheOrganizationsSyncOwnsOnlyWhatItRequired) {
     app_data.file("cache/plugins.json", fmt::format(R"({{"plugins":[{{{}}}],"etag":"e"}})", repeated));
     EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), protocol::OrgPluginsPayload()) << repeated;
   }
+  must(org_plugins_cache_save(app_data / "cache", {}));
+  EXPECT_EQ(app_data.read("cache/plugins.json"), R"({"plugins":[],"etag":null})");
   for (int time = 0; time < 2; ++time) must(org_plugins_cache_clear(app_data / "cache"));
   EXPECT_EQ(org_plugins_cache_load(app_data / "cache"), protocol::OrgPluginsPayload());
 }

@@ -130,6 +130,18 @@ struct MarketplaceSources : Test, testing::InstructionFolders {
 TEST_F(MarketplaceSources, LocalOnesGetUniqueIdsAndOutliveTheirEntry) {
   auto created = must(marketplace_source_create(sources, " my_team "));
   EXPECT_EQ(created.id, "my-team");
+  constexpr auto written = R"({{
+  "sources": [
+    {{
+      "id": "my-team",
+      "kind": "created",
+      "name": "my_team",
+      "location": "{}",
+      "reference": null
+    }}
+  ]
+}})";
+  EXPECT_EQ(home.read(".zuvo/marketplace/sources.json"), fmt::format(written, created.location));
   EXPECT_EQ(must(marketplace_source_read(sources, created)).name, "my_team");
   project.file(marketplace_manifest_path, R"({"name":"My Téam!"})")
       .file(Path("b") / marketplace_manifest_path, R"({"name":"My Team"})");
