@@ -199,9 +199,27 @@ TEST_F(Rules, OfTheOrganizationAreReplacedWholeOrNotAtAll) {
   refused("skill `s` files", [](auto& payload) { payload.skills[0].files.erase("SKILL.md"); });
   refused("rule id `a/b`", [](auto& payload) { payload.rules[0].id = "a/b"; });
   refused("too large.", [](auto& payload) { payload.rules[0].text.assign(40'961, 'x'); });
+  refused("rule id `" + std::string(129, 'a') + "`",
+          [](auto& payload) { payload.rules[0].id.assign(129, 'a'); });
+  refused("path `a\\b` in skill `s`", [](auto& payload) { payload.skills[0].files["a\\b"] = ""; });
+  refused("too large.", [](auto& payload) { payload.skills[0].files["b"].assign(102'401, 'x'); });
+  refused("too large.", [](auto& payload) { payload.skills[0].files["b"] = std::string("a\0b", 3); });
+  refused("too large.", [](auto& payload) {
+    for (int number = 0; number < 41; ++number)
+      payload.skills[0].files[fmt::format("f{}", number)].assign(102'400, 'x');
+  });
+  refused("skill `s` files", [](auto& payload) {
+    for (int number = 0; number < 100; ++number) payload.skills[0].files[fmt::format("f{}", number)] = "";
+  });
   EXPECT_THAT(app_data.files(), stored);
   EXPECT_EQ(org_instructions_info(*sources.org_dir),
             (protocol::OrgInstructionsInfo{org.organization, "v1", 1, 1}));
+
+  auto largest = org;
+  largest.rules[0].id.assign(128, 'a');
+  largest.rules[0].text.assign(40'960, 'x');
+  largest.skills[0].files["b"].assign(102'400, 'x');
+  must(org_instructions_store(*sources.org_dir, largest));
 
   must(org_instructions_store(*sources.org_dir, {}));
   EXPECT_FALSE(app_data.has("org"));
