@@ -112,8 +112,8 @@ TEST_F(ClaudeTest, TheRealProgramsRefusalOfRootIsPassedOn) {
   EXPECT_THAT(run(), FailsWith(AllOf(StartsWith("Claude Agent stopped unexpectedly. ("), HasSubstr("root"))));
 }
 
-TEST_F(ClaudeTest, AnEndedSessionThatTheProxyWillNotRetryEndsTheRealProgramsRunAtOnce) {
-  model.otherwise(testing::refuse(401, R"({"message": ""})").header("x-should-retry", "false"));
+TEST_F(ClaudeTest, AnEndedSessionEndsTheRealProgramsRunAtOnce) {
+  model.otherwise(testing::refuse(401, R"({"message": ""})"));
   AgentError ended(AgentError::Kind::Unauthorized, "session expired — sign in again");
   ended.status = 401;
   EXPECT_EQ(run().error(), ended);

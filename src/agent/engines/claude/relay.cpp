@@ -23,11 +23,18 @@ net::Headers passed_back(const net::Headers& headers, std::string_view token) {
   return kept;
 }
 
+void respond_with_failure(net::HttpExchange& exchange, int status, net::Headers headers,
+                          std::string_view body) {
+  // Only the user can mend an ended session. The program would try again for three minutes.
+  if (status == 401) headers.set("x-should-retry", "false");
+  exchange.respond(status, headers, body);
+}
+
 // In the form of Anthropic's API, which the program knows how to show.
 void refuse(net::HttpExchange& exchange, int status, std::string_view message) {
   auto error = json::object({{"type", "api_error"}, {"message", message}});
-  exchange.respond(status, {{"content-type", "application/json"}},
-                   json::write(json::object({{"type", "error"}, {"error", error}})));
+  respond_with_failure(exchange, status, {{"content-type", "application/json"}},
+                       json::write(json::object({{"type", "error"}, {"error", error}})));
 }
 
 // Whether the path stays below the upstream's address when it is appended to it. URL parsers also take "%2e"
@@ -72,7 +79,7 @@ void ModelRelay::serve(net::HttpExchange& exchange) {
   std::string token;
   if (upstream_.needs_token()) {
     auto authorization = upstream_.authorization(exchange.cancel());
-    // Whatever kept the token back, the program is refused as unauthorized.
+    // Whatever kept the token back, the program is refused as unauthorized, which it does not retry.
     if (!authorization) return refuse(exchange, 401, authorization.error().display());
     std::string_view credential = authorization->value;  // "Bearer <token>"
     token = credential.substr(credential.find(' ') + 1);
@@ -92,7 +99,7 @@ void ModelRelay::pass_reply_on(net::HttpResponse& response, net::HttpExchange& e
   if (!response.ok()) {
     auto body = bridge::without_token(bridge::read_error_body(response, exchange.cancel()), token);
     upstream_.record({response.status(), upstream_error_message(body, response.status())});
-    return exchange.respond(response.status(), passed_back(response.headers(), token), body);
+    return respond_with_failure(exchange, response.status(), passed_back(response.headers(), token), body);
   }
   exchange.begin(response.status(), passed_back(response.headers(), token));
   text::StreamReplacer scrub(std::string(token), "***");

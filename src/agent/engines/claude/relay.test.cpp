@@ -102,13 +102,13 @@ TEST_F(RelayTest, RemembersARefusalUntilARetryOvercomesIt) {
   EXPECT_EQ(relay->take_error(), std::nullopt);
 }
 
-TEST_F(RelayTest, AnUnauthorizedAnswerIsItsOwnOrTheUpstreamsAsItStands) {
+TEST_F(RelayTest, AnUnauthorizedAnswerSaysWhyAndIsNotToBeRetried) {
   upstream.access_token = [](const Cancel&) -> Result<std::string, AgentError> {
     return fail(AgentError(AgentError::Kind::Unauthorized, "no active session"));
   };
   auto own = ask();
   EXPECT_EQ(own.status(), 401);
-  EXPECT_FALSE(own.headers().get("x-should-retry"));
+  EXPECT_EQ(own.headers().get("x-should-retry"), "false");
   EXPECT_EQ(bridge::body_of(own),
             R"({"error":{"message":"Unauthorized: no active session","type":"api_error"},"type":"error"})");
   EXPECT_EQ(relay->take_error(), std::nullopt);
@@ -117,7 +117,7 @@ TEST_F(RelayTest, AnUnauthorizedAnswerIsItsOwnOrTheUpstreamsAsItStands) {
   relay.reset();
   upstream.access_token = [](const Cancel&) -> Result<std::string> { return "token"; };
   model.then(testing::refuse(401).header("x-should-retry", "true"));
-  EXPECT_EQ(ask().headers().get("x-should-retry"), "true");
+  EXPECT_EQ(ask().headers().get("x-should-retry"), "false");
 }
 
 TEST_F(RelayTest, ALongRefusalKeepsItsFirstSixteenMebibytes) {
