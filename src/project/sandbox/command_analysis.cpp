@@ -136,13 +136,12 @@ Verdict command_check_words(Words words, int depth) {
   return {};
 }
 
-// The text as a shell with the given quoting reads it. A text that such a shell cannot read at all, it
-// would refuse to run, so only the plain reading's failure is the text's fault.
+// The text as a shell with the given quoting reads it. A reading that cannot be read is refused like
+// any other: the shell that runs the text may read it otherwise.
 Verdict shell_text_check_read(std::string_view text, int depth, Quoting quoting) {
   for (const auto& segment : command_split_segments(text, quoting)) {
     auto words = command_split_words(segment, quoting);
-    if (!words && quoting == Quoting::Posix) return unparsable("Unclosed quotes in shell payload");
-    if (!words) return {};
+    if (!words) return unparsable("Unclosed quotes in shell payload");
     TRY(command_check_words(*words, depth));
   }
   for (auto substitution : command_substitutions(text, quoting))
@@ -170,7 +169,7 @@ bool is_shell_text(std::string_view text, Words words) {
 Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
   if (text::is_blank(text)) return unparsable("Empty command");
   auto words = command_split_words(text);
-  if (!words) return unparsable("Unclosed quotes");
+  if (!words || !command_split_words(text, Quoting::Extended)) return unparsable("Unclosed quotes");
   if (std::ranges::all_of(*words, &std::string::empty)) return unparsable("Empty command after shlex");
 
   auto program = base_name(words->front());
@@ -179,8 +178,9 @@ Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
   if (!is_shell && !is_shell_text(text, *words)) {
     TRY(command_check_words(*words, 0));
     // Run as separate words it meets no shell, but a caller that hands the text to one must not be
-    // given a program that the plain reading hid.
-    if (auto extended = command_split_words(text, Quoting::Extended)) TRY(command_check_words(*extended, 0));
+    // given a program that the plain reading hid, nor a separator or a substitution that only a shell
+    // which reads $'...' sees.
+    TRY(shell_text_check_read(text, 0, Quoting::Extended));
     return ParsedCommand{words->front(), std::move(arguments), command_needs_network(program, text), false};
   }
 

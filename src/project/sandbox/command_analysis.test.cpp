@@ -33,6 +33,11 @@ TEST(ShellSyntax, ReadsDollarQuotesOnlyForTheShellsThatHaveThem) {
       {R"($'a;b' $"c d" "$'e'")", Texts{"$a;b", "$c d", "$'e'"}, Texts{"a;b", "c d", "$'e'"}},
       {R"($'it\'s')", std::nullopt, Texts{"it's"}},
       {R"($'\')", Texts{R"($\)"}, std::nullopt},
+      {R"($'\c\\x' $'\c')", Texts{R"($\c\\x)", R"($\c)"},
+       Texts{"\x1c"
+             "x",
+             R"(\c)"}},
+      {R"($'\c\'x')", std::nullopt, Texts{"\x1c'x"}},
   };
   for (const auto& [text, plain, extended] : cases) {
     EXPECT_EQ(command_split_words(text), plain) << text;
@@ -91,6 +96,19 @@ TEST(CommandParse, FindsForbiddenProgramsBehindEveryWrapper) {
       {R"(zsh -c 'ls; $"su" -')", "su"},
       {R"(bash -c 'echo $($'"'"'\x64d'"'"' if=/dev/zero)')", "dd"},
       {R"(bash -c "rm -rf \$'/'")", "rm"},
+      // Separators and substitutions that only a shell which reads $'...' sees.
+      {R"(echo $'\'' ; $'\x73udo' id ; echo \')", "sudo"},
+      {R"(echo $'\'' && $'\x73udo' id ; echo \')", "sudo"},
+      {R"(false $'\'' || $'\x73udo' id ; echo \')", "sudo"},
+      {R"(echo $'\'' | $'\x73udo' id ; echo \')", "sudo"},
+      {R"(echo $'\'' & $'\x64d' if=/dev/zero ; echo \')", "dd"},
+      {"echo $'\\''\n$'\\x73udo' id\necho \\'", "sudo"},
+      {R"(echo $'\'' $($'\x73udo' id) \')", "sudo"},
+      {R"(echo $'\c\'' ; sudo id ; echo \')", "sudo"},
+      {R"(bash -c "echo \$'\c' \$'\'' ; sudo id ; echo \'")", "sudo"},
+      {R"(bash -c "echo \$'\c' \$'\'' && \$'\x73udo' id ; echo \'")", "sudo"},
+      {R"(echo $(echo $'\c' $'\'' ; sudo id ; echo \'))", "sudo"},
+      {R"(sh -c "bash -c \"echo \\\$'\\'' ; sudo id ; echo \\'\"")", "sudo"},
   };
   for (const auto& [text, program] : cases)
     EXPECT_THAT(command_parse(text), FailsWith("Command is forbidden: " + program)) << text;
@@ -107,6 +125,8 @@ TEST(CommandParse, RefusesOnlyDestructiveRemovals) {
   }
   for (auto text : {"rm -rf build", "rm -r", "rm", "rm ''", "rm /devices/a..b"})
     EXPECT_TRUE(command_parse(text)) << text;
+  EXPECT_TRUE(command_parse(R"(echo $'\c' '; rm -rf /; echo ')"));
+  EXPECT_FALSE(command_has_destructive_rm(R"(echo $'\c' '; rm -rf /; echo ')"));
   EXPECT_TRUE(command_has_rm_recursive_force("xargs /bin/rm -R x --force"));
   EXPECT_FALSE(command_has_rm_recursive_force("rm --force x"));
 }
@@ -120,6 +140,8 @@ TEST(CommandParse, SaysWhyItCannotReadAText) {
       {"''", "Empty command after shlex"},
       {"echo 'abc", "Unclosed quotes"},
       {R"(sh -c "echo 'abc")", "Unclosed quotes in shell payload"},
+      {R"(printf $'\')", "Unclosed quotes"},
+      {R"(bash -c "printf \$'\\'")", "Unclosed quotes in shell payload"},
       {nested("env ", "", 9), "Command nesting exceeds the maximum allowed depth"},
       {nested("echo $(", ")", 9), "Shell nesting exceeds the maximum allowed depth"},
   };

@@ -94,7 +94,7 @@ class QuoteScanner {
   }
 
   Symbol read_extended(char32_t character) {
-    if (character == '\'') {
+    if (character == '\'' && !std::exchange(apostrophe_is_literal_, false)) {
       quote_.reset();
       cut_ = false;
       return {character, Role::Quote};
@@ -111,7 +111,7 @@ class QuoteScanner {
     char32_t letter = utf8::next(text_, offset_);
     for (auto [name, character] : extended_escapes)
       if (letter == static_cast<char32_t>(name)) return character;
-    if (letter == 'c' && !rest().empty()) return utf8::next(text_, offset_) & 0x1f;
+    if (letter == 'c' && !rest().empty() && !rest().starts_with('\'')) return read_control();
     // The base, the most digits, and where they start: an octal escape's first digit is its letter.
     std::optional<std::tuple<int, std::size_t, std::size_t>> digits;
     if (letter == 'x') digits = {16, 2, offset_};
@@ -130,12 +130,24 @@ class QuoteScanner {
     return '\\';
   }
 
+  // The control character of "\c" and the character after it; the quote's closing apostrophe is none,
+  // and "\c" before it stays as written. Bash finds the end of the quote before it reads the escapes, so
+  // a backslash after "\c" still pairs with the character that follows it: "\c\\" is one control
+  // character, and in "\c\'" the apostrophe is part of the quote.
+  char32_t read_control() {
+    if (!rest().starts_with('\\')) return utf8::next(text_, offset_) & 0x1f;
+    offset_ += rest().starts_with("\\\\") ? 2 : 1;
+    apostrophe_is_literal_ = rest().starts_with('\'');
+    return '\\' & 0x1f;
+  }
+
   std::string_view text_;
   Quoting quoting_;
   std::size_t offset_ = 0;
   std::optional<char32_t> quote_;
   bool ends_in_backslash_ = false;
   bool cut_ = false;
+  bool apostrophe_is_literal_ = false;
 };
 
 // What stands before the ")" that closes a parenthesis opened just before `text`.
