@@ -38,6 +38,7 @@ TEST(ShellSyntax, ReadsDollarQuotesOnlyForTheShellsThatHaveThem) {
              "x",
              R"(\c)"}},
       {R"($'\c\'x')", std::nullopt, Texts{"\x1c'x"}},
+      {R"($'\x{0073}u\x{164o' $'\x{}x'y)", Texts{R"($\x{0073}u\x{164o)", R"($\x{}xy)"}, Texts{"sudo", "y"}},
   };
   for (const auto& [text, plain, extended] : cases) {
     EXPECT_EQ(command_split_words(text), plain) << text;

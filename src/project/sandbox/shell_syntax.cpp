@@ -112,6 +112,7 @@ class QuoteScanner {
     for (auto [name, character] : extended_escapes)
       if (letter == static_cast<char32_t>(name)) return character;
     if (letter == 'c' && !rest().empty() && !rest().starts_with('\'')) return read_control();
+    if (letter == 'x' && rest().starts_with('{')) return read_braced_hex();
     // The base, the most digits, and where they start: an octal escape's first digit is its letter.
     std::optional<std::tuple<int, std::size_t, std::size_t>> digits;
     if (letter == 'x') digits = {16, 2, offset_};
@@ -128,6 +129,15 @@ class QuoteScanner {
     }
     offset_ = start;
     return '\\';
+  }
+
+  // "\x{...}": as many hex digits as follow the brace, of which bash keeps the low byte, and the closing
+  // brace if one follows them.
+  char32_t read_braced_hex() {
+    auto [value, count] = leading_number(rest().substr(1), 16, std::string_view::npos);
+    skip(1 + count);
+    if (rest().starts_with('}')) skip(1);
+    return value & 0xff;
   }
 
   // The control character of "\c" and the character after it; the quote's closing apostrophe is none,
