@@ -150,11 +150,11 @@ Verdict shell_text_check_read(std::string_view text, int depth, Quoting quoting)
 }
 
 // Which shell reads a text is not always known here (/bin/sh is dash on one system and bash on another,
-// and a background process runs in the user's own shell), so both readings must pass.
+// and a background process runs in the user's own shell), so every reading must pass.
 Verdict command_check_shell_text(std::string_view text, int depth) {
   if (depth > deepest_nesting) return unparsable("Shell nesting exceeds the maximum allowed depth");
-  TRY(shell_text_check_read(text, depth, Quoting::Posix));
-  return shell_text_check_read(text, depth, Quoting::Extended);
+  for (auto quoting : every_quoting) TRY(shell_text_check_read(text, depth, quoting));
+  return {};
 }
 
 // Also a text that begins with shell grammar in place of a program, which only a shell can run.
@@ -169,7 +169,10 @@ bool is_shell_text(std::string_view text, Words words) {
 Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
   if (text::is_blank(text)) return unparsable("Empty command");
   auto words = command_split_words(text);
-  if (!words || !command_split_words(text, Quoting::Extended)) return unparsable("Unclosed quotes");
+  if (!words || !std::ranges::all_of(every_quoting, [&](Quoting quoting) {
+        return command_split_words(text, quoting).has_value();
+      }))
+    return unparsable("Unclosed quotes");
   if (std::ranges::all_of(*words, &std::string::empty)) return unparsable("Empty command after shlex");
 
   auto program = base_name(words->front());
@@ -180,7 +183,7 @@ Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
     // Run as separate words it meets no shell, but a caller that hands the text to one must not be
     // given a program that the plain reading hid, nor a separator or a substitution that only a shell
     // which reads $'...' sees.
-    TRY(shell_text_check_read(text, 0, Quoting::Extended));
+    for (auto quoting : {Quoting::Extended, Quoting::Korn}) TRY(shell_text_check_read(text, 0, quoting));
     return ParsedCommand{words->front(), std::move(arguments), command_needs_network(program, text), false};
   }
 
@@ -195,7 +198,7 @@ bool rm_is_destructive(Words words) {
 }
 
 bool command_has_destructive_rm(std::string_view text) {
-  return std::ranges::any_of(std::array{Quoting::Posix, Quoting::Extended}, [&](Quoting quoting) {
+  return std::ranges::any_of(every_quoting, [&](Quoting quoting) {
     auto is_destructive = [&](std::string_view command) {
       auto words = command_split_words(command, quoting);
       return words && rm_is_destructive(*words);

@@ -45,6 +45,17 @@ TEST(ShellSyntax, ReadsDollarQuotesOnlyForTheShellsThatHaveThem) {
     EXPECT_EQ(command_split_words(text, Quoting::Extended), extended) << text;
   }
   EXPECT_EQ(command_split_segments(R"(a $'b;c' d)", Quoting::Extended), Texts{R"(a $'b;c' d)"});
+
+  std::tuple<const char*, Texts, Texts> korn_cases[] = {
+      {R"($'\c3udo' $'\x073udo' $'\u{73}')", Texts{"\x13udo", "\a3udo", R"(\u{73})"},
+       Texts{"sudo", "sudo", "s"}},
+      {R"($'\c'x $'\q' $'\c\'x' $'\xg')", Texts{R"(\cx)", R"(\q)", "\x1c'x", R"(\xg)"},
+       Texts{"x", "q", "gx", ""}},
+  };
+  for (const auto& [text, extended, korn] : korn_cases) {
+    EXPECT_EQ(command_split_words(text, Quoting::Extended), extended) << text;
+    EXPECT_EQ(command_split_words(text, Quoting::Korn), korn) << text;
+  }
 }
 
 TEST(ShellSyntax, SplitsSegmentsOnlyAtBareSeparators) {
@@ -109,6 +120,8 @@ TEST(CommandParse, FindsForbiddenProgramsBehindEveryWrapper) {
       {R"(bash -c "echo \$'\c' \$'\'' ; sudo id ; echo \'")", "sudo"},
       {R"(bash -c "echo \$'\c' \$'\'' && \$'\x73udo' id ; echo \'")", "sudo"},
       {R"(echo $(echo $'\c' $'\'' ; sudo id ; echo \'))", "sudo"},
+      {R"($'\x073udo' id)", "sudo"},
+      {R"(ksh -c "echo \$'\'' ; \$'\c3udo' id ; echo \'")", "sudo"},
       {R"(sh -c "bash -c \"echo \\\$'\\'' ; sudo id ; echo \\'\"")", "sudo"},
   };
   for (const auto& [text, program] : cases)

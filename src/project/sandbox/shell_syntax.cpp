@@ -57,7 +57,7 @@ class QuoteScanner {
     char32_t character = utf8::next(text_, offset_);
     if (quote_ == extended_quote) return read_extended(character);
     if (character == '\\' && backslash_escapes()) return read_escaped();
-    if (!quote_ && quoting_ == Quoting::Extended && character == '$' &&
+    if (!quote_ && quoting_ != Quoting::Posix && character == '$' &&
         text::starts_with_any(rest(), {"'", "\""})) {
       char32_t opening = utf8::next(text_, offset_);
       quote_ = opening == '\'' ? extended_quote : opening;
@@ -93,15 +93,19 @@ class QuoteScanner {
     return {character, character == '\n' ? Role::Continuation : Role::Literal};
   }
 
-  Symbol read_extended(char32_t character) {
+  std::optional<Symbol> read_extended(char32_t character) {
     if (character == '\'' && !std::exchange(apostrophe_is_literal_, false)) {
       quote_.reset();
       cut_ = false;
-      return {character, Role::Quote};
+      return Symbol{character, Role::Quote};
     }
-    if (character == '\\' && !rest().empty()) character = read_extended_escape();
+    if (character == '\\' && !rest().empty()) {
+      auto escaped = quoting_ == Quoting::Korn ? read_korn_escape() : read_extended_escape();
+      if (!escaped) return next();
+      character = *escaped;
+    }
     if (character == 0) cut_ = true;
-    return {character, cut_ ? Role::Cut : Role::Literal};
+    return Symbol{character, cut_ ? Role::Cut : Role::Literal};
   }
 
   // The character that a backslash escape of $'...' stands for. An escape that bash does not know keeps
@@ -138,6 +142,40 @@ class QuoteScanner {
     skip(1 + count);
     if (rest().starts_with('}')) skip(1);
     return value & 0xff;
+  }
+
+  // What ksh93 makes of an escape where bash reads it otherwise: "\x" takes every hex digit after it,
+  // "\u{...}" and "\U{...}" are read like "\x{...}" but whole, "\c" before the closing apostrophe stands
+  // for nothing, and after it the next character, or the next escape, gives its capital with the 0x40
+  // bit turned ("\c3" is "s"). An unknown escape is its letter alone, as zsh reads it too.
+  std::optional<char32_t> read_korn_escape() {
+    std::size_t start = offset_;
+    char32_t letter = utf8::next(text_, offset_);
+    for (auto [name, character] : extended_escapes)
+      if (letter == static_cast<char32_t>(name)) return character;
+    if (letter == 'c') {
+      if (rest().empty() || rest().starts_with('\'')) return std::nullopt;
+      std::optional<char32_t> named = utf8::next(text_, offset_);
+      if (*named == '\\' && !rest().empty()) named = read_korn_escape();
+      if (!named) return std::nullopt;
+      return (*named >= 'a' && *named <= 'z' ? *named - 0x20 : *named) ^ 0x40;
+    }
+    if (letter >= '0' && letter <= '7') {
+      auto [value, count] = leading_number(text_.substr(start), 8, 3);
+      offset_ = start + count;
+      return value;
+    }
+    std::optional<std::size_t> most;
+    if (letter == 'x') most = std::string_view::npos;
+    if (letter == 'u') most = 4;
+    if (letter == 'U') most = 8;
+    if (!most) return letter;
+    bool braced = rest().starts_with('{');
+    if (braced) skip(1);
+    auto [value, count] = leading_number(rest(), 16, braced ? std::string_view::npos : *most);
+    skip(count);
+    if (braced && rest().starts_with('}')) skip(1);
+    return value;
   }
 
   // The control character of "\c" and the character after it; the quote's closing apostrophe is none,

@@ -10,9 +10,13 @@
 namespace zuvo::sandbox {
 
 // How a shell reads quotes. Bash, zsh and ksh (and a shell after POSIX.1-2024) also read $'...', whose
-// backslash escapes stand for characters ($'\x73udo' is sudo), and bash reads $"..." as "...". An older
-// dash, the usual /bin/sh, reads both as a "$" followed by plain quotes.
-enum class Quoting { Posix, Extended };
+// backslash escapes stand for characters ($'\x73udo' is sudo), and read $"..." as "...". An older dash,
+// the usual /bin/sh, reads both as a "$" followed by plain quotes. Extended gives the escapes as bash
+// reads them, Korn as ksh93 does; the quotes end at the same place in both.
+enum class Quoting { Posix, Extended, Korn };
+
+// Every reading, for a text whose shell is not known.
+inline constexpr Quoting every_quoting[] = {Quoting::Posix, Quoting::Extended, Quoting::Korn};
 
 // The words of a text, with their quoting removed. Operators mean nothing here. Nothing when a quote is
 // left open or the text ends in a backslash.
