@@ -269,6 +269,11 @@ TEST_F(IndexDeathTest, APassThatCannotStartItsThreadsParsesNothingAndKeepsWhatIt
     bool parsed_later = build().parsed_now == 2;
     std::_Exit(kept && ranked && saved_unparsed && parsed_later ? 0 : 1);
   };
+  // The child makes its own folders and, once it is someone else, cannot remove them: it makes them inside
+  // one that this test removes.
+  TempDir scratch;
+  for (const Path& folder : {scratch.path(), scratch.path().parent_path()}) must(os::set_mode(folder, 0777));
+  ScopedEnv in_scratch("TMPDIR", scratch.path().string());
   EXPECT_EXIT(build_without_threads(), ExitedWithCode(0), "");
 }
 
