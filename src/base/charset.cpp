@@ -293,6 +293,15 @@ std::optional<std::string> of_media_type(std::string_view media_type) {
 
 std::string decode(std::string_view bytes, std::string_view charset) {
   auto name = named(charset);
+  // A byte-order mark names the character set whatever the label says, and is no part of the text.
+  for (auto [mark, marked] : {std::pair<std::string_view, std::string_view>{"\xEF\xBB\xBF", "UTF-8"},
+                              {"\xFE\xFF", "UTF-16BE"},
+                              {"\xFF\xFE", "UTF-16LE"}})
+    if (bytes.starts_with(mark)) {
+      bytes.remove_prefix(mark.size());
+      name = marked;
+      break;
+    }
   if (name == "UTF-8") return utf8::lossy(bytes);
   if (name == "replacement") return bytes.empty() ? "" : "\uFFFD";
   if (name == "windows-1252")

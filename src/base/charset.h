@@ -12,8 +12,8 @@ namespace zuvo::charset {
 std::optional<std::string> of_media_type(std::string_view media_type);
 
 // The bytes as UTF-8 text, read as a browser reads the charset that a label names: "iso-8859-1" and "ascii"
-// are windows-1252, "utf-16" is little-endian, and a label that browsers do not know reads as UTF-8. What
-// cannot be read becomes U+FFFD.
+// are windows-1252, "utf-16" is little-endian, and a label that browsers do not know reads as UTF-8. A
+// byte-order mark at the start wins over the label and is dropped. What cannot be read becomes U+FFFD.
 std::string decode(std::string_view bytes, std::string_view charset);
 
 }  // namespace zuvo::charset

@@ -19,6 +19,12 @@ TEST(Charset, ReadsALabelAsABrowserDoes) {
            Case{"iso-2022-kr", "anything", "\uFFFD"},
            Case{"utf-7", "+AGE-", "+AGE-"},
            Case{"no such set", "caf\xC3\xA9 \xFF", "café \uFFFD"},
+           Case{"utf-16", std::string_view("\xFE\xFF\0h", 4), "h"},
+           Case{"utf-16be", std::string_view("\xFF\xFEh\0", 4), "h"},
+           Case{"iso-8859-1",
+                "\xEF\xBB\xBF"
+                "caf\xC3\xA9",
+                "café"},
        })
     EXPECT_EQ(charset::decode(bytes, label), text) << label;
 }
