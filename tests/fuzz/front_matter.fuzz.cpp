@@ -9,7 +9,9 @@ namespace zuvo {
 void fuzz(std::string_view bytes) {
   auto file = instructions::frontmatter_parse(utf8::lossy(bytes));
   REQUIRE(utf8::is_valid(file.body));
-  REQUIRE(utf8::is_valid(instructions::listed_description(file)));
+  for (auto line :
+       {instructions::DescriptionLine::FirstWithWords, instructions::DescriptionLine::FirstNotBlank})
+    REQUIRE(utf8::is_valid(instructions::listed_description(file, line)));
   for (const auto& tool : instructions::allowed_tools(file)) REQUIRE(utf8::is_valid(tool));
   for (const auto& [key, value] : file.fields) {
     REQUIRE(utf8::is_valid(key));
