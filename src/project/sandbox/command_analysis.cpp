@@ -12,6 +12,12 @@ using Verdict = Result<void, CommandError>;
 constexpr int deepest_nesting = 8;
 constexpr std::string_view forbidden_programs[] = {"sudo", "su", "mkfs", "dd"};
 constexpr std::string_view shell_programs[] = {"bash", "dash", "zsh", "ksh", "sh"};
+// The shells' own commands, for which no program stands on disk: only a shell can run a text that begins
+// with one.
+constexpr std::string_view shell_builtins[] = {".",     "alias",    "builtin", "cd",    "command", "declare",
+                                               "eval",  "exec",     "export",  "hash",  "local",   "popd",
+                                               "pushd", "readonly", "set",     "shift", "source",  "trap",
+                                               "type",  "typeset",  "ulimit",  "umask", "unalias", "unset"};
 constexpr std::string_view system_roots[] = {"/dev", "/proc", "/sys", "/boot", "/run"};
 constexpr std::string_view network_programs[] = {"npm", "cargo", "curl", "wget"};
 constexpr std::string_view network_texts[] = {"curl ", "wget ", "npm ", "pnpm ", "yarn ", "cargo "};
@@ -91,6 +97,17 @@ Words env_inner_command(Words words) {
   return words;
 }
 
+// What `command`, `exec` or `builtin` would run: its arguments without the options before them. `command -v`
+// and `-V` only say what a name is.
+Words prefix_inner_command(Words words) {
+  while (!words.empty() && words.front().starts_with('-')) {
+    if (cluster_holds(words.front(), "vV")) return {};
+    std::size_t length = words.front() == "-a" ? 2 : 1;  // exec -a NAME
+    words = words.subspan(std::min(length, words.size()));
+  }
+  return words;
+}
+
 // The text that a shell's -c runs. It is the first operand, and more options may stand before it.
 std::optional<std::string_view> shell_payload(Words words) {
   bool runs_text = false;
@@ -130,6 +147,11 @@ Verdict command_check_words(Words words, int depth) {
     if (auto inner = env_inner_command(words.subspan(1)); !inner.empty())
       return command_check_words(inner, depth + 1);
   }
+  if (text::is_one_of(program, {"command", "exec", "builtin"})) {
+    if (auto inner = prefix_inner_command(words.subspan(1)); !inner.empty())
+      return command_check_words(inner, depth + 1);
+  }
+  if (program == "eval") return command_check_shell_text(text::join(words.subspan(1), " "), depth + 1);
   if (text::is_one_of(program, shell_programs)) {
     if (auto payload = shell_payload(words.subspan(1))) return command_check_shell_text(*payload, depth + 1);
   }
@@ -178,7 +200,7 @@ Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
   auto program = base_name(words->front());
   std::vector arguments(words->begin() + 1, words->end());
   bool is_shell = text::is_one_of(program, shell_programs);
-  if (!is_shell && !is_shell_text(text, *words)) {
+  if (!is_shell && !is_shell_text(text, *words) && !text::is_one_of(program, shell_builtins)) {
     TRY(command_check_words(*words, 0));
     // Run as separate words it meets no shell, but a caller that hands the text to one must not be
     // given a program that the plain reading hid, nor a separator or a substitution that only a shell

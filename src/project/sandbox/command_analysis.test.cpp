@@ -73,8 +73,9 @@ TEST(CommandParse, UsesAShellOnlyWhereOneIsNeeded) {
   EXPECT_EQ(must(command_parse(R"(echo 'a;b' c\;d '$(e)')")),
             (ParsedCommand{"echo", {"a;b", "c;d", "$(e)"}}));
   EXPECT_EQ(must(command_parse("bash -c")), (ParsedCommand{"bash", {"-c"}, false, true}));
-  for (auto text : {" ls > x", "echo '|'", "echo a\necho b", "echo `id`", R"x(echo "$(id)")x", "CI=1 make",
-                    "(make)", "! grep -q x y"})
+  for (auto text :
+       {" ls > x", "echo '|'", "echo a\necho b", "echo `id`", R"x(echo "$(id)")x", "CI=1 make", "(make)",
+        "! grep -q x y", "eval 'echo hi'", "cd sub", "command -v git", ". venv/bin/activate"})
     EXPECT_EQ(must(command_parse(text)), (ParsedCommand{"sh", {"-c", text}, false, true})) << text;
 }
 
@@ -123,11 +124,17 @@ TEST(CommandParse, FindsForbiddenProgramsBehindEveryWrapper) {
       {R"($'\x073udo' id)", "sudo"},
       {R"(ksh -c "echo \$'\'' ; \$'\c3udo' id ; echo \'")", "sudo"},
       {R"(sh -c "bash -c \"echo \\\$'\\'' ; sudo id ; echo \\'\"")", "sudo"},
+      // The shell's own commands that run another.
+      {"eval 'sudo id'", "sudo"},
+      {"eval echo hi\\; su", "su"},
+      {"command sudo id", "sudo"},
+      {"exec -a x dd if=a of=b", "dd"},
+      {"builtin eval 'sudo id'", "sudo"},
   };
   for (const auto& [text, program] : cases)
     EXPECT_THAT(command_parse(text), FailsWith("Command is forbidden: " + program)) << text;
   for (auto text : {"SUDO ls", "env", "env -u", "echo sudo", "bash script.sh sudo", "echo '`sudo`' | cat",
-                    R"(bash -c "x=\$'a;sudo id'")", R"(printf $'\x73udo\n')"})
+                    R"(bash -c "x=\$'a;sudo id'")", R"(printf $'\x73udo\n')", "command -v sudo"})
     EXPECT_TRUE(command_parse(text)) << text;
 }
 
