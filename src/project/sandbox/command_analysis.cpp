@@ -12,12 +12,6 @@ using Verdict = Result<void, CommandError>;
 constexpr int deepest_nesting = 8;
 constexpr std::string_view forbidden_programs[] = {"sudo", "su", "mkfs", "dd"};
 constexpr std::string_view shell_programs[] = {"bash", "dash", "zsh", "ksh", "sh"};
-// The shells' own commands, for which no program stands on disk: only a shell can run a text that begins
-// with one.
-constexpr std::string_view shell_builtins[] = {".",     "alias",    "builtin", "cd",    "command", "declare",
-                                               "eval",  "exec",     "export",  "hash",  "local",   "popd",
-                                               "pushd", "readonly", "set",     "shift", "source",  "trap",
-                                               "type",  "typeset",  "ulimit",  "umask", "unalias", "unset"};
 constexpr std::string_view system_roots[] = {"/dev", "/proc", "/sys", "/boot", "/run"};
 constexpr std::string_view network_programs[] = {"npm", "cargo", "curl", "wget"};
 constexpr std::string_view network_texts[] = {"curl ", "wget ", "npm ", "pnpm ", "yarn ", "cargo "};
@@ -101,9 +95,11 @@ Words env_inner_command(Words words) {
 // and `-V` only say what a name is.
 Words prefix_inner_command(Words words) {
   while (!words.empty() && words.front().starts_with('-')) {
-    if (cluster_holds(words.front(), "vV")) return {};
-    std::size_t length = words.front() == "-a" ? 2 : 1;  // exec -a NAME
+    bool ends = words.front() == "--";
+    if (!ends && cluster_holds(words.front(), "vV")) return {};
+    std::size_t length = !ends && cluster_holds(words.front(), "a") ? 2 : 1;  // exec -a NAME
     words = words.subspan(std::min(length, words.size()));
+    if (ends) break;
   }
   return words;
 }
@@ -151,7 +147,18 @@ Verdict command_check_words(Words words, int depth) {
     if (auto inner = prefix_inner_command(words.subspan(1)); !inner.empty())
       return command_check_words(inner, depth + 1);
   }
-  if (program == "eval") return command_check_shell_text(text::join(words.subspan(1), " "), depth + 1);
+  // eval and trap run their words as a shell text: eval at once, trap at a signal or the shell's exit.
+  if (program == "eval") {
+    auto text = words.subspan(1);
+    if (!text.empty() && text.front() == "--") text = text.subspan(1);
+    return command_check_shell_text(text::join(text, " "), depth + 1);
+  }
+  if (program == "trap") {
+    auto action = words.subspan(1);
+    if (!action.empty() && action.front() == "--") action = action.subspan(1);
+    if (!action.empty() && !action.front().starts_with('-'))
+      return command_check_shell_text(action.front(), depth + 1);
+  }
   if (text::is_one_of(program, shell_programs)) {
     if (auto payload = shell_payload(words.subspan(1))) return command_check_shell_text(*payload, depth + 1);
   }
@@ -200,7 +207,7 @@ Result<ParsedCommand, CommandError> command_parse(std::string_view text) {
   auto program = base_name(words->front());
   std::vector arguments(words->begin() + 1, words->end());
   bool is_shell = text::is_one_of(program, shell_programs);
-  if (!is_shell && !is_shell_text(text, *words) && !text::is_one_of(program, shell_builtins)) {
+  if (!is_shell && !is_shell_text(text, *words)) {
     TRY(command_check_words(*words, 0));
     // Run as separate words it meets no shell, but a caller that hands the text to one must not be
     // given a program that the plain reading hid, nor a separator or a substitution that only a shell

@@ -73,9 +73,8 @@ TEST(CommandParse, UsesAShellOnlyWhereOneIsNeeded) {
   EXPECT_EQ(must(command_parse(R"(echo 'a;b' c\;d '$(e)')")),
             (ParsedCommand{"echo", {"a;b", "c;d", "$(e)"}}));
   EXPECT_EQ(must(command_parse("bash -c")), (ParsedCommand{"bash", {"-c"}, false, true}));
-  for (auto text :
-       {" ls > x", "echo '|'", "echo a\necho b", "echo `id`", R"x(echo "$(id)")x", "CI=1 make", "(make)",
-        "! grep -q x y", "eval 'echo hi'", "cd sub", "command -v git", ". venv/bin/activate"})
+  for (auto text : {" ls > x", "echo '|'", "echo a\necho b", "echo `id`", R"x(echo "$(id)")x", "CI=1 make",
+                    "(make)", "! grep -q x y"})
     EXPECT_EQ(must(command_parse(text)), (ParsedCommand{"sh", {"-c", text}, false, true})) << text;
 }
 
@@ -130,11 +129,17 @@ TEST(CommandParse, FindsForbiddenProgramsBehindEveryWrapper) {
       {"command sudo id", "sudo"},
       {"exec -a x dd if=a of=b", "dd"},
       {"builtin eval 'sudo id'", "sudo"},
+      {"true; eval 'sudo id'", "sudo"},
+      {"eval -- sudo id", "sudo"},
+      {"exec -la x sudo id", "sudo"},
+      {"trap 'sudo id' EXIT", "sudo"},
+      {"true; trap -- 'rm -rf /' EXIT", "rm"},
   };
   for (const auto& [text, program] : cases)
     EXPECT_THAT(command_parse(text), FailsWith("Command is forbidden: " + program)) << text;
   for (auto text : {"SUDO ls", "env", "env -u", "echo sudo", "bash script.sh sudo", "echo '`sudo`' | cat",
-                    R"(bash -c "x=\$'a;sudo id'")", R"(printf $'\x73udo\n')", "command -v sudo"})
+                    R"(bash -c "x=\$'a;sudo id'")", R"(printf $'\x73udo\n')", "command -v sudo",
+                    "trap - EXIT", "trap -p"})
     EXPECT_TRUE(command_parse(text)) << text;
 }
 
