@@ -49,12 +49,8 @@ HostResult<net::HttpRequest> checked_request(const protocol::OllamaHttpRequest& 
   return checked;
 }
 
-// A byte-order mark names the character set whatever the header says, and is not part of the text.
+// A byte-order mark, which the reading drops, names the character set whatever the header says.
 std::string body_text(const net::HttpResponse& response, std::string_view body) {
-  constexpr std::pair<std::string_view, std::string_view> marks[] = {
-      {"\xEF\xBB\xBF", "utf-8"}, {"\xFE\xFF", "utf-16be"}, {"\xFF\xFE", "utf-16le"}};
-  for (auto [mark, name] : marks)
-    if (auto rest = text::strip_prefix(body, mark)) return charset::decode(*rest, name);
   auto named = charset::of_media_type(response.headers().get("content-type").value_or(""));
   return charset::decode(body, named.value_or("utf-8"));
 }

@@ -39,8 +39,7 @@ struct CacheFile {
 
 using StoredCache = CacheFile<FileEntries>;
 
-// As json::read, which refuses a field given twice only in the outermost record, but refuses one given twice
-// in an entry as well.
+// A cache whose outer record or one of whose entries gives a field twice cannot be read.
 Result<StoredCache> read_cache(std::string_view text) {
   StoredCache cache;
   if (json::read_record_text(text, json::table_of<StoredCache>(), &cache)) return cache;
