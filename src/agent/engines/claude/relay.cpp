@@ -25,8 +25,9 @@ net::Headers passed_back(const net::Headers& headers, std::string_view token) {
 
 void respond_with_failure(net::HttpExchange& exchange, int status, net::Headers headers,
                           std::string_view body) {
-  // Only the user can mend an ended session. The program would try again for three minutes.
-  if (status == 401) headers.set("x-should-retry", "false");
+  // Only the user can mend an ended session. The program would try again for three minutes, unless the
+  // upstream says otherwise.
+  if (status == 401 && !headers.get("x-should-retry")) headers.set("x-should-retry", "false");
   exchange.respond(status, headers, body);
 }
 

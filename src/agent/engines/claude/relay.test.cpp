@@ -116,8 +116,9 @@ TEST_F(RelayTest, AnUnauthorizedAnswerSaysWhyAndIsNotToBeRetried) {
 
   relay.reset();
   upstream.access_token = [](const Cancel&) -> Result<std::string> { return "token"; };
-  model.then(testing::refuse(401).header("x-should-retry", "true"));
+  model.then(testing::refuse(401)).then(testing::refuse(401).header("x-should-retry", "true"));
   EXPECT_EQ(ask().headers().get("x-should-retry"), "false");
+  EXPECT_EQ(ask().headers().get("x-should-retry"), "true");
 }
 
 TEST_F(RelayTest, ALongRefusalKeepsItsFirstSixteenMebibytes) {
