@@ -549,6 +549,25 @@ it.each([
   await waitFor(() => expect(selectLatestRun(sessionStore.getState(), id)?.status).toBe(status));
 });
 
+it("gives the composer the focus when Escape on an approval card that has it stops the run", async () => {
+  const run = recordRun(id);
+  render(
+    <main>
+      <ToastProvider>
+        <ConversationView conversationId={id} />
+      </ToastProvider>
+    </main>,
+  );
+  await act(vi.dynamicImportSettled);
+  act(() => void run.ask("1", "read_file", { path: "notes.txt" }));
+  const allow = await screen.findByRole("button", { name: "Allow once" });
+  await waitFor(() => expect(allow).toHaveFocus());
+  await userEvent.keyboard("{Escape}");
+  await waitFor(() => expect(screen.queryByRole("group", { name: "Approval required" })).toBeNull());
+  await userEvent.keyboard("typed after");
+  expect(screen.getByRole("textbox", { name: "Message" })).toHaveValue("typed after");
+});
+
 it("leaves the focus in the terminal when an approval or a question arrives", async () => {
   const run = recordRun(id);
   await show();

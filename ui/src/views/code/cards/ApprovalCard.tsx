@@ -9,6 +9,7 @@ import { DiffLines, wholeText } from "./DiffLines";
 import { escapeStopsRun } from "./escape-stops-run";
 import { InlineDiff } from "./InlineDiff";
 import { isTyping } from "./is-typing";
+import { useFocusLeavesWithCard } from "./use-focus-leaves";
 import "./cards.css";
 import "./prompts.css";
 
@@ -22,7 +23,9 @@ function writePreview(preview: Extract<ApprovalSubject, { kind: "write" }>["prev
 }
 
 export function ApprovalCard({ activity }: { activity: Activity }) {
+  const card = useRef<HTMLDivElement>(null);
   const allowButton = useRef<HTMLButtonElement>(null);
+  useFocusLeavesWithCard(card);
   const [armed, setArmed] = useState(false);
   useEffect(() => {
     const timer = setTimeout(() => setArmed(true), GUARD_MS);
@@ -38,6 +41,7 @@ export function ApprovalCard({ activity }: { activity: Activity }) {
   return (
     // Focusable, so that a click anywhere on the card gives it Escape, which it says stops the run.
     <div
+      ref={card}
       className="prompt-card"
       data-tone="warning"
       role="group"
