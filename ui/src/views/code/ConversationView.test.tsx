@@ -330,7 +330,7 @@ it("sends only the summary and the kept messages after a full context is compact
   );
 });
 
-it("waits for a compaction under way, then still compacts a context that is too full", async () => {
+it("queues a message sent during a compaction, then still compacts a context that is too full", async () => {
   fillContext();
   const first = deferred();
   const answers = [first.promise];
@@ -339,6 +339,9 @@ it("waits for a compaction under way, then still compacts a context that is too 
   await press("Compact now");
   await type("go on");
   await waitFor(() => expect(bridge.callsOf("compact_session")).toHaveLength(1));
+  expect(screen.getByRole("button", { name: "Compacting…" })).toBeDisabled();
+  expect(within(screen.getByRole("region", { name: "Queued messages" })).getByText("go on")).toBeVisible();
+  screen.getByText("1 queued · sends after this reply");
   first.reject({ type: "Internal", message: "the model is busy" });
   await screen.findByText("The conversation was too full for Model: 96k → 6k tokens.");
   await started(1);

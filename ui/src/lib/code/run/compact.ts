@@ -26,6 +26,9 @@ const NOTHING_TO_COMPACT =
 /** The compactions under way, by conversation. */
 export const useCompactions = create<Record<string, Promise<unknown> | undefined>>(() => ({}));
 
+export const isCompacting = (conversationId: string) =>
+  useCompactions.getState()[conversationId] !== undefined;
+
 function usedPercent(conversationId: string): number {
   const snapshot = selectContextForMeter(sessionStore.getState(), conversationId);
   return contextReport(snapshot, settingsStore.get().memory.maxContextTokens).usedPercent;

@@ -8,6 +8,7 @@ import { RUN_MODES } from "@/lib/composer/run-modes";
 import { chooseMode, runBuiltInCommand, stopRun, stopRunAndQueue } from "@/lib/code/run/controls";
 import { messageQueue } from "@/lib/composer/queue";
 import { modelTarget } from "@/lib/code/run/request";
+import { isCompacting } from "@/lib/code/run/compact";
 import { isBusy, sendMessage, usePreparedSends, useSendErrors } from "@/lib/code/run/send";
 import { useBrowserMode, useMentionRequest } from "@/lib/code/run/view-requests";
 import {
@@ -99,9 +100,13 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
     return (await sendMessage(conversationId, { text, attachments: files })) !== undefined;
   }
 
-  /** Behind the messages that wait, and behind one sent just before whose run has not begun, which would refuse it. */
+  /**
+   * Behind the messages that wait, behind one sent just before whose run has not begun, which would refuse it,
+   * and behind a compaction, which holds the conversation until its summary comes.
+   */
   async function sendInTurn(text: string, files: Attachment[] = []): Promise<boolean> {
-    if (!isBusy(conversationId) && !messageQueue.holds(conversationId)) return send(text, files);
+    const held = isBusy(conversationId) || isCompacting(conversationId) || messageQueue.holds(conversationId);
+    if (!held) return send(text, files);
     messageQueue.add(conversationId, text, files);
     return true;
   }
@@ -204,7 +209,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
       )}
       <QueueList
         conversationId={conversationId}
-        busy={running || preparing}
+        busy={running || preparing || meter.compact.compacting}
         blocked={status === "failed" || hasSendError || readOnly || meter.compact.compacting}
         send={send}
       />

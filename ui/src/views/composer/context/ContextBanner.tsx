@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { create } from "zustand";
 import { type ContextLevel, type ContextReport, formatTokens } from "@/lib/code/run/context-report";
-import { Button } from "@/views/ui";
+import { Button, Spinner } from "@/views/ui";
 import type { CompactControl } from "./ContextCard";
 import "./context.css";
 
@@ -38,7 +38,16 @@ export function ContextBanner({
   if (usedModelId !== model.modelId && (running || !usedModelId)) setUsedModelId(model.modelId);
   const justSwitched = usedModelId !== model.modelId;
   const dismissed = (!isVoid && dismissal?.level) || "normal";
-  if (SEVERITY[level] <= SEVERITY[dismissed]) return null;
+  if (SEVERITY[level] <= SEVERITY[dismissed]) {
+    // The conversation is held until the summary comes, and nothing else in sight would say so.
+    if (!compact.compacting) return null;
+    return (
+      <div className="context-banner" role="status" data-tone="info">
+        <Spinner />
+        <span>Summarising the older messages…</span>
+      </div>
+    );
+  }
 
   const percent = Math.round(usedPercent);
   const state = justSwitched
