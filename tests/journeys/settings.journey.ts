@@ -35,6 +35,29 @@ journey("every page opens on the gateway, and a searched row keeps its change", 
   await app.see(/at least 50% full/);
 });
 
+journey("a click on a ticked box of the settings clears it, and the next ticks it again", async (app) => {
+  await startInProject(app, {});
+  await openSettings(app, "Permissions & Policy");
+  const isTicked = (name: string) =>
+    app.evaluate(
+      (label) => document.querySelector(`[role=dialog] [role=checkbox][aria-label="${label}"]`)?.ariaChecked,
+      name,
+    );
+  for (const [page, name] of [
+    ["Permissions & Policy", "Auto-approve read operations"],
+    ["Permissions & Policy", "Allow outbound network"],
+    ["Memory & Context", "Include Git Commit History"],
+  ]) {
+    await app.click({ name: page, within: NAVIGATION });
+    const before = await eventually(`the box ${name}`, () => isTicked(name));
+    // Clicked in the middle, where the mark is drawn, as a person clicks a box; twice, so it ends as it began.
+    for (const state of before === "true" ? ["false", "true"] : ["true", "false"]) {
+      await app.clickOnScreen({ css: "[role=checkbox]", name, within: "[role=dialog]" });
+      await eventually(`${name} to be ${state}`, async () => (await isTicked(name)) === state);
+    }
+  }
+});
+
 journey(
   "a session signed out of ends at the gateway, so the next sign-in lists only this device",
   async (app) => {
