@@ -128,6 +128,25 @@ journey("a run stopped with Escape leaves the queued message to go out", async (
   assert.match(lastMessage(vendor.requests[1]), /pears/);
 });
 
+journey(
+  "keys typed after Escape on an approval card that took the focus land in the composer",
+  async (app) => {
+    const { vendor } = await startInProject(app, {});
+    await sendInManual(app, vendor, "Build it", call("run_command", { command: "make" }));
+    await eventually("the card to take the focus", () =>
+      app.evaluate(() => document.activeElement?.closest("[aria-label='Approval required']") !== null),
+    );
+    await app.pressOnKeyboard("Escape");
+    await app.see("Stopped.");
+    await app.typeOnKeyboard("typed after escape");
+    await eventually("the keys in the composer", async () =>
+      (await app.evaluate(() => document.querySelector("[data-composer-input]")?.textContent))?.includes(
+        "typed after escape",
+      ),
+    );
+  },
+);
+
 journey("Escape on an approval or a question card stops the run while a drawer is open", async (app) => {
   const { vendor } = await startInProject(app, { "calc.py": "def add(a, b):\n    return a + b\n" });
   const options = [{ label: "Yes" }, { label: "No" }];
