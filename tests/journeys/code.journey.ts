@@ -491,3 +491,32 @@ journey(
     });
   },
 );
+
+journey(
+  "a message sent during a compaction waits in sight, and goes once the summary has come",
+  async (app) => {
+    const { vendor } = await startInProject(app, {});
+    for (let turn = 1; turn <= 6; turn++) {
+      vendor.will({ ...say(`Answer ${turn}.`), promptTokens: 150_000 });
+      await send(app, `Question ${turn}`);
+      await app.see(`Answer ${turn}.`);
+    }
+    let summarised = () => {};
+    vendor.when(/conversation history to summarize/, {
+      text: "The gist.",
+      until: new Promise<void>((resolve) => (summarised = resolve)),
+    });
+    await send(app, "/compact");
+    await app.see("Summarising the older messages…");
+
+    vendor.will(say("Answered after the summary."));
+    await send(app, "Sent during the compaction");
+    await app.see("1 queued · sends after this reply");
+    await app.find({ text: "Sent during the compaction", within: "[aria-label='Queued messages']" });
+    summarised();
+    await app.see("Answered after the summary.");
+    await app.seeNo("Summarising the older messages…");
+    await app.seeNo("1 queued");
+    assert.match(lastMessage(vendor.requests.at(-1)!), /Sent during the compaction/);
+  },
+);
