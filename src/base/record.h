@@ -63,9 +63,13 @@ constexpr bool is_map_of_records<std::map<Key, T, Compare>> = true;
 template <Readable T>
 Result<T> read(std::string_view text) {
   if constexpr (Record<T>) {
+    const Table& table = table_of<T>();
     T record = T();
-    if (read_record_text(text, table_of<T>(), &record)) return record;
-    return from_value<T>(TRY(parse_record(text, table_of<T>())));
+    if (read_record_text(text, table, &record)) return record;
+    auto judge = [&table](std::span<const std::string_view> path, std::size_t depth, std::string_view key) {
+      return table.repeated_field(path, depth, key);
+    };
+    return from_value<T>(TRY(parse_record(text, judge)));
   } else {
     std::vector<RepeatedKey> repeated_keys;
     Value value = TRY(parse(text, repeated_keys));

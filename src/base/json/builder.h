@@ -11,7 +11,6 @@
 #include <boost/json/error.hpp>
 
 #include "base/json/repeated_key.h"
-#include "base/json/table.h"
 #include "base/json/value.h"
 
 namespace zuvo::json::detail {
@@ -28,7 +27,7 @@ class Builder {
 
   Builder() = default;
   // Stops at a field that one of the record's objects in the text gives twice.
-  explicit Builder(const Table* record) : record_(record) {}
+  explicit Builder(RepeatJudge judge) : judge_(std::move(judge)) {}
 
   Value take_value() { return std::move(stack_.back()); }
   std::vector<RepeatedKey> take_repeated_keys() { return std::move(repeated_keys_); }
@@ -134,8 +133,9 @@ class Builder {
       bool within = !names.empty() && containers_.front().is_object;
       repeated_keys_.push_back({depth, std::string(key), within ? std::string(names.front()) : ""});
     }
-    if (!record_) return true;
-    auto field = record_->repeated_field(path(), depth, key);
+    if (!judge_) return true;
+    auto names = path();
+    auto field = judge_(names, depth, key);
     if (field) refused_field_ = *field;
     return !field;
   }
@@ -147,7 +147,7 @@ class Builder {
     bool is_object = false;
   };
   std::vector<Container> containers_;  // those that have begun and not ended, the outermost first
-  const Table* record_ = nullptr;
+  RepeatJudge judge_;
   std::vector<RepeatedKey> repeated_keys_;
   bool saw_repeat_ = false;
   std::string refused_field_;

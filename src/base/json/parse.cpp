@@ -53,10 +53,10 @@ Result<Value> parse(std::string_view text, std::vector<RepeatedKey>& repeated_ke
   return std::move(first.value);
 }
 
-Result<Value> parse_record(std::string_view text, const Table& table) {
+Result<Value> parse_record(std::string_view text, const RepeatJudge& judge) {
   boost::json::parse_options options;
   options.max_depth = max_depth;
-  boost::json::basic_parser<Builder> parser(options, &table);
+  boost::json::basic_parser<Builder> parser(options, judge);
   error_code error;
   std::size_t length = parser.write_some(false, text.empty() ? "" : text.data(), text.size(), error);
   if (!parser.handler().refused_field().empty())

@@ -23,11 +23,9 @@ Result<Value> parse(std::string_view text);
 // object, an object directly inside the outermost value, or one inside a list or object of that value.
 Result<Value> parse(std::string_view text, std::vector<RepeatedKey>& repeated_keys);
 
-class Table;
-
-// As parse(), and fails with "duplicate field `{}`" on a field that the record of `table`, or a record
-// nested in it through its fields, gives twice in the text, however deep.
-Result<Value> parse_record(std::string_view text, const Table& table);
+// As parse(), and fails with "duplicate field `{}`" on a key given twice that `judge` names a field of a
+// record, however deep: a record's table judges its own fields and those of the records nested in it.
+Result<Value> parse_record(std::string_view text, const RepeatJudge& judge);
 
 struct FirstValue {
   Value value;
