@@ -72,7 +72,8 @@ TEST_F(Chats, AreListedByPlaceInPagesAndGoWithTheirProject) {
 TEST_F(Chats, AReplyIsToldOfToolsUserAndProjectAndCountsAsUsage) {
   auto project = create_project();
   EXPECT_THAT(upload(project, "roses\r\n--").json(), HasJson(R"({"name": "beds.txt", "size": 9})"));
-  EXPECT_EQ(upload(project, "\xff\xd8").status, 415);
+  for (std::string_view binary : {"\xff\xd8", "%PDF-1.4\n1 0 obj\n<< /Length 9 >>\nstream\nBT (a) Tj ET\n"})
+    EXPECT_EQ(upload(project, binary).status, 415) << binary;
   ask("PATCH", "/personalization", R"({"nickname": "Ada"})");
   vendor.then(say("Roses.").usage(100, 20));
 

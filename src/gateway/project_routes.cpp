@@ -92,11 +92,17 @@ std::optional<Upload> read_upload(std::string_view form) {
   return Upload{std::string((*name)[1]), content->first};
 }
 
+// A PDF may be all ASCII, yet its text is not what it holds. Readers look for its header in the
+// first 1024 bytes.
+bool is_plain_text(std::string_view content) {
+  return !content.contains('\0') && utf8::is_valid(content) && !content.substr(0, 1024).contains("%PDF-");
+}
+
 Answer add_file(Request& request) {
   auto form = TRY(request.body());
   auto upload = read_upload(form);
   if (!upload) return refuse(400, "The request holds no file.");
-  if (upload->content.contains('\0') || !utf8::is_valid(upload->content))
+  if (!is_plain_text(upload->content))
     return refuse(415, "Only text files can be added to a project without the hosted Zuvo service.");
 
   auto id = uuid_v4();

@@ -66,6 +66,23 @@ journey("a reply that a crash cut short can be made again", async (app) => {
   await app.see("Plums are blue.");
 });
 
+journey("a link in a reply opens in the system's browser", async (app) => {
+  const vendor = await startInChat(app);
+  vendor.will(say("It is served at [the preview](http://localhost:8000)."));
+  await send(app, "Where is it served?");
+  await app.click("the preview");
+  await eventually("the link", () => app.desktop.openedLinks().includes("http://localhost:8000"));
+});
+
+journey("a link in a reply that no program can open says so", async (app) => {
+  const vendor = await startInChat(app);
+  app.desktop.removeBrowser();
+  vendor.will(say("It is served at [the preview](http://localhost:8000)."));
+  await send(app, "Where is it served?");
+  await app.click("the preview");
+  await app.see("No program on this computer could open http://localhost:8000.");
+});
+
 journey("a tool call shows no markup, and its result reaches the model", async (app) => {
   const vendor = await startInChat(app);
   vendor.will(say(toolCall("web_search", { query: "late apple kinds" })), say("I cannot search here."));

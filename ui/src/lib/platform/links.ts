@@ -1,4 +1,5 @@
 // Where links open. The browser panel is a view, so it registers itself here.
+import { addToast } from "@/lib/base/toasts";
 import { openExternalUrl } from "./ipc/open";
 
 export interface BrowserPane {
@@ -19,6 +20,12 @@ async function open(url: string, preferred: BrowserPane | undefined): Promise<vo
     if (!(/^https?:/i.test(url) && (await preferred?.open(url)))) await openExternalUrl(url);
   } catch (error) {
     console.error("Failed to open link:", error);
+    // Otherwise the click seems to do nothing at all.
+    addToast({
+      type: "danger",
+      title: "Couldn't open the link",
+      description: `No program on this computer could open ${url}.`,
+    });
   }
 }
 

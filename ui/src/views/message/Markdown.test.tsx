@@ -1,5 +1,7 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { expect, it, vi } from "vitest";
+import { useToasts } from "@/lib/base/toasts";
+import { installFakeBridge } from "@/testing";
 import { Markdown, MessageActionsContext, UserMessage } from ".";
 
 const fence = (language: string, text: string) => `\`\`\`${language}\n${text}\n\`\`\`\n\n`;
@@ -15,6 +17,25 @@ it("shows HTML, scripts and script links as harmless text", async () => {
   await waitFor(() => expect(container.querySelector(".hljs-tag")).not.toBeNull());
   expect(container.querySelector("script, img, a")).toBeNull();
   expect(container).toHaveTextContent("<script>alert(1)</script>");
+});
+
+it("says so when a link that was clicked could not be opened", async () => {
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  const bridge = installFakeBridge().fail("plugin:opener|open_url", "Operation not supported");
+  render(<Markdown text="Served at [localhost](http://localhost:8000)." />);
+  fireEvent.click(screen.getByRole("link", { name: "localhost" }));
+  await waitFor(() =>
+    expect(bridge.callsOf("plugin:opener|open_url")).toEqual([{ url: "http://localhost:8000" }]),
+  );
+  await waitFor(() =>
+    expect(useToasts.getState().toasts).toMatchObject([
+      {
+        type: "danger",
+        title: "Couldn't open the link",
+        description: "No program on this computer could open http://localhost:8000.",
+      },
+    ]),
+  );
 });
 
 it("loses only the block that is malformed", async () => {

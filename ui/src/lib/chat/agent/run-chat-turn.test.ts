@@ -101,6 +101,37 @@ test.each([
   expect(sentMessages(service)[1]?.[0]).toContain(told);
 });
 
+const GENERIC = "Something went wrong. Please try again.";
+test.each([
+  ["a traceback", 500, { error: 'Traceback (most recent call last):\n  File "search.py", line 3' }, GENERIC],
+  [
+    "a vendor's error record",
+    500,
+    { message: '{"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}}' },
+    GENERIC,
+  ],
+  [
+    "a gateway's status",
+    500,
+    { error: "HTTP 502 Bad Gateway from https://search.example/v1" },
+    "The AI service is temporarily unavailable. Please try again in a moment.",
+  ],
+  [
+    "the service's own words",
+    429,
+    { code: 603, user_message: "Daily search limit reached." },
+    "Daily search limit reached.",
+  ],
+])(
+  "a hosted tool that fails with %s tells the model what a person would be told",
+  async (_, status, body, told) => {
+    scriptReplies(service, toolCall("tavily_search", { query: "tides" }), "Sorry.");
+    service.answer("POST /agent/v1/tools/tavily", body, status);
+    await ask("Tides?");
+    expect(sentMessages(service)[1]?.[0]).toBe(`tool: ${JSON.stringify({ error: told })}`);
+  },
+);
+
 test("two image calls make one image and end the turn", async () => {
   scriptReplies(
     service,

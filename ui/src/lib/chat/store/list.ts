@@ -11,7 +11,7 @@ import { describeThrown } from "@/lib/platform/errors";
 import { changeProjectChats, reloadProjectPageChats } from "./project-chats";
 import { chatProjects } from "./projects";
 import { findChat, isOpenChat, NO_CHATS, NO_OPEN_CHAT, patchChat, useChats } from "./state";
-import { dropPendingWrite, inChatQueue } from "./write-back";
+import { dropPendingWrite, flushPendingWrite, inChatQueue } from "./write-back";
 
 const { getState: get, setState: set } = useChats;
 
@@ -73,6 +73,8 @@ export async function renameConversation(id: string, givenTitle: string): Promis
   if (!title) return;
   const { projectId } = findChat(id) ?? {};
   patchChat(id, { title });
+  // A write that waits would otherwise reach the service after the new title, with the old one.
+  flushPendingWrite();
   await inChatQueue(id, () => renameChat(id, title)).then(
     (chat) => patchChat(id, { title: chat.title || title }),
     () => undoRefused(projectId),

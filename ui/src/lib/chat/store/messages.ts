@@ -11,6 +11,7 @@ import { isPlaceholderTitle, titleFromMessage } from "@/lib/session/conversation
 import { withoutAbsent } from "@/lib/base/json";
 import { currentBackend } from "@/lib/settings";
 import { findChat, isOpenChat, patchChat, useChats } from "./state";
+import { isDerivedTitle } from "./titles";
 import { flushPendingWrite, inChatQueue, keepsHistory, scheduleWrite, takeWriteAnswer } from "./write-back";
 
 export const INTERRUPTED_REPLY = "This reply was interrupted before it finished. Try again.";
@@ -123,7 +124,9 @@ export function setLastAssistantContent(id: string, content: string, details: Re
   if (streaming) return;
   const [first, second] = messages.filter((message) => message.role === "user");
   const namesItself = first && !second && !useChats.getState().hasOlder && currentBackend() === "ollama";
-  scheduleWrite(messages, namesItself ? titleFromMessage(first.content) : undefined);
+  // A title that was generated or typed meanwhile, or before a retry of this exchange, stays.
+  const keepsDerivedTitle = namesItself && isDerivedTitle(findChat(id)?.title ?? "", first.content);
+  scheduleWrite(messages, keepsDerivedTitle ? titleFromMessage(first.content) : undefined);
 }
 
 /** The messages followed by a question and its answer. */

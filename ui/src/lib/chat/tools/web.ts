@@ -1,6 +1,7 @@
 import { serviceJson } from "@/lib/platform/cloud";
 import { runIdHeaders } from "@/lib/models/inference/run-id";
-import { type JsonRecord, trimmedText } from "@/lib/base/json";
+import { asRecord, type JsonRecord, trimmedText } from "@/lib/base/json";
+import { chatErrorText, isAbort } from "@/lib/platform/errors";
 import { collapseSpaces, ellipsize } from "@/lib/base/wording";
 import type { WebToolName } from "../../models/tool-calls";
 
@@ -26,14 +27,24 @@ export function webToolLabel(name: WebToolName, args: JsonRecord): string {
   }
 }
 
-/** Calls a tool of the service and answers its JSON as text. */
+/**
+ * Calls a tool of the service and answers its JSON as text. A failure throws the text that a person would be
+ * shown: the model passes on what it is told, so a vendor's raw error or a traceback must not reach it.
+ */
 export async function callHostedTool(tool: string, body: object, turnId?: string): Promise<string> {
-  const answer = await serviceJson(`/agent/v1/tools/${tool}`, {
-    method: "POST",
-    body,
-    headers: runIdHeaders(turnId),
-  });
-  return JSON.stringify(answer ?? null);
+  try {
+    const answer = await serviceJson(`/agent/v1/tools/${tool}`, {
+      method: "POST",
+      body,
+      headers: runIdHeaders(turnId),
+    });
+    return JSON.stringify(answer ?? null);
+  } catch (error) {
+    if (isAbort(error)) throw error;
+    throw Object.assign(new Error(chatErrorText(error), { cause: error }), {
+      reported: asRecord(error).reported,
+    });
+  }
 }
 
 export function runWebTool(name: WebToolName, args: JsonRecord, turnId: string): Promise<string> {

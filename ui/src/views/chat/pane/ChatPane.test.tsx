@@ -290,6 +290,36 @@ test("editing the first question in view of a long local chat does not rename th
   expect(bridge.callsOf("ollama_http_stream")).toHaveLength(1);
 });
 
+test("regenerating the first local reply leaves the chat's generated title as it is", async () => {
+  chatLocally(noted);
+  // A service that keeps the title it is given.
+  let title = "";
+  const titled = ({ body }: { body: unknown }) => {
+    title = String(asRecord(body).title ?? title);
+    return { title, editVersion: 2 };
+  };
+  service.on("POST /conversations", titled).on("PATCH /conversations/*", titled);
+  service.on("PUT /conversations/*/messages", (request) => {
+    stored = (request.body as { messages: Stored[] }).messages;
+    return titled(request);
+  });
+  act(() => startChat("Hello", []));
+  await waitFor(() => expect(title).toBe("Noted"));
+  await expectStored("Hello", "Noted.");
+  const writes = service.requestsTo("PUT /conversations/*/messages").length;
+
+  await click("Retry");
+  await waitFor(() => expect(bridge.callsOf("ollama_http_stream")).toHaveLength(3));
+  const rewrites = () => service.requestsTo("PUT /conversations/*/messages").slice(writes);
+  await waitFor(() =>
+    expect(rewrites().at(-1)?.body).toMatchObject({
+      messages: [{ content: "Hello" }, { content: "Noted." }],
+    }),
+  );
+  const titles = rewrites().map(({ body }) => asRecord(body).title);
+  expect([titles.filter(Boolean), title, useChats.getState().active?.title]).toEqual([[], "Noted", "Noted"]);
+});
+
 test.each([
   { loaded: "the whole chat", nextCursor: undefined, shown: false },
   { loaded: "only its newest page", nextCursor: "older", shown: true },

@@ -6,7 +6,9 @@ import { summarizeOfficeFile } from "../office/office-summary";
 import { openZip } from "../office/zip";
 import { parseDocument } from "../parse";
 import { buildDocx } from "./docx-builder";
+import { FontFile } from "./pdf/fonts";
 import { buildPdf } from "./pdf/pdf-engine";
+import { Typesetter } from "./pdf/typesetter";
 import { documentOutline, templateFor } from "./templates";
 
 const numbered = (count: number, line: (number: number) => string) =>
@@ -62,7 +64,8 @@ test("a Word file restarts each list and links only what is safe to open", async
   const body = await read("word/document.xml");
   const [first, second, third] = body.match(/<w:numId w:val="\d+"/g) ?? [];
   expect([first === second, second === third]).toEqual([true, false]);
-  expect(body).toContain(">share<");
+  // Not opened from the file, but still drawn as the link that it is.
+  expect(body).toMatch(/<w:color w:val="[0-9A-F]+"\/><w:u w:val="single"\/>(?:<[^>]*>)*share</);
   expect(body).not.toContain("\u0007");
   expect((await read("word/_rels/document.xml.rels")).match(/(?<=Target=")\w+:[^"]*/g)).toEqual([
     "https://e.example",
@@ -78,3 +81,24 @@ test("a heading deeper than any before it keeps its place in the numbering", () 
   const numbers = documentOutline(document, templateFor(document.meta)).map(({ number }) => number);
   expect(numbers).toEqual(["0.1", "1", "1.1", "2"]);
 });
+
+test.each(["https://e.example", "mailto:a@e.example", "#section-2", "./notes.md", "file://host/x"])(
+  "a PDF draws a link to %s in the link colour, underlined, and plain text in ink",
+  async (href) => {
+    const font = new FontFile(await readFile(fontSource("/fonts/noto-sans-latin-400-normal.woff")));
+    const [ink, link] = [
+      [0, 0, 0],
+      [0, 0, 1],
+    ] as const;
+    const words = new Typesetter(() => [font], [...link]).words([{ text: "see " }, { text: "notes", href }], {
+      face: "sans",
+      size: 10,
+      color: [...ink],
+    });
+    const drawn = words.map(({ segments: [segment] }) => [segment?.color, Boolean(segment?.underline)]);
+    expect(drawn).toEqual([
+      [ink, false],
+      [link, true],
+    ]);
+  },
+);

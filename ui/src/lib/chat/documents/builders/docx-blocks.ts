@@ -128,7 +128,7 @@ export class WordBlockWriter {
         ...(bold && { bold }),
         ...(italic && { italics: true }),
         ...(code && { font: wordFont("mono"), shading: shaded(this.color("shade")) }),
-        ...(isLinkable(href) && { color: this.color("link"), underline: {} }),
+        ...(href !== undefined && { color: this.color("link"), underline: {} }),
       };
       const lines = wordText(text).split("\n");
       const children = lines.map(

@@ -144,7 +144,7 @@ export function hexColor(color: Rgb): string {
   return digits.join("").toUpperCase();
 }
 
-/** A model wrote the address, so only the kinds that the chat itself opens become links. */
+/** A model wrote the address, so only the kinds that the chat itself opens become live hyperlinks. */
 export function isLinkable(address: string | undefined): address is string {
   return /^(https?:\/\/|mailto:)/i.test(address ?? "");
 }

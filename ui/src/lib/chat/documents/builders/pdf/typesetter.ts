@@ -1,6 +1,6 @@
 // Breaks styled text into measured words and lines.
 import type { Inline } from "../../model";
-import { isLinkable, type Rgb } from "../templates";
+import type { Rgb } from "../templates";
 import type { FontFile, FontStacks, FontStyle } from "./fonts";
 
 export interface TextStyle extends FontStyle {
@@ -110,7 +110,7 @@ export class Typesetter {
     let gap = "";
     for (const run of inlines) {
       const style = this.styleOf(run, base);
-      const underline = isLinkable(run.href);
+      const underline = run.href !== undefined;
       for (const token of cleanText(run.text).match(/\s+|\S+/g) ?? []) {
         if (!token.trim()) {
           gap += token;
@@ -137,7 +137,7 @@ export class Typesetter {
       size: run.code ? base.size * 0.92 : base.size,
       bold: base.bold || run.bold,
       italic: base.italic || run.italic,
-      color: isLinkable(run.href) ? this.linkColor : base.color,
+      color: run.href === undefined ? base.color : this.linkColor,
     };
   }
 }
