@@ -10,6 +10,9 @@ import {
   searchHolds,
   startInProject,
   startAtTrustQuestion,
+  makeProject,
+  signIn,
+  openProject,
 } from "./harness/user.ts";
 import { lastMessage } from "./harness/vendor.ts";
 
@@ -149,6 +152,61 @@ journey("files that cannot be edited say why, and sound can be played", async (a
     return new Promise((resolve) => player.addEventListener("seeked", () => resolve(true)));
   });
 });
+
+journey("a push that the remote refuses says why", async (app) => {
+  const remote = path.join(app.desktop.home, "remote.git");
+  await app.desktop.run("git", "init", "-q", "--bare", "-b", "main", remote);
+  app.desktop.write(
+    "remote.git/hooks/pre-receive",
+    "#!/bin/sh\necho 'Pushes to main are closed.' >&2\nexit 1\n",
+    0o755,
+  );
+  const root = await makeProject(app, { "README.md": "" });
+  await app.desktop.run("git", "-C", root, "remote", "add", "origin", remote);
+  await app.start();
+  await signIn(app);
+  await openProject(app, root);
+
+  await app.click("Source control");
+  await app.click("Publish this branch to the remote");
+  await app.see(
+    /\[remote rejected\] HEAD -> main \(pre-receive hook declined\)\. remote: Pushes to main are closed\./,
+  );
+});
+
+journey(
+  "the diff of a file too long to show whole numbers every line it shows and counts what it leaves out",
+  async (app) => {
+    const lines = 70_000;
+    const root = await makeProject(app, { "README.md": "" });
+    app.desktop.write(
+      "orchard/big.txt",
+      Array.from({ length: lines }, (_, at) => `${String(at + 1).padStart(74, "0")}\n`).join(""),
+    );
+    await app.start();
+    await signIn(app);
+    await openProject(app, root);
+
+    await app.click("Source control");
+    await app.click(/big\.txt/);
+    await app.click({ name: "Changes to big.txt" });
+    await app.press("End");
+    await app.see(/The last [\d,]+ lines of this diff are not shown here/);
+    const drawn = await app.evaluate(() => ({
+      rest: document.querySelector(".diff-cut")?.textContent ?? "",
+      numbers: [...document.querySelectorAll(".diff-side .diff-number")].map(
+        (number) => number.textContent ?? "",
+      ),
+    }));
+    assert.ok(
+      drawn.numbers.length > 0 && drawn.numbers.every((number) => /^\d+$/.test(number)),
+      drawn.numbers.join(),
+    );
+    const last = Number(drawn.numbers.at(-1));
+    assert.equal(last + Number(drawn.rest.replace(/\D/g, "")), lines);
+    assert.ok(last > 20_000, `${last}`);
+  },
+);
 
 journey("a nested repository is committed to, branched and published", async (app) => {
   await startInProject(app, { "README.md": "" });

@@ -21,6 +21,10 @@ struct DiffView {
 
 constexpr DiffView in_a_list{"-U3", 200 << 10};
 constexpr DiffView whole_file{"-U100000", 2 << 20};
+// The file is shown from its start to the cap, and each line by its number: a diff cut in the middle would
+// show, after the cut, lines whose place in the file nobody knows. The line that crosses the cap is kept
+// whole, if it is not longer than this.
+constexpr std::size_t longest_last_line = 256 << 10;
 
 // Git's own count of the lines added and removed: for a single file the first that `--numstat` lists, else
 // each by its path.
@@ -98,8 +102,9 @@ Result<std::vector<GitFileDiff>> all_diffs(const Repository& repository) {
   return files;
 }
 
-Result<GitFileDiff> file_diff(const Repository& repository, const std::string& path) {
+Result<GitFileDiff> file_diff(const Repository& whole, const std::string& path) {
   TRY(check_repo_paths({path}));
+  auto repository = whole.keeping_first(whole_file.cap + longest_last_line);
   auto arguments = repository.diff_arguments({whole_file.context, repository.diff_base()});
   auto diff = TRY(repository.output_with_paths(arguments, {path}));
   auto file = first_file(diff, path, whole_file);

@@ -21,21 +21,39 @@ class GitRemote : public ::testing::Test {
     must(push(project_.open()));
   }
 
+  // Another clone pushes a commit, and the project makes one of its own.
+  void diverge() const {
+    TestRepository other({"clone", "-q", remote_.path(), "."});
+    other.file("theirs");
+    other.commit_all();
+    must(push(other.open()));
+    project_.file("ours");
+    project_.commit_all();
+  }
+
   TestRepository remote_{{"init", "-q", "--bare", "-b", "main"}};
   TestRepository project_;
 };
 
 TEST_F(GitRemote, TheFirstPushSetsTheUpstreamAndADivergedPullFails) {
-  TestRepository other({"clone", "-q", remote_.path(), "."});
-  other.file("theirs");
-  other.commit_all();
-  must(push(other.open()));
-  project_.file("ours");
-  project_.commit_all();
+  diverge();
 
   EXPECT_THAT(pull(project_.open()), FailsWith(HasSubstr("fast-forward")));
   EXPECT_THAT(must(status(project_.open())),
               HasJson(R"({"upstream": "origin/main", "ahead": 1, "behind": 1, "entries": []})"));
+}
+
+TEST_F(GitRemote, ARefusedPushSaysWhichRefWasRefusedAndWhatTheRemoteSaid) {
+  diverge();
+  auto to = fmt::format("error: failed to push some refs to '{}': ", remote_.path().string());
+  EXPECT_THAT(push(project_.open()), FailsWith(to + "[rejected] main -> main (fetch first)"));
+
+  remote_.script("hooks/pre-receive",
+                 "echo 'Pushes to main are closed.' >&2\necho 'Open a pull request.' >&2\nexit 1");
+  project_.git({"pull", "-q", "--rebase"});
+  EXPECT_THAT(push(project_.open()),
+              FailsWith(to + "[remote rejected] main -> main (pre-receive hook declined). "
+                             "remote: Pushes to main are closed. Open a pull request."));
 }
 
 TEST_F(GitRemote, ARemoteBranchIsListedOnceAndChecksOutTracking) {

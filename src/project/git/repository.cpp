@@ -4,11 +4,11 @@
 #include "os/file_info.h"
 #include "os/run.h"
 #include "project/git/untrusted.h"
+#include "project/sandbox/output_capture.h"
 
 namespace zuvo::git {
 namespace {
 
-constexpr RunLimits local_limits{30s};
 constexpr RunLimits remote_limits{120s};
 constexpr const char* empty_tree = "4b825dc642cb6eb9a060e54bf8d69288fbee4904";
 
@@ -40,6 +40,12 @@ Repository Repository::for_changes() const {
   return changing;
 }
 
+Repository Repository::keeping_first(std::size_t bytes) const {
+  auto keeping = *this;
+  keeping.local_limits_.output = std::max(local_limits_.output, sandbox::limit_keeping_head(bytes));
+  return keeping;
+}
+
 Result<os::Command> Repository::local_command(Words arguments) const {
   auto environment = TRY(environment_);
   // A partial clone fetches what it lacks unasked, through a program that its configuration may name.
@@ -49,7 +55,7 @@ Result<os::Command> Repository::local_command(Words arguments) const {
 
 Result<sandbox::ProcessOutput> Repository::run(Words arguments) const {
   auto command = TRY(local_command(std::move(arguments)));
-  return map_error(run_git(command, local_limits, cancel_), run_failure);
+  return map_error(run_git(command, local_limits_, cancel_), run_failure);
 }
 
 Result<std::string> Repository::output(Words arguments) const {
@@ -84,7 +90,7 @@ std::optional<std::string> Repository::value(Words arguments) const {
 std::optional<std::string> Repository::committed_bytes(const std::string& path, std::size_t limit) const {
   auto command = local_command({"cat-file", "blob", "HEAD:./" + path});
   if (!command) return std::nullopt;
-  auto git = os::run(*command, cancel_.with_timeout(local_limits.time), {.limit = limit});
+  auto git = os::run(*command, cancel_.with_timeout(local_limits_.time), {.limit = limit});
   if (!git || !git->status.success()) return std::nullopt;
   return std::move(git->output);
 }

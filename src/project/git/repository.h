@@ -25,6 +25,10 @@ class Repository {
   // their filter drivers are switched off too when the folder is untrusted.
   Repository for_changes() const;
 
+  // For a reader that uses only the start of a long output: its runs keep at least the first `bytes` whole,
+  // where the middle of an output is otherwise cut out after a quarter of the usual limit.
+  Repository keeping_first(std::size_t bytes) const;
+
   // Any exit code is a result.
   Result<sandbox::ProcessOutput> run(Words arguments) const;
 
@@ -59,6 +63,7 @@ class Repository {
   Path folder_;
   Trust trust_;
   Cancel cancel_;
+  RunLimits local_limits_{30s};
   Result<os::Environment> environment_;  // a failure here is that of every run
 };
 

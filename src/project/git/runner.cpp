@@ -47,14 +47,44 @@ Error local_failure(std::string_view errors) {
   return {std::string(errors.empty() ? unexplained : text::first_line(errors))};
 }
 
-// Git's last word is the one that says what stopped it; the lines before it are progress and context.
+namespace {
+
+// A push lists each ref that it could not update as " ! [rejected] a -> b (why)", with the remote's own words
+// before it as "remote: " lines, and ends with a summary and its hints, which say neither.
+std::optional<std::string> refused_refs(const std::vector<std::string_view>& lines) {
+  std::vector<std::string> refused;
+  std::vector<std::string> said;
+  for (auto line : lines) {
+    if (auto ref = text::strip_prefix(line, " ! ")) {
+      refused.push_back(text::collapse_whitespace(*ref));
+    } else if (auto words = text::strip_prefix(line, "remote: "); words && !text::is_blank(*words)) {
+      said.push_back(text::collapse_whitespace(*words));
+    }
+  }
+  if (refused.empty()) return std::nullopt;
+  auto reasons = text::join(refused, "; ");
+  return said.empty() ? reasons : fmt::format("{}. remote: {}", reasons, text::join(said, " "));
+}
+
+bool is_hint(std::string_view line) {
+  return line.starts_with("hint: ") || line == "hint:";
+}
+
+}  // namespace
+
+// Git's last word is the one that says what stopped it; the lines before it are progress and context. A
+// refused push is the exception: its last words are a summary and advice, and the refs say why.
 Error remote_failure(std::string_view errors) {
   auto lines = text::lines(errors);
-  auto last = std::find_if_not(lines.rbegin(), lines.rend(), text::is_blank);
-  if (last == lines.rend()) return {std::string(unexplained)};
+  auto refused = refused_refs(lines);
+  auto is_last_word = [&](std::string_view line) {
+    return !text::is_blank(line) && !(refused && is_hint(line));
+  };
+  auto last = std::find_if(lines.rbegin(), lines.rend(), is_last_word);
+  if (last == lines.rend()) return {std::string(refused ? *refused : unexplained)};
   auto line = *last;
   while (auto rest = text::strip_prefix(line, "fatal: ")) line = *rest;
-  return {std::string(line)};
+  return {refused ? fmt::format("{}: {}", line, *refused) : std::string(line)};
 }
 
 Words nul_split(std::string_view listing) {

@@ -32,7 +32,8 @@ Result<sandbox::ProcessOutput, sandbox::SandboxError> run_git(const os::Command&
 Error run_failure(const sandbox::SandboxError& error);
 
 // What git's error output says about a failure: its first line for local work, and for a remote its last
-// line that is not blank, without the "fatal: " that opens it.
+// line that is not blank, without the "fatal: " that opens it. A refused push adds each ref that was refused,
+// with git's reason, and what the remote said.
 Error local_failure(std::string_view errors);
 Error remote_failure(std::string_view errors);
 

@@ -94,7 +94,7 @@ TEST(GitDiffs, GetOddNamesAndDashedLinesRightWhateverTheConfiguration) {
   EXPECT_THAT(capped, HasJson(R"([{"diff": "diff --git a/x b/x\n@@\n+1\n", "plus": 3}])"));
 }
 
-TEST(GitDiffs, ADiffLongerThanTheRunnerKeepsIsCutBetweenWholeLinesAndCountedWhole) {
+TEST(GitDiffs, AFileLongerThanTheRunnerKeepsIsShownFromItsStartWithEveryLineInPlaceAndCountedWhole) {
   TestRepository project;
   project.file("tracked", "x\n");
   project.commit_all();
@@ -106,16 +106,16 @@ TEST(GitDiffs, ADiffLongerThanTheRunnerKeepsIsCutBetweenWholeLinesAndCountedWhol
   auto untracked = must(file_diff(project.open(), "big"));
   EXPECT_EQ(counts({tracked, untracked}), (Words{"tracked +70000 -1", "big +70000 -0"}));
   EXPECT_EQ(counts(must(all_diffs(project.open()))), (Words{"tracked +70000 -1", "big +70000 -0"}));
+  constexpr std::size_t cap = 2 << 20;
   for (const auto& file : {tracked, untracked}) {
-    Words cuts;
-    for (auto line : text::split(file.diff, "\n")) {
-      if (sandbox::omitted_bytes(line)) {
-        cuts.emplace_back(line);
-      } else if (line.starts_with('+') && !line.starts_with("+++")) {
-        EXPECT_EQ(line.size(), 75) << line;
-      }
-    }
-    EXPECT_EQ(cuts.size(), 1) << file.path;
+    int next = 1;
+    bool in_order = true;
+    for (auto line : text::split(file.diff, "\n"))
+      if (line.starts_with('+') && !line.starts_with("+++"))
+        in_order &= line == fmt::format("+{:074}", next++);
+    EXPECT_TRUE(in_order) << file.path;
+    EXPECT_EQ(next - 1, 27'593) << file.path;  // of 76 bytes each, to the cap
+    EXPECT_THAT(file.diff.size(), ::testing::AllOf(::testing::Ge(cap), ::testing::Lt(cap + 76))) << file.path;
   }
 
   auto cut = split_diff(

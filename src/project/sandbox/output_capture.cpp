@@ -85,6 +85,10 @@ void OutputCapture::append_to_tail(std::string_view text) {
   omitted_ += surplus;
 }
 
+std::size_t limit_keeping_head(std::size_t head) {
+  return std::max(head * 4, smallest_limit);  // the inverse of head_share()
+}
+
 std::string omission_line(std::uint64_t omitted_bytes) {
   return fmt::format("[… {} bytes omitted from the middle of the output …]", omitted_bytes);
 }

@@ -64,6 +64,9 @@ class OutputCapture {
   bool overflowed_ = false;
 };
 
+// The smallest limit under which a capture keeps at least `head` bytes from the start of a long output.
+std::size_t limit_keeping_head(std::size_t head);
+
 // The text itself, or its head and tail around a line that counts what was left out.
 std::string output_truncate_middle(std::size_t limit, std::string_view text);
 
