@@ -245,6 +245,50 @@ it("sends a next step chosen the moment a reply ends after the message queued du
   expect(sentTexts()).toEqual(["later", "Run them"]);
 });
 
+it.each([
+  {
+    waitsAfter: "a restart",
+    begin: async () => {
+      localStorage.setItem("zuvo.message-queues", JSON.stringify({ [id]: [{ id: "q1", text: "later" }] }));
+      useMessageQueues.setState(loadQueues(), true);
+      await show();
+    },
+    resumes: false,
+  },
+  {
+    waitsAfter: "Stop",
+    begin: async () => {
+      recordRun(id);
+      await show();
+      await type("later");
+      await press("Stop run");
+    },
+    resumes: false,
+  },
+  {
+    waitsAfter: "a failed run",
+    begin: async () => {
+      const run = recordRun(id);
+      await show();
+      await type("later");
+      act(() => void run.emit("run_error", { message: "Boom" }));
+    },
+    resumes: true,
+  },
+])("sends a message at once while the queue waits after $waitsAfter, and keeps the queued one", async (scenario) => {
+  await scenario.begin();
+  await screen.findByText("1 queued · paused");
+  await type("now");
+  const run = await started(1);
+  expect(sentTexts()).toEqual(["now"]);
+  expect(screen.getByText("later")).toBeInTheDocument();
+
+  act(() => void run.complete());
+  if (!scenario.resumes) await press("Send next");
+  (await started(2)).complete();
+  expect(sentTexts()).toEqual(["now", "later"]);
+});
+
 it("queues what is written while a message is still being got ready, neither merging nor pausing", async () => {
   const opened = deferred();
   bridge.on("workspace_open", () => opened.promise);

@@ -1,6 +1,12 @@
 import { type KeyboardEvent, type PointerEvent, useEffect, useEffectEvent, useRef, useState } from "react";
 import type { Attachment } from "@/lib/composer/attachments/kinds";
-import { hasLostFiles, messageQueue, type QueuedMessage, useMessageQueues } from "@/lib/composer/queue";
+import {
+  hasLostFiles,
+  messageQueue,
+  type QueuedMessage,
+  useMessageQueues,
+  waitsForUser,
+} from "@/lib/composer/queue";
 import { isComposing } from "@/views/message";
 import { Button, Icon, IconButton, TextArea } from "@/views/ui";
 import "./QueueList.css";
@@ -22,8 +28,7 @@ export function QueueList({ conversationId, busy, blocked, send }: QueueListProp
   const list = useRef<HTMLOListElement>(null);
   const [editing, setEditing] = useState<{ id: string; text: string }>();
   const [draggedId, setDraggedId] = useState<string>();
-  const waiting =
-    queue !== undefined && !busy && (queue.paused || blocked || queue.items.slice(0, 1).some(hasLostFiles));
+  const waiting = queue !== undefined && !busy && waitsForUser(queue, blocked);
   const isDue = queue !== undefined && !busy && !waiting && !editing && !draggedId;
 
   const sendNext = () => messageQueue.sendNext(conversationId, send);

@@ -142,6 +142,20 @@ test("a message entered the moment a reply ends goes out after the one queued du
   await expectStored("uno", "Uno.", "dos", "Dos.", "tres", "Tres.");
 });
 
+test("a message sent while the queue is paused after a stop goes out at once, and the queued one waits", async () => {
+  measureNothing();
+  scriptReplies(service, ["Uno", HANGS], "Tres.");
+  act(() => startChat("uno", []));
+  await waitFor(() => expect(useChats.getState().messages.at(-1)?.content).toBe("Uno"));
+  messageQueue.add(useChats.getState().active!.id, "dos");
+  await click("Stop run");
+  await screen.findByText("1 queued · paused");
+
+  await userEvent.type(screen.getByRole("textbox", { name: "Message" }), "tres{Enter}");
+  await expectStored("uno", "Uno", "tres", "Tres.");
+  expect(screen.getByText("1 queued · paused")).toBeInTheDocument();
+});
+
 /** The message box once the rich editor has taken the plain one's place. */
 const richBox = () =>
   waitFor(() => {

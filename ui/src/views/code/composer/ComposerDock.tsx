@@ -100,12 +100,16 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
     return (await sendMessage(conversationId, { text, attachments: files })) !== undefined;
   }
 
+  /** The queue waits for the user until this is over. */
+  const queueBlocked = status === "failed" || hasSendError || readOnly || meter.compact.compacting;
+
   /**
-   * Behind the messages that wait, behind one sent just before whose run has not begun, which would refuse it,
-   * and behind a compaction, which holds the conversation until its summary comes.
+   * Behind the messages about to go out, behind one sent just before whose run has not begun, which would refuse
+   * it, and behind a compaction, which holds the conversation until its summary comes.
    */
   async function sendInTurn(text: string, files: Attachment[] = []): Promise<boolean> {
-    const held = isBusy(conversationId) || isCompacting(conversationId) || messageQueue.holds(conversationId);
+    const held =
+      isBusy(conversationId) || isCompacting(conversationId) || messageQueue.holds(conversationId, queueBlocked);
     if (!held) return send(text, files);
     messageQueue.add(conversationId, text, files);
     return true;
@@ -210,7 +214,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
       <QueueList
         conversationId={conversationId}
         busy={running || preparing || meter.compact.compacting}
-        blocked={status === "failed" || hasSendError || readOnly || meter.compact.compacting}
+        blocked={queueBlocked}
         send={send}
       />
       <Composer
