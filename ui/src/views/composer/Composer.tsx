@@ -201,7 +201,7 @@ export function Composer({
     const named = event.type === "drop" ? event.dataTransfer.getData("text/html") : "";
     if (!props.attachments || disabled || !(types.includes("Files") || named.includes("file:"))) return;
     event.preventDefault();
-    if (event.type === "drop" && files.length > 0) attachments.add([...files]);
+    if (event.type === "drop" && files.length > 0) void attachments.add([...files]);
   }
 
   useDesktopDrop(frame, (paths) => {
@@ -213,7 +213,7 @@ export function Composer({
 
   function endRecording(file?: File) {
     setRecording(false);
-    if (file) attachments.add([file]);
+    if (file) void attachments.add([file]);
   }
 
   const inputProps: InputProps = {
