@@ -275,19 +275,22 @@ it.each([
     },
     resumes: true,
   },
-])("sends a message at once while the queue waits after $waitsAfter, and keeps the queued one", async (scenario) => {
-  await scenario.begin();
-  await screen.findByText("1 queued · paused");
-  await type("now");
-  const run = await started(1);
-  expect(sentTexts()).toEqual(["now"]);
-  expect(screen.getByText("later")).toBeInTheDocument();
+])(
+  "sends a message at once while the queue waits after $waitsAfter, and keeps the queued one",
+  async (scenario) => {
+    await scenario.begin();
+    await screen.findByText("1 queued · paused");
+    await type("now");
+    const run = await started(1);
+    expect(sentTexts()).toEqual(["now"]);
+    expect(screen.getByText("later")).toBeInTheDocument();
 
-  act(() => void run.complete());
-  if (!scenario.resumes) await press("Send next");
-  (await started(2)).complete();
-  expect(sentTexts()).toEqual(["now", "later"]);
-});
+    act(() => void run.complete());
+    if (!scenario.resumes) await press("Send next");
+    (await started(2)).complete();
+    expect(sentTexts()).toEqual(["now", "later"]);
+  },
+);
 
 it("queues what is written while a message is still being got ready, neither merging nor pausing", async () => {
   const opened = deferred();
@@ -632,4 +635,21 @@ it("leaves the focus in the terminal when an approval or a question arrives", as
   await waitFor(() => expect(allow).toBeEnabled());
   await userEvent.keyboard("1{Enter}");
   expect(terminal).toHaveValue("1\n");
+});
+
+it("asks before switching the model after a run that read from the prompt cache", async () => {
+  service.answer("GET /agent/v1/models", {
+    models: ["m", "n"].map((model) => ({ id: model, version: `Model ${model}`, provider: "openai" })),
+  });
+  recordRun(id)
+    .emit("cost_update", { tokens_prompt: 900, tokens_cache_read: 800, cost_usd_micros: 7 })
+    .say("Done.")
+    .complete();
+  await show();
+  await press(/^Model: Model m/);
+  await userEvent.type(screen.getByRole("textbox", { name: "Search models" }), "Model n");
+  await userEvent.click(
+    within(screen.getByRole("dialog", { name: "Models" })).getByRole("button", { name: /Model n/ }),
+  );
+  expect(await screen.findByRole("alertdialog", { name: "Switch model?" })).toBeInTheDocument();
 });

@@ -6,6 +6,7 @@ import { messageQueue } from "@/lib/composer/queue";
 import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chat/store";
 import { type ChatSummary, setAuthStatus } from "@/lib/platform/cloud";
 import { wrapDocument } from "@/lib/chat/documents/reply";
+import { loadModelCatalogue } from "@/lib/models/inference";
 import { resetOllamaHealth } from "@/lib/models/inference/ollama";
 import { settingsStore } from "@/lib/settings";
 import { useToasts } from "@/lib/base/toasts";
@@ -402,4 +403,26 @@ test("a typed /compact is answered in the window and never reaches the model", a
     description: "Zuvo manages the context for you in this view.",
   });
   expect(sentMessages(service)).toEqual([["user: Hi"]]);
+});
+
+test("switching the model after a reply that read from the prompt cache asks first", async () => {
+  service.answer("GET /agent/v1/models", {
+    models: [
+      { id: "m", version: "Model M" },
+      { id: "n", version: "Model N" },
+    ],
+  });
+  await act(loadModelCatalogue);
+  scriptReplies(service, [
+    "Hi.",
+    { type: "usage", promptTokens: 900, completionTokens: 2, cacheReadTokens: 800 },
+  ]);
+  act(() => startChat("Hello", []));
+  await expectStored("Hello", "Hi.");
+  await userEvent.click(screen.getByRole("button", { name: /^Model: Model M/ }));
+  await userEvent.type(screen.getByRole("textbox", { name: "Search models" }), "Model N");
+  await userEvent.click(
+    within(screen.getByRole("dialog", { name: "Models" })).getByRole("button", { name: /Model N/ }),
+  );
+  expect(await screen.findByRole("alertdialog", { name: "Switch model?" })).toBeInTheDocument();
 });
