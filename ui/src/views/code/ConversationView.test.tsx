@@ -653,3 +653,17 @@ it("asks before switching the model after a run that read from the prompt cache"
   );
   expect(await screen.findByRole("alertdialog", { name: "Switch model?" })).toBeInTheDocument();
 });
+
+it("lists a skill that the project got while the conversation was open, once / is typed", async () => {
+  bridge.answer("skills_list", []);
+  await show();
+  await screen.findByRole("textbox", { name: "Message" });
+  await waitFor(() => expect(bridge.callsOf("skills_list").length).toBeGreaterThan(0));
+  const skill = { name: "notes", description: "Keeps notes", status: "loaded" };
+  bridge
+    .answer("skills_list", [skill])
+    .answer("commands_list", [{ ...skill, name: "review", argumentHint: "" }]);
+  await userEvent.type(screen.getByRole("textbox", { name: "Message" }), "/");
+  for (const name of [/^\/notes/, /^\/review/])
+    expect(await screen.findByRole("option", { name })).toBeVisible();
+});

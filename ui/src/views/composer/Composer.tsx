@@ -66,6 +66,8 @@ export interface ComposerProps {
   voiceInput?: boolean;
   onVoiceMode?(): void;
   commands?: readonly MenuEntry[];
+  /** Told each time the menu of commands opens, so that the list can be read afresh. */
+  onCommandMenu?(): void;
   onCommand?(id: string): void;
   mentions?: MentionSource;
   /** A whole message to suggest. `onHintUsed` is told when it is accepted or dismissed. */
@@ -93,7 +95,7 @@ export function Composer({
   const [recording, setRecording] = useState(false);
   const [dismissedGhost, setDismissedGhost] = useState<string>();
   const attachments = useAttachments(props.attachments);
-  const menu = useCompletionMenu(caret, commands, mentions);
+  const menu = useCompletionMenu(caret, commands, mentions, props.onCommandMenu);
 
   const suggestion = props.hint ?? "";
   const canSuggest = !composing && !disabled && !running && !recording && suggestion !== dismissedGhost;

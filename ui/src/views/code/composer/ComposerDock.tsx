@@ -80,7 +80,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const inSight = useNavigation((state) => state.area === "code");
   const browserArmed = useBrowserMode((state) => state.armed);
 
-  const sources = useSlashSources(project?.path, `${project?.trusted} ${running}`);
+  const [sources, readSourcesAgain] = useSlashSources(project?.path, `${project?.trusted} ${running}`);
   const commands = useMemo(() => codeCommands(sources), [sources]);
   const mentions = useProjectMentions(project?.path);
   const attachments = useAttachmentPolicy(model.modelId);
@@ -230,6 +230,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
         attachments={attachments}
         mentions={mentions}
         commands={commands}
+        onCommandMenu={readSourcesAgain}
         onCommand={(id) => runBuiltInCommand(conversationId, id)}
         hint={nextStep.hint}
         onHintUsed={nextStep.dismissHint}
