@@ -47,6 +47,7 @@ beforeEach(() => {
   settingsStore.updateModel({ activeModelId: "m", activeModelLabel: "Model", activeProvider: "OpenAI" });
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
   sessionStore.reset();
+  useNavigation.setState({ area: "code" });
   id = crypto.randomUUID();
 });
 
@@ -291,6 +292,20 @@ it.each([
     expect(sentTexts()).toEqual(["now", "later"]);
   },
 );
+
+it("pauses the queue while the code area is behind the chat area, and sends nothing until Send next", async () => {
+  const run = recordRun(id);
+  await show();
+  await type("later");
+  act(() => useNavigation.setState({ area: "chat" }));
+  act(() => void run.complete());
+  await screen.findByText("1 queued · paused");
+  act(() => useNavigation.setState({ area: "code" }));
+  expect(requests()).toEqual([]);
+  await press("Send next");
+  await started(1);
+  expect(sentTexts()).toEqual(["later"]);
+});
 
 it("queues what is written while a message is still being got ready, neither merging nor pausing", async () => {
   const opened = deferred();

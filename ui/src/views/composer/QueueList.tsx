@@ -19,11 +19,13 @@ interface QueueListProps {
   busy: boolean;
   /** Something needs the user's attention before the next message may go. */
   blocked: boolean;
+  /** The conversation is shown. Behind another area, its queue pauses. */
+  inSight: boolean;
   send(text: string, files: Attachment[]): Promise<boolean>;
 }
 
 /** Shows the waiting messages, and sends each when its turn has come. */
-export function QueueList({ conversationId, busy, blocked, send }: QueueListProps) {
+export function QueueList({ conversationId, busy, blocked, inSight, send }: QueueListProps) {
   const queue = useMessageQueues((queues) => queues[conversationId]);
   const list = useRef<HTMLOListElement>(null);
   const [editing, setEditing] = useState<{ id: string; text: string }>();
@@ -39,6 +41,7 @@ export function QueueList({ conversationId, busy, blocked, send }: QueueListProp
     return () => clearTimeout(timer);
   }, [isDue, queue]);
   useEffect(() => () => messageQueue.pause(conversationId), [conversationId]);
+  useEffect(() => void (inSight || messageQueue.pause(conversationId)), [conversationId, inSight]);
 
   useEffect(() => {
     if (!draggedId) return;

@@ -5,6 +5,7 @@ import { sendMessage } from "@/lib/chat/pane/send";
 import { messageQueue } from "@/lib/composer/queue";
 import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chat/store";
 import { type ChatSummary, setAuthStatus } from "@/lib/platform/cloud";
+import { useNavigation } from "@/lib/platform/navigation";
 import { wrapDocument } from "@/lib/chat/documents/reply";
 import { loadModelCatalogue } from "@/lib/models/inference";
 import { resetOllamaHealth } from "@/lib/models/inference/ollama";
@@ -70,6 +71,7 @@ beforeEach(async () => {
   settingsStore.setActiveModel({ provider: "OpenAI", modelId: "m", label: "Model M" });
   setAuthStatus("authenticated");
   clearActive();
+  useNavigation.setState({ area: "chat" });
   render(<ShownChat />);
 });
 

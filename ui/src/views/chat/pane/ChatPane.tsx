@@ -24,6 +24,7 @@ export function ChatPane({ chat }: { chat: ChatSummary }) {
   const turnFailed = useChats(({ messages }) => messages.at(-1)?.turnError !== undefined);
   const ready = useChats(({ loading, error }) => !loading && !error);
   const voiceOpen = useNavigation((state) => state.voiceOpen);
+  const inSight = useNavigation((state) => state.area === "chat");
   const queueBlocked = paneFailed || turnFailed || !ready;
 
   useEffect(() => {
@@ -45,6 +46,7 @@ export function ChatPane({ chat }: { chat: ChatSummary }) {
           conversationId={chat.id}
           busy={busy}
           blocked={queueBlocked}
+          inSight={inSight}
           send={async (text, files) => sendMessage(text, files)}
         />
         <ChatComposer
@@ -56,7 +58,9 @@ export function ChatPane({ chat }: { chat: ChatSummary }) {
           hasWarmCache={() => hasWarmCache(useChats.getState().messages)}
           offersVoice
           onSubmit={(text, files) =>
-            messageQueue.holds(chat.id, queueBlocked) ? messageQueue.add(chat.id, text, files) : sendMessage(text, files)
+            messageQueue.holds(chat.id, queueBlocked)
+              ? messageQueue.add(chat.id, text, files)
+              : sendMessage(text, files)
           }
           onQueue={(text, files) => messageQueue.add(chat.id, text, files)}
           onStop={() => stopReply(chat.id)}

@@ -109,7 +109,9 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
    */
   async function sendInTurn(text: string, files: Attachment[] = []): Promise<boolean> {
     const held =
-      isBusy(conversationId) || isCompacting(conversationId) || messageQueue.holds(conversationId, queueBlocked);
+      isBusy(conversationId) ||
+      isCompacting(conversationId) ||
+      messageQueue.holds(conversationId, queueBlocked);
     if (!held) return send(text, files);
     messageQueue.add(conversationId, text, files);
     return true;
@@ -215,6 +217,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
         conversationId={conversationId}
         busy={running || preparing || meter.compact.compacting}
         blocked={queueBlocked}
+        inSight={inSight}
         send={send}
       />
       <Composer
