@@ -91,6 +91,30 @@ journey("a reordered queue stays paused through a stop and a restart, then sends
   assert.deepEqual(asked, ["apples", "plums", "pears"]);
 });
 
+journey(
+  "a message sent while the queue is paused goes out at once, and the queue waits for Send next",
+  async (app) => {
+    const { vendor } = await startInProject(app, {});
+    vendor.will({ ...say("Working. "), until: never }, say("Figs done."), say("Pears done."));
+    await send(app, "Begin");
+    await app.see("Working.");
+    await send(app, "pears");
+    await app.click("Stop run");
+    await app.see("1 queued · paused");
+    await send(app, "figs");
+    await app.see("Figs done.");
+    await app.see("1 queued · paused");
+    await app.click("Send next");
+    await app.see("Pears done.");
+    const asked = vendor.requests.slice(1).map((request) =>
+      lastMessage(request)
+        .match(/figs|pears/g)
+        ?.at(-1),
+    );
+    assert.deepEqual(asked, ["figs", "pears"]);
+  },
+);
+
 journey("a message sent the moment a reply ends goes out after the one queued during it", async (app) => {
   const { vendor } = await startInProject(app, {});
   vendor.will(

@@ -52,9 +52,22 @@ function change(conversationId: string, patch: Partial<MessageQueue>): void {
 
 export const hasLostFiles = (item: QueuedMessage) => item.files !== undefined && !item.files.data;
 
+/**
+ * Nothing goes out of the queue on its own until the user sends its next message: it was paused, or `blocked` (the
+ * conversation needs the user first), or its next message lost its files.
+ */
+export const waitsForUser = (queue: MessageQueue, blocked: boolean): boolean =>
+  queue.paused || blocked || queue.items.slice(0, 1).some(hasLostFiles);
+
 export const messageQueue = {
-  /** A message written while others wait goes behind them, so that the model reads them in the order written. */
-  holds: (conversationId: string) => queueOf(conversationId).items.length > 0,
+  /**
+   * A message written while others are about to go out goes behind them, so that the model reads them in the order
+   * written. A queue that waits for the user keeps its own, and lets a new message pass.
+   */
+  holds(conversationId: string, blocked: boolean): boolean {
+    const queue = useMessageQueues.getState()[conversationId];
+    return queue !== undefined && !waitsForUser(queue, blocked);
+  },
 
   add(conversationId: string, text: string, data: Attachment[] = []): void {
     if (!text.trim() && data.length === 0) return;

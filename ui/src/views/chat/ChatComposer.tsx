@@ -29,7 +29,7 @@ export function ChatComposer({ offersVoice, hasWarmCache, ...composer }: ChatCom
   const box = useRef<ComposerHandle>(null);
   const { activeProvider, activeModelId, activeModelLabel } = useSettings(({ model }) => model);
   const effort = useSettings(({ app }) => app.defaultEffort);
-  const sources = useSlashSources(undefined, composer.running);
+  const [sources, readSourcesAgain] = useSlashSources(undefined, composer.running);
   const commands = useMemo(() => chatCommands(sources), [sources]);
   const attachments = useAttachmentPolicy(activeModelId);
   const picker = (
@@ -48,6 +48,7 @@ export function ChatComposer({ offersVoice, hasWarmCache, ...composer }: ChatCom
       rich
       voiceInput
       commands={commands}
+      onCommandMenu={readSourcesAgain}
       attachments={attachments}
       trailing={picker}
       onVoiceMode={offersVoice ? () => navigation.setVoiceOpen(true) : undefined}

@@ -47,6 +47,7 @@ beforeEach(() => {
   settingsStore.updateModel({ activeModelId: "m", activeModelLabel: "Model", activeProvider: "OpenAI" });
   useProject.setState({ project: { path: "/project", name: "project", trusted: true } });
   sessionStore.reset();
+  useNavigation.setState({ area: "code" });
   id = crypto.randomUUID();
 });
 
@@ -243,6 +244,67 @@ it("sends a next step chosen the moment a reply ends after the message queued du
   await userEvent.click(within(card).getByRole("button", { name: "Run them" }));
   for (const number of [1, 2]) (await started(number)).complete();
   expect(sentTexts()).toEqual(["later", "Run them"]);
+});
+
+it.each([
+  {
+    waitsAfter: "a restart",
+    begin: async () => {
+      localStorage.setItem("zuvo.message-queues", JSON.stringify({ [id]: [{ id: "q1", text: "later" }] }));
+      useMessageQueues.setState(loadQueues(), true);
+      await show();
+    },
+    resumes: false,
+  },
+  {
+    waitsAfter: "Stop",
+    begin: async () => {
+      recordRun(id);
+      await show();
+      await type("later");
+      await press("Stop run");
+    },
+    resumes: false,
+  },
+  {
+    waitsAfter: "a failed run",
+    begin: async () => {
+      const run = recordRun(id);
+      await show();
+      await type("later");
+      act(() => void run.emit("run_error", { message: "Boom" }));
+    },
+    resumes: true,
+  },
+])(
+  "sends a message at once while the queue waits after $waitsAfter, and keeps the queued one",
+  async (scenario) => {
+    await scenario.begin();
+    await screen.findByText("1 queued · paused");
+    await type("now");
+    const run = await started(1);
+    expect(sentTexts()).toEqual(["now"]);
+    expect(screen.getByText("later")).toBeInTheDocument();
+
+    act(() => void run.complete());
+    if (!scenario.resumes) await press("Send next");
+    (await started(2)).complete();
+    expect(sentTexts()).toEqual(["now", "later"]);
+  },
+);
+
+it("pauses the queue while the code area is behind the chat area, and sends nothing until Send next", async () => {
+  const run = recordRun(id);
+  await show();
+  await type("later");
+  act(() => useNavigation.setState({ area: "chat" }));
+  act(() => void run.complete());
+  await screen.findByText("1 queued · paused");
+  act(() => useNavigation.setState({ area: "code" }));
+  expect(requests()).toEqual([]);
+  await press("Send next");
+  await started(1);
+  expect(sentTexts()).toEqual(["later"]);
 });
 
 it("queues what is written while a message is still being got ready, neither merging nor pausing", async () => {
@@ -588,4 +650,35 @@ it("leaves the focus in the terminal when an approval or a question arrives", as
   await waitFor(() => expect(allow).toBeEnabled());
   await userEvent.keyboard("1{Enter}");
   expect(terminal).toHaveValue("1\n");
+});
+
+it("asks before switching the model after a run that read from the prompt cache", async () => {
+  service.answer("GET /agent/v1/models", {
+    models: ["m", "n"].map((model) => ({ id: model, version: `Model ${model}`, provider: "openai" })),
+  });
+  recordRun(id)
+    .emit("cost_update", { tokens_prompt: 900, tokens_cache_read: 800, cost_usd_micros: 7 })
+    .say("Done.")
+    .complete();
+  await show();
+  await press(/^Model: Model m/);
+  await userEvent.type(screen.getByRole("textbox", { name: "Search models" }), "Model n");
+  await userEvent.click(
+    within(screen.getByRole("dialog", { name: "Models" })).getByRole("button", { name: /Model n/ }),
+  );
+  expect(await screen.findByRole("alertdialog", { name: "Switch model?" })).toBeInTheDocument();
+});
+
+it("lists a skill that the project got while the conversation was open, once / is typed", async () => {
+  bridge.answer("skills_list", []);
+  await show();
+  await screen.findByRole("textbox", { name: "Message" });
+  await waitFor(() => expect(bridge.callsOf("skills_list").length).toBeGreaterThan(0));
+  const skill = { name: "notes", description: "Keeps notes", status: "loaded" };
+  bridge
+    .answer("skills_list", [skill])
+    .answer("commands_list", [{ ...skill, name: "review", argumentHint: "" }]);
+  await userEvent.type(screen.getByRole("textbox", { name: "Message" }), "/");
+  for (const name of [/^\/notes/, /^\/review/])
+    expect(await screen.findByRole("option", { name })).toBeVisible();
 });

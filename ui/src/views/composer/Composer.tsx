@@ -66,6 +66,8 @@ export interface ComposerProps {
   voiceInput?: boolean;
   onVoiceMode?(): void;
   commands?: readonly MenuEntry[];
+  /** Told each time the menu of commands opens, so that the list can be read afresh. */
+  onCommandMenu?(): void;
   onCommand?(id: string): void;
   mentions?: MentionSource;
   /** A whole message to suggest. `onHintUsed` is told when it is accepted or dismissed. */
@@ -93,7 +95,7 @@ export function Composer({
   const [recording, setRecording] = useState(false);
   const [dismissedGhost, setDismissedGhost] = useState<string>();
   const attachments = useAttachments(props.attachments);
-  const menu = useCompletionMenu(caret, commands, mentions);
+  const menu = useCompletionMenu(caret, commands, mentions, props.onCommandMenu);
 
   const suggestion = props.hint ?? "";
   const canSuggest = !composing && !disabled && !running && !recording && suggestion !== dismissedGhost;
@@ -201,7 +203,7 @@ export function Composer({
     const named = event.type === "drop" ? event.dataTransfer.getData("text/html") : "";
     if (!props.attachments || disabled || !(types.includes("Files") || named.includes("file:"))) return;
     event.preventDefault();
-    if (event.type === "drop" && files.length > 0) attachments.add([...files]);
+    if (event.type === "drop" && files.length > 0) void attachments.add([...files]);
   }
 
   useDesktopDrop(frame, (paths) => {
@@ -213,7 +215,7 @@ export function Composer({
 
   function endRecording(file?: File) {
     setRecording(false);
-    if (file) attachments.add([file]);
+    if (file) void attachments.add([file]);
   }
 
   const inputProps: InputProps = {

@@ -1,6 +1,12 @@
 import { type KeyboardEvent, type PointerEvent, useEffect, useEffectEvent, useRef, useState } from "react";
 import type { Attachment } from "@/lib/composer/attachments/kinds";
-import { hasLostFiles, messageQueue, type QueuedMessage, useMessageQueues } from "@/lib/composer/queue";
+import {
+  hasLostFiles,
+  messageQueue,
+  type QueuedMessage,
+  useMessageQueues,
+  waitsForUser,
+} from "@/lib/composer/queue";
 import { isComposing } from "@/views/message";
 import { Button, Icon, IconButton, TextArea } from "@/views/ui";
 import "./QueueList.css";
@@ -13,17 +19,18 @@ interface QueueListProps {
   busy: boolean;
   /** Something needs the user's attention before the next message may go. */
   blocked: boolean;
+  /** The conversation is shown. Behind another area, its queue pauses. */
+  inSight: boolean;
   send(text: string, files: Attachment[]): Promise<boolean>;
 }
 
 /** Shows the waiting messages, and sends each when its turn has come. */
-export function QueueList({ conversationId, busy, blocked, send }: QueueListProps) {
+export function QueueList({ conversationId, busy, blocked, inSight, send }: QueueListProps) {
   const queue = useMessageQueues((queues) => queues[conversationId]);
   const list = useRef<HTMLOListElement>(null);
   const [editing, setEditing] = useState<{ id: string; text: string }>();
   const [draggedId, setDraggedId] = useState<string>();
-  const waiting =
-    queue !== undefined && !busy && (queue.paused || blocked || queue.items.slice(0, 1).some(hasLostFiles));
+  const waiting = queue !== undefined && !busy && waitsForUser(queue, blocked);
   const isDue = queue !== undefined && !busy && !waiting && !editing && !draggedId;
 
   const sendNext = () => messageQueue.sendNext(conversationId, send);
@@ -34,6 +41,7 @@ export function QueueList({ conversationId, busy, blocked, send }: QueueListProp
     return () => clearTimeout(timer);
   }, [isDue, queue]);
   useEffect(() => () => messageQueue.pause(conversationId), [conversationId]);
+  useEffect(() => void (inSight || messageQueue.pause(conversationId)), [conversationId, inSight]);
 
   useEffect(() => {
     if (!draggedId) return;

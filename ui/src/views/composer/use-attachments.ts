@@ -44,9 +44,9 @@ export function useAttachments(policy: AttachmentPolicy | undefined) {
     }
   }
 
-  function add(given: File[]) {
+  async function add(given: File[]) {
     if (!policy) return;
-    const screened = screenFiles(given, policy);
+    const screened = screenFiles(given, (await policy.refreshed?.()) ?? policy);
     setProblem(screened.problem);
     screened.accepted.forEach(read);
   }

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useEffectEvent, useState } from "react";
 import { findMentions } from "@/lib/composer/mentions";
 import { fuzzyMatches, type MenuEntry, triggerAt } from "@/lib/composer/triggers";
 import type { Caret } from "./input";
@@ -14,6 +14,7 @@ export function useCompletionMenu(
   caret: Caret,
   commands: readonly MenuEntry[],
   mentions: MentionSource | undefined,
+  onCommandMenu?: () => void,
 ) {
   const [found, setFound] = useState<MenuEntry[]>([]);
   const [choice, setChoice] = useState({ typed: "", index: 0, closed: false });
@@ -23,6 +24,9 @@ export function useCompletionMenu(
     trigger && mentions && findMentions(`@${trigger.query}`, mentions.isKnownPath).length > 0;
   const query = trigger?.kind === "mention" && !isComplete ? trigger.query : undefined;
   const search = mentions?.search;
+  const inCommand = trigger?.kind === "command";
+  const commandMenuOpened = useEffectEvent(() => onCommandMenu?.());
+  useEffect(() => void (inCommand && commandMenuOpened()), [inCommand]);
   useEffect(() => {
     if (query === undefined || !search) return setFound([]);
     let isCurrent = true;

@@ -28,6 +28,8 @@ export interface AttachmentPolicy {
   formats?: readonly string[];
   /** Pictures are off because of the user's setting, not because of the model. */
   inspectionOff?: boolean;
+  /** The same, with `formats` as the catalogue lists them now, when they can change. */
+  refreshed?(): Promise<AttachmentPolicy>;
 }
 
 type NamedFile = { name: string; contentType: string };

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { ipcClient } from "@/lib/platform/ipc";
 import { settingsStore, useSettings } from "@/lib/settings";
 import type { SlashSources } from "./commands";
@@ -17,10 +17,14 @@ export async function loadSlashSources(projectRoot: string | undefined): Promise
   return { skills, commands };
 }
 
-/** Read again when the window regains focus, and whenever `revision` changes. */
-export function useSlashSources(projectRoot?: string, revision?: unknown): SlashSources {
+/**
+ * Read again when the window regains focus, whenever `revision` changes, and on each call of the function answered
+ * beside them: a skill or command file can come while the window keeps the focus.
+ */
+export function useSlashSources(projectRoot?: string, revision?: unknown): [SlashSources, () => void] {
   const instructions = useSettings((settings) => settings.instructions);
   const [sources, setSources] = useState<SlashSources>({ skills: [], commands: [] });
+  const [reads, setReads] = useState(0);
   useEffect(() => {
     const showing = new AbortController();
     const load = () =>
@@ -28,6 +32,7 @@ export function useSlashSources(projectRoot?: string, revision?: unknown): Slash
     void load();
     window.addEventListener("focus", load, { signal: showing.signal });
     return () => showing.abort();
-  }, [projectRoot, instructions, revision]);
-  return sources;
+  }, [projectRoot, instructions, revision, reads]);
+  const readAgain = useCallback(() => setReads((count) => count + 1), []);
+  return [sources, readAgain];
 }

@@ -48,12 +48,30 @@ export interface ModelCatalogue {
   legacyReplacements: Readonly<Record<string, string>>;
 }
 
+/** When each backend's models were last loaded. */
+const loadedAt: Partial<Record<InferenceBackend, number>> = {};
+const loading: Partial<Record<InferenceBackend, Promise<unknown>>> = {};
+
 /** Loads the models of the current backend afresh. */
 export async function loadModelCatalogue(): Promise<ModelCatalogue> {
   const backend = currentBackend();
   const models = await (backend === "ollama" ? loadLocalModels() : loadHostedModels());
   useCatalogues.setState({ [backend]: models });
+  loadedAt[backend] = Date.now();
   return { models, legacyReplacements: {} };
+}
+
+/**
+ * Loads the current backend's models unless the copy in hand is younger than `maxAgeMs`; calls made meanwhile
+ * wait for the same load. A failed load leaves that copy in place.
+ */
+export async function ensureModelCatalogue(maxAgeMs: number): Promise<void> {
+  const backend = currentBackend();
+  if (Date.now() - (loadedAt[backend] ?? Number.NEGATIVE_INFINITY) < maxAgeMs) return;
+  loading[backend] ??= loadModelCatalogue()
+    .catch(() => undefined)
+    .finally(() => delete loading[backend]);
+  await loading[backend];
 }
 
 export const knownModels = () => useCatalogues.getState()[currentBackend()];

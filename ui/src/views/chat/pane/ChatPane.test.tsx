@@ -5,7 +5,9 @@ import { sendMessage } from "@/lib/chat/pane/send";
 import { messageQueue } from "@/lib/composer/queue";
 import { clearActive, INTERRUPTED_REPLY, selectConversation, startChat, useChats } from "@/lib/chat/store";
 import { type ChatSummary, setAuthStatus } from "@/lib/platform/cloud";
+import { useNavigation } from "@/lib/platform/navigation";
 import { wrapDocument } from "@/lib/chat/documents/reply";
+import { loadModelCatalogue } from "@/lib/models/inference";
 import { resetOllamaHealth } from "@/lib/models/inference/ollama";
 import { settingsStore } from "@/lib/settings";
 import { useToasts } from "@/lib/base/toasts";
@@ -69,6 +71,7 @@ beforeEach(async () => {
   settingsStore.setActiveModel({ provider: "OpenAI", modelId: "m", label: "Model M" });
   setAuthStatus("authenticated");
   clearActive();
+  useNavigation.setState({ area: "chat" });
   render(<ShownChat />);
 });
 
@@ -140,6 +143,20 @@ test("a message entered the moment a reply ends goes out after the one queued du
   await screen.findByRole("button", { name: "Send prompt" });
   await userEvent.keyboard("{Enter}");
   await expectStored("uno", "Uno.", "dos", "Dos.", "tres", "Tres.");
+});
+
+test("a message sent while the queue is paused after a stop goes out at once, and the queued one waits", async () => {
+  measureNothing();
+  scriptReplies(service, ["Uno", HANGS], "Tres.");
+  act(() => startChat("uno", []));
+  await waitFor(() => expect(useChats.getState().messages.at(-1)?.content).toBe("Uno"));
+  messageQueue.add(useChats.getState().active!.id, "dos");
+  await click("Stop run");
+  await screen.findByText("1 queued · paused");
+
+  await userEvent.type(screen.getByRole("textbox", { name: "Message" }), "tres{Enter}");
+  await expectStored("uno", "Uno", "tres", "Tres.");
+  expect(screen.getByText("1 queued · paused")).toBeInTheDocument();
 });
 
 /** The message box once the rich editor has taken the plain one's place. */
@@ -418,4 +435,26 @@ test("a typed /compact is answered in the window and never reaches the model", a
     description: "Zuvo manages the context for you in this view.",
   });
   expect(sentMessages(service)).toEqual([["user: Hi"]]);
+});
+
+test("switching the model after a reply that read from the prompt cache asks first", async () => {
+  service.answer("GET /agent/v1/models", {
+    models: [
+      { id: "m", version: "Model M" },
+      { id: "n", version: "Model N" },
+    ],
+  });
+  await act(loadModelCatalogue);
+  scriptReplies(service, [
+    "Hi.",
+    { type: "usage", promptTokens: 900, completionTokens: 2, cacheReadTokens: 800 },
+  ]);
+  act(() => startChat("Hello", []));
+  await expectStored("Hello", "Hi.");
+  await userEvent.click(screen.getByRole("button", { name: /^Model: Model M/ }));
+  await userEvent.type(screen.getByRole("textbox", { name: "Search models" }), "Model N");
+  await userEvent.click(
+    within(screen.getByRole("dialog", { name: "Models" })).getByRole("button", { name: /Model N/ }),
+  );
+  expect(await screen.findByRole("alertdialog", { name: "Switch model?" })).toBeInTheDocument();
 });

@@ -24,6 +24,8 @@ export function ChatPane({ chat }: { chat: ChatSummary }) {
   const turnFailed = useChats(({ messages }) => messages.at(-1)?.turnError !== undefined);
   const ready = useChats(({ loading, error }) => !loading && !error);
   const voiceOpen = useNavigation((state) => state.voiceOpen);
+  const inSight = useNavigation((state) => state.area === "chat");
+  const queueBlocked = paneFailed || turnFailed || !ready;
 
   useEffect(() => {
     const { initialPrompt } = useChats.getState();
@@ -43,7 +45,8 @@ export function ChatPane({ chat }: { chat: ChatSummary }) {
         <QueueList
           conversationId={chat.id}
           busy={busy}
-          blocked={paneFailed || turnFailed || !ready}
+          blocked={queueBlocked}
+          inSight={inSight}
           send={async (text, files) => sendMessage(text, files)}
         />
         <ChatComposer
@@ -55,7 +58,9 @@ export function ChatPane({ chat }: { chat: ChatSummary }) {
           hasWarmCache={() => hasWarmCache(useChats.getState().messages)}
           offersVoice
           onSubmit={(text, files) =>
-            messageQueue.holds(chat.id) ? messageQueue.add(chat.id, text, files) : sendMessage(text, files)
+            messageQueue.holds(chat.id, queueBlocked)
+              ? messageQueue.add(chat.id, text, files)
+              : sendMessage(text, files)
           }
           onQueue={(text, files) => messageQueue.add(chat.id, text, files)}
           onStop={() => stopReply(chat.id)}

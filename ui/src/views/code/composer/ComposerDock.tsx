@@ -80,7 +80,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const inSight = useNavigation((state) => state.area === "code");
   const browserArmed = useBrowserMode((state) => state.armed);
 
-  const sources = useSlashSources(project?.path, `${project?.trusted} ${running}`);
+  const [sources, readSourcesAgain] = useSlashSources(project?.path, `${project?.trusted} ${running}`);
   const commands = useMemo(() => codeCommands(sources), [sources]);
   const mentions = useProjectMentions(project?.path);
   const attachments = useAttachmentPolicy(model.modelId);
@@ -100,12 +100,18 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
     return (await sendMessage(conversationId, { text, attachments: files })) !== undefined;
   }
 
+  /** The queue waits for the user until this is over. */
+  const queueBlocked = status === "failed" || hasSendError || readOnly || meter.compact.compacting;
+
   /**
-   * Behind the messages that wait, behind one sent just before whose run has not begun, which would refuse it,
-   * and behind a compaction, which holds the conversation until its summary comes.
+   * Behind the messages about to go out, behind one sent just before whose run has not begun, which would refuse
+   * it, and behind a compaction, which holds the conversation until its summary comes.
    */
   async function sendInTurn(text: string, files: Attachment[] = []): Promise<boolean> {
-    const held = isBusy(conversationId) || isCompacting(conversationId) || messageQueue.holds(conversationId);
+    const held =
+      isBusy(conversationId) ||
+      isCompacting(conversationId) ||
+      messageQueue.holds(conversationId, queueBlocked);
     if (!held) return send(text, files);
     messageQueue.add(conversationId, text, files);
     return true;
@@ -210,7 +216,8 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
       <QueueList
         conversationId={conversationId}
         busy={running || preparing || meter.compact.compacting}
-        blocked={status === "failed" || hasSendError || readOnly || meter.compact.compacting}
+        blocked={queueBlocked}
+        inSight={inSight}
         send={send}
       />
       <Composer
@@ -226,6 +233,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
         attachments={attachments}
         mentions={mentions}
         commands={commands}
+        onCommandMenu={readSourcesAgain}
         onCommand={(id) => runBuiltInCommand(conversationId, id)}
         hint={nextStep.hint}
         onHintUsed={nextStep.dismissHint}

@@ -76,7 +76,7 @@ export function WorkspacePage() {
       <Section title="Model">
         <ToggleRow
           label="Confirm before switching model"
-          summary="Ask first when changing the model in a chat that already has messages."
+          summary="Ask first when changing the model in a chat whose last reply used the prompt cache within the hour."
           checked={confirmsSwitch}
           onChange={(on) => {
             writeModelSwitchSkip(!on);
