@@ -26,7 +26,6 @@ constexpr EmptyAnswer empty_answers[] = {
     {"/browser-link/browsers", R"({"browsers":[]})"},
     {"/code-interpreter/limits", R"({"enabled":false})"},
     {"/organizations/me", "null"},
-    {"/webagent/status", R"({"configured":false,"connected":false,"installations":[]})"},
 };
 
 struct HostedFeature {
