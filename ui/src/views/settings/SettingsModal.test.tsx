@@ -263,10 +263,10 @@ test("a refused change of the chat request mode leaves the page as it was, and s
   const { service, show } = open("workspace");
   service.answer("PATCH /user-settings", { message: "No." }, 500);
   show();
-  await click("Override admin default", "switch");
+  await click("Override the default mode", "switch");
   await expect.poll(() => service.requestsTo("PATCH /user-settings")).toHaveLength(1);
   await new Promise((settle) => setTimeout(settle));
-  expect(screen.getByRole("switch", { name: "Override admin default" })).toHaveProperty(
+  expect(screen.getByRole("switch", { name: "Override the default mode" })).toHaveProperty(
     "ariaChecked",
     "false",
   );

@@ -86,9 +86,9 @@ export function WorkspacePage() {
       </Section>
       <Section title="Chat context">
         <ToggleRow
-          label="Override admin default"
-          summary="Use your own request mode instead of the organization default."
-          hint="Your admin sets a platform-wide default. Turn this on to pick a different mode for Chat only."
+          label="Override the default mode"
+          summary="Use your own request mode instead of the service's default."
+          hint="The service sets a default request mode. Turn this on to pick a different mode for Chat only."
           checked={app.chatRequestModeOverride}
           onChange={(on) => overrideMode(on ? app.chatRequestMode : undefined)}
         />
@@ -103,7 +103,7 @@ export function WorkspacePage() {
             />
           ) : (
             <p>
-              Using admin default: <b>{modeLabel(app.adminDefaultChatRequestMode)}</b>
+              Using the default: <b>{modeLabel(app.adminDefaultChatRequestMode)}</b>
             </p>
           )}
           <p>
