@@ -45,7 +45,7 @@ function chooseBackend(choice: (typeof BACKENDS)[number]["value"]): void {
   if (choice !== "ollama") settingsStore.updateApp({ directRouting: choice === "direct" });
 }
 
-/** Without a mode, the organization's default holds again. A refusal leaves the page as it was. */
+/** Without a mode, the service's default holds again. A refusal leaves the page as it was. */
 function overrideMode(chatRequestMode: ChatRequestMode | undefined): Promise<void> {
   return settingsStore
     .updateChatRequestMode({ chatRequestMode, chatRequestModeOverride: chatRequestMode !== undefined })
