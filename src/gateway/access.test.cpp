@@ -72,9 +72,9 @@ TEST_F(Access, StrangersAreRefused) {
   EXPECT_EQ(fetch({.url = origin + "/agent/v1/auth/me", .headers = me.headers}).status, 404);
 }
 
-// Without the service no one knows of a newer release, no one answers a support ticket, and there is neither a
-// GitHub app nor a Chrome extension to connect, so none of them may come back empty as if there were nothing
-// there yet, or no one had set it up.
+// Without the service no one knows of a newer release, no one answers a support ticket, and there is neither
+// a GitHub app nor a Chrome extension to connect, so none of them may come back empty as if there were
+// nothing there yet, or no one had set it up.
 TEST_F(Access, WhatOnlyTheServiceHasSaysThatItNeedsIt) {
   for (auto [path, feature] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
            {"/code/version", "Checking for updates"},
@@ -85,7 +85,8 @@ TEST_F(Access, WhatOnlyTheServiceHasSaysThatItNeedsIt) {
     auto answer = ask("GET", path);
     EXPECT_EQ(answer.status, 501) << path;
     EXPECT_EQ(json::View(answer.json())["user_message"].text_or(),
-              fmt::format("{} needs the hosted Zuvo service, and this application is running without it.", feature));
+              fmt::format("{} needs the hosted Zuvo service, and this application is running without it.",
+                          feature));
   }
 }
 

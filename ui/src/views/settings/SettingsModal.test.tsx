@@ -265,7 +265,9 @@ test("the engines are asked about once for each opening of the settings", async 
   await click("Claude Agent");
   expect(useSettings.getState().app.codingEngine).toBe("claude-code");
   expect(screen.queryByRole("dialog", { name: "Set up Claude Agent" })).toBeNull();
-  expect([bridge.callsOf("codex_status").length, bridge.callsOf("claude_agent_status").length]).toEqual([2, 2]);
+  expect([bridge.callsOf("codex_status").length, bridge.callsOf("claude_agent_status").length]).toEqual([
+    2, 2,
+  ]);
 });
 
 test("each opening fills the pages afresh: typed texts are dropped and the devices are listed again", async () => {
