@@ -72,21 +72,22 @@ TEST_F(Access, StrangersAreRefused) {
   EXPECT_EQ(fetch({.url = origin + "/agent/v1/auth/me", .headers = me.headers}).status, 404);
 }
 
-// Without the service no one knows of a newer release, and no one answers a support ticket, so neither list
-// may come back empty as if there were nothing in it.
-TEST_F(Access, AnUpdateCheckOrTheSupportTicketsWithoutTheServiceSayThatTheyNeedIt) {
-  auto update = fetch({.url = request("GET", "/code/version").url});
-  EXPECT_EQ(update.status, 501);
-  EXPECT_THAT(
-      update.json(),
-      HasJson(
-          R"({"user_message": "Checking for updates needs the hosted Zuvo service, and this application is running without it."})"));
-  auto tickets = ask("GET", "/support/tickets");
-  EXPECT_EQ(tickets.status, 501);
-  EXPECT_THAT(
-      tickets.json(),
-      HasJson(
-          R"({"user_message": "Support needs the hosted Zuvo service, and this application is running without it."})"));
+// Without the service no one knows of a newer release, no one answers a support ticket, and there is neither
+// a GitHub app nor a Chrome extension to connect, so none of them may come back empty as if there were
+// nothing there yet, or no one had set it up.
+TEST_F(Access, WhatOnlyTheServiceHasSaysThatItNeedsIt) {
+  for (auto [path, feature] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {"/code/version", "Checking for updates"},
+           {"/support/tickets", "Support"},
+           {"/webagent/status", "The GitHub connection"},
+           {"/browser-link/browsers", "The Chrome link"},
+       }) {
+    auto answer = ask("GET", path);
+    EXPECT_EQ(answer.status, 501) << path;
+    EXPECT_EQ(json::View(answer.json())["user_message"].text_or(),
+              fmt::format("{} needs the hosted Zuvo service, and this application is running without it.",
+                          feature));
+  }
 }
 
 TEST_F(Access, AMalformedBodyStoresNothing) {

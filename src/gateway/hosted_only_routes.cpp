@@ -23,10 +23,8 @@ constexpr EmptyAnswer empty_answers[] = {
     {"/agent/v1/org/plugins", R"({"plugins":[]})"},
     {"/avatars", "[]"},  // they are made in an organization
     {"/billing/model-pricing", "[]", Open},
-    {"/browser-link/browsers", R"({"browsers":[]})"},
     {"/code-interpreter/limits", R"({"enabled":false})"},
     {"/organizations/me", "null"},
-    {"/webagent/status", R"({"configured":false,"connected":false,"installations":[]})"},
 };
 
 struct HostedFeature {

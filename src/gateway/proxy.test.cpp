@@ -75,7 +75,6 @@ TEST_F(Proxy, AStreamThatQuotesTheKeyComesBackScrubbedWhereverItIsSplit) {
 TEST_F(Proxy, RepliesGainTheCostAndTheInputCountsThatOurClientsRead) {
   vendor.otherwise(say("Hello").usage(1'000'000, 0).split(7));
   EXPECT_THAT(ask("POST", openai_route, gpt).body, HasSubstr("zuvo_usage"));
-  EXPECT_THAT(ask("POST", openai_route, R"({"model": "unpriced"})").body, Not(HasSubstr("zuvo_usage")));
 
   vendor.then(raw_reply(
       R"(data: {"type":"message_start","message":{"usage":{"input_tokens":12,"cache_read_input_tokens":5}}}
@@ -87,6 +86,20 @@ data: {"type":"message_delta","usage":{"output_tokens":3}}
   EXPECT_THAT(
       testing::parse_json(reply.substr(reply.rfind("data: ") + 6)),
       HasJson(R"({"usage": {"input_tokens": 12, "cache_read_input_tokens": 5, "output_tokens": 3}})"));
+}
+
+// A run prices a model that the table does not name at the table's middling price; the usage page may not
+// call the same call free.
+TEST_F(Proxy, ACallCostsTheSameInItsReplyAndInTheUsageHistory) {
+  vendor.otherwise(say("Hello").usage(1'000'000, 0));
+  for (auto [model, micros] : std::initializer_list<std::pair<std::string_view, int>>{
+           {"gpt-4o", 2'500'000}, {"unpriced", 2'000'000}}) {
+    auto reply = ask("POST", openai_route, fmt::format(R"({{"model": "{}"}})", model)).body;
+    EXPECT_THAT(reply, HasSubstr(fmt::format(R"("costUsdMicros":{})", micros))) << model;
+    EXPECT_THAT(
+        ask("GET", "/usage/me/history?limit=1").json(),
+        HasJson(fmt::format(R"({{"items": [{{"model": "{}", "costUsdMicros": {}}}]}})", model, micros)));
+  }
 }
 
 TEST_F(Proxy, AReplyFlowsAsItComesAndEndsWhenEitherSideGoesAway) {

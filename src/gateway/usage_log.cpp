@@ -8,8 +8,7 @@
 
 namespace zuvo::gateway {
 
-std::optional<std::uint64_t> cost_usd_micros(std::string_view model, const model::Usage& usage) {
-  if (!model::known_price(model)) return std::nullopt;
+std::uint64_t cost_usd_micros(std::string_view model, const model::Usage& usage) {
   return std::llround(model::estimate_cost(model, usage.input_tokens, usage.output_tokens) * 1e6);
 }
 
@@ -25,7 +24,7 @@ void log_usage(Records& records, const UsageEntry& entry) {
       {"cacheReadTokens", entry.usage.details.cache_read_input_tokens},
       {"cacheWriteTokens", entry.usage.details.cache_creation_input_tokens},
       {"totalTokens", entry.usage.input_tokens + entry.usage.output_tokens},
-      {"costUsdMicros", cost_usd_micros(entry.model, entry.usage).value_or(0)},
+      {"costUsdMicros", cost_usd_micros(entry.model, entry.usage)},
       {"createdAt", timestamp()},
   });
   if (auto saved = records.put(usage_collection, id, record); !saved)

@@ -1,7 +1,6 @@
 // What the calls that the gateway forwarded have used, for the usage page.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +11,9 @@ namespace zuvo::gateway {
 
 inline constexpr std::string_view usage_collection = "usage";
 
-// In millionths of a US dollar. Nothing for a model whose price is not known.
-std::optional<std::uint64_t> cost_usd_micros(std::string_view model, const model::Usage& usage);
+// In millionths of a US dollar, by the table that prices a run's own figures, so that the usage page and a
+// message agree on every model, the ones that the table does not name included.
+std::uint64_t cost_usd_micros(std::string_view model, const model::Usage& usage);
 
 struct UsageEntry {
   std::string_view feature;

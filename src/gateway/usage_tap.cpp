@@ -40,10 +40,9 @@ bool UsageTap::read_openai(json::Object& chunk) {
   usage_ = {.details = {.cache_read_input_tokens = cached},
             .input_tokens = count(usage["prompt_tokens"]),
             .output_tokens = count(usage["completion_tokens"])};
-  auto cost = cost_usd_micros(model_, *usage_);
-  if (!cost) return false;
-  chunk["zuvo_usage"] =
-      json::object({{"costUsdMicros", *cost}, {"cacheReadTokens", cached}, {"cacheWriteTokens", 0}});
+  chunk["zuvo_usage"] = json::object({{"costUsdMicros", cost_usd_micros(model_, *usage_)},
+                                      {"cacheReadTokens", cached},
+                                      {"cacheWriteTokens", 0}});
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "model/prices.h"
 
+#include <optional>
+
 namespace zuvo::model {
 namespace {
 
@@ -33,14 +35,14 @@ double millions(std::uint64_t tokens) {
   return static_cast<double>(tokens) / 1'000'000;
 }
 
-}  // namespace
-
 std::optional<Price> known_price(std::string_view model) {
   for (const auto& row : price_table) {
     if (row.match == Match::Begins ? model.starts_with(row.name) : model.contains(row.name)) return row.price;
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 double estimate_cost(std::string_view model, std::uint64_t input_tokens, std::uint64_t output_tokens) {
   auto price = known_price(model).value_or(default_price);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string_view>
 
 #include "model/usage.h"
@@ -15,9 +14,6 @@ struct Price {
   double input = 0;
   double output = 0;
 };
-
-// Nothing for a model that the table does not know.
-std::optional<Price> known_price(std::string_view model);
 
 // An unknown model gets a middling price. Cached tokens cost the same as others.
 double estimate_cost(std::string_view model, std::uint64_t input_tokens, std::uint64_t output_tokens);

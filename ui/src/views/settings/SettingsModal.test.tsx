@@ -257,16 +257,51 @@ test("the engines are asked about once for each opening of the settings", async 
   await click("Codex");
   expect(useSettings.getState().app.codingEngine).toBe("codex");
   expect([bridge.callsOf("codex_status"), bridge.callsOf("claude_agent_status")]).toEqual([[{}], [{}]]);
+
+  // Set up elsewhere while the settings were closed: the next opening knows it.
+  bridge.answer("claude_agent_status", { available: true });
+  act(() => useNavigation.setState({ settingsOpen: false }));
+  act(() => useNavigation.setState({ settingsOpen: true }));
+  await click("Claude Agent");
+  expect(useSettings.getState().app.codingEngine).toBe("claude-code");
+  expect(screen.queryByRole("dialog", { name: "Set up Claude Agent" })).toBeNull();
+  expect([bridge.callsOf("codex_status").length, bridge.callsOf("claude_agent_status").length]).toEqual([
+    2, 2,
+  ]);
+});
+
+test("each opening fills the pages afresh: typed texts are dropped and the devices are listed again", async () => {
+  const { service, show } = open("account");
+  service
+    .answer("GET /personalization", { nickname: "Ada", memoryEnabled: true })
+    .answer("GET /account/devices", { devices: [] });
+  show();
+  await screen.findByText("No active devices.");
+  await click("Personalization");
+  const nickname = await screen.findByRole("textbox", { name: "Nickname" });
+  await expect.poll(() => (nickname as HTMLInputElement).value).toBe("Ada");
+  await userEvent.type(nickname, "line");
+  await click("Account");
+  await screen.findByText("No active devices.");
+
+  act(() => useNavigation.setState({ settingsOpen: false }));
+  act(() => useNavigation.setState({ settingsOpen: true }));
+  await expect.poll(() => service.requestsTo("GET /account/devices")).toHaveLength(3);
+  expect(service.requestsTo("GET /personalization")).toHaveLength(2);
+  await click("Personalization");
+  await expect
+    .poll(() => (screen.getByRole("textbox", { name: "Nickname" }) as HTMLInputElement).value)
+    .toBe("Ada");
 });
 
 test("a refused change of the chat request mode leaves the page as it was, and says nothing", async () => {
   const { service, show } = open("workspace");
   service.answer("PATCH /user-settings", { message: "No." }, 500);
   show();
-  await click("Override admin default", "switch");
+  await click("Override the default mode", "switch");
   await expect.poll(() => service.requestsTo("PATCH /user-settings")).toHaveLength(1);
   await new Promise((settle) => setTimeout(settle));
-  expect(screen.getByRole("switch", { name: "Override admin default" })).toHaveProperty(
+  expect(screen.getByRole("switch", { name: "Override the default mode" })).toHaveProperty(
     "ariaChecked",
     "false",
   );

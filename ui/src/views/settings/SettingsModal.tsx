@@ -16,12 +16,15 @@ export function SettingsModal() {
   const [typed, setTyped] = useState("");
   const [snippet, setSnippet] = useState<{ text: string }>();
   const [page, setPage] = useState<HTMLElement | null>(null);
-  // The dialog stays mounted once shown, but each opening starts with an empty search.
+  // The dialog stays mounted once shown, but each opening starts with an empty search, and its pages and what
+  // they ask of the service and the back end start afresh.
   const [wasOpen, setWasOpen] = useState(isOpen);
+  const [opening, setOpening] = useState(0);
   if (isOpen !== wasOpen) {
     setWasOpen(isOpen);
     setTyped("");
     setSnippet(undefined);
+    if (isOpen) setOpening(opening + 1);
   }
   const matches = usePageMatches(page, typed.trim(), snippet);
 
@@ -39,7 +42,7 @@ export function SettingsModal() {
       onClose={navigation.closeSettings}
       keepMounted
     >
-      <SettingsSessionProvider>
+      <SettingsSessionProvider opening={opening}>
         <aside className="st-side">
           <Input
             icon="search"
@@ -81,7 +84,7 @@ export function SettingsModal() {
             </div>
             <IconButton icon="x" label="Close settings" onClick={navigation.closeSettings} />
           </header>
-          <div key={item?.id} ref={setPage} className="st-page">
+          <div key={`${item?.id} ${opening}`} ref={setPage} className="st-page">
             <ErrorBoundary>{item ? <item.Page /> : <McpServersPage />}</ErrorBoundary>
           </div>
         </div>

@@ -27,13 +27,19 @@ interface SettingsSession {
 
 const Session = createContext<SettingsSession | undefined>(undefined);
 
-export function SettingsSessionProvider({ children }: { children: ReactNode }) {
-  const record = useAsync(personalization.get);
+/** `opening` counts the openings of the settings: each starts a new session. */
+export function SettingsSessionProvider({ opening, children }: { opening: number; children: ReactNode }) {
+  const record = useAsync(personalization.get, opening);
   const engines = {
-    "claude-code": useAsync(ipcClient.claudeAgent.status),
-    codex: useAsync(ipcClient.codex.status),
+    "claude-code": useAsync(ipcClient.claudeAgent.status, opening),
+    codex: useAsync(ipcClient.codex.status, opening),
   };
   const [drafts, setDrafts] = useState<Drafts>({});
+  const [draftsOpening, setDraftsOpening] = useState(opening);
+  if (draftsOpening !== opening) {
+    setDraftsOpening(opening);
+    setDrafts({});
+  }
   return <Session value={{ personalization: record, engines, drafts, setDrafts }}>{children}</Session>;
 }
 

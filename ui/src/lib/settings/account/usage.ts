@@ -1,4 +1,4 @@
-// The account's use of tokens and credit.
+// The account's use of tokens, and what it cost.
 import { serviceJson } from "@/lib/platform/cloud";
 
 export interface UsageDay {
@@ -53,12 +53,12 @@ export const loadUsageHistory = (page: number, limit: number) =>
     `/usage/me/history?page=${page}&limit=${limit}`,
   );
 
-/** Ten credits make a dollar. */
-export function formatCredits(usdMicros: number): string {
-  const credits = usdMicros / 100_000;
-  return credits > 0 && credits < 0.00005
-    ? "<0.0001"
-    : credits.toLocaleString("en-US", { minimumFractionDigits: 4, maximumFractionDigits: 4 });
+/** In US dollars, as the service recorded it and as a message's figures show it. */
+export function formatCost(usdMicros: number): string {
+  const dollars = usdMicros / 1_000_000;
+  return dollars > 0 && dollars < 0.00005
+    ? "<$0.0001"
+    : `$${dollars.toLocaleString("en-US", { minimumFractionDigits: 4, maximumFractionDigits: 4 })}`;
 }
 
 export function formatTokens(tokens: number, decimals = 1): string {

@@ -50,7 +50,7 @@ test("a check for updates that the service cannot make says why, never that this
   expect(screen.queryByText("You are on the latest version.")).toBeNull();
 });
 
-test("the settings claim nothing that this build does not do: no isolation, region, retention or other modes", async () => {
+test("the settings claim nothing that this build does not do: no isolation, region, retention, administrator or other modes", async () => {
   settingsOn("workspace").show();
   const said: string[] = [];
   const hearPage = () => {
@@ -70,7 +70,8 @@ test("the settings claim nothing that this build does not do: no isolation, regi
     await screen.findByRole("heading", { level: 2, name: page });
     hearPage();
   }
-  const untrue = /sandbox namespaces|in sandbox|air-gapped|google search|cdp|audit log|SQLite|Agent, Build/i;
+  const untrue =
+    /sandbox namespaces|in sandbox|air-gapped|google search|cdp|audit log|SQLite|Agent, Build|admin|organization default/i;
   expect(said.filter((text) => untrue.test(text))).toEqual([]);
   expect(said.join("\n")).toContain("drives Auto, Manual, Plan, and Ask runs");
 });

@@ -82,12 +82,12 @@ test("ten days are labelled at their first, middle and last, and a hovered day t
   expect(tip).toHaveTextContent("Sonnet5.0K (100.0%)");
 });
 
-test("a billed request reads its parts, its place, its credit and a cache read held to its input", async () => {
+test("a billed request reads its parts, its place, its cost in dollars and a cache read held to its input", async () => {
   usagePage().show();
   const row = (await screen.findByText("Sonnet 4")).closest("tr") as HTMLElement;
-  within(row).getByText("+ Web search");
+  expect(within(row).getByText("+ Web search")).toHaveAttribute("title", "$0.0030");
   within(row).getByText("Desktop coding agent");
-  within(row).getByText("0.1500");
+  within(row).getByText("$0.0150");
   within(row).getByText("Dec 2, 2026, 3:04 PM UTC");
   within(row).getByText("100% Token Optimized");
 

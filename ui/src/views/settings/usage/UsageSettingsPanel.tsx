@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import {
   featureLabel,
-  formatCredits,
+  formatCost,
   loadUsageChart,
   loadUsageHistory,
   surfaceLabel,
@@ -87,7 +87,7 @@ function EventRow({ event, breakdown }: { event: UsageEvent; breakdown: Breakdow
         {event.parts
           ?.filter(({ feature }) => feature !== event.feature)
           .map((part, index) => (
-            <div key={index} className="st-muted" title={formatCredits(part.costUsdMicros)}>
+            <div key={index} className="st-muted" title={formatCost(part.costUsdMicros)}>
               + {featureLabel(part.feature)}
             </div>
           ))}
@@ -96,7 +96,7 @@ function EventRow({ event, breakdown }: { event: UsageEvent; breakdown: Breakdow
       <td>
         <TokenCell event={event} breakdown={breakdown} />
       </td>
-      <td>{formatCredits(event.costUsdMicros)}</td>
+      <td>{formatCost(event.costUsdMicros)}</td>
       <td>
         {new Date(event.createdAt).toLocaleString("en-US", {
           dateStyle: "medium",
@@ -234,7 +234,7 @@ export function UsageSettingsPanel() {
       </Section>
       <Section
         title="Request history"
-        description="Every billed chat turn, web search, and image generation — tokens used and credit spent."
+        description="Every billed chat turn, web search, and image generation — tokens used and what they cost."
       >
         <RequestHistory />
       </Section>

@@ -45,7 +45,7 @@ function chooseBackend(choice: (typeof BACKENDS)[number]["value"]): void {
   if (choice !== "ollama") settingsStore.updateApp({ directRouting: choice === "direct" });
 }
 
-/** Without a mode, the organization's default holds again. A refusal leaves the page as it was. */
+/** Without a mode, the service's default holds again. A refusal leaves the page as it was. */
 function overrideMode(chatRequestMode: ChatRequestMode | undefined): Promise<void> {
   return settingsStore
     .updateChatRequestMode({ chatRequestMode, chatRequestModeOverride: chatRequestMode !== undefined })
@@ -86,9 +86,9 @@ export function WorkspacePage() {
       </Section>
       <Section title="Chat context">
         <ToggleRow
-          label="Override admin default"
-          summary="Use your own request mode instead of the organization default."
-          hint="Your admin sets a platform-wide default. Turn this on to pick a different mode for Chat only."
+          label="Override the default mode"
+          summary="Use your own request mode instead of the service's default."
+          hint="The service sets a default request mode. Turn this on to pick a different mode for Chat only."
           checked={app.chatRequestModeOverride}
           onChange={(on) => overrideMode(on ? app.chatRequestMode : undefined)}
         />
@@ -103,7 +103,7 @@ export function WorkspacePage() {
             />
           ) : (
             <p>
-              Using admin default: <b>{modeLabel(app.adminDefaultChatRequestMode)}</b>
+              Using the default: <b>{modeLabel(app.adminDefaultChatRequestMode)}</b>
             </p>
           )}
           <p>
