@@ -466,6 +466,7 @@ journey("what is typed right after New goes whole into the message box, in both 
     ["Chat", "New chat"],
   ]) {
     await app.clickOnScreen({ name: area, within: "[aria-label='Product area']" });
+    await app.find("Message");
     // First where New leaves the view as it was (an empty conversation, the launcher), then from a conversation.
     for (const round of ["first", "second"]) {
       vendor.will(say(`The ${round} answer in ${area}.`));
