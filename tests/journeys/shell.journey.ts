@@ -154,8 +154,9 @@ journey("with no browser, the sign-in page's address is on the card and on stand
   await eventually("the address on standard error", () => app.process.errors.includes(line));
   assert.equal(app.process.errors.split(line).length, 2);
 
-  // The tab button tries the browser again, which still cannot open; the address stays on the card.
-  await app.click("Switch to browser tab");
+  // The card points to the address, not to a browser; its button tries the browser again, which still cannot open.
+  await app.seeNo(/browser should open|browser tab/i);
+  await app.click("Try the browser again");
   await app.see("Couldn't open your browser.");
   await app.click("Copy link");
   await app.see("Copied");

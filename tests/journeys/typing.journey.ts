@@ -457,3 +457,25 @@ journey(
     assert.equal((await widths("aside[aria-label=Files]")).conversation, true);
   },
 );
+
+journey("what is typed right after New goes whole into the message box, in both areas", async (app) => {
+  const { vendor } = await startInProject(app, { "README.md": "" });
+  await app.resizeWindow(1280, 800);
+  for (const [area, button] of [
+    ["Code", "New Agent Chat"],
+    ["Chat", "New chat"],
+  ]) {
+    await app.clickOnScreen({ name: area, within: "[aria-label='Product area']" });
+    await app.find("Message");
+    // First where New leaves the view as it was (an empty conversation, the launcher), then from a conversation.
+    for (const round of ["first", "second"]) {
+      vendor.will(say(`The ${round} answer in ${area}.`));
+      await app.clickOnScreen(button);
+      await app.typeOnKeyboard(`the ${round} question in ${area}`);
+      await app.pressOnKeyboard("Return");
+      await app.see(`The ${round} answer in ${area}.`);
+      const { content } = JSON.parse(lastMessage(vendor.requests.at(-1)!));
+      assert.match(content, new RegExp(`(^|\\n)the ${round} question in ${area}$`));
+    }
+  }
+});

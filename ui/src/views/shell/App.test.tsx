@@ -89,7 +89,7 @@ test("signing in proves the challenge, and hands the tokens to the back end", as
   });
 });
 
-test("with no browser, the sign-in page's address is shown and the tab button tries the browser again", async () => {
+test("with no browser, the card sends to the sign-in page's address, never to a browser, and its button tries the browser again", async () => {
   bridge.tokens = undefined;
   service.answer("POST /agent/v1/auth/device/start", {
     userCode: "AB CD",
@@ -104,12 +104,37 @@ test("with no browser, the sign-in page's address is shown and the tab button tr
   // The page that approves a sign-in is the application's own, and there is no account behind it.
   screen.getByText(/Couldn't open your browser\. Open the sign-in page below/);
   expect(document.body.textContent).not.toMatch(/account|website/i);
+  screen.getByText("Open the sign-in page below in a browser.");
+  expect(document.body.textContent).not.toMatch(/browser should open|browser tab/i);
   const opened = bridge.callsOf("plugin:opener|open_url").length;
 
-  await userEvent.setup().click(screen.getByRole("button", { name: "Switch to browser tab" }));
+  await userEvent.setup().click(screen.getByRole("button", { name: "Try the browser again" }));
   await expect.poll(() => bridge.callsOf("plugin:opener|open_url")).toHaveLength(opened + 1);
   expect(bridge.callsOf("plugin:opener|open_url").at(-1)).toMatchObject({ url: address });
   expect(await screen.findByText(address)).toBeVisible();
+});
+
+test("with the browser opened, the tab button points to its tab and copies the address, or opens a new one", async () => {
+  bridge.tokens = undefined;
+  bridge.answer("plugin:opener|open_url");
+  service.answer("POST /agent/v1/auth/device/start", { userCode: "AB CD", deviceCode: "device" });
+  service.answer("POST /agent/v1/auth/device/poll", { status: "authorization_pending" });
+  render(<App />);
+  const user = userEvent.setup();
+  await user.click(await screen.findByRole("button", { name: "Continue in browser" }));
+  await screen.findByText("Your browser should open to the Zuvo sign-in page.");
+  await expect.poll(() => bridge.callsOf("plugin:opener|open_url")).toHaveLength(1);
+  expect(screen.queryByText(/^Couldn't open your browser/)).toBeNull();
+
+  await user.click(screen.getByRole("button", { name: "Switch to browser tab" }));
+  screen.getByText(
+    "Use the browser tab where sign-in already opened. The link was copied if you closed that tab.",
+  );
+  const [{ url }] = bridge.callsOf("plugin:opener|open_url") as [{ url: string }];
+  expect(await navigator.clipboard.readText()).toBe(url);
+  await user.click(screen.getByRole("button", { name: "Open a new tab instead" }));
+  await expect.poll(() => bridge.callsOf("plugin:opener|open_url")).toEqual([{ url }, { url }]);
+  expect(screen.queryByText(/^Use the browser tab/)).toBeNull();
 });
 
 /** Off macOS, where the window's menu takes Cmd+W for itself. */

@@ -18,6 +18,7 @@ import { useSessionSelector } from "@/lib/session";
 import { Icon } from "@/views/ui";
 import { ChatShelves } from "./ChatShelves";
 import { ConversationRow } from "../../ui/ConversationRow";
+import { openingNew } from "./open-new";
 import { SidebarRow } from "./SidebarRow";
 
 const LOAD_AHEAD = "120px";
@@ -107,7 +108,11 @@ export function ChatSidebar({ hidden }: { hidden: boolean }) {
   return (
     <nav className="sidebar" aria-label="Chats" hidden={hidden}>
       <div className="sidebar-top">
-        <SidebarRow label="New chat" leading={<Icon name="compose" size={15} />} onClick={showLauncher} />
+        <SidebarRow
+          label="New chat"
+          leading={<Icon name="compose" size={15} />}
+          onClick={openingNew(showLauncher)}
+        />
         {offline && <p className="sidebar-note">Offline</p>}
       </div>
       <div className="sidebar-scroll">

@@ -2,6 +2,7 @@ import { useLocalProjects } from "@/lib/session/conversations";
 import { navigation } from "@/lib/platform/navigation";
 import { newCodeConversation } from "@/lib/shell/projects";
 import { Icon, IconButton, Kbd } from "@/views/ui";
+import { openingNew } from "./open-new";
 import { ProjectGroup } from "./ProjectGroup";
 import { SidebarRow } from "./SidebarRow";
 
@@ -14,7 +15,7 @@ export function CodeSidebar({ hidden }: { hidden: boolean }) {
           label="New"
           aria-label="New Agent Chat"
           leading={<Icon name="compose" size={15} />}
-          onClick={() => newCodeConversation()}
+          onClick={openingNew(newCodeConversation)}
         />
         <SidebarRow
           label="Search"

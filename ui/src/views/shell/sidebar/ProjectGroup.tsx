@@ -22,6 +22,7 @@ import { projectAgentCounts, useBackgroundAgents } from "@/lib/code/tasks/agents
 import { counted } from "@/lib/base/wording";
 import { Badge, Icon, IconButton } from "@/views/ui";
 import { ConversationRow } from "../../ui/ConversationRow";
+import { openingNew } from "./open-new";
 import { Count, SidebarRow } from "./SidebarRow";
 import "./ProjectGroup.css";
 
@@ -135,7 +136,7 @@ export function ProjectGroup({ project: { path, name } }: { project: LocalProjec
           className="sidebar-action"
           data-quiet
           label={`New conversation in ${name}`}
-          onClick={() => newCodeConversation(path)}
+          onClick={openingNew(() => newCodeConversation(path))}
         />
       </div>
       <div className="project-rows" hidden={!expanded}>

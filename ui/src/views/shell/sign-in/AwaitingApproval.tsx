@@ -5,7 +5,10 @@ import { Button, Notice, Spinner, useCopy } from "@/views/ui";
 interface AwaitingApprovalProps {
   attempt: SignInAttempt;
   browserOpened: boolean;
-  /** Then the sign-in page is opened by hand: its address is shown, and the tab button copies it. */
+  /**
+   * Then the sign-in page is opened by hand: its address is shown, and the card neither says that the browser
+   * opens nor points to a tab of it, and its button tries the browser again.
+   */
   browserProblem: string | undefined;
   onOpenBrowser(): void;
   onCancel(): void;
@@ -61,7 +64,11 @@ export function AwaitingApproval({
   return (
     <>
       <ol className="sign-in-steps">
-        <li>Your browser should open to the Zuvo sign-in page.</li>
+        <li>
+          {browserProblem
+            ? "Open the sign-in page below in a browser."
+            : "Your browser should open to the Zuvo sign-in page."}
+        </li>
         <li>Sign in and approve access for this device.</li>
         <li>Enter this code if the page asks for it.</li>
       </ol>
@@ -101,7 +108,7 @@ export function AwaitingApproval({
           Cancel
         </Button>
         <Button icon="external" onClick={switchToTab}>
-          Switch to browser tab
+          {browserProblem ? "Try the browser again" : "Switch to browser tab"}
         </Button>
       </div>
     </>
