@@ -90,7 +90,7 @@ TEST(MarketplaceFolder, SkipsEntriesThatLeaveItOrOfferNothing) {
   EXPECT_EQ(must(marketplace_read_folder(folder / "p/a")).name, "Just A");
 }
 
-TEST(MarketplaceFolder, ASourceOfOnlyDotsNamesNoPlugin) {
+TEST(MarketplaceFolder, ASourceNamingTheFolderItselfReadsItAsThePlugin) {
   auto folder = TempDir()
                     .file(plugin_manifest_path, R"({"name":"solo"})")
                     .file("skills/fix/SKILL.md", "---\nname: fix\n---\nFix it");
@@ -98,8 +98,9 @@ TEST(MarketplaceFolder, ASourceOfOnlyDotsNamesNoPlugin) {
       {"name":"c","source":"././"},{"name":"d","source":"./."},{"name":"e","source":""},
       {"name":"f","source":"./.."},{"name":"g","source":"/."}]})");
   auto listing = must(marketplace_read_folder(folder.path()));
-  EXPECT_THAT(listing.plugins, IsEmpty());
-  EXPECT_THAT(listing.skipped, ElementsAre("a", "b", "c", "d", "e", "f", "g"));
+  EXPECT_THAT(listing.plugins, Each(Field(&protocol::PluginDetail::skills, SizeIs(1))));
+  EXPECT_THAT(listing.plugins, ElementsAre(Field(&protocol::PluginDetail::slug, "a"), _, _, _));
+  EXPECT_THAT(listing.skipped, ElementsAre("e", "f", "g"));
 }
 
 TEST(GithubRepo, IsReadFromNamesAndLinks) {
