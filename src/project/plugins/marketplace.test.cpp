@@ -103,6 +103,32 @@ TEST(MarketplaceFolder, ASourceNamingTheFolderItselfReadsItAsThePlugin) {
   EXPECT_THAT(listing.skipped, ElementsAre("e", "f", "g"));
 }
 
+std::vector<std::vector<std::string>> skill_names(const MarketplaceListing& listing) {
+  std::vector<std::vector<std::string>> names;
+  for (const auto& plugin : listing.plugins) {
+    names.emplace_back();
+    for (const auto& skill : plugin.skills) names.back().push_back(skill.name);
+  }
+  return names;
+}
+
+TEST(MarketplaceFolder, PluginsSharingTheFolderOfferOnlyTheSkillsTheyList) {
+  auto folder = TempDir().link("linked", "../elsewhere/far").file("rules/house.md", "House rule");
+  folder.file("../elsewhere/far/SKILL.md", "---\nname: far\n---\nFar away");
+  for (auto name : {"xlsx", "docx", "pdf", "pptx", "art"}) {
+    folder.file(fmt::format("skills/{}/SKILL.md", name), fmt::format("---\nname: {}\n---\nUse it", name));
+  }
+  folder.file(marketplace_manifest_path, R"({"plugins":[
+      {"name":"documents","source":"./","skills":["./skills/xlsx","skills/docx","./skills/pdf"]},
+      {"name":"slides","source":"./","skills":["./skills/pptx","./skills/missing"]},
+      {"name":"outside","source":"./","skills":["../elsewhere/far","./linked","/etc",3]},
+      {"name":"whole","source":"./"}]})");
+  auto listing = must(marketplace_read_folder(folder.path()));
+  EXPECT_THAT(skill_names(listing), ElementsAre(ElementsAre("xlsx", "docx", "pdf"), ElementsAre("pptx"),
+                                                IsEmpty(), ElementsAre("art", "docx", "pdf", "pptx", "xlsx")));
+  EXPECT_THAT(listing.skipped, IsEmpty());
+}
+
 TEST(GithubRepo, IsReadFromNamesAndLinks) {
   for (auto input : {"acme/tools", "  acme/tools.git/  ", "git@github.com:acme/tools.git"}) {
     EXPECT_EQ(github_repo_parse(input), (GithubRepo{"acme", "tools"})) << input;

@@ -40,10 +40,20 @@ std::optional<Path> folder_within(const Path& root, json::View path) {
   return *std::move(folder);
 }
 
+// Plugins that share one folder each name their own skills, as paths from the marketplace folder.
+std::optional<std::vector<Path>> listed_skill_folders(const Path& root, json::View entry) {
+  if (!entry["skills"].array()) return std::nullopt;
+  std::vector<Path> folders;
+  for (json::View path : entry["skills"].items()) {
+    if (auto folder = folder_within(root, path)) folders.push_back(*std::move(folder));
+  }
+  return folders;
+}
+
 std::optional<protocol::PluginDetail> read_entry(const Path& root, json::View entry) {
   auto folder = folder_within(root, entry["source"]);
   if (!folder) return std::nullopt;
-  return plugin_read_manifest(*folder, entry);
+  return plugin_read_manifest(*folder, entry, listed_skill_folders(root, entry));
 }
 
 MarketplaceResult<MarketplaceListing> read_single_plugin(const Path& root) {
