@@ -236,7 +236,8 @@ Result<void, ReplaceFailure> replace_file_in_steps(const Path& path, std::string
   return replace_through(path, temporary_beside(path), bytes, access);
 }
 
-Result<> replace_file_through(const Path& path, const Path& temporary, std::string_view bytes, Access access) {
+Result<> replace_file_through(const Path& path, const Path& temporary, std::string_view bytes,
+                              Access access) {
   TRY(c_path(temporary));
   std::ignore = remove_file(temporary);
   return without_step(replace_through(path, temporary, bytes, access));

@@ -74,7 +74,8 @@ TEST(File, AReplacementKilledAtAnyInstantLeavesTheOldFileOrTheWholeNewOneAndOneT
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (int count = 0;; ++count) {
-        std::ignore = replace_file_through(dir / "registry", dir / "registry.tmp", count % 2 ? second : first);
+        std::ignore =
+            replace_file_through(dir / "registry", dir / "registry.tmp", count % 2 ? second : first);
         std::ignore = ::write(written[1], "x", 1);
       }
     }
@@ -87,7 +88,8 @@ TEST(File, AReplacementKilledAtAnyInstantLeavesTheOldFileOrTheWholeNewOneAndOneT
 
     auto content = dir.read("registry");
     EXPECT_TRUE(content == first || content == second) << round;
-    EXPECT_THAT(dir.files(), AnyOf(ElementsAre("registry"), ElementsAre("registry", "registry.tmp"))) << round;
+    EXPECT_THAT(dir.files(), AnyOf(ElementsAre("registry"), ElementsAre("registry", "registry.tmp")))
+        << round;
   }
   must(replace_file_through(dir / "registry", dir / "registry.tmp", "new"));
   EXPECT_EQ(dir.read("registry"), "new");

@@ -148,10 +148,12 @@ TEST_F(ChromeLink, AToolRequestDroppedDuringAnActionEndsTheSessionAtOnce) {
   held_arrived_.wait();
   request.cancel();
 
-  EXPECT_THAT(acting.get(), FailsWith(::testing::EndsWith("Do not replay an action whose outcome is unknown.")));
+  EXPECT_THAT(acting.get(),
+              FailsWith(::testing::EndsWith("Do not replay an action whose outcome is unknown.")));
   EXPECT_THAT(statuses(), ElementsAre("Working", "Disconnected"));
   EXPECT_EQ(cancels_, 1);
-  EXPECT_THAT(chrome->call("act", json::Object(), {}), FailsWith(::testing::StartsWith("This Chrome run ended.")));
+  EXPECT_THAT(chrome->call("act", json::Object(), {}),
+              FailsWith(::testing::StartsWith("This Chrome run ended.")));
   EXPECT_FALSE(chrome->finish(/*stopped=*/true));
   EXPECT_THAT(actions(), ElementsAre("begin", "act", "stop"));
 }

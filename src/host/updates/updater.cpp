@@ -54,7 +54,8 @@ Result<T> or_say(Result<T, E> result, std::string_view message) {
   return map_error(std::move(result), [&](const E&) { return Error{std::string(message)}; });
 }
 
-net::HttpClientOptions client_options(const UpdaterOptions& options, net::HttpClientOptions::Proxies proxies) {
+net::HttpClientOptions client_options(const UpdaterOptions& options,
+                                      net::HttpClientOptions::Proxies proxies) {
   return {.user_agent = manifest::user_agent(),
           .timeouts = {.total = 1800s},
           .allow_redirect = update_url_transport_ok,

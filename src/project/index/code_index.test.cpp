@@ -187,7 +187,8 @@ TEST_F(Index, CacheSaveTakesOverTheTemporaryFileThatACrashOfThisProcessLeft) {
   cache.file(fmt::format("{}.tmp{}", name, os::current_pid()), "left by a crash before its rename");
   cache.file(fmt::format("{}.tmp{}", name, os::current_pid() + 1), "another process's, being written");
   ASSERT_TRUE(cache_save(cache_file(), project.path(), {}));
-  EXPECT_THAT(cache.files(), UnorderedElementsAre(name + ".json", fmt::format("{}.tmp{}", name, os::current_pid() + 1)));
+  EXPECT_THAT(cache.files(),
+              UnorderedElementsAre(name + ".json", fmt::format("{}.tmp{}", name, os::current_pid() + 1)));
 }
 
 TEST_F(Index, CacheWriterTakesEntriesAsTheyAreWhenSettledAndWritesNothingUntilItsCommit) {

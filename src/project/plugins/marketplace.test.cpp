@@ -124,8 +124,9 @@ TEST(MarketplaceFolder, PluginsSharingTheFolderOfferOnlyTheSkillsTheyList) {
       {"name":"outside","source":"./","skills":["../elsewhere/far","./linked","/etc",3]},
       {"name":"whole","source":"./"}]})");
   auto listing = must(marketplace_read_folder(folder.path()));
-  EXPECT_THAT(skill_names(listing), ElementsAre(ElementsAre("xlsx", "docx", "pdf"), ElementsAre("pptx"),
-                                                IsEmpty(), ElementsAre("art", "docx", "pdf", "pptx", "xlsx")));
+  EXPECT_THAT(skill_names(listing),
+              ElementsAre(ElementsAre("xlsx", "docx", "pdf"), ElementsAre("pptx"), IsEmpty(),
+                          ElementsAre("art", "docx", "pdf", "pptx", "xlsx")));
   EXPECT_THAT(listing.skipped, IsEmpty());
 }
 

@@ -461,7 +461,8 @@ done)sh");
     std::vector<std::string> names;
     for (const auto& category : usage.categories)
       if (category.id == "mcp_tools")
-        for (const auto& item : category.items.value_or(std::vector<ContextItem>{})) names.push_back(item.name);
+        for (const auto& item : category.items.value_or(std::vector<ContextItem>{}))
+          names.push_back(item.name);
     return names;
   };
   scripted_turn("");
