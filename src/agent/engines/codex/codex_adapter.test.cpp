@@ -446,11 +446,7 @@ TEST_F(CodexTest, TheModelIsToldOfTheToolsThatTheBridgeOffersInItsMode) {
 }
 
 TEST_F(CodexTest, TheContextCountsThePictureToolAndTheToolServersThatTheRunOffers) {
-  project.script("server.sh", R"sh(while read -r line; do
-  id=$(echo "$line" | sed -n 's/.*"id":\([0-9]*\).*/\1/p')
-  [ -z "$id" ] || echo '{"jsonrpc":"2.0","id":'$id',"result":{"protocolVersion":"2025-06-18",'\
-'"capabilities":{"tools":{}},"tools":[{"name":"ping","inputSchema":{"type":"object"}}]}}'
-done)sh");
+  project.script("server.sh", pipeline::ping_tool_server);
   pipeline::ConfiguredServer server{{{.id = "files", .name = "files", .command = project / "server.sh"}},
                                     {McpTrustDecision::AllowTools}};
   services->configured_servers = [&](const auto&) { return std::vector{server}; };
