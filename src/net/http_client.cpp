@@ -176,7 +176,8 @@ void Transfer::set_connection_options(const HttpClientOptions& options) {
   // Or a cancel would have to wait for a name lookup to end.
   curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
 
-  if (url_.is_loopback()) curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+  if (url_.is_loopback() || options.proxies == HttpClientOptions::Proxies::None)
+    curl_easy_setopt(easy_, CURLOPT_PROXY, "");
   if (timeouts_.connect)
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, long{to_millis(*timeouts_.connect)});
   if (!options.user_agent.empty()) curl_easy_setopt(easy_, CURLOPT_USERAGENT, options.user_agent.c_str());

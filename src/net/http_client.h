@@ -103,10 +103,12 @@ struct HttpClientOptions {
 
   // A PEM file of the authorities to trust, in place of $SSL_CERT_FILE or else the system's.
   std::string authority_file;
+
+  enum class Proxies { FromEnvironment, None };
+  Proxies proxies = Proxies::FromEnvironment;  // never for this machine
 };
 
-// Copies share one pool of connections. Responses may outlive the client. Proxies named in the
-// environment are used, but never for this machine.
+// Copies share one pool of connections. Responses may outlive the client.
 class HttpClient {
  public:
   HttpClient() : HttpClient(HttpClientOptions()) {}

@@ -84,6 +84,42 @@ Result<> copy_content(File& from, File& to) {
   }
 }
 
+// The temporary file is named only once it is whole, where the file system allows it, so that whatever
+// the instant at which this process is killed, `path` is either the old file or the whole new one.
+Result<void, ReplaceFailure> replace_through(const Path& path, const Path& temporary, std::string_view bytes,
+                                             Access access) {
+  using enum ReplaceFailure::Step;
+  auto step = Create;
+  auto failed = [&step](Error error) { return fail(ReplaceFailure{step, std::move(error)}); };
+  if (auto name = c_path(path); !name) return failed(name.error());
+  auto fill = [&](File& file) -> Result<> {
+    if (access == Access::Ordinary) inherit_attributes(file, path);
+    step = Write;
+    TRY(write_in_slices(file, bytes));
+    step = Finish;
+    return file.sync();
+  };
+
+  auto replaced = create_when_whole(temporary, access, fill);
+  if (!replaced) {
+    step = Create;
+    auto file = File::create_new(temporary, access);
+    if (!file) return failed(file.error());
+    replaced = fill(*file);
+  }
+  if (replaced) replaced = os::rename(temporary, path);
+  if (!replaced) {
+    std::ignore = remove_file(temporary);
+    return failed(replaced.error());
+  }
+  return {};
+}
+
+Result<> without_step(Result<void, ReplaceFailure> replaced) {
+  if (!replaced) return fail(std::move(replaced.error().error));
+  return {};
+}
+
 }  // namespace
 
 Result<File> File::open_regular(const Path& path, int flags, Access access) {
@@ -193,38 +229,18 @@ Result<> write_new_file(const Path& path, std::string_view bytes, Access access)
 }
 
 Result<> replace_file(const Path& path, std::string_view bytes, Access access) {
-  auto replaced = replace_file_in_steps(path, bytes, access);
-  if (!replaced) return fail(std::move(replaced.error().error));
-  return {};
+  return without_step(replace_file_in_steps(path, bytes, access));
 }
 
 Result<void, ReplaceFailure> replace_file_in_steps(const Path& path, std::string_view bytes, Access access) {
-  using enum ReplaceFailure::Step;
-  auto step = Create;
-  auto failed = [&step](Error error) { return fail(ReplaceFailure{step, std::move(error)}); };
-  if (auto name = c_path(path); !name) return failed(name.error());
-  auto temporary = temporary_beside(path);
-  auto fill = [&](File& file) -> Result<> {
-    if (access == Access::Ordinary) inherit_attributes(file, path);
-    step = Write;
-    TRY(write_in_slices(file, bytes));
-    step = Finish;
-    return file.sync();
-  };
+  return replace_through(path, temporary_beside(path), bytes, access);
+}
 
-  auto replaced = create_when_whole(temporary, access, fill);
-  if (!replaced) {
-    step = Create;
-    auto file = File::create_new(temporary, access);
-    if (!file) return failed(file.error());
-    replaced = fill(*file);
-  }
-  if (replaced) replaced = os::rename(temporary, path);
-  if (!replaced) {
-    std::ignore = remove_file(temporary);
-    return failed(replaced.error());
-  }
-  return {};
+Result<> replace_file_through(const Path& path, const Path& temporary, std::string_view bytes,
+                              Access access) {
+  TRY(c_path(temporary));
+  std::ignore = remove_file(temporary);
+  return without_step(replace_through(path, temporary, bytes, access));
 }
 
 Result<> append_line(const Path& path, std::string_view line, Access access) {

@@ -69,6 +69,10 @@ Result<> write_new_file(const Path& path, std::string_view bytes, Access access 
 // Leaves either the old file or the whole new one, and no temporary file after a failure. An ordinary file
 // keeps its mode. The parent folder must exist. A link at `path` is itself replaced.
 Result<> replace_file(const Path& path, std::string_view bytes, Access access = Access::Ordinary);
+// The same through a temporary file of the caller's name in the same folder, so that one left by a crash is
+// taken over by the next replacement instead of piling up. A file of that name is removed first.
+Result<> replace_file_through(const Path& path, const Path& temporary, std::string_view bytes,
+                              Access access = Access::Ordinary);
 
 // Appends `line` and a line feed in one write, creating the file when it is missing.
 Result<> append_line(const Path& path, std::string_view line, Access access = Access::Ordinary);

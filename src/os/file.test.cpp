@@ -1,6 +1,10 @@
 #include "os/file.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "base/time.h"
 #include "os/environment.h"
@@ -14,6 +18,7 @@ namespace zuvo::os {
 namespace {
 
 using namespace zuvo::testing;
+using ::testing::AnyOf;
 using ::testing::ElementsAre;
 
 unsigned mode_of(const Path& path) {
@@ -57,6 +62,38 @@ TEST(File, AFailedReplacementLeavesTheOldFileAndNothingElse) {
   EXPECT_THAT(replaced, FailsWith("File too large (os error 27)"));
   EXPECT_EQ(dir.read("a"), "old");
   EXPECT_THAT(dir.files(), ElementsAre("a"));
+}
+
+TEST(File, AReplacementKilledAtAnyInstantLeavesTheOldFileOrTheWholeNewOneAndOneTemporaryAtMost) {
+  auto dir = TempDir().file("registry", "old");
+  const std::string first(1 << 20, 'a'), second(1 << 20, 'b');
+  for (int round = 0; round < 20; ++round) {
+    int written[2];
+    ASSERT_EQ(::pipe(written), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int count = 0;; ++count) {
+        std::ignore =
+            replace_file_through(dir / "registry", dir / "registry.tmp", count % 2 ? second : first);
+        std::ignore = ::write(written[1], "x", 1);
+      }
+    }
+    ::close(written[1]);
+    char byte;
+    EXPECT_EQ(::read(written[0], &byte, 1), 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(written[0]);
+
+    auto content = dir.read("registry");
+    EXPECT_TRUE(content == first || content == second) << round;
+    EXPECT_THAT(dir.files(), AnyOf(ElementsAre("registry"), ElementsAre("registry", "registry.tmp")))
+        << round;
+  }
+  must(replace_file_through(dir / "registry", dir / "registry.tmp", "new"));
+  EXPECT_EQ(dir.read("registry"), "new");
+  EXPECT_THAT(dir.files(), ElementsAre("registry"));
 }
 
 TEST(File, LargeFilesAreWrittenWholeAndInOrder) {

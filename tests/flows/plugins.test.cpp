@@ -126,6 +126,40 @@ TEST(Marketplaces, AFolderIsBrowsedAndStillListedWhenItIsGone) {
               IsJson(R"({"type": "NotFound", "message": "That marketplace is not added."})"));
 }
 
+TEST(Marketplaces, AFolderThatListsItselfOffersItsOwnPlugin) {
+  Driver driver;
+  auto folder =
+      TempDir()
+          .file(".claude-plugin/marketplace.json", R"({"plugins": [{"name": "x", "source": "./"}]})")
+          .file(".claude-plugin/plugin.json", R"({"name": "x", "description": "Fixes"})")
+          .file("skills/fix/SKILL.md", "---\nname: fix\n---\nFix the failing test.");
+  auto id = json::View(driver.ok("marketplace_add_disk", {{"path", folder.path()}}))["id"].text_or();
+  EXPECT_THAT(driver.ok("marketplace_source_plugins", {{"sourceId", id}}),
+              HasJson(R"({"plugins": [{"slug": "x", "skills": [{"name": "fix"}]}], "unavailable": []})"));
+  auto detail = driver.ok("marketplace_plugin_detail", {{"sourceId", id}, {"slug", "x"}});
+  driver.ok("marketplace_install", {{"marketplace", id}, {"plugin", detail}, {"scope", "user"}});
+  EXPECT_EQ(driver.home().read(".zuvo/skills/fix/SKILL.md"), "---\nname: fix\n---\nFix the failing test.");
+}
+
+TEST(Marketplaces, PluginsSharingTheFolderInstallOnlyTheSkillsTheyList) {
+  Driver driver;
+  auto folder = TempDir().file(".claude-plugin/marketplace.json", R"({"plugins": [
+      {"name": "documents", "source": "./", "skills": ["./skills/xlsx", "./skills/docx"]},
+      {"name": "slides", "source": "./", "skills": ["./skills/pptx"]},
+      {"name": "art", "source": "./", "skills": ["./skills/canvas"]}]})");
+  for (auto name : {"xlsx", "docx", "pptx", "canvas"}) {
+    folder.file(fmt::format("skills/{}/SKILL.md", name), fmt::format("---\nname: {}\n---\nUse it.", name));
+  }
+  auto id = json::View(driver.ok("marketplace_add_disk", {{"path", folder.path()}}))["id"].text_or();
+  auto install = [&](std::string_view slug) {
+    auto detail = driver.ok("marketplace_plugin_detail", {{"sourceId", id}, {"slug", slug}});
+    return driver.ok("marketplace_install", {{"marketplace", id}, {"plugin", detail}, {"scope", "user"}});
+  };
+  EXPECT_THAT(install("documents"), HasJson(R"({"installedSkills": ["xlsx", "docx"], "skipped": []})"));
+  EXPECT_THAT(install("slides"), HasJson(R"({"installedSkills": ["pptx"], "skipped": []})"));
+  EXPECT_THAT(install("art"), HasJson(R"({"installedSkills": ["canvas"], "skipped": []})"));
+}
+
 TEST(Marketplaces, AFailedRefreshLeavesThePreviousCopy) {
   auto folder = repository();
   must(os::run({.program = "tar", .args = {"czf", "archive", "top"}, .cwd = folder.path()}, Cancel()));

@@ -16,6 +16,13 @@
 
 namespace zuvo::pipeline {
 
+// A tool server on standard input and output, as a shell script, that offers the one tool "ping".
+inline constexpr std::string_view ping_tool_server = R"sh(while read -r line; do
+  id=$(echo "$line" | sed -n 's/.*"id":\([0-9]*\).*/\1/p')
+  [ -z "$id" ] || echo '{"jsonrpc":"2.0","id":'$id',"result":{"protocolVersion":"2025-06-18",'\
+'"capabilities":{"tools":{}},"tools":[{"name":"ping","inputSchema":{"type":"object"}}]}}'
+done)sh";
+
 class RunTest : public ::testing::Test {
  protected:
   RunTest() {

@@ -33,8 +33,10 @@ ToolPipeline::ToolPipeline(const protocol::RunRequest& request, PipelineSetup se
 
 PipelineCall ToolPipeline::begin(std::string id, std::string name, json::Value arguments) {
   auto spill_name = id.empty() ? budget_.unnamed_call() : id;
+  auto hook_id = id;
   PipelineCall call{.id = std::move(id),
                     .name = std::move(name),
+                    .hook_id = std::move(hook_id),
                     .spill_name = std::move(spill_name),
                     .cancel = setup_.cancel};
   call.arguments = std::move(arguments);
@@ -69,7 +71,7 @@ Result<> ToolPipeline::admit_quietly(PipelineCall& call) {
 // Whether they changed the call.
 Result<bool> ToolPipeline::fire_pre_hooks(PipelineCall& call) {
   if (!setup_.hooks) return false;
-  auto hooked = setup_.hooks->fire_pre_tool(call.id, call.name, call.arguments,
+  auto hooked = setup_.hooks->fire_pre_tool(call.hook_id, call.name, call.arguments,
                                             call.tool ? HookInput::Rewritable : HookInput::Fixed);
   if (hooked.blocked) return fail("Blocked by a hook: " + *hooked.blocked);
   call.arguments = std::move(hooked.input);
@@ -149,7 +151,7 @@ void ToolPipeline::lift_screenshot(const PipelineCall& call, json::Value& result
 void ToolPipeline::fire_post_hooks(const PipelineCall& call, json::Value& result) {
   if (!setup_.hooks) return;
   auto notes = call.notes;
-  for (auto& note : setup_.hooks->fire_post_tool(call.id, call.name, call.arguments, result))
+  for (auto& note : setup_.hooks->fire_post_tool(call.hook_id, call.name, call.arguments, result))
     notes.push_back(std::move(note));
   for (auto& note : setup_.hooks->take_pending()) notes.push_back(std::move(note));
   hook_notes_attach(result, notes);

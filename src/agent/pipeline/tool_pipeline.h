@@ -27,6 +27,7 @@ struct PipelineCall {
 
   std::string id;
   std::string name;
+  std::string hook_id;     // what its hooks are told: its id, unless the caller gives another
   std::string spill_name;  // what its saved output is named after: its id, unless the caller gave none
   json::Value arguments;   // as the hooks have left them
   tools::SharedTool tool;  // null for a tool that the engine serves itself

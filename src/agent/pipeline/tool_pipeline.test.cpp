@@ -447,11 +447,7 @@ TEST_F(Pipeline, AToolServersOwnSettingsDecideEvenAtTheAutomaticLevel) {
 }
 
 TEST_F(Pipeline, ConnectsTheTrustedServersAndTellsOfThoseItCannotUse) {
-  project.script("server.sh", R"sh(while read -r line; do
-  id=$(echo "$line" | sed -n 's/.*"id":\([0-9]*\).*/\1/p')
-  [ -z "$id" ] || echo '{"jsonrpc":"2.0","id":'$id',"result":{"protocolVersion":"2025-06-18",'\
-'"capabilities":{"tools":{}},"tools":[{"name":"ping","inputSchema":{"type":"object"}}]}}'
-done)sh");
+  project.script("server.sh", ping_tool_server);
   auto server = [](std::string name, std::string command,
                    McpTrustDecision decision = McpTrustDecision::AskEach) {
     return ConfiguredServer{{{.id = name, .name = name, .command = command}}, {decision}};

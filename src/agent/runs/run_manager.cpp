@@ -56,6 +56,7 @@ auto RunManager::cancel(const std::string& conversation_id) -> Answer<> {
 
   // Looked up first: a run that has ended takes its session away.
   auto browser = services_->tools->browsers.browser_session_get(entry.mapped().run_id);
+  if (browser) browser->stopping();
   entry.mapped().cancel.cancel();
   if (browser) browser->finish(/*stopped=*/true);
   return {};

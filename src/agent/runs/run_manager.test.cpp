@@ -158,6 +158,39 @@ TEST_F(RunManagerTest, CancellingAnEarlierRunLeavesThePresentOneAlone) {
   EXPECT_EQ(run().error(), AgentError::cancelled());
 }
 
+// Of what the user's stop tells a run's browser, and when its calls are cut off.
+class StopRecordingBrowser final : public tools::BrowserHost {
+ public:
+  explicit StopRecordingBrowser(std::vector<std::string>& heard) : heard_(heard) {}
+  Result<json::Value> call(std::string_view, json::Value, const Cancel&) override { return fail("no page"); }
+  std::optional<std::string> tab_url(const std::optional<std::string>&) override { return std::nullopt; }
+  void stopping() override { heard_.emplace_back("stopping"); }
+  bool finish(bool stopped) override {
+    heard_.emplace_back(stopped ? "stopped" : "finished");
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& heard_;
+};
+
+TEST_F(RunManagerTest, TheUsersStopTellsTheBrowserBeforeItCutsItsCallsOff) {
+  std::vector<std::string> heard;
+  services->tools->browsers.browser_session_register(request.run_id,
+                                                     std::make_shared<StopRecordingBrowser>(heard));
+  Cancel listening;
+  engine->body = [&](auto&, auto&, const Cancel& token) {
+    auto noted = token.on_cancel([&] { heard.emplace_back("cut off"); });
+    listening.cancel();
+    return FakeEngine::wait_for(token);
+  };
+  auto running = start();
+  listening.wait();
+  must(manager.cancel(request.conversation_id));
+  EXPECT_EQ(running.get().error(), AgentError::cancelled());
+  EXPECT_THAT(heard, ElementsAre("stopping", "cut off", "stopped"));
+}
+
 TEST_F(RunManagerTest, ACancelWhileStoppingSkipsTheWrapUp) {
   request.limits = {.max_secs = 1};
   engine->body = [&](const RunRequest& given, auto&, const Cancel& token) {

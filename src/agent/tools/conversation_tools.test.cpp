@@ -169,19 +169,22 @@ struct EchoBrowser : BrowserHost {
   std::optional<std::string> tab_url(const std::optional<std::string>&) override {
     return "https://" + name + ".example/";
   }
+  void stopping() override { told_stopping = true; }
   bool finish(bool) override { return true; }
 
   std::string name;
+  bool told_stopping = false;
 };
 
 class BrowserTools : public ToolTest {
  protected:
-  void begin_session(BrowserPriority priority) {
+  SharedBrowser begin_session(BrowserPriority priority) {
     auto connect = [this](const Cancel&) { return chrome; };
     auto session =
         std::make_shared<BrowserSession>(std::make_shared<EchoBrowser>("panel"), connect, priority);
     services->browsers.browser_session_register("run", session);
     browser_tools_register(tools, session);
+    return session;
   }
 
   Result<SharedBrowser> chrome = std::make_shared<EchoBrowser>("chrome");
@@ -197,6 +200,17 @@ TEST_F(BrowserTools, LaterCallsStayInTheBrowserLastOpened) {
   EXPECT_THAT(text_of("notice", "browser_read", {}), HasSubstr("untrusted content"));
   use("browser_open", {{"browser", "built_in"}});
   EXPECT_EQ(text_of("by", "browser_act", {}), "panel");
+}
+
+TEST_F(BrowserTools, ChromeIsGivenTimeToBeginAndToActAndHearsOfTheUsersStop) {
+  auto session = begin_session(BrowserPriority::Chrome);
+  for (auto name : {"browser_open", "browser_read", "browser_act", "browser_diagnose", "browser_screenshot"})
+    EXPECT_GT(std::chrono::milliseconds(tools.find(name)->spec().timeout_ms),
+              chrome_begin_time + chrome_action_time)
+        << name;
+  use("browser_open", {{"url", "a"}});
+  session->stopping();
+  EXPECT_TRUE(std::static_pointer_cast<EchoBrowser>(*chrome)->told_stopping);
 }
 
 TEST_F(BrowserTools, APreferredChromeThatIsAwayFailsOnlyWhenNamed) {

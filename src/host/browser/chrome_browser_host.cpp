@@ -5,8 +5,8 @@
 namespace zuvo::host {
 namespace {
 
-constexpr Duration begin_timeout = 8s;
-constexpr Duration action_timeout = 95s;
+constexpr Duration begin_timeout = tools::chrome_begin_time;
+constexpr Duration action_timeout = tools::chrome_action_time;
 constexpr Duration status_timeout = 4s;
 constexpr Duration end_timeout = 5s;
 
@@ -45,8 +45,9 @@ Result<json::Value> ChromeBrowserHost::call(std::string_view action, json::Value
     remember_tab(*result);
     return *std::move(result);
   }
-  // A run that is being stopped ends the session itself, and has not lost Chrome.
-  if (result.error().refused_by_chrome() || cancel.cancelled()) return fail(result.error().message);
+  // The user's stop ends the session itself, and has not lost Chrome. Anything else that cut the call off,
+  // such as an engine that dropped the request or a limit, leaves an action that may have happened.
+  if (result.error().refused_by_chrome() || stopping_) return fail(result.error().message);
   disconnect();
   return fail("{} Reconnect and start a new run. Do not replay an action whose outcome is unknown.",
               result.error().message);
@@ -57,6 +58,10 @@ std::optional<std::string> ChromeBrowserHost::tab_url(const std::optional<std::s
   const auto& wanted = tab ? tab : current_tab_;
   auto found = wanted ? tab_addresses_.find(*wanted) : tab_addresses_.end();
   return found == tab_addresses_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void ChromeBrowserHost::stopping() {
+  stopping_ = true;
 }
 
 bool ChromeBrowserHost::finish(bool stopped) {

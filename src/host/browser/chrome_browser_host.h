@@ -3,6 +3,7 @@
 // it. Safe to call from any thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -28,6 +29,7 @@ class ChromeBrowserHost final : public tools::BrowserHost {
   bool chrome_only() const override { return true; }
   Result<json::Value> call(std::string_view action, json::Value arguments, const Cancel& cancel) override;
   std::optional<std::string> tab_url(const std::optional<std::string>& tab) override;
+  void stopping() override;
   bool finish(bool stopped) override;
 
  private:
@@ -50,6 +52,7 @@ class ChromeBrowserHost final : public tools::BrowserHost {
   std::optional<std::string> current_tab_;
   std::map<std::string, std::string> tab_addresses_;
 
+  std::atomic<bool> stopping_ = false;
   std::mutex ending_mutex_;  // so that no report of progress follows the report of the end
   TaskGroup watch_;
 };

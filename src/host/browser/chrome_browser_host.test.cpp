@@ -1,6 +1,7 @@
 #include "host/browser/chrome_browser_host.h"
 
 #include <atomic>
+#include <future>
 
 #include "host/host_fixture.h"
 #include "net/http_server.h"
@@ -16,6 +17,11 @@ using testing::must;
 
 class ChromeLink : public ::testing::Test {
  protected:
+  ~ChromeLink() override { release_.cancel(); }
+
+  // The relay takes the next request for that action and answers it only when the test ends.
+  void will_hold(const std::string& action) { will_answer(action, held, ""); }
+
   // The relay's next answer to that action. Without one, it succeeds with no result.
   void will_answer(const std::string& action, int status, std::string body) {
     std::lock_guard lock(mutex_);
@@ -43,6 +49,7 @@ class ChromeLink : public ::testing::Test {
   std::vector<std::string> actions() { return each(requests(), "action"); }
   std::vector<std::string> statuses() { return each(desktop_.events("browser://activity"), "status"); }
 
+  Cancel held_arrived_;  // ends when a held request has come
   std::string device_ = "my-Chrome_1";
   Result<std::string> token_ = "secret";
   RecordingDesktop desktop_;
@@ -60,13 +67,22 @@ class ChromeLink : public ::testing::Test {
     EXPECT_EQ(exchange.path(), "/browser-link/browsers/my-Chrome_1/call");
     EXPECT_EQ(exchange.headers().get("authorization"), "Bearer secret");
     auto request = testing::parse_json(exchange.read_body(4096).value_or("null"));
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     requests_.push_back(request);
     auto action = json::View(request)["action"].text_or();
     if (!script_.contains(action)) return exchange.respond(200, {}, R"({"ok": true})");
     auto [status, body] = script_.extract(script_.lower_bound(action)).mapped();
+    if (status == held) {
+      lock.unlock();
+      held_arrived_.cancel();
+      release_.wait();
+      status = 200;
+    }
     exchange.respond(status, {}, body);
   }
+
+  static constexpr int held = 0;
+  Cancel release_;
 
   std::mutex mutex_;
   std::multimap<std::string, std::pair<int, std::string>> script_;
@@ -111,12 +127,35 @@ TEST_F(ChromeLink, ALostActionEndsTheRunAndIsNeverReplayed) {
   EXPECT_EQ(cancels_, 1);
 }
 
-TEST_F(ChromeLink, StoppingTheRunDuringAnActionIsNoDisconnection) {
+TEST_F(ChromeLink, TheUsersStopDuringAnActionIsNoDisconnection) {
+  will_hold("act");
   auto chrome = must(begin());
+  auto acting = std::async(std::launch::async, [&] { return chrome->call("act", json::Object(), run_); });
+  held_arrived_.wait();
+  chrome->stopping();
   run_.cancel();
-  EXPECT_FALSE(chrome->call("act", json::Object(), run_));
+  EXPECT_FALSE(acting.get());
   EXPECT_TRUE(chrome->finish(/*stopped=*/true));
   EXPECT_THAT(statuses(), ElementsAre("Working", "Stopped"));
+  EXPECT_THAT(actions(), ElementsAre("begin", "act", "stop"));
+}
+
+TEST_F(ChromeLink, AToolRequestDroppedDuringAnActionEndsTheSessionAtOnce) {
+  will_hold("act");
+  auto chrome = must(begin());
+  Cancel request = run_.child();
+  auto acting = std::async(std::launch::async, [&] { return chrome->call("act", json::Object(), request); });
+  held_arrived_.wait();
+  request.cancel();
+
+  EXPECT_THAT(acting.get(),
+              FailsWith(::testing::EndsWith("Do not replay an action whose outcome is unknown.")));
+  EXPECT_THAT(statuses(), ElementsAre("Working", "Disconnected"));
+  EXPECT_EQ(cancels_, 1);
+  EXPECT_THAT(chrome->call("act", json::Object(), {}),
+              FailsWith(::testing::StartsWith("This Chrome run ended.")));
+  EXPECT_FALSE(chrome->finish(/*stopped=*/true));
+  EXPECT_THAT(actions(), ElementsAre("begin", "act", "stop"));
 }
 
 TEST_F(ChromeLink, StoppingInChromeCancelsTheRun) {

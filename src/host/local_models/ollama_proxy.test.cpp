@@ -25,6 +25,11 @@ TEST(OllamaInstallStatus, LooksOnTheSearchPathAndInTheUsualFolders) {
     EXPECT_EQ(ollama_is_installed(), found) << search_path << " " << placed;
     if (!placed.empty()) home.remove(Path(placed).begin()->string());
   }
+  // Nor does one found through a relative entry, which names a different folder from each place.
+  home.script("tools/ollama", "exit 0");
+  testing::ScopedEnv relative("PATH", std::filesystem::relative(home / "tools").string());
+  EXPECT_EQ(ollama_is_installed(), in_system_folders);
+  home.remove("tools");
   testing::ScopedEnv path("PATH", (home / "tools").string());
   home.file("tools/ollama", "not a program");
   EXPECT_EQ(ollama_is_installed(), in_system_folders);

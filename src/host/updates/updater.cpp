@@ -54,15 +54,22 @@ Result<T> or_say(Result<T, E> result, std::string_view message) {
   return map_error(std::move(result), [&](const E&) { return Error{std::string(message)}; });
 }
 
+net::HttpClientOptions client_options(const UpdaterOptions& options,
+                                      net::HttpClientOptions::Proxies proxies) {
+  return {.user_agent = manifest::user_agent(),
+          .timeouts = {.total = 1800s},
+          .allow_redirect = update_url_transport_ok,
+          .authority_file = options.authority_file,
+          .proxies = proxies};
+}
+
 }  // namespace
 
 Updater::Updater(UpdaterOptions options, Desktop& desktop)
     : options_(std::move(options)),
       desktop_(desktop),
-      http_({.user_agent = manifest::user_agent(),
-             .timeouts = {.total = 1800s},
-             .allow_redirect = update_url_transport_ok,
-             .authority_file = options_.authority_file}) {}
+      http_(client_options(options_, net::HttpClientOptions::Proxies::FromEnvironment)),
+      downloads_(client_options(options_, net::HttpClientOptions::Proxies::None)) {}
 
 Result<std::optional<protocol::UpdateInfo>> Updater::check(std::string_view api_url, const Cancel& cancel) {
   auto feed = TRY(update_endpoint_url(api_url));
@@ -99,7 +106,7 @@ Result<> Updater::apply(const Cancel& cancel) {
 }
 
 Result<std::string> Updater::download(const Release& release, const Cancel& cancel) const {
-  auto response = TRY(http_.send(
+  auto response = TRY(downloads_.send(
       {.url = release.url, .headers = {{"Accept", "application/octet-stream"}}, .timeouts = unlimited},
       cancel));
   if (!response.ok()) return fail("Download request failed with status: {}", response.status());

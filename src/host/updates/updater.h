@@ -39,6 +39,7 @@ class Updater {
   const UpdaterOptions options_;
   Desktop& desktop_;
   const net::HttpClient http_;
+  const net::HttpClient downloads_;  // of a found update, which no proxy carries
 
   std::mutex pending_mutex_;
   std::optional<Release> pending_;

@@ -1,6 +1,7 @@
 #include "host/updates/updater.h"
 
 #include "base/encoding.h"
+#include "base/text.h"
 #include "host/host_fixture.h"
 #include "net/http_server.h"
 #include "os/file.h"
@@ -48,7 +49,8 @@ class Updates : public ::testing::Test {
   testing::TempDir site_, installed_, cache_;
   testing::ScopedEnv cache_variable_{"XDG_CACHE_HOME", cache_.path()};
   net::HttpServer server_ = must(net::HttpServer::start(std::bind_front(&Updates::serve, this)));
-  testing::TlsServer tls_{server_.port()};
+  // 0.0.0.0 reaches this machine without counting as it, so a proxy would be asked for it.
+  testing::TlsServer tls_{server_.port(), "IP:127.0.0.1,IP:0.0.0.0"};
   RecordingDesktop desktop_;
   std::optional<Updater> updater_;
 };
@@ -69,6 +71,17 @@ TEST_F(Updates, OnlyThePackageThatWasSignedIsInstalled) {
   EXPECT_EQ(must(os::read_bytes(installed_ / "update.deb")), "the package");
   EXPECT_THAT(desktop_.events("update://progress").back(), IsJson(R"({"event": "done"})"));
   EXPECT_THAT(updater_->apply({}).error().message, HasSubstr("no update to install"));
+}
+
+TEST_F(Updates, TheDownloadGoesThroughNoProxy) {
+  auto elsewhere = text::replace_all(tls_.origin(), "127.0.0.1", "0.0.0.0");
+  site_.file("feed", json::write(json::object({{"version", "6.0.0"},
+                                               {"url", elsewhere + "/zuvo.deb"},
+                                               {"signature", encoded("zuvo.deb.sig")}})));
+  testing::ScopedEnv proxy("https_proxy", "http://127.0.0.1:1");
+  must(updater_->check(tls_.origin(), {}));
+  must(updater_->apply({}));
+  EXPECT_EQ(must(os::read_bytes(installed_ / "update.deb")), "the package");
 }
 
 TEST_F(Updates, AFeedMustBeSecure) {

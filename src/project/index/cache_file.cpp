@@ -9,6 +9,7 @@
 #include "os/environment.h"
 #include "os/file.h"
 #include "os/folder.h"
+#include "os/process_table.h"
 #include "os/user_folders.h"
 
 namespace zuvo::index {
@@ -131,7 +132,9 @@ bool CacheWriter::commit() {
   // A folder that the user chose and that exists keeps its mode.
   if (folder.empty() || (!os::is_folder(folder) && !os::create_folders(folder, os::Access::Private)))
     return false;
-  return os::replace_file(cache_file_, text_, os::Access::Private).has_value();
+  // Each process writes through a name of its own, which a crash before the rename leaves for its next save.
+  auto temporary = Path(cache_file_).replace_extension(fmt::format("tmp{}", os::current_pid()));
+  return os::replace_file_through(cache_file_, temporary, text_, os::Access::Private).has_value();
 }
 
 std::optional<size_t> CacheWriter::wait_beyond(size_t written) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "base/text.h"
+#include "os/process_table.h"
 #include "project/index/cache_file.h"
 #include "project/index/project_summary.h"
 #include "project/index/repo_map.h"
@@ -179,6 +180,15 @@ TEST_F(Index, CacheSaveThatFailsLeavesNothingBehindAndALoadTakesTheLastOfARepeat
   cache.folder(cache_file().filename());
   EXPECT_FALSE(cache_save(cache_file(), project.path(), {}));
   EXPECT_THAT(cache.files(), ElementsAre("plain"));
+}
+
+TEST_F(Index, CacheSaveTakesOverTheTemporaryFileThatACrashOfThisProcessLeft) {
+  auto name = cache_file().stem().native();
+  cache.file(fmt::format("{}.tmp{}", name, os::current_pid()), "left by a crash before its rename");
+  cache.file(fmt::format("{}.tmp{}", name, os::current_pid() + 1), "another process's, being written");
+  ASSERT_TRUE(cache_save(cache_file(), project.path(), {}));
+  EXPECT_THAT(cache.files(),
+              UnorderedElementsAre(name + ".json", fmt::format("{}.tmp{}", name, os::current_pid() + 1)));
 }
 
 TEST_F(Index, CacheWriterTakesEntriesAsTheyAreWhenSettledAndWritesNothingUntilItsCommit) {

@@ -90,7 +90,7 @@ TEST(MarketplaceFolder, SkipsEntriesThatLeaveItOrOfferNothing) {
   EXPECT_EQ(must(marketplace_read_folder(folder / "p/a")).name, "Just A");
 }
 
-TEST(MarketplaceFolder, ASourceOfOnlyDotsNamesNoPlugin) {
+TEST(MarketplaceFolder, ASourceNamingTheFolderItselfReadsItAsThePlugin) {
   auto folder = TempDir()
                     .file(plugin_manifest_path, R"({"name":"solo"})")
                     .file("skills/fix/SKILL.md", "---\nname: fix\n---\nFix it");
@@ -98,8 +98,36 @@ TEST(MarketplaceFolder, ASourceOfOnlyDotsNamesNoPlugin) {
       {"name":"c","source":"././"},{"name":"d","source":"./."},{"name":"e","source":""},
       {"name":"f","source":"./.."},{"name":"g","source":"/."}]})");
   auto listing = must(marketplace_read_folder(folder.path()));
-  EXPECT_THAT(listing.plugins, IsEmpty());
-  EXPECT_THAT(listing.skipped, ElementsAre("a", "b", "c", "d", "e", "f", "g"));
+  EXPECT_THAT(listing.plugins, Each(Field(&protocol::PluginDetail::skills, SizeIs(1))));
+  EXPECT_THAT(listing.plugins, ElementsAre(Field(&protocol::PluginDetail::slug, "a"), _, _, _));
+  EXPECT_THAT(listing.skipped, ElementsAre("e", "f", "g"));
+}
+
+std::vector<std::vector<std::string>> skill_names(const MarketplaceListing& listing) {
+  std::vector<std::vector<std::string>> names;
+  for (const auto& plugin : listing.plugins) {
+    names.emplace_back();
+    for (const auto& skill : plugin.skills) names.back().push_back(skill.name);
+  }
+  return names;
+}
+
+TEST(MarketplaceFolder, PluginsSharingTheFolderOfferOnlyTheSkillsTheyList) {
+  auto folder = TempDir().link("linked", "../elsewhere/far").file("rules/house.md", "House rule");
+  folder.file("../elsewhere/far/SKILL.md", "---\nname: far\n---\nFar away");
+  for (auto name : {"xlsx", "docx", "pdf", "pptx", "art"}) {
+    folder.file(fmt::format("skills/{}/SKILL.md", name), fmt::format("---\nname: {}\n---\nUse it", name));
+  }
+  folder.file(marketplace_manifest_path, R"({"plugins":[
+      {"name":"documents","source":"./","skills":["./skills/xlsx","skills/docx","./skills/pdf"]},
+      {"name":"slides","source":"./","skills":["./skills/pptx","./skills/missing"]},
+      {"name":"outside","source":"./","skills":["../elsewhere/far","./linked","/etc",3]},
+      {"name":"whole","source":"./"}]})");
+  auto listing = must(marketplace_read_folder(folder.path()));
+  EXPECT_THAT(skill_names(listing),
+              ElementsAre(ElementsAre("xlsx", "docx", "pdf"), ElementsAre("pptx"), IsEmpty(),
+                          ElementsAre("art", "docx", "pdf", "pptx", "xlsx")));
+  EXPECT_THAT(listing.skipped, IsEmpty());
 }
 
 TEST(GithubRepo, IsReadFromNamesAndLinks) {

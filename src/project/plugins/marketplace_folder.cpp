@@ -18,17 +18,42 @@ std::string name_of_folder(const Path& root) {
   return !name.empty() && utf8::is_valid(name) ? name : "marketplace";
 }
 
-std::optional<protocol::PluginDetail> read_entry(const Path& root, json::View entry) {
-  // Only leading "./" go: what follows them must itself be relative, so ".//p" is refused, and "./" or "."
-  // names no plugin folder.
-  std::string text = entry["source"].text_or();
-  std::string_view source = text;
-  while (auto shorter = text::strip_prefix(source, "./")) source = *shorter;
-  auto relative = instructions::safe_relative_path(source);
+// Widely used public marketplaces are their own plugin and list it as "./" or ".".
+bool names_the_root(std::string_view path) {
+  return path.starts_with('.') &&
+         std::ranges::all_of(text::split(path, "/"), [](auto name) { return name.empty() || name == "."; });
+}
+
+// The folder that a path of marketplace.json names, when it lies within the marketplace.
+std::optional<Path> folder_within(const Path& root, json::View path) {
+  auto text = path.text().value_or("");
+  std::optional<Path> relative = Path(".");
+  if (!names_the_root(text)) {
+    // Only leading "./" go: what follows them must itself be relative, so ".//p" is refused.
+    auto rest = text;
+    while (auto shorter = text::strip_prefix(rest, "./")) rest = *shorter;
+    relative = instructions::safe_relative_path(rest);
+  }
   if (!relative) return std::nullopt;
   auto folder = os::canonical(root / *relative);
   if (!folder || !os::is_within(*folder, root)) return std::nullopt;
-  return plugin_read_manifest(*folder, entry);
+  return *std::move(folder);
+}
+
+// Plugins that share one folder each name their own skills, as paths from the marketplace folder.
+std::optional<std::vector<Path>> listed_skill_folders(const Path& root, json::View entry) {
+  if (!entry["skills"].array()) return std::nullopt;
+  std::vector<Path> folders;
+  for (json::View path : entry["skills"].items()) {
+    if (auto folder = folder_within(root, path)) folders.push_back(*std::move(folder));
+  }
+  return folders;
+}
+
+std::optional<protocol::PluginDetail> read_entry(const Path& root, json::View entry) {
+  auto folder = folder_within(root, entry["source"]);
+  if (!folder) return std::nullopt;
+  return plugin_read_manifest(*folder, entry, listed_skill_folders(root, entry));
 }
 
 MarketplaceResult<MarketplaceListing> read_single_plugin(const Path& root) {

@@ -116,11 +116,18 @@ std::optional<protocol::PluginItem> read_item(const Path& path) {
                               std::string(parsed.text("description").value_or(""))};
 }
 
-void read_markdown_contents(const Path& folder, PluginDetail& plugin) {
+std::vector<Path> skill_folders_of(const Path& folder) {
   auto is_skill = [&](const auto& name) { return os::is_folder(folder / "skills" / name); };
+  return first_entries(folder / "skills", max_skills, is_skill);
+}
+
+void read_markdown_contents(const Path& folder, const std::optional<std::vector<Path>>& skill_folders,
+                            PluginDetail& plugin) {
   auto is_rule = [](const auto& name) { return has_extension(name, "md") || has_extension(name, "mdc"); };
   auto command_files = markdown_files(folder / "commands");
-  plugin.skills = read_each(first_entries(folder / "skills", max_skills, is_skill), read_skill);
+  auto skills = skill_folders ? *skill_folders : skill_folders_of(folder);
+  if (skills.size() > max_skills) skills.resize(max_skills);
+  plugin.skills = read_each(skills, read_skill);
   plugin.rules = read_each(first_entries(folder / "rules", max_rules, is_rule), read_rule);
   plugin.commands = read_each(command_files, read_command);
   plugin.extras.commands = read_each(command_files, read_item);
@@ -161,7 +168,8 @@ std::optional<std::string> first_worded(std::initializer_list<json::View> candid
 
 }  // namespace
 
-std::optional<PluginDetail> plugin_read_manifest(const Path& folder, json::View entry) {
+std::optional<PluginDetail> plugin_read_manifest(const Path& folder, json::View entry,
+                                                 const std::optional<std::vector<Path>>& skill_folders) {
   auto document = read_json_or_null(folder / plugin_manifest_path);
   json::View manifest = document;
   auto field = [&](std::string_view key) { return first_worded({entry[key], manifest[key]}); };
@@ -176,7 +184,7 @@ std::optional<PluginDetail> plugin_read_manifest(const Path& folder, json::View 
                                               manifest["author"]["name"]}),
                       .version = field("version").value_or(""),
                       .homepage_url = field("homepage")};
-  read_markdown_contents(folder, plugin);
+  read_markdown_contents(folder, skill_folders, plugin);
   read_servers(folder, plugin);
   read_hooks(folder, plugin);
 

@@ -72,6 +72,15 @@ TEST(TerminalRegistryDeathTest, TheNextStartEndsASurvivingShellAndSparesAReusedI
   EXPECT_EQ(data.read("pty-registry"), "");
 }
 
+TEST(TerminalRegistry, IsReplacedThroughOneTemporaryFileThatACrashMayLeave) {
+  TempDir data;
+  data.file("pty-registry.tmp", "left by a crash before its rename");
+  TerminalRegistry registry(data / "pty-registry");
+  registry.insert({.session_id = workspace, .workspace_id = workspace, .pid = 7, .group_pid = 7});
+  EXPECT_EQ(data.read("pty-registry"), fmt::format("{0}\t{0}\t7\t7\t0\t\n", workspace));
+  EXPECT_THAT(data.files(), ::testing::ElementsAre("pty-registry"));
+}
+
 TEST(TerminalRegistry, TheNextStartEndsAShellWhoseIdWasNotYetNoted) {
   TempDir data;
   auto file = data / "pty-registry";

@@ -2,7 +2,10 @@
 // before it. Not synchronised.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,12 +21,13 @@ struct OutputSlice {
 
 class ScrollbackRing {
  public:
-  // Memory is taken as output arrives, so a quiet terminal costs little.
+  // Takes its whole storage at once, zero-filled; the system maps each page only once output reaches it,
+  // so a quiet terminal still costs little.
   explicit ScrollbackRing(std::size_t capacity);
 
   void push(std::string_view bytes);
 
-  std::uint64_t start() const { return end_ - buffer_.size(); }  // the oldest position still held
+  std::uint64_t start() const { return end_ - held(); }  // the oldest position still held
   std::uint64_t end() const { return end_; }
 
   // At most `limit` bytes from `cursor`, or from the nearest position that is held.
@@ -34,8 +38,14 @@ class ScrollbackRing {
   std::string tail_lines(std::size_t count) const;
 
  private:
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+
+  std::size_t held() const { return static_cast<std::size_t>(std::min<std::uint64_t>(end_, capacity_)); }
+
   std::size_t capacity_;
-  std::string buffer_;  // position p lies at p % capacity_
+  std::unique_ptr<char[], Free> buffer_;  // position p lies at p % capacity_
   std::uint64_t end_ = 0;
 };
 

@@ -1,5 +1,10 @@
 #include "project/terminal/terminal_output.h"
 
+#include <malloc.h>
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "project/terminal/strip_ansi.h"
 
 namespace zuvo::terminal {
@@ -25,6 +30,25 @@ TEST(ScrollbackRing, KeepsTheNewestBytesAtTheirPositions) {
   EXPECT_EQ(ring.read_since(99), (OutputSlice{10, ""}));
   ring.push("a block longer than the ring");
   EXPECT_EQ(ring.read_newest(), (OutputSlice{30, "the ring"}));
+}
+
+std::size_t allocated_bytes() {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  auto figures = ::mallinfo2();
+  return figures.uordblks + figures.hblkhd;
+#endif
+}
+
+TEST(ScrollbackRing, AFullRingTakesNoMoreMemoryThanItsCapacity) {
+  constexpr std::size_t capacity = 4 << 20;
+  const std::string chunk(1000, 'x');
+  auto before = allocated_bytes();
+  ScrollbackRing ring(capacity);
+  for (std::size_t pushed = 0; pushed < 3 * capacity; pushed += chunk.size()) ring.push(chunk);
+  EXPECT_EQ(allocated_bytes() - before, capacity);
+  EXPECT_EQ(ring.start(), ring.end() - capacity);
 }
 
 TEST(ScrollbackRing, GivesItsLastLines) {

@@ -36,7 +36,8 @@ void registry_file_write(const Path& file, const std::map<std::string, RegistryE
   std::string lines;
   for (const auto& [id, entry] : entries) lines += format_line(entry);
   std::ignore = os::create_folders(file.parent_path());
-  std::ignore = os::replace_file(file, lines, os::Access::Private);
+  auto temporary = Path(file).replace_extension("tmp");
+  std::ignore = os::replace_file_through(file, temporary, lines, os::Access::Private);
 }
 
 bool is_same_start(std::int64_t observed, std::int64_t recorded) {

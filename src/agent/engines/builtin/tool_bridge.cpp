@@ -1,6 +1,7 @@
 #include "agent/engines/builtin/tool_bridge.h"
 
 #include "agent/pipeline/tool_result.h"
+#include "base/uuid.h"
 
 namespace zuvo::builtin {
 namespace {
@@ -97,6 +98,9 @@ loop::ToolResult ToolBridge::execute(const std::string& name, const json::Value&
 json::Value ToolBridge::carry_out_for_helper(const std::string& name, const json::Value& input,
                                              const loop::ToolContext& context) {
   auto call = pipeline_->begin(context.tool_call_id, name, input);
+  // The helper model's own id names neither what its hooks hear nor the file of its saved output.
+  call.hook_id = uuid_v4();
+  call.spill_name = pipeline_->budget().unnamed_call();
   call.cancel = context.cancel;
   auto admitted = pipeline_->admit_quietly(call);
   auto result = admitted ? carry_out(call, Caller::Helper) : error_result(admitted.error().message);

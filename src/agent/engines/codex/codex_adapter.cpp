@@ -38,16 +38,13 @@ tools::ToolSet bridge_tool_set(const pipeline::RunServices& services, const prot
   return set;
 }
 
-// A run's texts, which are counted with the bridge's own tools: those of tool servers and pictures are left
-// out of the count, though the model is told how to make pictures wherever the bridge lets it.
-Prompts prompts_for(const pipeline::RunServices& services, const protocol::RunRequest& request,
-                    const pipeline::Workspace& workspace) {
-  auto offered = pipeline::tools_offered(
-      bridge_tool_set(services, request, workspace, pipeline::picture_tools(services, request)), request.mode,
-      workspace);
-  bool pictures =
-      std::erase_if(offered, [](const auto& tool) { return tool->name() == "generate_image"; }) > 0;
-  return {request, pipeline::definitions_of(offered), pictures ? Pictures::Offered : Pictures::NotOffered};
+// The tools that a preview counts: those that a run's bridge would offer, less the tool servers' tools, which
+// only a run connects to.
+std::vector<tools::ToolDefinition> previewed_tools(const pipeline::RunServices& services,
+                                                   const protocol::RunRequest& request,
+                                                   const pipeline::Workspace& workspace) {
+  auto set = bridge_tool_set(services, request, workspace, pipeline::picture_tools(services, request));
+  return pipeline::definitions_of(pipeline::tools_offered(set, request.mode, workspace));
 }
 
 Result<std::unique_ptr<bridge::ToolBridge>> start_tool_bridge(const pipeline::SharedServices& services,
@@ -108,7 +105,9 @@ runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
   auto server = TRY(with_prefix("could not start Codex: ", sandbox::SessionProcess::spawn(command)));
   run.events.send(protocol::RunMeta{request.run_id, "codex"});
 
-  auto prompts = prompts_for(*services_, request, run.workspace);
+  // Counted with all that the bridge offers, the tool servers' tools and pictures too.
+  auto offered = tool_bridge ? tool_bridge->definitions() : std::vector<tools::ToolDefinition>();
+  Prompts prompts(request, offered);
   ServerRequests requests(run, services_->approvals, std::move(policy));
   auto result = TurnDriver(run, *server, prompts, requests, command.cwd).drive();
   server->close_stdin();
@@ -120,7 +119,8 @@ runs::RunResult CodexAdapter::drive(const runs::RunContext& run) const {
 }
 
 std::optional<protocol::ContextUsage> CodexAdapter::context_snapshot(const protocol::RunRequest& request) {
-  return prompts_for(*services_, request, services_->workspace_of(request)).estimate.snapshot();
+  return Prompts(request, previewed_tools(*services_, request, services_->workspace_of(request)))
+      .estimate.snapshot();
 }
 
 }  // namespace zuvo::codex

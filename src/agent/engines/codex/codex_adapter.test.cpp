@@ -5,6 +5,7 @@
 #include "agent/engines/bridge/outside_engine_fixture.h"
 #include "agent/engines/codex/notification_mapper.h"
 #include "agent/engines/codex/tool_items.h"
+#include "agent/mcp/manager.h"
 #include "agent/runs/prompt_texts.h"
 #include "base/text.h"
 #include "os/file.h"
@@ -444,18 +445,31 @@ TEST_F(CodexTest, TheModelIsToldOfTheToolsThatTheBridgeOffersInItsMode) {
   EXPECT_EQ(developer_instructions(), fmt::format("{}\n\n{}", runs::planning_text(), navigation));
 }
 
-TEST_F(CodexTest, TheContextIsCountedWithTheBridgesOwnToolsAsInThePreview) {
+TEST_F(CodexTest, TheContextCountsThePictureToolAndTheToolServersThatTheRunOffers) {
+  project.script("server.sh", pipeline::ping_tool_server);
+  pipeline::ConfiguredServer server{{{.id = "files", .name = "files", .command = project / "server.sh"}},
+                                    {McpTrustDecision::AllowTools}};
+  services->configured_servers = [&](const auto&) { return std::vector{server}; };
+  services->tool_servers = std::make_shared<mcp::McpManager>(
+      [](const auto&, const auto&) { return McpTrustDecision::AllowTools; });
   request.proxy_base_url = model.url() + "/zuvo/proxy";
+  auto tools_counted = [](const ContextUsage& usage) {
+    std::vector<std::string> names;
+    for (const auto& category : usage.categories)
+      if (category.id == "mcp_tools")
+        for (const auto& item : category.items.value_or(std::vector<ContextItem>{}))
+          names.push_back(item.name);
+    return names;
+  };
   scripted_turn("");
   must(run());
+
   auto usage = sent<ContextUsage>();
   ASSERT_THAT(usage, Not(IsEmpty()));
-  EXPECT_EQ(usage.front(), adapter.context_snapshot(request));
-  std::vector<std::string> names;
-  for (const auto& category : usage.front().categories)
-    if (category.id == "mcp_tools")
-      for (const auto& item : category.items.value_or(std::vector<ContextItem>{})) names.push_back(item.name);
-  EXPECT_THAT(names, Not(Contains("generate_image")));
+  EXPECT_THAT(tools_counted(usage.front()), IsSupersetOf({"generate_image", "mcp__files__ping"}));
+  // A preview connects to no tool server.
+  auto preview = tools_counted(*adapter.context_snapshot(request));
+  EXPECT_THAT(preview, AllOf(Contains("generate_image"), Not(Contains("mcp__files__ping"))));
 }
 
 TEST_F(CodexTest, AToolCallEndsOnlyWithACompletedItemOfAKindThatIsShown) {

@@ -30,8 +30,7 @@ NativeRules native_rules_of(const protocol::RunRequest& request) {
 }
 
 std::string codex_developer_instructions(const protocol::RunRequest& request,
-                                         std::span<const tools::ToolDefinition> offered, Pictures pictures,
-                                         NativeRules native) {
+                                         std::span<const tools::ToolDefinition> offered, NativeRules native) {
   const bool plans = request.mode == RunMode::Plan;
   const bool may_ask = runs::offers_tool(offered, "ask_user");
   const auto rules =
@@ -45,7 +44,7 @@ std::string codex_developer_instructions(const protocol::RunRequest& request,
       only_if(runs::offers_tool(offered, "process_start"), runs::paragraph(resources::processes_md)),
       only_if(runs::offers_tool(offered, "remember"), runs::remembering_text()),
       only_if(may_ask, runs::asking_text()),
-      only_if(pictures == Pictures::Offered, runs::images_text()),
+      only_if(runs::offers_tool(offered, "generate_image"), runs::images_text()),
       only_if(plans && may_ask, runs::open_decisions_text),
   });
 }
@@ -58,16 +57,15 @@ std::string standing_instructions() {
        "Make focused edits with the apply_patch tool rather than rewriting whole files."});
 }
 
-Prompts::Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> counted,
-                 Pictures pictures)
-    : Prompts(request, counted, pictures, native_rules_of(request)) {}
+Prompts::Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered)
+    : Prompts(request, offered, native_rules_of(request)) {}
 
-Prompts::Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> counted,
-                 Pictures pictures, instructions::NativeRules native)
+Prompts::Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered,
+                 instructions::NativeRules native)
     : base_instructions(standing_instructions() + runs::accepted_plan_section(request)),
-      developer_instructions(codex_developer_instructions(request, counted, pictures, native)),
+      developer_instructions(codex_developer_instructions(request, offered, native)),
       conversation(bridge::flatten_conversation_prompt(request)),
-      estimate(request, bridge::join_paragraphs({base_instructions, developer_instructions}), counted,
+      estimate(request, bridge::join_paragraphs({base_instructions, developer_instructions}), offered,
                native) {
   estimate.measure_prompt(conversation);
 }

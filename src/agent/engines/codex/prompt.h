@@ -12,14 +12,10 @@ namespace zuvo::codex {
 // The base instructions of every run, before any accepted plan.
 std::string standing_instructions();
 
-// Whether the tool bridge offers to make pictures. The model is told how, but its tool is not counted in
-// the context, like those of the run's tool servers.
-enum class Pictures : bool { NotOffered, Offered };
-
 struct Prompts {
-  // `counted` are the bridge's own tools in the run's mode, which also say what else the model is told.
-  Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> counted,
-          Pictures pictures);
+  // `offered` are the tools that the bridge offers in the run's mode, which also say what else the model is
+  // told.
+  Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered);
 
   std::string base_instructions;
   std::string developer_instructions;
@@ -27,8 +23,8 @@ struct Prompts {
   runs::ContextEstimate estimate;
 
  private:
-  Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> counted,
-          Pictures pictures, instructions::NativeRules native);
+  Prompts(const protocol::RunRequest& request, std::span<const tools::ToolDefinition> offered,
+          instructions::NativeRules native);
 };
 
 }  // namespace zuvo::codex

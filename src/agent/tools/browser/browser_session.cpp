@@ -57,6 +57,10 @@ std::optional<std::string> BrowserSession::tab_url(const std::optional<std::stri
   return current()->tab_url(tab);
 }
 
+void BrowserSession::stopping() {
+  if (auto connected = chrome()) connected->stopping();
+}
+
 bool BrowserSession::finish(bool stopped) {
   auto connected = chrome();
   return connected && connected->finish(stopped);

@@ -24,6 +24,7 @@ class BrowserSession final : public BrowserHost {
   bool prefers_chrome() const override { return priority_ == BrowserPriority::Chrome; }
   Result<json::Value> call(std::string_view action, json::Value arguments, const Cancel& cancel) override;
   std::optional<std::string> tab_url(const std::optional<std::string>& tab) override;
+  void stopping() override;
   bool finish(bool stopped) override;
 
  private:

@@ -4,6 +4,8 @@
 #include "agent/engines/builtin/helpers/helper_steps.h"
 #include "base/scope_exit.h"
 #include "base/text.h"
+#include "base/uuid.h"
+#include "support/scoped_env.h"
 
 namespace zuvo::builtin {
 namespace {
@@ -70,6 +72,29 @@ TEST_F(Helpers, ReadWithTheRunsModelAndShowTheirSteps) {
   EXPECT_THAT(sent<SubagentComplete>(),
               ElementsAre(HasJson(R"({"ok": true, "result": "In a.txt.", "turns": 2, "tokens_used": 30})")));
   EXPECT_THAT(sent<ToolStart>(), SizeIs(1));
+}
+
+TEST_F(Helpers, TheirModelsCallIdsNameNoFileAndReachNoHook) {
+  TempHome home;
+  home.file(".zuvo/hooks.json", R"({"hooks": {"PreToolUse": [{"hooks": [{"command": "true"}]}],
+      "PostToolUse": [{"hooks": [{"command": "true"}]}]}})");
+  services->hook_approvals = [](const Path&) { return std::nullopt; };
+  std::string lines;
+  for (int number = 0; number < 20'000; ++number) lines += fmt::format("line {} of a long file\n", number);
+  project.file("long.txt", lines);
+  script(call("agent", R"({"prompt": "Read long.txt"})", "parent"), [](const ModelRequest& sent) {
+    return sent.mentions("line 1 of") ? say("Read.") : call("read_file", R"({"path": "long.txt"})", "../up");
+  });
+
+  EXPECT_TRUE(run());
+
+  auto hooks = sent<HookResult>();
+  std::erase_if(hooks, [](const HookResult& hook) { return hook.tool_call_id == "parent"; });
+  ASSERT_THAT(hooks, SizeIs(2));
+  auto hook_id = hooks[0].tool_call_id.value_or("");
+  EXPECT_EQ(parse_uuid(hook_id), hook_id);
+  EXPECT_EQ(hooks[1].tool_call_id, hook_id);
+  EXPECT_THAT(data.files(), AllOf(Not(IsEmpty()), Each(StartsWith("spill/" + request.run_id + "/call-1"))));
 }
 
 TEST_F(Helpers, OneThatRunsOutOfStepsIsAskedToWrapUpOrSummarised) {
