@@ -49,16 +49,6 @@ void fit_within(GtkWindow* dialog, GtkWindow* parent) {
   gtk_window_set_default_size(dialog, width, height);
 }
 
-GtkFileFilter* make_filter(const host::FileDialog::Filter& wanted) {
-  auto* filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(filter, wanted.name.c_str());
-  for (const auto& extension : wanted.extensions) {
-    gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
-    gtk_file_filter_add_pattern(filter, ("*." + text::ascii_upper(extension)).c_str());
-  }
-  return filter;
-}
-
 // A path typed into the dialog is taken as typed. Left to itself, the dialog adds the rest of a name to what
 // is typed whenever only one fits, and takes that too: "/home/me/project/" becomes the ".git" folder inside
 // it when that is its only folder. Tab still completes a name.
@@ -93,6 +83,21 @@ Chosen chosen_files(GtkFileChooser* chooser, Kind kind) {
 
 }  // namespace
 
+GtkFileFilter* file_filter(const host::FileDialog::Filter& wanted) {
+  auto* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, wanted.name.c_str());
+  for (const auto& extension : wanted.extensions) {
+    // GTK's patterns tell case apart: "jpg" becomes "*.[jJ][pP][gG]".
+    std::string pattern = "*.";
+    for (char lower : text::ascii_lower(extension)) {
+      char upper = text::ascii_upper({&lower, 1}).front();
+      pattern += lower == upper ? std::string(1, lower) : fmt::format("[{}{}]", lower, upper);
+    }
+    gtk_file_filter_add_pattern(filter, pattern.c_str());
+  }
+  return filter;
+}
+
 Result<Path> local_file(const char* address) {
   gchar* named_host = nullptr;
   GlibError error;
@@ -121,7 +126,7 @@ void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dia
   gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
   take_paths_as_typed(window);
   gtk_file_chooser_set_select_multiple(chooser, static_cast<gboolean>(dialog.kind == Kind::OpenFiles));
-  if (dialog.filter) gtk_file_chooser_add_filter(chooser, make_filter(*dialog.filter));
+  if (dialog.filter) gtk_file_chooser_add_filter(chooser, file_filter(*dialog.filter));
   // Without a folder the dialog opens on "Recent", where it accepts no typed path, not even a folder's.
   gtk_file_chooser_set_current_folder(chooser, dialog.start_folder.value_or(g_get_home_dir()).c_str());
   if (dialog.kind == Kind::SaveFile) {

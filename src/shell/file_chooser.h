@@ -20,6 +20,10 @@ using Chosen = Result<std::vector<Path>, host::DialogError>;
 void show_file_chooser(GtkWindow* parent, Look look, const host::FileDialog& dialog,
                        std::function<void(Chosen)> done);
 
+// Shows the files whose names end in one of the filter's extensions, written in any case. The caller owns
+// the floating reference.
+GtkFileFilter* file_filter(const host::FileDialog::Filter& wanted);
+
 // The file that a "file:" address names on this computer, or why it names none.
 Result<Path> local_file(const char* address);
 

@@ -207,6 +207,18 @@ TEST(FileChooser, SaysWhyAnAddressNamesNoFileOfThisComputer) {
   EXPECT_THAT(local_file("sftp://far/x"), testing::FailsWith(::testing::HasSubstr("sftp://far/x")));
 }
 
+TEST(FileChooser, AFilterTakesItsExtensionsInAnyCase) {
+  GtkFileFilter* filter = file_filter({"Images", {"jpg", "tar.gz"}});
+  g_object_ref_sink(filter);
+  auto shows = [&](const char* name) {
+    GtkFileFilterInfo file{.contains = GTK_FILE_FILTER_DISPLAY_NAME, .display_name = name};
+    return gtk_file_filter_filter(filter, &file) != FALSE;
+  };
+  for (auto name : {"a.jpg", "B.JPG", "Photo.Jpg", "x.Tar.GZ"}) EXPECT_TRUE(shows(name)) << name;
+  for (auto name : {"a.jpeg", "jpg", "a.jpg.txt", "a.gz"}) EXPECT_FALSE(shows(name)) << name;
+  g_object_unref(filter);
+}
+
 TEST(KeysInFlight, WaitsForEachKeyOnceAndNeverForKeysThePageMadeItself) {
   KeysInFlight keys;
   keys.handled();

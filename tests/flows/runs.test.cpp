@@ -40,6 +40,26 @@ TEST(Runs, ARefusedWriteChangesNothingAndCannotBeAnsweredTwice) {
             json::object({{"type", "NotFound"}, {"message", "No pending approval for write in run " + run}}));
 }
 
+TEST(Runs, InAnUntrustedProjectARunReadsButNeitherWritesNorRunsCommandsEvenInAuto) {
+  AgentFlow flow{call("read_file", R"({"path": "a.txt"})"),
+                 call("write_file", R"({"path": "b.txt", "content": "x"})"),
+                 call("run_command", R"({"command": "touch c.txt"})"), say("Read it.")};
+  flow.project.file("a.txt", "the secret word is teal");
+  flow.driver.ok("workspace_trust_set", {{"path", flow.project.path()}, {"trust", false}});
+  auto run = flow.start("Read a.txt, then change things",
+                        {{"permissions", json::object({{"approvalLevel", "auto"}})}});
+
+  EXPECT_THAT(flow.end_of(run), HasJson(completed));
+  EXPECT_FALSE(flow.project.has("b.txt"));
+  EXPECT_FALSE(flow.project.has("c.txt"));
+  EXPECT_TRUE(flow.model.request(1).mentions("the secret word is teal"));
+  std::vector<bool> refused;
+  for (const auto& line : flow.lines_of(run))
+    if (json::View(line)["type"].text() == "tool_end")
+      refused.push_back(json::View(line)["payload"]["result"]["error"].text().has_value());
+  EXPECT_EQ(refused, (std::vector{false, true, true}));
+}
+
 TEST(Runs, AConversationHasOneRunAtATimeAndIsFreeRightAfterACancelOrAnEnd) {
   AgentFlow flow{say("Thinking").stall()};
   flow.model.otherwise(say("Done."));
