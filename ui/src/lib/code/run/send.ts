@@ -62,22 +62,27 @@ export const isBusy = (conversationId: string) =>
   usePreparedSends.getState()[conversationId] === true ||
   selectActiveRun(sessionStore.getState(), conversationId) !== undefined;
 
+/** Whether a message could reach a model now. Says nothing, so that what retries by itself can ask. */
+export function modelInReach(): boolean {
+  if (currentBackend() === "agent") return !isOffline();
+  return !useModelAvailability.getState().status.endsWith("unavailable");
+}
+
 function canReachModel(): boolean {
-  if (currentBackend() === "agent") {
-    if (isOffline())
-      addToast({
-        type: "warning",
-        title: "You're offline",
-        description: "You're offline. Check your internet connection and try again.",
-      });
-    return !isOffline();
-  }
-  if (!useModelAvailability.getState().status.endsWith("unavailable")) return true;
-  addToast({
-    type: "warning",
-    title: "Select a model first",
-    description: "Download or start a local model, or switch to a cloud backend, then try again.",
-  });
+  if (modelInReach()) return true;
+  addToast(
+    currentBackend() === "agent"
+      ? {
+          type: "warning",
+          title: "You're offline",
+          description: "You're offline. Check your internet connection and try again.",
+        }
+      : {
+          type: "warning",
+          title: "Select a model first",
+          description: "Download or start a local model, or switch to a cloud backend, then try again.",
+        },
+  );
   return false;
 }
 
