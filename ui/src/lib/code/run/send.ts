@@ -86,14 +86,6 @@ function canReachModel(): boolean {
   return false;
 }
 
-/** A message that gets this far leaves the turn being edited, and goes nowhere in a project not yet trusted. */
-function refusal(conversationId: string, project: Project | undefined): string | undefined {
-  editInline(conversationId, undefined);
-  if (project && !project.trusted)
-    return "This project is not trusted yet — Zuvo can only read files until you click Trust project.";
-  return undefined;
-}
-
 /** Whether the message is the one that the "use browser" switch was armed for, which it disarms. */
 function takesBrowserMode({ hidden }: Message): boolean {
   if (hidden || !useBrowserMode.getState().armed) return false;
@@ -241,8 +233,11 @@ export async function sendMessage(conversationId: string, given: Message): Promi
   const choices = currentChoices(conversationId);
   usePreparedSends.setState({ [conversationId]: true });
   try {
-    const refused = (await memoryProblem(choices.model.modelId)) ?? refusal(conversationId, project);
+    const refused = await memoryProblem(choices.model.modelId);
     if (refused) return void setSendError(conversationId, refused);
+    // A message that gets this far leaves the turn being edited. In a project not yet trusted it still goes: the
+    // back end holds that run to reading, and the conversation's notice says what is blocked.
+    editInline(conversationId, undefined);
     const browserMode = takesBrowserMode(message);
     const problem = await clearTheWay(conversationId, message, project);
     setSendError(conversationId, problem);
