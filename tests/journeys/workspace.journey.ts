@@ -96,6 +96,7 @@ journey(
     assert.match(results[2], /Unknown tool: run_command/);
     assert.equal(app.desktop.read("orchard/notes.txt"), "one");
     assert.throws(() => app.desktop.read("orchard/made"));
+    await app.screenshot("/tmp/u-run/readonly2.png");
   },
 );
 
