@@ -96,7 +96,10 @@ journey(
     assert.match(results[2], /Unknown tool: run_command/);
     assert.equal(app.desktop.read("orchard/notes.txt"), "one");
     assert.throws(() => app.desktop.read("orchard/made"));
-    await app.screenshot("/tmp/u-run/readonly2.png");
+    // The refused steps stand beside the reply, and are not told as done.
+    await app.click(/^Read a file/);
+    await app.see("Unknown tool: edit_file");
+    await app.see("Unknown tool: run_command");
   },
 );
 
