@@ -686,3 +686,15 @@ it("lists a skill that the project got while the conversation was open, once / i
   for (const name of [/^\/notes/, /^\/review/])
     expect(await screen.findByRole("option", { name })).toBeVisible();
 });
+
+it("draws a running run's checklist from its update_plan call", async () => {
+  const steps = [
+    { step: "Read the notes", status: "done" },
+    { step: "Fix the add function", status: "active" },
+  ];
+  const run = recordRun(id).start("p", "update_plan", { steps }).end("p", { output: "Plan updated." });
+  await show();
+  expect(await screen.findByLabelText("1 of 2 steps done")).toBeVisible();
+  act(() => void run.complete());
+  expect(screen.queryByLabelText("1 of 2 steps done")).toBeNull();
+});
