@@ -8,13 +8,14 @@ import {
   openSettings,
   refuseWebGL,
   searchHolds,
+  send,
   startInProject,
   startAtTrustQuestion,
   makeProject,
   signIn,
   openProject,
 } from "./harness/user.ts";
-import { lastMessage } from "./harness/vendor.ts";
+import { call, lastMessage, say } from "./harness/vendor.ts";
 
 const EDITOR = { css: ".monaco-editor .view-lines" };
 const TERMINAL = { css: ".xterm-screen" };
@@ -73,6 +74,34 @@ journey("a read-only project refuses changes, and a trusted one takes them", asy
   await app.find("Close diary.txt");
   assert.equal(app.desktop.read("orchard/diary.txt"), "one two");
 });
+
+journey(
+  "a message in a read-only project reads its files, and the back end blocks its edits and commands",
+  async (app) => {
+    const { vendor } = await startAtTrustQuestion(app, { "notes.txt": "one" });
+    vendor.will(
+      call("read_file", { path: "notes.txt" }),
+      call("edit_file", { path: "notes.txt", oldString: "one", newString: "two" }),
+      call("run_command", { command: "touch made" }),
+      say("Read it, changed nothing."),
+    );
+    await app.click("Open read-only");
+    await send(app, "Tidy up the notes");
+    await app.see("Read it, changed nothing.");
+    await app.see(/is untrusted — Zuvo can read it, but shell commands and file writes are blocked/);
+    const results = vendor.requests.slice(1, 4).map(lastMessage);
+    assert.match(results[0], /one/);
+    // The back end offers a read-only run no tool that changes files or runs commands.
+    assert.match(results[1], /Unknown tool: edit_file/);
+    assert.match(results[2], /Unknown tool: run_command/);
+    assert.equal(app.desktop.read("orchard/notes.txt"), "one");
+    assert.throws(() => app.desktop.read("orchard/made"));
+    // The refused steps stand beside the reply, and are not told as done.
+    await app.click(/^Read a file/);
+    await app.see("Unknown tool: edit_file");
+    await app.see("Unknown tool: run_command");
+  },
+);
 
 journey("a search hit after an emoji is marked, and saves keep what changed on disk", async (app) => {
   await startInProject(app, { "src/a.ts": 'const fruit = "🍎🍎 pear";\r\n', "b.txt": "pear" });

@@ -121,14 +121,15 @@ export async function startInProject(app: App, files: Record<string, string>) {
 }
 
 /** Starts the application, signs in and chooses a project, through the X server, as far as the question whether to trust it. */
-export async function startAtTrustQuestion(app: App, files: Record<string, string>): Promise<string> {
+export async function startAtTrustQuestion(app: App, files: Record<string, string>) {
+  const vendor = await Vendor.start(app);
   const root = await makeProject(app, files);
   await app.start();
   await signIn(app);
   await app.clickOnScreen("Open project");
   await app.desktop.chooseInFileDialog(root);
   await app.find("Open read-only");
-  return root;
+  return { vendor, root };
 }
 
 /** Puts entries into the page's local storage, as an earlier launch would have left them. */

@@ -99,6 +99,8 @@ runs::RunResult BriselAdapter::drive(const runs::RunContext& run) {
     settings.tools.push_back(agent_tool(helpers));
   }
 
+  std::set<std::string, std::less<>> offered;
+  for (const auto& tool : settings.tools) offered.insert(tool->name());
   settings.provider = provider;
   settings.permission_policy = bridge;
   settings.cancel_token = engine;
@@ -109,7 +111,7 @@ runs::RunResult BriselAdapter::drive(const runs::RunContext& run) {
     return protocol::AgentError::internal("could not build the Tarq agent: " + error.message());
   }));
 
-  EventRelay relay(run, engine, std::move(briefing.estimate));
+  EventRelay relay(run, engine, std::move(briefing.estimate), std::move(offered));
   relay.announce();
   return relay.conclude(loop::agent_run_read(*agent, request.prompt, [&](const loop::EngineEvent& event) {
     relay.on_event(event, agent->history);

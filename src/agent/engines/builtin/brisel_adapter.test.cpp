@@ -151,6 +151,19 @@ TEST_F(Engine, RefusesToRepeatACallThatFailed) {
   EXPECT_THAT(results("error"), ElementsAre(Not(repeated), repeated, Not(repeated)));
 }
 
+TEST_F(Engine, ACallOfAToolThatTheModeDoesNotOfferIsShownWithItsRefusal) {
+  request.mode = RunMode::Plan;
+  model.then(call("write_file", write_a, "write")).then(say("I fixed it."));
+
+  EXPECT_TRUE(run());
+
+  EXPECT_THAT(sent<ToolStart>(), ElementsAre(Field(&ToolStart::name, "write_file")));
+  ASSERT_EQ(sent<ToolEnd>().size(), 1u);
+  EXPECT_EQ(sent<ToolEnd>()[0].tool_call_id, "write");
+  EXPECT_THAT(results("error"), ElementsAre("Unknown tool: write_file"));
+  EXPECT_FALSE(project.has("a.txt"));
+}
+
 TEST_F(Engine, EachVendorIsCalledOnItsOwnPathWithItsOwnHeader) {
   const std::array<const char*, 4> cases[] = {
       {" Claude ", "/anthropic/v1/messages", "x-api-key", "session-token"},

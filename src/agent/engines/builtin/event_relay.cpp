@@ -20,6 +20,11 @@ void EventRelay::announce() const {
 
 void EventRelay::on_event(const loop::EngineEvent& event, std::span<const model::Message> conversation) {
   if (const auto* call = std::get_if<event::ToolCallEnd>(&event)) watch_local_model(*call);
+  // The tool pipeline announces the calls of the tools offered. A call of any other tool never reaches it,
+  // and without this its refusal would not be among the run's steps, whatever the reply then claims to have
+  // done.
+  if (const auto* call = std::get_if<event::ToolCallStart>(&event); call && !offered_.contains(call->name))
+    send(protocol::ToolStart{call->id, call->name, call->input});
   auto converted = mapping_.convert(event);
   if (!converted || !send(*std::move(converted))) return;
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 
 #include "agent/engines/builtin/event_mapping.h"
 #include "agent/loop/agent.h"
@@ -14,9 +16,15 @@ namespace zuvo::builtin {
 
 class EventRelay {
  public:
-  // `engine` is the agent's token, which the relay ends when the run must stop.
-  EventRelay(const runs::RunContext& run, const Cancel& engine, runs::ContextEstimate estimate)
-      : run_(run), engine_(engine), estimate_(std::move(estimate)), mapping_(run.request.run_id) {}
+  // `engine` is the agent's token, which the relay ends when the run must stop. `offered` names the tools
+  // that the agent was given.
+  EventRelay(const runs::RunContext& run, const Cancel& engine, runs::ContextEstimate estimate,
+             std::set<std::string, std::less<>> offered)
+      : run_(run),
+        engine_(engine),
+        estimate_(std::move(estimate)),
+        mapping_(run.request.run_id),
+        offered_(std::move(offered)) {}
 
   void announce() const;
   void on_event(const loop::EngineEvent& event, std::span<const model::Message> conversation);
@@ -31,6 +39,7 @@ class EventRelay {
   const Cancel engine_;
   runs::ContextEstimate estimate_;
   EventMapping mapping_;
+  const std::set<std::string, std::less<>> offered_;
   std::uint32_t failures_in_a_row_ = 0;
   bool completed_ = false;  // run_complete has gone out
 };

@@ -450,14 +450,22 @@ it("stops a server from the dock, and follows a background agent's finish up exa
   expect(requests()[1]?.prompt).not.toContain("Background agent finished");
 });
 
-it("hands a refused message back, and takes back a trust that could not be stored", async () => {
+it("sends in a project not yet trusted under its notice, hands a refused message back, and takes back a trust that could not be stored", async () => {
   useProject.setState({ project: { path: "/project", name: "project", trusted: false } });
   bridge
     .fail("workspace_trust_set", "read-only database")
     .answer("workspace_info", { path: "/project", is_trusted: false });
   await show();
+  await type("what does it do?");
+  await (await started(1)).say("It adds.").complete();
+  expect(requests()[0]?.workspaceRoot).toBe("/project");
+  expect(
+    screen.getByText(/is untrusted — Zuvo can read it, but shell commands and file writes/),
+  ).toBeVisible();
+
+  bridge.fail("workspace_open", "gone");
   await type("hello");
-  await screen.findByText(/not trusted yet/);
+  await screen.findByText("Couldn't open this project folder.");
   await waitFor(() => expect(screen.getByRole("textbox")).toHaveValue("hello"));
   await act(() => setProjectTrust(true));
   expect(screen.getByText("read-only database")).toBeInTheDocument();
@@ -471,9 +479,9 @@ it("drops the next-step hint once a message has been sent, even one that is refu
   await run.say("Done.\n\nNext: run the tests").complete();
   const ghost = () => document.querySelector(".composer-ghost")?.textContent;
   await waitFor(() => expect(ghost()).toBe("run the tests"));
-  act(() => useProject.setState({ project: { path: "/project", name: "project", trusted: false } }));
+  bridge.fail("workspace_open", "gone");
   await type("go on");
-  await screen.findByText(/not trusted yet/);
+  await screen.findByText("Couldn't open this project folder.");
   const box = screen.getByRole("textbox", { name: "Message" });
   await waitFor(() => expect(box).toHaveValue("go on"));
   await userEvent.clear(box);
@@ -486,24 +494,20 @@ it("spends the next-step hint on a refused retry, and closes the edit that a ref
   await (await started(1)).say("Done.\n\nNext: run the tests").complete();
   const ghost = () => document.querySelector(".composer-ghost")?.textContent;
   await waitFor(() => expect(ghost()).toBe("run the tests"));
-  act(() => useProject.setState({ project: { path: "/project", name: "project", trusted: false } }));
+  bridge.fail("workspace_open", "gone");
   await press("Retry");
-  await screen.findByText(/not trusted yet/);
+  await screen.findByText("Couldn't open this project folder.");
   expect(ghost()).toBeUndefined();
 
-  useBrowserMode.setState({ armed: true });
   await press("Edit");
   await userEvent.type(screen.getByRole("textbox", { name: "Edit message" }), " again");
   await press("Save");
-  await screen.findByText(/not trusted yet/);
-  expect(screen.queryByRole("textbox", { name: "Edit message" })).toBeNull();
-  expect(useBrowserMode.getState().armed).toBe(true);
+  await waitFor(() => expect(screen.queryByRole("textbox", { name: "Edit message" })).toBeNull());
 
-  act(() => useProject.setState({ project: { path: "/project", name: "project", trusted: true } }));
-  bridge.fail("workspace_open", "gone");
+  useBrowserMode.setState({ armed: true });
   await type("look");
-  await screen.findByText("Couldn't open this project folder.");
-  expect(useBrowserMode.getState().armed).toBe(false);
+  await waitFor(() => expect(useBrowserMode.getState().armed).toBe(false));
+  screen.getByText("Couldn't open this project folder.");
 });
 
 it("keeps a dismissed next-step card away when the conversation is shown again", async () => {
@@ -681,4 +685,16 @@ it("lists a skill that the project got while the conversation was open, once / i
   await userEvent.type(screen.getByRole("textbox", { name: "Message" }), "/");
   for (const name of [/^\/notes/, /^\/review/])
     expect(await screen.findByRole("option", { name })).toBeVisible();
+});
+
+it("draws a running run's checklist from its update_plan call", async () => {
+  const steps = [
+    { step: "Read the notes", status: "done" },
+    { step: "Fix the add function", status: "active" },
+  ];
+  const run = recordRun(id).start("p", "update_plan", { steps }).end("p", { output: "Plan updated." });
+  await show();
+  expect(await screen.findByLabelText("1 of 2 steps done")).toBeVisible();
+  act(() => void run.complete());
+  expect(screen.queryByLabelText("1 of 2 steps done")).toBeNull();
 });

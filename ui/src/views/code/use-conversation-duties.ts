@@ -1,5 +1,4 @@
 import { useEffect, useEffectEvent, useState } from "react";
-import { isOffline } from "@/lib/platform/errors";
 import { useNavigation } from "@/lib/platform/navigation";
 import { latestCompletePlan, planOf } from "@/lib/session/reply/plan";
 import { stopRun } from "@/lib/code/run/controls";
@@ -14,7 +13,6 @@ import {
   sessionStore,
   useSessionParts,
 } from "@/lib/session";
-import { currentBackend } from "@/lib/settings";
 import { restoreAgentTranscript } from "@/lib/code/tasks/agent-conversations";
 import { registerFollowUpSender } from "@/lib/code/tasks/agent-results";
 import { useBackgroundAgents } from "@/lib/code/tasks/agents";
@@ -57,14 +55,9 @@ export function useConversationDuties(
   );
   useEffect(() => void (agent && restoreAgentTranscript(agent)), [agent]);
 
-  // Offline, a follow-up waits quietly instead of raising a toast at every attempt.
   useEffect(
     () =>
-      registerFollowUpSender(conversationId, async (text) =>
-        isOffline() && currentBackend() === "agent"
-          ? undefined
-          : sendMessage(conversationId, { text, hidden: true }),
-      ),
+      registerFollowUpSender(conversationId, (text) => sendMessage(conversationId, { text, hidden: true })),
     [conversationId],
   );
 

@@ -62,31 +62,28 @@ export const isBusy = (conversationId: string) =>
   usePreparedSends.getState()[conversationId] === true ||
   selectActiveRun(sessionStore.getState(), conversationId) !== undefined;
 
-function canReachModel(): boolean {
-  if (currentBackend() === "agent") {
-    if (isOffline())
-      addToast({
-        type: "warning",
-        title: "You're offline",
-        description: "You're offline. Check your internet connection and try again.",
-      });
-    return !isOffline();
-  }
-  if (!useModelAvailability.getState().status.endsWith("unavailable")) return true;
-  addToast({
-    type: "warning",
-    title: "Select a model first",
-    description: "Download or start a local model, or switch to a cloud backend, then try again.",
-  });
-  return false;
+/** Whether a message could reach a model now. Says nothing, so that what retries by itself can ask. */
+export function modelInReach(): boolean {
+  if (currentBackend() === "agent") return !isOffline();
+  return !useModelAvailability.getState().status.endsWith("unavailable");
 }
 
-/** A message that gets this far leaves the turn being edited, and goes nowhere in a project not yet trusted. */
-function refusal(conversationId: string, project: Project | undefined): string | undefined {
-  editInline(conversationId, undefined);
-  if (project && !project.trusted)
-    return "This project is not trusted yet — Zuvo can only read files until you click Trust project.";
-  return undefined;
+function canReachModel(): boolean {
+  if (modelInReach()) return true;
+  addToast(
+    currentBackend() === "agent"
+      ? {
+          type: "warning",
+          title: "You're offline",
+          description: "You're offline. Check your internet connection and try again.",
+        }
+      : {
+          type: "warning",
+          title: "Select a model first",
+          description: "Download or start a local model, or switch to a cloud backend, then try again.",
+        },
+  );
+  return false;
 }
 
 /** Whether the message is the one that the "use browser" switch was armed for, which it disarms. */
@@ -236,8 +233,11 @@ export async function sendMessage(conversationId: string, given: Message): Promi
   const choices = currentChoices(conversationId);
   usePreparedSends.setState({ [conversationId]: true });
   try {
-    const refused = (await memoryProblem(choices.model.modelId)) ?? refusal(conversationId, project);
+    const refused = await memoryProblem(choices.model.modelId);
     if (refused) return void setSendError(conversationId, refused);
+    // A message that gets this far leaves the turn being edited. In a project not yet trusted it still goes: the
+    // back end holds that run to reading, and the conversation's notice says what is blocked.
+    editInline(conversationId, undefined);
     const browserMode = takesBrowserMode(message);
     const problem = await clearTheWay(conversationId, message, project);
     setSendError(conversationId, problem);

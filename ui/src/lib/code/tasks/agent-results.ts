@@ -3,6 +3,7 @@ import type { BgAgentRecord, BgAgentState } from "@/lib/platform/ipc";
 import { replyText } from "@/lib/session/reply/reply-text";
 import { type AgentNoticeBlock, selectRun, selectTranscript, sessionStore } from "@/lib/session";
 import { ellipsize, formatDuration } from "@/lib/base/wording";
+import { modelInReach } from "@/lib/code/run/send";
 import { mirrorAgent } from "./agent-conversations";
 import { isActiveAgent, useBackgroundAgents } from "./agents";
 
@@ -71,9 +72,11 @@ function reportCompletion(record: BgAgentRecord): void {
   }
 
   const { conversationId } = parent;
+  // Without a model to reach, a try would only tell the user so, again at every try: it waits quietly instead.
+  const send = async () => (modelInReach() ? senders.get(conversationId)?.(followUpText(record)) : undefined);
   async function followUp() {
     let runId: string | undefined;
-    while (!(runId = await senders.get(conversationId)?.(followUpText(record)))) await pause(SETTLE_MS);
+    while (!(runId = await send())) await pause(SETTLE_MS);
     sessionStore.recordAgentHandoffCard(runId, notice());
     sessionStore.recordAgentCompleted(runId, { ...agent, durationMs: timeTaken(record) });
     await runEnded(runId);

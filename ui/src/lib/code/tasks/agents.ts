@@ -1,6 +1,6 @@
 // The background agents' records, as the back end last told them.
 import { create } from "zustand";
-import { type BgAgentRecord, ipcClient, ipcRejectionCode } from "@/lib/platform/ipc";
+import { type BgAgentRecord, ipcClient } from "@/lib/platform/ipc";
 import { selectPendingApprovalsForRun, selectPendingQuestion, type SessionState } from "@/lib/session";
 
 interface AgentsState {
@@ -57,21 +57,6 @@ export function subscribeBackgroundAgents(): () => void {
   return () => {
     if (--subscribers === 0) stopListening();
   };
-}
-
-const REJECTION_HINTS: Record<string, string> = {
-  wrong_state: "That is not possible in the agent's current state.",
-  not_found: "That agent is gone. Close this view and try the list again.",
-};
-
-/** Rejects with the words to show. */
-export async function stopAgent(id: string): Promise<void> {
-  await ipcClient.bgAgent.stop(id).catch((cause: Error) => {
-    throw new Error(
-      REJECTION_HINTS[ipcRejectionCode(cause) ?? ""] ?? (cause.message || "Could not stop the agent."),
-      { cause },
-    );
-  });
 }
 
 export async function forgetAgent(id: string): Promise<void> {

@@ -3,7 +3,7 @@ import { create } from "zustand";
 import { ipcClient, listen } from "@/lib/platform/ipc";
 import { navigation } from "@/lib/platform/navigation";
 import { isProcessFinished, sessionStore } from "@/lib/session";
-import { forgetAgent, stopAgent, useBackgroundAgents } from "./agents";
+import { forgetAgent, useBackgroundAgents } from "./agents";
 import { useTaskFocus } from "./focus";
 import type { Task } from "./tasks";
 
@@ -15,7 +15,7 @@ const closeTerminal = async (id: string) => (await terminalSessions()).closeSess
 
 /** Answers the back end's note about a process tree that it could not end whole. */
 export async function stopTask({ id, runId, record, helper }: Task): Promise<string | null | void> {
-  if (record) return stopAgent(id);
+  if (record) return ipcClient.bgAgent.stop(id);
   if (helper) return ipcClient.run.helperCancel(runId, id);
   return (await terminalSessions()).stopSession(id);
 }

@@ -31,6 +31,21 @@ test.each([
   ["http://127.0.0.1:11434/api/chat: connection refused", ERROR_TEXTS.localStopped],
   ["413 Payload Too Large", ERROR_TEXTS.attachmentTooLarge],
   ["Couldn't read claude.md", "Couldn't read claude.md"],
+  // The coding engine's own name is no vendor's error.
+  [
+    "Claude Agent isn't installed yet. Set it up from Settings, or switch the coding engine to Tarq.",
+    "Claude Agent isn't installed yet. Set it up from Settings, or switch the coding engine to Tarq.",
+  ],
+  [
+    "Claude Agent stopped unexpectedly. (--dangerously-skip-permissions cannot be used with root/sudo privileges for security reasons)",
+    "Claude Agent stopped unexpectedly. (--dangerously-skip-permissions cannot be used with root/sudo privileges for security reasons)",
+  ],
+  [
+    'Claude Agent stopped unexpectedly. ({"type":"error","error":{"type":"overloaded_error"}})',
+    ERROR_TEXTS.generic,
+  ],
+  ["claude-3-opus-20240229 is no longer available", ERROR_TEXTS.generic],
+  ["Provider error: Claude refused the request", ERROR_TEXTS.generic],
 ])("%s reads plainly", (error, text) => {
   expect(chatErrorText(error)).toBe(text);
 });

@@ -9,9 +9,10 @@ function anyOf(...patterns: RegExp[]): RegExp {
   return new RegExp(patterns.map((pattern) => pattern.source).join("|"), "is");
 }
 
+/** "Claude Agent" is the name of a coding engine of this app: the back end's own sentences about it are no vendor's. */
 export const PROVIDER_TEXT = anyOf(
   /no longer available|not found for API version|listmodels|generatecontent|googlegenerativeai/,
-  /gemini|claude|anthropic|openai|v1beta|models\/|aistudio\.google|console\.(cloud\.google|x\.ai)/,
+  /gemini|claude(?! agent\b)|anthropic|openai|v1beta|models\/|aistudio\.google|console\.(cloud\.google|x\.ai)/,
   /low token|token available|insufficient_quota|credit_balance|api key|x-api-key/,
   /"type"\s*:\s*"(api|invalid_request|authentication|permission|rate_limit)_error"/,
   /\{.*"(error|message|type|code)"\s*:.*\}/,

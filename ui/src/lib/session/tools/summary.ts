@@ -9,8 +9,12 @@ const named =
   (name: string) =>
     names.includes(name);
 
-/** A command or tests that failed still ran: most often the failure is what they reported. */
-const ranWhenFailed = named("run_command", "run_tests");
+/**
+ * A command or tests that failed with an exit code still ran: most often the failure is what they reported.
+ * Without one it was stopped before it started.
+ */
+const ranWhenFailed = ({ name, exitCode }: Pick<Activity, "name" | "exitCode">) =>
+  exitCode !== undefined && named("run_command", "run_tests")(name);
 
 /** In the order of the summary. "#" stands for the count: of the calls, or of the files or folders they named. */
 const PHRASES: [matches: (name: string) => boolean, one: string, several: string, counts?: "targets"][] = [
@@ -31,7 +35,7 @@ const PHRASES: [matches: (name: string) => boolean, one: string, several: string
 ];
 
 type Decisions = readonly Pick<Approval, "id" | "decision">[];
-type Call = Pick<Activity, "id" | "name" | "status" | "payload" | "path" | "inputPreview">;
+type Call = Pick<Activity, "id" | "name" | "status" | "payload" | "path" | "inputPreview" | "exitCode">;
 
 /**
  * A call that was refused did nothing, and so did one that waited for approval until its run ended, or until
@@ -53,7 +57,7 @@ function phrasesOf(calls: readonly Call[]): string[] {
 }
 
 /** A failed edit changed nothing, and a failed read read nothing. */
-const failedToDo = ({ name, status }: Call) => status === "failed" && !ranWhenFailed(name);
+const failedToDo = (call: Call) => call.status === "failed" && !ranWhenFailed(call);
 
 /**
  * What the calls did. One that never ran is not told as done, nor one that failed to do what its phrase says;

@@ -41,6 +41,9 @@ it.each([
   [["read_file a", "run_command:unanswered"], "Read a file"],
   [["run_command:unanswered", "edit_file:denied"], "Not run"],
   [["run_command:failed"], "Ran a command"],
+  // Refused before it started, as a tool that the run does not offer is: it gave no exit code.
+  [["read_file a", "run_command:refused"], "Read a file"],
+  [["run_command:refused"], "Failed"],
   // An edit or a read that failed did nothing, unless a later call made it good, which leaves it out.
   [["read_file a", "edit_file:failed b"], "Read a file"],
   [["edit_file a", "edit_file:failed b", "read_file:failed c"], "Edited a file"],
@@ -58,7 +61,8 @@ it.each([
     return {
       id: `${index}`,
       name,
-      status: status === "unanswered" ? "failed" : status,
+      status: status === "unanswered" || status === "refused" ? "failed" : status,
+      exitCode: status === "failed" ? 1 : undefined,
       payload: { path, command: path },
     };
   });

@@ -5,6 +5,8 @@ import { expandedPanels, navigation, useNavigation } from "@/lib/platform/naviga
 import { useProject } from "@/lib/platform/project/store";
 import { sessionStore } from "@/lib/session";
 import { backgroundTaskFocus } from "@/lib/code/tasks/focus";
+import { useBackgroundAgents } from "@/lib/code/tasks/agents";
+import type { BgAgentRecord } from "@/lib/platform/ipc";
 import { installFakeBridge } from "@/testing";
 import { recordRun } from "@/testing/scripted-run";
 import { TasksDock } from "./TasksDock";
@@ -53,4 +55,47 @@ it("opens a process's row each time a card points at it, also right after the us
   expect(row()).toHaveAttribute("aria-expanded", "false");
   act(() => backgroundTaskFocus.open("p"));
   expect(row()).toHaveAttribute("aria-expanded", "true");
+});
+
+const REFUSED = "This agent is done, which does not allow that.";
+
+it.each([
+  {
+    why: "the refusal's own",
+    refusal: { code: "wrong_state", message: REFUSED },
+    inRow: REFUSED,
+    inDetail: REFUSED,
+  },
+  {
+    why: "each place's default",
+    refusal: "",
+    inRow: "Could not stop the sub agent",
+    inDetail: "Could not stop the agent",
+  },
+])("says why a background agent was not stopped in $why words", async ({ refusal, inRow, inDetail }) => {
+  const bridge = installFakeBridge();
+  bridge.fail("bg_agent_stop", refusal, typeof refusal === "string" ? "Internal" : "Rejected");
+  const parent = recordRun("a");
+  const record = {
+    id: "agent",
+    runId: "agent-run",
+    conversationId: "agent-conversation",
+    parentRunId: parent.id,
+    projectRoot: "/project",
+    origin: "agent",
+    title: "Survey",
+    prompt: "Look",
+    state: "running",
+  } as BgAgentRecord;
+  act(() => useBackgroundAgents.setState({ records: { agent: record } }));
+  showConversation("a");
+  act(() => navigation.setDockOpen("tasks", true));
+  render(<TasksDock />);
+
+  await userEvent.click(screen.getByRole("button", { name: "Stop Survey" }));
+  expect(await screen.findByText(inRow)).toBeVisible();
+  await userEvent.click(screen.getByRole("button", { name: "Open Survey" }));
+  await userEvent.click(screen.getByRole("button", { name: "Stop" }));
+  expect(await screen.findByRole("alert")).toHaveTextContent(inDetail);
+  expect(bridge.callsOf("bg_agent_stop")).toEqual([{ id: "agent" }, { id: "agent" }]);
 });
