@@ -117,6 +117,7 @@ FrontMatter frontmatter_parse(std::string_view content) {
     size_t end = std::min(whole.find('\n', start), whole.size() - 1) + 1;
     if (text::trim_end(whole.substr(start, end - start)) == "---") {
       read_fields(whole.substr(opening.size(), start - opening.size()), parsed);
+      parsed.has_block = true;
       parsed.body.erase(0, end);
       break;
     }

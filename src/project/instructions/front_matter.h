@@ -17,7 +17,8 @@ using FrontMatterValue = std::variant<std::string, std::vector<std::string>>;
 
 struct FrontMatter {
   std::map<std::string, FrontMatterValue, std::less<>> fields;
-  std::string body;  // untrimmed, with "\r\n" turned into "\n"
+  bool has_block = false;  // both `---` lines are there, whatever lies between them
+  std::string body;        // untrimmed, with "\r\n" turned into "\n"
 
   // The field's value, if it is one text.
   std::optional<std::string_view> text(std::string_view key) const;

@@ -58,7 +58,7 @@ ImportResult<IncomingSkill> skill_text_parse(std::string_view content) {
   content = text::strip_prefix(content, "\xEF\xBB\xBF").value_or(content);
   if (content.size() > max_text_bytes) return refuse(too_large);
   auto parsed = frontmatter_parse(content);
-  if (parsed.fields.empty()) {
+  if (!parsed.has_block) {
     return refuse(
         "Not recognized as a skill: the file must start with a `---` block holding at least a `name`.");
   }

@@ -186,6 +186,7 @@ TEST_F(Skills, PastedTextIsToldWhatItLacks) {
   const std::pair<std::string, std::string> cases[] = {
       {"Body", "must start with a `---` block"},
       {"---\ndescription: d\n---\nBody", "has no `name`"},
+      {"---\n---\nBody", "has no `name`"},
       {"---\nname: My Skill\n---\nBody", "the skill name \"My Skill\" must use"},
       {"---\nname: a\n---\n\n", "there are no instructions"},
       {std::string(524'289, 'x'), "larger than 512 KB"},

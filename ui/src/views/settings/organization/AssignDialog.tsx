@@ -36,7 +36,9 @@ export function AssignDialog({
   onInvite,
   onClose,
 }: AssignDialogProps) {
-  const [tab, setTab] = useState(candidates.length > 0 ? "existing" : "invite");
+  // Existing members are offered only where there is someone to add and a way to add them.
+  const offersExisting = onAdd !== undefined && candidates.length > 0;
+  const [tab, setTab] = useState(offersExisting ? "existing" : "invite");
   const [{ query, teamId }, setFilter] = useState({ query: "", teamId: "" });
   const [chosen, setChosen] = useState<string[]>([]);
   const [{ email, role }, setPerson] = useState({ email: "", role: "member" });
@@ -49,7 +51,7 @@ export function AssignDialog({
     return () => clearTimeout(timer);
   }, [tab]);
   const frame = { title: "Add member", description: LEADS[context], size: "lg", onClose } as const;
-  const tabs = candidates.length > 0 && (
+  const tabs = offersExisting && (
     <Tabs
       label="Who to add"
       value={tab}
