@@ -23,8 +23,9 @@ std::string_view content_type_of(std::string_view path) {
 
 std::string key_for(std::string_view request_path) {
   auto decoded = utf8::lossy(percent_decode(text::strip_suffix(request_path, "/").value_or(request_path)));
-  auto relative = text::strip_prefix(decoded, "/").value_or(decoded);
-  return fmt::format("/{}", relative.empty() ? "index.html" : relative);
+  auto parts = text::split(decoded, "/");
+  std::erase_if(parts, [](std::string_view part) { return part.empty(); });
+  return parts.empty() ? "/index.html" : "/" + text::join(parts, "/");
 }
 
 Result<std::string> unpack(std::string_view packed, std::size_t size) {

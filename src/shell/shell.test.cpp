@@ -98,6 +98,7 @@ TEST(PageAssets, AnswersEveryRouteWithAFileAndEveryPageWithThePolicy) {
                                   {"/docs/", "text/html", "<p>docs</p>"},
                                   {"/guide", "text/html", "<p>guide</p>"},
                                   {"/assets/a%20b.js", "text/javascript", "x()"},
+                                  {"//assets//a%20b.js", "text/javascript", "x()"},
                                   {"/font.woff2", "font/woff2", "w"},
                                   {"/notes.xyz", "text/plain", "n"}}) {
     auto response = page_response(assets, "default-src 'self'", path);

@@ -57,9 +57,9 @@ export function readContextSnapshot(value: unknown): ContextSnapshot {
   return {
     used: tokenCount(source.used),
     window: tokenCount(source.window),
-    windowEstimated: source.window_estimated === true,
+    windowEstimated: source.window_estimated === true || source.windowEstimated === true,
     authoritative: source.authoritative === true,
-    autocompactAt: tokenCount(source.autocompact_at),
+    autocompactAt: tokenCount(source.autocompact_at ?? source.autocompactAt),
     categories: readCategories(source.categories),
   };
 }

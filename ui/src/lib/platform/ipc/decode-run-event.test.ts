@@ -39,6 +39,46 @@ test.each([
 });
 
 test.each([
+  [
+    { type: "tool_end", tool_call_id: "c", payload: { result: 1 } },
+    { toolCallId: "c", result: 1 },
+  ],
+  [{ type: "text_delta", text: "hi", payload: { text: "" } }, { text: "hi" }],
+  [
+    { type: "tool_start", payload: { toolCallId: "c", name: "read", arguments: {} } },
+    { toolCallId: "c", name: "read", arguments: {} },
+  ],
+  [
+    { type: "compact_end", payload: { runId: "r", beforeTokens: 9, afterTokens: "4", tokensFreed: 5 } },
+    { runId: "r", beforeTokens: 9, afterTokens: 4, tokensFreed: 5 },
+  ],
+  [
+    { type: "process_started", payload: { processId: "p", started_at: 0, startedAt: 3 } },
+    { processId: "p", label: "", status: "running", startedAt: 3 },
+  ],
+  [
+    { type: "tool_input_delta", payload: { tool_call_id: "c", delta: "", argumentsDelta: '{"a' } },
+    { toolCallId: "c", delta: '{"a' },
+  ],
+  [
+    { type: "context_usage", payload: { run_id: "r", used: 5, windowEstimated: true, autocompactAt: 8 } },
+    {
+      runId: "r",
+      snapshot: {
+        used: 5,
+        window: 0,
+        windowEstimated: true,
+        authoritative: false,
+        autocompactAt: 8,
+        categories: [],
+      },
+    },
+  ],
+])("a field is also read under its other name or from the line: %j", (line, fields) => {
+  expect(decodeRunEvent(line)).toStrictEqual({ kind: line.type, ...fields });
+});
+
+test.each([
   null,
   { type: "constructor" },
   { type: "hook_result", payload: { hook_event: "Later", outcome: "ok" } },

@@ -22,7 +22,18 @@ import {
 } from "./run-event";
 import WIRE_EVENTS from "./wire-events.json";
 
-/** Reads the fields of one event by their snake_case names, as the back end writes them. */
+const camelCase = (key: string) => key.replace(/_([a-z])/g, (_, letter: string) => letter.toUpperCase());
+
+/** The ids, the times and the token counts of a compaction are also read under their camelCase names. */
+const hasTwin = (key: string) => /_(id|at)$|^(before_tokens|after_tokens|tokens_freed)$/.test(key);
+
+/** Read from the line itself when the payload lacks them. */
+const ON_THE_LINE: ReadonlySet<string> = new Set(["tool_call_id", "text"]);
+
+/**
+ * Reads the fields of one event by their snake_case names, as the back end writes them. A reader takes the
+ * first of a field's places that holds a value of its kind.
+ */
 class Fields<Kind extends WireKind = WireKind> {
   readonly line: JsonRecord;
   private readonly payload: JsonRecord;
@@ -32,30 +43,51 @@ class Fields<Kind extends WireKind = WireKind> {
     this.payload = isRecord(this.line.payload) ? this.line.payload : this.line;
   }
 
-  value(key: WireKey<Kind>): unknown {
-    return this.payload[key];
+  /** What a field may be sent as, in order: the payload's key, its twin, and the line's. */
+  private places(key: string, ...others: string[]): unknown[] {
+    const keys = [key, ...others].flatMap((name) => (hasTwin(name) ? [name, camelCase(name)] : [name]));
+    const records = ON_THE_LINE.has(key) ? [this.payload, this.line] : [this.payload];
+    return records.flatMap((record) => keys.map((name) => record[name]));
   }
 
-  /** Absent when empty. */
-  text(key: WireKey<Kind>): string | undefined {
-    return asText(this.value(key)) || undefined;
+  private first<Value>(
+    read: (value: unknown) => Value | undefined,
+    key: string,
+    ...others: string[]
+  ): Value | undefined {
+    for (const value of this.places(key, ...others)) {
+      const found = read(value);
+      if (found !== undefined) return found;
+    }
+    return undefined;
+  }
+
+  value(key: WireKey<Kind>): unknown {
+    return this.first((value) => value, key);
+  }
+
+  /** Absent when empty. Other names given are tried after the field's own. */
+  text(key: WireKey<Kind>, ...others: string[]): string | undefined {
+    return this.first((value) => asText(value) || undefined, key, ...others);
   }
 
   trimmed(key: WireKey<Kind>): string | undefined {
-    return trimmedText(this.value(key));
+    return this.first(trimmedText, key);
   }
 
   number(key: WireKey<Kind>): number | undefined {
-    return asNumber(this.value(key));
+    return this.first(asNumber, key);
   }
 
   tokens(key: WireKey<Kind>): number {
-    return tokenCount(this.value(key));
+    return tokenCount(this.number(key));
   }
 
   time(key: WireKey<Kind>): number | undefined {
-    const time = this.value(key);
-    return typeof time === "number" && Number.isFinite(time) && time > 0 ? time : undefined;
+    return this.first(
+      (time) => (typeof time === "number" && Number.isFinite(time) && time > 0 ? time : undefined),
+      key,
+    );
   }
 
   /** The whole payload, for a reader of its own. */
@@ -64,7 +96,7 @@ class Fields<Kind extends WireKind = WireKind> {
   }
 
   get runId(): string | undefined {
-    return asText(this.payload.run_id) || undefined;
+    return this.first((value) => asText(value) || undefined, "run_id");
   }
 
   toolCallId(this: Fields<WireKindWith<"tool_call_id">>): string {
@@ -87,8 +119,6 @@ interface WireField {
   nullable?: boolean;
   leftOut?: boolean;
 }
-
-const camelCase = (key: string) => key.replace(/_([a-z])/g, (_, letter: string) => letter.toUpperCase());
 
 /**
  * Every field that the back end writes, by the form it declares: a text, number or flag that must be there falls
@@ -154,7 +184,11 @@ const DECODERS: {
   tool_start: declaredFields("tool_start"),
   tool_end: declaredFields("tool_end"),
   tool_media: declaredFields("tool_media"),
-  tool_input_delta: declaredFields("tool_input_delta"),
+  tool_input_delta: (fields) => ({
+    toolCallId: fields.toolCallId(),
+    name: fields.text("name"),
+    delta: fields.text("delta", "arguments_delta", "argumentsDelta") ?? "",
+  }),
   tool_output_delta: (fields) => ({
     toolCallId: fields.toolCallId(),
     stream: fields.text("stream") === "stderr" ? "stderr" : "stdout",

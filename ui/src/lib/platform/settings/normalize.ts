@@ -1,4 +1,4 @@
-import { asNumber, asRecord, asTexts, type JsonRecord, oneOf, trimmedText } from "@/lib/base/json";
+import { asNumber, asRecord, asText, asTexts, type JsonRecord, oneOf, trimmedText } from "@/lib/base/json";
 import { clamp } from "@/lib/base/numbers";
 import {
   ACCENTS,
@@ -8,9 +8,7 @@ import {
   CHAT_REQUEST_MODES,
   DEFAULT_EFFORTS,
   DEFAULT_GROUPS,
-  DENSITIES,
   type SettingsGroups,
-  THEMES,
 } from "./record";
 
 /** Makes a stored value fit its field, or answers nothing to give the field its default. */
@@ -86,16 +84,24 @@ export function normalizeGroup<Group extends keyof SettingsGroups>(
   return normalized as unknown as SettingsGroups[Group];
 }
 
+/**
+ * The appearance that a stored record names, field by field, else that of `current`. A theme or density of
+ * another name is kept: the style sheet draws the dark theme for any theme but "light", and the default density
+ * for any but "compact".
+ */
+export function storedAppearance(value: unknown, current: Appearance): Appearance {
+  const stored = asRecord(value);
+  return {
+    theme: asText(stored.theme) || current.theme,
+    accent: oneOf(stored.accent, ACCENTS) ?? current.accent,
+    density: asText(stored.density) || current.density,
+  };
+}
+
 /** Makes a whole record of whatever was stored. An appearance that it lacks is taken from `current`. */
 export function normalizeSettings(value: unknown, current: Appearance): AppSettings {
   const { mcpServers: _obsoleteServers, ...stored } = asRecord(value);
   const names = Object.keys(DEFAULT_GROUPS) as (keyof SettingsGroups)[];
   const groups = Object.fromEntries(names.map((name) => [name, normalizeGroup(name, stored[name])]));
-  return {
-    ...stored,
-    ...(groups as SettingsGroups),
-    theme: oneOf(stored.theme, THEMES) ?? current.theme,
-    accent: oneOf(stored.accent, ACCENTS) ?? current.accent,
-    density: oneOf(stored.density, DENSITIES) ?? current.density,
-  };
+  return { ...stored, ...(groups as SettingsGroups), ...storedAppearance(stored, current) };
 }

@@ -5,22 +5,21 @@ export const LEGACY_KEY = "zuvo_app_settings_v1";
 
 export const THEMES = ["light", "dark"] as const;
 export const ACCENTS = ["zuvo", "teal", "blue", "violet", "rose"] as const;
-export const DENSITIES = ["default", "compact"] as const;
 export const DEFAULT_EFFORTS = ["low", "medium", "high"] as const;
 export const CHAT_REQUEST_MODES = ["full", "instruction_only", "history_only", "raw"] as const;
 export const AUTO_COMPACT_MAX_PCT = 95;
 export const DEFAULT_OLLAMA_URL = "http://127.0.0.1:11434";
 
-export type Theme = (typeof THEMES)[number];
 export type Accent = (typeof ACCENTS)[number];
-export type Density = (typeof DENSITIES)[number];
 export type ChatRequestMode = (typeof CHAT_REQUEST_MODES)[number];
 export type InferenceBackend = "agent" | "ollama";
 
 export interface Appearance {
-  theme: Theme;
+  /** The interface writes one of THEMES; a stored record may name another, which is kept. */
+  theme: string;
   accent: Accent;
-  density: Density;
+  /** "default" or "compact" as the interface writes it; another stored name is kept. */
+  density: string;
 }
 
 export interface ModelChoice {

@@ -39,6 +39,24 @@ test.each([
   expect(stored.map(read)).toEqual(loaded);
 });
 
+test.each([
+  [
+    { theme: "dark", density: "compact" },
+    { theme: "dark", density: "compact" },
+  ],
+  [
+    { theme: "high-contrast", density: "cozy" },
+    { theme: "high-contrast", density: "cozy" },
+  ],
+  [
+    { theme: "", density: 2 },
+    { theme: "dark", density: "compact" },
+  ],
+])("a stored theme and density are kept unless empty, else the page's stand: %j", (stored, loaded) => {
+  const page = { theme: "dark", accent: "teal", density: "compact" } as const;
+  expect(normalizeSettings(stored, page)).toMatchObject(loaded);
+});
+
 test("unknown fields survive a load and obsolete ones do not, nor strays among the instruction switches", () => {
   const loaded = normalizeSettings(
     {
@@ -93,7 +111,9 @@ test("the next start begins in the appearance last shown, though the record is t
   expect(shownAppearance()).toEqual(shown);
   expect(settingsStore.get()).toMatchObject(shown);
 
-  storage.set("zuvo_appearance_v1", '{"theme":"neon","accent":"rose"}');
+  storage.set("zuvo_appearance_v1", '{"theme":"neon","accent":"purple"}');
+  expect(shownAppearance()).toEqual({ theme: "neon", accent: "zuvo", density: "default" });
+  storage.set("zuvo_appearance_v1", '{"theme":"","accent":"rose"}');
   expect(shownAppearance()).toEqual({ theme: "light", accent: "rose", density: "default" });
   // An older installation's own copy of its settings is what the back end takes over, so it comes first.
   storage.set("zuvo_app_settings_v1", '{"theme":"dark","accent":"ember"}');

@@ -1,6 +1,6 @@
-import { asRecord, oneOf } from "@/lib/base/json";
 import { readStoredJson, writeStoredJson } from "@/lib/base/storage";
-import { ACCENTS, type Appearance, DENSITIES, LEGACY_KEY, THEMES } from "./record";
+import { storedAppearance } from "./normalize";
+import { type Appearance, LEGACY_KEY } from "./record";
 
 export const DEFAULT_APPEARANCE: Appearance = { theme: "light", accent: "zuvo", density: "default" };
 
@@ -15,14 +15,8 @@ const SHOWN_KEY = "zuvo_appearance_v1";
  * page, which the back end is about to take over, else the one that the page showed last, else the default.
  */
 export function shownAppearance(): Appearance {
-  const stored = [asRecord(readStoredJson(LEGACY_KEY)), asRecord(readStoredJson(SHOWN_KEY))];
-  const pick = <T>(name: keyof Appearance, choices: readonly T[], otherwise: T) =>
-    stored.map((source) => oneOf(source[name], choices)).find((value) => value !== undefined) ?? otherwise;
-  return {
-    theme: pick("theme", THEMES, DEFAULT_APPEARANCE.theme),
-    accent: pick("accent", ACCENTS, DEFAULT_APPEARANCE.accent),
-    density: pick("density", DENSITIES, DEFAULT_APPEARANCE.density),
-  };
+  const shown = storedAppearance(readStoredJson(SHOWN_KEY), DEFAULT_APPEARANCE);
+  return storedAppearance(readStoredJson(LEGACY_KEY), shown);
 }
 
 /** Sets the attributes of the page's root that the theme tokens depend on, and keeps them for the next start. */
