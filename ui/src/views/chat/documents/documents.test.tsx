@@ -50,6 +50,18 @@ test("a picture that nothing here can look up leaves the service's words in its 
   expect(screen.queryByRole("img")).not.toBeInTheDocument();
 });
 
+test("a PDF reply whose pictures nothing here can look up says so once it is built", async () => {
+  installFakeBridge();
+  vi.mocked(resolvePicture).mockResolvedValueOnce(null);
+  const picture = '```image\n{"search":"Sundarbans mangrove forest"}\n```';
+  const card = (streaming: boolean) => (
+    <DocumentCard markdown={`# Tides\n\n${picture}`} format="pdf" streaming={streaming} />
+  );
+  const { rerender } = render(card(true));
+  rerender(card(false));
+  expect(await screen.findByText(/^Picture search needs the hosted Zuvo service/)).toBeInTheDocument();
+});
+
 test("a PDF reply is built once when it has been written, and Open shows that file under the document's title", async () => {
   installFakeBridge();
   // jsdom keeps the bytes of a Blob where the object addresses of the test runner cannot read them.
