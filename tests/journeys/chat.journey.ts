@@ -115,6 +115,15 @@ async function saveReport(app: App, vendor: Vendor, format: "pdf" | "docx"): Pro
   await app.find("Show in folder");
 }
 
+journey("a document's picture that only the hosted service can look up says so in its place", async (app) => {
+  const vendor = await startInChat(app);
+  const picture = '```image\n{"search": "Apple orchard in autumn", "caption": "Figure 1. The orchard"}\n```';
+  const notes = toolCall("generate_document", { title: "Orchard notes", format: "canvas" });
+  vendor.will(say(`${notes}# Orchard notes\n\nThe trees are old.\n\n${picture}`));
+  await send(app, "Write notes on the orchard, with a picture");
+  await app.see("Picture search needs the hosted Zuvo service, and this application is running without it.");
+});
+
 journey("a report is saved as PDF and Word files that other programs read", async (app) => {
   const vendor = await startInChat(app);
   await saveReport(app, vendor, "pdf");

@@ -17,9 +17,10 @@ function splitExtension(name: string): [stem: string, extension: string] {
 
 function safeName(written: string): string {
   const lastSegment = written.split(/[/\\]/).at(-1) ?? "";
+  // Only the ASCII control characters are replaced.
   const name =
     lastSegment
-      .replace(/\p{Cc}/gu, "_")
+      .replace(/\p{Cc}/gu, (character) => (character <= "\x7f" ? "_" : character))
       .replace(/^[.\s]+/, "")
       .trim() || "file";
   const [stem, extension] = splitExtension(name);

@@ -12,10 +12,12 @@ interface SummaryCardProps {
   title: string;
   summary?: OutlineSummary | null;
   intro?: ReactNode;
+  /** Something that the file lacks, and why. */
+  note?: string;
   actions: FileActions;
 }
 
-export function SummaryCard({ kind, title, summary, intro, actions }: SummaryCardProps) {
+export function SummaryCard({ kind, title, summary, intro, note, actions }: SummaryCardProps) {
   const name = `${FILE_KIND_LABELS[kind]} (.${kind})`;
   const sections = summary && shownSections(summary);
   const status = actions.disabled ? "working" : actions.status;
@@ -66,6 +68,7 @@ export function SummaryCard({ kind, title, summary, intro, actions }: SummaryCar
             <span role={status === "error" ? "alert" : "status"}>{FILE_TEXTS[status]}</span>
           )}
           {actions.saved && <SavedMark {...actions.saved} />}
+          {note && <p className="file-note">{note}</p>}
         </footer>
       </section>
       {actions.preview && (

@@ -2,6 +2,7 @@ import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, test, vi } from "vitest";
 import { buildInWorker } from "@/lib/chat/documents/builders/build-in-worker";
+import { resolvePicture } from "@/lib/chat/documents/figures/pictures";
 import { installFakeBridge } from "@/testing";
 import { CanvasCard } from "./CanvasCard";
 import { DocumentCard } from "./DocumentCard";
@@ -11,7 +12,9 @@ vi.mock("@/lib/chat/documents/builders/build-in-worker", () => ({
 }));
 vi.mock("@/lib/base/pdf", () => ({ openPdf: () => new Promise(() => {}) }));
 vi.mock("@/lib/chat/documents/figures/pictures", () => ({
-  resolvePicture: async () => ({ png: new Uint8Array(4), width: 4, height: 1, naturalWidth: 4 }),
+  resolvePicture: vi.fn(async () => ({ png: new Uint8Array(4), width: 4, height: 1, naturalWidth: 4 })),
+  pictureRefusal: () =>
+    "Picture search needs the hosted Zuvo service, and this application is running without it.",
 }));
 
 beforeEach(() => void vi.mocked(buildInWorker).mockClear());
@@ -36,6 +39,27 @@ test("the canvas shows every picture of the document, also beyond those that a b
   await waitFor(() =>
     expect(screen.getAllByRole("img").map((image) => image.getAttribute("alt"))).toEqual(alts),
   );
+});
+
+test("a picture that nothing here can look up leaves the service's words in its place", async () => {
+  installFakeBridge();
+  vi.mocked(resolvePicture).mockResolvedValueOnce(null);
+  const picture = '```image\n{"search":"Sundarbans mangrove forest","caption":"Figure 1. Mangroves"}\n```';
+  render(<CanvasCard markdown={`# Tides\n\n${picture}`} format="pdf" streaming={false} />);
+  expect(await screen.findByText(/^Picture search needs the hosted Zuvo service/)).toBeInTheDocument();
+  expect(screen.queryByRole("img")).not.toBeInTheDocument();
+});
+
+test("a PDF reply whose pictures nothing here can look up says so once it is built", async () => {
+  installFakeBridge();
+  vi.mocked(resolvePicture).mockResolvedValueOnce(null);
+  const picture = '```image\n{"search":"Sundarbans mangrove forest"}\n```';
+  const card = (streaming: boolean) => (
+    <DocumentCard markdown={`# Tides\n\n${picture}`} format="pdf" streaming={streaming} />
+  );
+  const { rerender } = render(card(true));
+  rerender(card(false));
+  expect(await screen.findByText(/^Picture search needs the hosted Zuvo service/)).toBeInTheDocument();
 });
 
 test("a PDF reply is built once when it has been written, and Open shows that file under the document's title", async () => {
