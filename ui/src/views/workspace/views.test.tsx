@@ -426,6 +426,9 @@ it("says so when the service has no GitHub app", async () => {
   render(<NewProjectDialog />);
   await userEvent.click(screen.getByRole("tab", { name: "From GitHub" }));
   await screen.findByText("GitHub is unavailable");
+  screen.getByText(
+    "The GitHub connection needs the hosted Zuvo service, and this application is running without it.",
+  );
 });
 
 it("lists the project's files once for the filter, also when it is cleared and typed again", async () => {
