@@ -102,6 +102,16 @@ describe("a diff that reached the back end's cap draws the end it lost as a cut"
       ["The last 3 lines of this diff are not shown here"],
     ],
     [
+      "a modified file's header tells how many lines of each side",
+      `@@ -1,1000 +1,1200 @@\n-${long("x")}\n+${long("y")}\n`,
+      ["At least 999 old and 1,199 new lines of this diff are not shown here"],
+    ],
+    [
+      "a deleted file's header tells how many lines",
+      `@@ -1,7 +0,0 @@\n-${long("x")}\n-${long("y")}\n`,
+      ["The last 5 lines of this diff are not shown here"],
+    ],
+    [
       "after a cut in its middle",
       `@@ -0,0 +1,900 @@\n+one\n${omitted}\n+${long("x")}\n+${long("y")}\n`,
       ["5,000 bytes of this diff are not shown here", "The rest of this diff is not shown here"],
