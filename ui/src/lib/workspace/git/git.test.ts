@@ -7,6 +7,7 @@ import { useProject } from "@/lib/platform/project/store";
 import { deferred, installFakeBridge } from "@/testing";
 import { branchCreationFailure, cleanBranchName, cleanBranchNameAsTyped } from "./branches";
 import { treeRows } from "./change-rows";
+import { isValidAuthor } from "./author";
 import { commitMessageRequest } from "./commit-message";
 import { gitStore, isChangedPath, locateInRepo, NO_REMOTE, remoteFailure, useGit } from "./store";
 
@@ -133,4 +134,26 @@ it("says that no remote is set up where git only says that origin is no reposito
   const unreachable = new IpcError(gitSays, "Internal");
   expect(remoteFailure(missing)).toEqual(new Error(NO_REMOTE));
   expect(remoteFailure(unreachable)).toBe(unreachable);
+});
+
+it.each([
+  ["a plain name and address", "Ada Lovelace", "ada@example.test", true],
+  ["a name of 100 bytes in 50 characters", "é".repeat(50), "ada@example.test", true],
+  ["a name of 102 bytes in 51 characters", "é".repeat(51), "ada@example.test", false],
+  [
+    "100 bytes inside white space that the back end trims",
+    ` ${"a".repeat(100)}\u0085`,
+    "ada@example.test",
+    true,
+  ],
+  ["a tab in the name", "Ada\tLovelace", "ada@example.test", false],
+  ["a C1 control character in the name", "Ada\u009b", "ada@example.test", false],
+  ["angle brackets in the name", "Ada <x>", "ada@example.test", false],
+  ["a blank name", "  ", "ada@example.test", false],
+  ["an address of 265 bytes in 139 characters", "Ada", `${"é".repeat(126)}@example.test`, false],
+  ["an address of 254 bytes", "Ada", `${"e".repeat(241)}@example.test`, true],
+  ["a control character in the address", "Ada", "ada\u0001@example.test", false],
+  ["two at signs", "Ada", "ada@@example.test", false],
+])("takes an author only as the back end does: %s", (_case, name, email, valid) => {
+  expect(isValidAuthor({ name, email })).toBe(valid);
 });
