@@ -118,6 +118,14 @@ it.each([
   ["url = git@github.com:ada/pear.git", undefined],
 ])("reads the origin in %j", (config, origin) => expect(githubOrigin(config)).toBe(origin));
 
+it("fingerprints a text as the ledgers already stored do: cyrb53's two halves, then its length", () => {
+  expect(["hello", "", "😀a"].map(fingerprint)).toEqual([
+    "bfb06f3a63cd7226:5",
+    "488bdcb81aee8d83:0",
+    "84baca336b5e0492:3",
+  ]);
+});
+
 it("sends again only what changed since it went to the same branch", () => {
   const sent = { additions: [{ path: "a", contents: "one" }], deletions: ["b"] };
   const edited = { additions: [{ path: "a", contents: "two" }], deletions: [] };
