@@ -1,7 +1,8 @@
 import { expect, it, vi } from "vitest";
 import { githubOrigin } from "@/lib/workspace/github/project-facts";
 import { fingerprint } from "@/lib/base/fingerprint";
-import { pendingChanges, recordSent } from "@/lib/workspace/github/ledger";
+import { isValidRepoName } from "@/lib/workspace/github/api";
+import { defaultTitle, pendingChanges, recordSent } from "@/lib/workspace/github/ledger";
 import { IpcError } from "@/lib/platform/ipc";
 import { useProject } from "@/lib/platform/project/store";
 import { deferred, installFakeBridge } from "@/testing";
@@ -123,6 +124,32 @@ it("fingerprints a text as the ledgers already stored do: cyrb53's two halves, t
     "bfb06f3a63cd7226:5",
     "488bdcb81aee8d83:0",
     "84baca336b5e0492:3",
+  ]);
+});
+
+it("takes a repository name of ASCII letters, digits, dots, underscores and hyphens, and not only dots", () => {
+  const names = [
+    "pear",
+    " my_app-2.0 ",
+    "a".repeat(100),
+    ".",
+    "..",
+    "...",
+    "my app",
+    "päron",
+    "",
+    "a".repeat(101),
+  ];
+  expect(names.filter(isValidRepoName)).toEqual(["pear", " my_app-2.0 ", "a".repeat(100), "..."]);
+});
+
+it("names a set of changes by its files", () => {
+  const titles = [[], ["src/a.ts"], ["a.ts", "docs/b.md"], ["a.ts", "b.ts", "c/d.ts"]].map(defaultTitle);
+  expect(titles).toEqual([
+    "Changes from Zuvo",
+    "Update a.ts",
+    "Update a.ts and b.md",
+    "Update a.ts and 2 more files",
   ]);
 });
 
