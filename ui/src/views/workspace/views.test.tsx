@@ -543,6 +543,36 @@ it("keeps each conversation's own search", async () => {
   screen.getByText("pear", { selector: "mark" });
 });
 
+it("hides the results of a search that failed behind its reason, and clears the search back to its field", async () => {
+  const match = { line: 2, column: 1, length: 4, preview: "pear", previewStart: 0, previewLength: 4 };
+  bridge.answer("workspace_search", {
+    files: [
+      { path: "a.ts", matches: [match] },
+      { path: "b.ts", matches: [match, { ...match, line: 9 }] },
+    ],
+    totalMatches: 3,
+    limitHit: false,
+  });
+  navigation.openDrawer("search");
+  render(<SearchDrawer />);
+  await userEvent.keyboard("pear");
+  await screen.findByText("3 results in 2 files");
+  await press("Collapse all");
+  expect(screen.queryByTitle("b.ts:9")).toBeNull();
+  await press("Expand all");
+  screen.getByTitle("b.ts:9");
+
+  bridge.fail("workspace_search", "regex parse error: missing )");
+  await userEvent.click(screen.getByRole("button", { name: "Use regular expression" }));
+  await screen.findByText("regex parse error: missing )");
+  expect(screen.queryByTitle("b.ts:9")).toBeNull();
+
+  await press("Clear the search");
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("");
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveFocus();
+  expect(screen.getByRole("button", { name: "Clear the search" })).toBeDisabled();
+});
+
 it("takes what is typed after the search shortcut as a new query, and closes from its own field only", async () => {
   bridge.answer("workspace_search", { files: [], totalMatches: 0, limitHit: false });
   onTestFinished(installShortcuts());
