@@ -2,7 +2,13 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { navigation, PLAIN_VIEW, useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
 import { useToasts } from "@/lib/base/toasts";
-import { deferred, type FakeBridge, installFakeBridge, installScriptedService } from "@/testing";
+import {
+  deferred,
+  type FakeBridge,
+  installFakeBridge,
+  installMemoryStorage,
+  installScriptedService,
+} from "@/testing";
 import { serveFiles } from "@/testing/fake-files";
 import { suggestCompletion } from "./code-completion";
 import { loadFailure } from "./file-errors";
@@ -12,6 +18,7 @@ import { fileTree, useFileTree } from "./file-tree";
 import { comparePlans, splitPlan } from "./plan-text";
 import { TextFile } from "./text-file";
 import { editorColumns, selectionReference } from "./text-ranges";
+import { FITTED, zoomTo } from "./zoom";
 
 let bridge: FakeBridge;
 let files: Record<string, string>;
@@ -266,4 +273,34 @@ describe("a plan's text", () => {
       "gap 2,same c,same d,removed e,added X,same f,same g",
     );
   });
+});
+
+it.each([
+  ["nothing stored", undefined, undefined, {}],
+  ["the old wrap key", undefined, "off", { wrap: false }],
+  [
+    "every field, of the kinds and values it takes",
+    { wrap: false, minimap: true, tabSize: 4, fontSize: 14, whitespace: "yes", lineNumbers: 0 },
+    "on",
+    { wrap: false, minimap: true, tabSize: 4, fontSize: 14 },
+  ],
+  ["values it does not take", { tabSize: 3, fontSize: 13, aiAutocomplete: null }, undefined, {}],
+  ["unreadable JSON", "{wrap", "off", { wrap: false }],
+])("reads the editor preferences from %s", async (_case, stored, oldWrap, changed) => {
+  const storage = installMemoryStorage();
+  if (stored !== undefined)
+    storage.set("zuvo.editorPrefs", typeof stored === "string" ? stored : JSON.stringify(stored));
+  if (oldWrap) storage.set("zuvo.filesWrap", oldWrap);
+  vi.resetModules();
+  const { DEFAULT_EDITOR_PREFS, useEditorPrefs } = await import("./editor-prefs");
+  expect(useEditorPrefs.getState()).toEqual({ ...DEFAULT_EDITOR_PREFS, ...changed });
+});
+
+it("zooms an image around the pointer above its fitted size, and about its centre below it", () => {
+  const zoomed = zoomTo(FITTED, 2, { x: 10, y: -20 });
+  expect(zoomed).toEqual({ scale: 2, x: -10, y: 20 });
+  expect(zoomTo(zoomed, 4, { x: 10, y: -20 })).toEqual({ scale: 4, x: -30, y: 60 });
+  expect(zoomTo(zoomed, 1, { x: 10, y: -20 })).toEqual(FITTED);
+  expect(zoomTo({ scale: 0.5, x: 8, y: 4 }, 0.25, { x: 100, y: 100 })).toEqual({ scale: 0.25, x: 4, y: 2 });
+  expect([zoomTo(FITTED, 100).scale, zoomTo(FITTED, 0.01).scale]).toEqual([8, 0.25]);
 });

@@ -102,6 +102,16 @@ describe("a diff that reached the back end's cap draws the end it lost as a cut"
       ["The last 3 lines of this diff are not shown here"],
     ],
     [
+      "a modified file's header tells how many lines of each side",
+      `@@ -1,1000 +1,1200 @@\n-${long("x")}\n+${long("y")}\n`,
+      ["At least 999 old and 1,199 new lines of this diff are not shown here"],
+    ],
+    [
+      "a deleted file's header tells how many lines",
+      `@@ -1,7 +0,0 @@\n-${long("x")}\n-${long("y")}\n`,
+      ["The last 5 lines of this diff are not shown here"],
+    ],
+    [
       "after a cut in its middle",
       `@@ -0,0 +1,900 @@\n+one\n${omitted}\n+${long("x")}\n+${long("y")}\n`,
       ["5,000 bytes of this diff are not shown here", "The rest of this diff is not shown here"],
@@ -426,6 +436,9 @@ it("says so when the service has no GitHub app", async () => {
   render(<NewProjectDialog />);
   await userEvent.click(screen.getByRole("tab", { name: "From GitHub" }));
   await screen.findByText("GitHub is unavailable");
+  screen.getByText(
+    "The GitHub connection needs the hosted Zuvo service, and this application is running without it.",
+  );
 });
 
 it("lists the project's files once for the filter, also when it is cleared and typed again", async () => {
@@ -528,6 +541,36 @@ it("keeps each conversation's own search", async () => {
   expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("");
   act(() => navigation.showConversation(id));
   screen.getByText("pear", { selector: "mark" });
+});
+
+it("hides the results of a search that failed behind its reason, and clears the search back to its field", async () => {
+  const match = { line: 2, column: 1, length: 4, preview: "pear", previewStart: 0, previewLength: 4 };
+  bridge.answer("workspace_search", {
+    files: [
+      { path: "a.ts", matches: [match] },
+      { path: "b.ts", matches: [match, { ...match, line: 9 }] },
+    ],
+    totalMatches: 3,
+    limitHit: false,
+  });
+  navigation.openDrawer("search");
+  render(<SearchDrawer />);
+  await userEvent.keyboard("pear");
+  await screen.findByText("3 results in 2 files");
+  await press("Collapse all");
+  expect(screen.queryByTitle("b.ts:9")).toBeNull();
+  await press("Expand all");
+  screen.getByTitle("b.ts:9");
+
+  bridge.fail("workspace_search", "regex parse error: missing )");
+  await userEvent.click(screen.getByRole("button", { name: "Use regular expression" }));
+  await screen.findByText("regex parse error: missing )");
+  expect(screen.queryByTitle("b.ts:9")).toBeNull();
+
+  await press("Clear the search");
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveValue("");
+  expect(screen.getByRole("textbox", { name: "Search" })).toHaveFocus();
+  expect(screen.getByRole("button", { name: "Clear the search" })).toBeDisabled();
 });
 
 it("takes what is typed after the search shortcut as a new query, and closes from its own field only", async () => {

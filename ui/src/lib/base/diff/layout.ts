@@ -8,8 +8,8 @@ export interface MarkedLine extends DiffLine {
 
 export type SplitRow =
   | { kind: "hunk"; header: string }
-  /** Left out: `bytes` from the middle, or the end, with its `lines` when they are known. */
-  | { kind: "cut"; bytes?: number; lines?: number }
+  /** Left out: `bytes` from the middle, or the end, with the lines of each side when they are known. */
+  | ({ kind: "cut"; bytes?: number } & NonNullable<DiffHunk["rest"]>)
   | { kind: "pair"; left?: MarkedLine; right?: MarkedLine };
 
 /** Below this share of unchanged characters, two lines are different lines and not one line edited. */

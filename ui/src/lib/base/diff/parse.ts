@@ -22,8 +22,11 @@ export interface DiffHunk {
    * from its middle. Its lines carry no numbers, since where they stand in the file is not known.
    */
   cut?: number;
-  /** The text was cut after these lines, at its size cap; `lines` counts what was left out when the header tells. */
-  rest?: { lines?: number };
+  /**
+   * The text was cut after these lines, at its size cap. When the header tells, `old` and `new` count the lines of
+   * each side that this hunk left out; `more` says that hunks after it may be lost as well, as in a changed file.
+   */
+  rest?: { old?: number; new?: number; more?: boolean };
 }
 
 export interface FileDiff {
@@ -97,10 +100,9 @@ class DiffReader {
   private markRest(): void {
     const { hunk, oldLeft, newLeft } = this;
     if (!hunk || (oldLeft <= 0 && newLeft <= 0)) return;
-    const known = Number.isFinite(oldLeft) && Number.isFinite(newLeft);
-    // Only one side still to come tells the rows: a context line would count on both.
-    const lines = known && Math.min(oldLeft, newLeft) <= 0 ? Math.max(oldLeft, newLeft) : undefined;
-    hunk.rest = lines === undefined ? {} : { lines };
+    if (!Number.isFinite(oldLeft) || !Number.isFinite(newLeft)) return void (hunk.rest = {});
+    const { created, deleted } = this.file;
+    hunk.rest = { old: Math.max(oldLeft, 0), new: Math.max(newLeft, 0), more: !created && !deleted };
   }
 
   private startCut(bytes: number): void {

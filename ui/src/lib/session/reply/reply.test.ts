@@ -2,7 +2,7 @@ import { expect, it } from "vitest";
 import type { Activity, Turn } from "@/lib/session";
 import { displayText, growingDisplayText, nextCardOf } from "./display-text";
 import { type Plan, planOf } from "./plan";
-import { type PlanStanding, planSubtitle } from "./plan-progress";
+import { type PlanStanding, planProgress, planSubtitle } from "./plan-progress";
 import { turnItems } from "./turn-items";
 
 const CALL = '{"name":"read_file","arguments":{"path":"}"}}';
@@ -101,4 +101,26 @@ it("shows a plan whose call failed as that call, as the plan panel leaves it out
   ] as Activity[];
   expect(turnItems(turn, activities).map(({ kind }) => kind)).toEqual(["text", "tools"]);
   expect(turnItems(turn, activities)[1]).toMatchObject({ activities: [{ id: "a" }] });
+});
+
+it("matches a plan's steps with the steps a run reports, however they are worded", () => {
+  const plan = (...titles: string[]) =>
+    ({ steps: titles.map((title, at) => ({ id: `${at + 1}`, title })) }) as Plan;
+  const reported = (...steps: [string, "pending" | "active" | "done"][]) =>
+    steps.map(([step, status]) => ({ step, status }));
+  const cases: [Plan, ReturnType<typeof reported>, "running" | "completed" | "failed", string[]][] = [
+    [
+      plan("Read the *config*.", "Fix it"),
+      reported(["read the config", "done"]),
+      "running",
+      ["done", "pending"],
+    ],
+    [plan("Update the parser"), reported(["Update the parser tests", "active"]), "running", ["active"]],
+    [plan("Fix", "Ship"), reported(["Fix it now", "done"]), "running", ["pending", "pending"]],
+    [plan("Pack", "Leave"), reported(["Bags", "done"], ["Go", "active"]), "completed", ["done", "done"]],
+    [plan("Pack", "Leave"), reported(["Bags", "done"], ["Go", "active"]), "failed", ["done", "stopped"]],
+    [plan("Pack", "Leave"), reported(["Bags", "done"]), "running", ["pending", "pending"]],
+  ];
+  for (const [shown, steps, status, states] of cases)
+    expect(planProgress(shown, steps, status)).toEqual(states);
 });

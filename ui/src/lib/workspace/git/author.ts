@@ -7,11 +7,22 @@ import { readStoredJson, writeStoredJson } from "@/lib/base/storage";
 const profile = () => useSettings.getState().profile;
 const storageKey = () => `zuvo.commitIdentity.${profile().email || "local"}`;
 
-export function isValidAuthor({ name, email }: CommitAuthor): boolean {
-  const address = email.trim();
-  return (
-    /^[^<>\n]{1,100}$/.test(name.trim()) && address.length <= 254 && /^[^\s<>@]+@[^\s<>@]+$/.test(address)
-  );
+// The back end's rules for an author line, which it checks again: it trims the white space that Unicode names,
+// counts bytes, and refuses the control characters.
+const EDGE_SPACE = /^[\s\u0085]+|[\s\u0085]+$/g;
+// eslint-disable-next-line no-control-regex -- git's author line takes no control characters
+const REFUSED = /[\u0000-\u001f\u007f-\u009f<>]/;
+const bytes = (text: string) => new TextEncoder().encode(text).length;
+
+export const trimAuthor = ({ name, email }: CommitAuthor): CommitAuthor => ({
+  name: name.replace(EDGE_SPACE, ""),
+  email: email.replace(EDGE_SPACE, ""),
+});
+
+export function isValidAuthor(author: CommitAuthor): boolean {
+  const { name, email } = trimAuthor(author);
+  const fits = (text: string, most: number) => bytes(text) >= 1 && bytes(text) <= most && !REFUSED.test(text);
+  return fits(name, 100) && fits(email, 254) && /^[^\s<>@]+@[^\s<>@]+$/.test(email);
 }
 
 function savedAuthor(): CommitAuthor | undefined {

@@ -1,12 +1,14 @@
 import { expect, it, vi } from "vitest";
 import { githubOrigin } from "@/lib/workspace/github/project-facts";
 import { fingerprint } from "@/lib/base/fingerprint";
-import { pendingChanges, recordSent } from "@/lib/workspace/github/ledger";
+import { isValidRepoName } from "@/lib/workspace/github/api";
+import { defaultTitle, pendingChanges, recordSent } from "@/lib/workspace/github/ledger";
 import { IpcError } from "@/lib/platform/ipc";
 import { useProject } from "@/lib/platform/project/store";
 import { deferred, installFakeBridge } from "@/testing";
 import { branchCreationFailure, cleanBranchName, cleanBranchNameAsTyped } from "./branches";
 import { treeRows } from "./change-rows";
+import { isValidAuthor } from "./author";
 import { commitMessageRequest } from "./commit-message";
 import { gitStore, isChangedPath, locateInRepo, NO_REMOTE, remoteFailure, useGit } from "./store";
 
@@ -117,6 +119,40 @@ it.each([
   ["url = git@github.com:ada/pear.git", undefined],
 ])("reads the origin in %j", (config, origin) => expect(githubOrigin(config)).toBe(origin));
 
+it("fingerprints a text as the ledgers already stored do: cyrb53's two halves, then its length", () => {
+  expect(["hello", "", "😀a"].map(fingerprint)).toEqual([
+    "bfb06f3a63cd7226:5",
+    "488bdcb81aee8d83:0",
+    "84baca336b5e0492:3",
+  ]);
+});
+
+it("takes a repository name of ASCII letters, digits, dots, underscores and hyphens, and not only dots", () => {
+  const names = [
+    "pear",
+    " my_app-2.0 ",
+    "a".repeat(100),
+    ".",
+    "..",
+    "...",
+    "my app",
+    "päron",
+    "",
+    "a".repeat(101),
+  ];
+  expect(names.filter(isValidRepoName)).toEqual(["pear", " my_app-2.0 ", "a".repeat(100), "..."]);
+});
+
+it("names a set of changes by its files", () => {
+  const titles = [[], ["src/a.ts"], ["a.ts", "docs/b.md"], ["a.ts", "b.ts", "c/d.ts"]].map(defaultTitle);
+  expect(titles).toEqual([
+    "Changes from Zuvo",
+    "Update a.ts",
+    "Update a.ts and b.md",
+    "Update a.ts and 2 more files",
+  ]);
+});
+
 it("sends again only what changed since it went to the same branch", () => {
   const sent = { additions: [{ path: "a", contents: "one" }], deletions: ["b"] };
   const edited = { additions: [{ path: "a", contents: "two" }], deletions: [] };
@@ -133,4 +169,26 @@ it("says that no remote is set up where git only says that origin is no reposito
   const unreachable = new IpcError(gitSays, "Internal");
   expect(remoteFailure(missing)).toEqual(new Error(NO_REMOTE));
   expect(remoteFailure(unreachable)).toBe(unreachable);
+});
+
+it.each([
+  ["a plain name and address", "Ada Lovelace", "ada@example.test", true],
+  ["a name of 100 bytes in 50 characters", "é".repeat(50), "ada@example.test", true],
+  ["a name of 102 bytes in 51 characters", "é".repeat(51), "ada@example.test", false],
+  [
+    "100 bytes inside white space that the back end trims",
+    ` ${"a".repeat(100)}\u0085`,
+    "ada@example.test",
+    true,
+  ],
+  ["a tab in the name", "Ada\tLovelace", "ada@example.test", false],
+  ["a C1 control character in the name", "Ada\u009b", "ada@example.test", false],
+  ["angle brackets in the name", "Ada <x>", "ada@example.test", false],
+  ["a blank name", "  ", "ada@example.test", false],
+  ["an address of 265 bytes in 139 characters", "Ada", `${"é".repeat(126)}@example.test`, false],
+  ["an address of 254 bytes", "Ada", `${"e".repeat(241)}@example.test`, true],
+  ["a control character in the address", "Ada", "ada\u0001@example.test", false],
+  ["two at signs", "Ada", "ada@@example.test", false],
+])("takes an author only as the back end does: %s", (_case, name, email, valid) => {
+  expect(isValidAuthor({ name, email })).toBe(valid);
 });

@@ -52,7 +52,7 @@ export function useGithubSource(work: DialogWork, shown: boolean): ProjectSource
     if (unavailable)
       return (
         <EmptyState icon="github" title="GitHub is unavailable">
-          An administrator needs to finish setting up the GitHub connection.
+          The GitHub connection needs the hosted Zuvo service, and this application is running without it.
         </EmptyState>
       );
     if (loading) return <LoadingState label="Checking GitHub…" />;

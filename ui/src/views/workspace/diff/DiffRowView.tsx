@@ -33,6 +33,17 @@ function side(
   );
 }
 
+function cutText({ bytes, old, new: added, more }: Extract<DiffRow, { kind: "cut" }>): string {
+  if (bytes !== undefined) return `${bytes.toLocaleString()} bytes of this diff are not shown here`;
+  if (old === undefined || added === undefined) return "The rest of this diff is not shown here";
+  // A context line counts on both sides, so with both still to come the rows are told side by side.
+  const amount =
+    old > 0 && added > 0
+      ? `${old.toLocaleString()} old and ${added.toLocaleString()} new lines`
+      : `${Math.max(old, added).toLocaleString()} lines`;
+  return `${more ? "At least" : "The last"} ${amount} of this diff are not shown here`;
+}
+
 export const DiffRowView = memo(function DiffRowView({
   row,
   highlight,
@@ -49,11 +60,7 @@ export const DiffRowView = memo(function DiffRowView({
     case "cut":
       return (
         <div className="diff-hunk diff-cut truncate" role="separator">
-          {row.bytes !== undefined
-            ? `${row.bytes.toLocaleString()} bytes of this diff are not shown here`
-            : row.lines !== undefined
-              ? `The last ${row.lines.toLocaleString()} lines of this diff are not shown here`
-              : "The rest of this diff is not shown here"}
+          {cutText(row)}
         </div>
       );
     case "line":

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { isValidAuthor } from "@/lib/workspace/git/author";
+import { isValidAuthor, trimAuthor } from "@/lib/workspace/git/author";
 import type { CommitAuthor } from "@/lib/platform/ipc";
 import { Button, Dialog, Field, Input } from "@/views/ui";
 
@@ -13,7 +13,7 @@ export interface AuthorQuestion {
 export function AuthorDialog({ proposal, confirmLabel, onAnswer }: AuthorQuestion) {
   const [name, setName] = useState(proposal.name);
   const [email, setEmail] = useState(proposal.email);
-  const author = { name: name.trim(), email: email.trim() };
+  const author = trimAuthor({ name, email });
   const footer = (
     <>
       <Button variant="ghost" onClick={() => onAnswer()}>
