@@ -69,12 +69,13 @@ describe("tool calls", () => {
     expect(calls()[0]).toMatchObject(fields);
   });
 
-  it("previews an edit while its arguments stream in, and counts all output that it cuts", () => {
-    const run = recordRun("c").emit("tool_input_delta", {
-      tool_call_id: "1",
-      name: "edit_file",
-      delta: '{"oldString":"a","newString":"b\\n\\u00e9\\u0',
-    });
+  it("previews the new text of an edit while its arguments stream in, and counts all output that it cuts", () => {
+    const run = recordRun("c");
+    const stream = (delta: string) =>
+      run.emit("tool_input_delta", { tool_call_id: "1", name: "edit_file", delta });
+    stream('{"path":"a.ts","oldString":"gone');
+    expect(calls()[0]?.inputPreview).toBeUndefined();
+    stream('","newString":"b\\n\\u00e9\\u0');
     for (const size of [250_000, 1000])
       run.emit("tool_output_delta", { tool_call_id: "1", text: "x".repeat(size) });
     expect(calls()[0]?.inputPreview).toBe("b\né");
