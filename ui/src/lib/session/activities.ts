@@ -22,7 +22,8 @@ import type { Activity, ApprovalDecision, Run } from "./types";
 
 const MAX_APPROVALS = 200;
 const MAX_INPUT_PREVIEW = 20_000;
-const PREVIEW_KEYS = ["content", "newString", "new_str", "oldString", "patch", "diff", "text", "command"];
+// What a call is writing. The text that an edit replaces is no part of that.
+const PREVIEW_KEYS = ["content", "newString", "new_str", "patch", "diff", "text", "command"];
 const EXPIRED = "This request expired before an answer reached it, so the step did not run.";
 
 /** What has been read of the arguments of each call that is still streaming them, by activity key. */

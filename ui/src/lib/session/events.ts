@@ -37,6 +37,8 @@ const OPENS_CALL = new Set<RunEvent["kind"]>([
 
 /** Live events that wait while missed ones are being replayed. */
 let heldEvents: RunEventLine[] | undefined;
+/** The re-attachments under way. */
+let reattaching = 0;
 /** Events of runs that the store does not know yet. */
 const earlyEvents = new Map<string, RunEventLine[]>();
 let isBridgeStarted = false;
@@ -112,21 +114,26 @@ export function drainEventsForRun(runId: string): void {
 export async function reattachRuns(): Promise<void> {
   const running = getState().runs.filter((run) => run.status === "running");
   if (running.length === 0) return;
-  const wasHolding = heldEvents !== undefined;
   heldEvents ??= [];
-  const wanted = running.map((run) => ({ runId: run.id, afterSeq: run.lastSeq ?? 0 }));
-  const answers = await ipcClient.run.attach(wanted).catch(() => []);
-  for (const run of running) {
-    const answer = answers.find((other) => other.runId === run.id && other.known);
-    if (answer) replayEvents(run.id, answer.events);
-    if (answer?.state === "finished") completeRun(run.id);
-    else if (!answer || answer.state === "interrupted") settleStaleRuns([run]);
-    drainEventsForRun(run.id);
+  reattaching++;
+  try {
+    const wanted = running.map((run) => ({ runId: run.id, afterSeq: run.lastSeq ?? 0 }));
+    const answers = await ipcClient.run.attach(wanted).catch(() => []);
+    for (const run of running) {
+      const answer = answers.find((other) => other.runId === run.id && other.known);
+      if (answer) replayEvents(run.id, answer.events);
+      if (answer?.state === "finished") completeRun(run.id);
+      else if (!answer || answer.state === "interrupted") settleStaleRuns([run]);
+      drainEventsForRun(run.id);
+    }
+  } finally {
+    // A replay still on its way would find the live events of its run applied, and drop what they followed as old.
+    if (--reattaching === 0) {
+      const held = heldEvents;
+      heldEvents = undefined;
+      batch(() => held?.forEach((line) => ingestEvent(line)));
+    }
   }
-  if (wasHolding) return;
-  const held = heldEvents;
-  heldEvents = undefined;
-  batch(() => held?.forEach((line) => ingestEvent(line)));
 }
 
 /** Listens to the back end's run events. Call it once stored runs are in the store. */

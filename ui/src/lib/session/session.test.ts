@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { rawText } from "@/lib/session/reply/reply-text";
 import { historyMessage } from "@/lib/code/run/prompt";
 import { deferred, installFakeBridge } from "@/testing";
-import { recordRun } from "@/testing/scripted-run";
+import { recordRun, type ScriptedRun } from "@/testing/scripted-run";
 import {
   selectHistory,
   selectLatestRun,
@@ -10,6 +10,7 @@ import {
   selectToolHistory,
   selectTranscript,
   sessionGrants,
+  reattachRuns,
   sessionStore,
   startSessionEventBridge,
 } from ".";
@@ -69,12 +70,13 @@ describe("tool calls", () => {
     expect(calls()[0]).toMatchObject(fields);
   });
 
-  it("previews an edit while its arguments stream in, and counts all output that it cuts", () => {
-    const run = recordRun("c").emit("tool_input_delta", {
-      tool_call_id: "1",
-      name: "edit_file",
-      delta: '{"oldString":"a","newString":"b\\n\\u00e9\\u0',
-    });
+  it("previews the new text of an edit while its arguments stream in, and counts all output that it cuts", () => {
+    const run = recordRun("c");
+    const stream = (delta: string) =>
+      run.emit("tool_input_delta", { tool_call_id: "1", name: "edit_file", delta });
+    stream('{"path":"a.ts","oldString":"gone');
+    expect(calls()[0]?.inputPreview).toBeUndefined();
+    stream('","newString":"b\\n\\u00e9\\u0');
     for (const size of [250_000, 1000])
       run.emit("tool_output_delta", { tool_call_id: "1", text: "x".repeat(size) });
     expect(calls()[0]?.inputPreview).toBe("b\né");
@@ -228,6 +230,33 @@ describe("runs", () => {
     await vi.waitFor(() => expect(calls()[0]?.status).toBe("pending_approval"));
     expect(rawText(reply())).toBe("one two three four");
     expect(latestRun("gone")?.status).toBe("cancelled");
+    stop();
+  });
+
+  it("holds live events until every replay under way has been applied, also when a second one starts meanwhile", async () => {
+    const bridge = installFakeBridge();
+    const attaches = [deferred<unknown>(), deferred<unknown>()];
+    bridge.on("run_attach", () => attaches[bridge.callsOf("run_attach").length - 1]!.promise);
+    const first = recordRun("a");
+    const stop = startSessionEventBridge();
+    const second = recordRun("b");
+    second.deliver = () => {};
+    second.say("one ");
+    const reattached = reattachRuns();
+    second.deliver = (line) => bridge.emit("agent://app", line);
+    second.say("two");
+
+    const answer = (run: ScriptedRun, events = 0) => ({
+      runId: run.id,
+      known: true,
+      state: "running",
+      events: run.lines.slice(0, events),
+    });
+    attaches[0]!.resolve([answer(first)]);
+    await vi.waitFor(() => expect(bridge.callsOf("run_attach")).toHaveLength(2));
+    attaches[1]!.resolve([answer(first), answer(second, 1)]);
+    await reattached;
+    expect(rawText(selectTranscript(state(), "b").at(-1)!)).toBe("one two");
     stop();
   });
 

@@ -4,11 +4,14 @@ import { asText, isRecord } from "../../base/json";
 export class IpcError extends Error {
   /** What the page acts on: why a "Rejected" command was refused, or the reason given beside another's text. */
   readonly code?: string;
+  /** For "Rejected" only: the back end's own words for the refusal, "" when it gave none. */
+  readonly refusal?: string;
 
-  constructor(message: string, name = "Error", code?: string) {
+  constructor(message: string, name = "Error", code?: string, refusal?: string) {
     super(message);
     this.name = name;
     this.code = code;
+    this.refusal = refusal;
   }
 }
 
@@ -18,7 +21,8 @@ export function toIpcError(command: string, thrown: unknown): Error {
   if (isRecord(thrown)) {
     const { type, message, code } = thrown;
     if (type === "Rejected" && isRecord(message)) {
-      return new IpcError(asText(message.message) || `${command} was rejected`, type, asText(message.code));
+      const refusal = asText(message.message) ?? "";
+      return new IpcError(refusal || `${command} was rejected`, type, asText(message.code), refusal);
     }
     if (typeof message === "string")
       return new IpcError(message, asText(type), typeof code === "string" ? code : undefined);
@@ -28,6 +32,11 @@ export function toIpcError(command: string, thrown: unknown): Error {
 
 export function ipcRejectionCode(error: unknown): string | undefined {
   return error instanceof IpcError && error.name === "Rejected" ? error.code : undefined;
+}
+
+/** A refusal that gave no words of its own: its message only names the command, and the caller's own words say more. */
+export function isUnexplainedRejection(error: unknown): boolean {
+  return error instanceof IpcError && error.name === "Rejected" && error.refusal === "";
 }
 
 /** Whether the command failed for the reason that the back end names `code`, whatever the failure's type. */

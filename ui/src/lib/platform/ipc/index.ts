@@ -30,6 +30,7 @@ export {
   isExpiredQuestion,
   isMissingFileError,
   isSignedOutStart,
+  isUnexplainedRejection,
   isVanishedFolder,
 } from "./errors";
 export * from "./events";

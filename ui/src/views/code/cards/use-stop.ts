@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { failureText } from "@/lib/platform/errors";
+import { isUnexplainedRejection } from "@/lib/platform/ipc";
 
 /** Runs a request to stop something, and keeps what came of it. */
 export function useStop(request: () => Promise<string | null | void>, failure: string) {
@@ -10,7 +11,7 @@ export function useStop(request: () => Promise<string | null | void>, failure: s
     try {
       setState({ note: (await request()) ?? undefined });
     } catch (error) {
-      setState({ problem: failureText(error, failure) });
+      setState({ problem: isUnexplainedRejection(error) ? failure : failureText(error, failure) });
     }
   }
 

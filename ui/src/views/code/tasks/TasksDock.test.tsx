@@ -61,18 +61,24 @@ const REFUSED = "This agent is done, which does not allow that.";
 
 it.each([
   {
-    why: "the refusal's own",
+    why: "in the refusal's own words",
     refusal: { code: "wrong_state", message: REFUSED },
     inRow: REFUSED,
     inDetail: REFUSED,
   },
   {
-    why: "each place's default",
+    why: "in each place's default words",
     refusal: "",
     inRow: "Could not stop the sub agent",
     inDetail: "Could not stop the agent",
   },
-])("says why a background agent was not stopped in $why words", async ({ refusal, inRow, inDetail }) => {
+  {
+    why: "in each place's default words when the refusal gave none",
+    refusal: { code: "wrong_state", message: "" },
+    inRow: "Could not stop the sub agent",
+    inDetail: "Could not stop the agent",
+  },
+])("says why a background agent was not stopped: $why", async ({ refusal, inRow, inDetail }) => {
   const bridge = installFakeBridge();
   bridge.fail("bg_agent_stop", refusal, typeof refusal === "string" ? "Internal" : "Rejected");
   const parent = recordRun("a");
