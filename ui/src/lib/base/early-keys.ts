@@ -61,3 +61,14 @@ export function typedInto(text: string, keys: readonly string[]): string {
   }
   return characters.join("");
 }
+
+/** Types the keys into the message box that has the focus, as the person typed them: Return sends. */
+export function typeIntoMessageBox(keys: readonly string[]): void {
+  for (const key of keys) {
+    if (key === "Enter") {
+      const enter = { key, code: "Enter", bubbles: true, cancelable: true };
+      document.activeElement?.dispatchEvent(new KeyboardEvent("keydown", enter));
+    } else if (key === "Backspace") document.execCommand("delete");
+    else if (key !== "Tab") document.execCommand("insertText", false, key);
+  }
+}

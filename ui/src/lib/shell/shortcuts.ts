@@ -1,3 +1,4 @@
+import { isSignedOut } from "@/lib/platform/cloud/auth";
 import { appWindow, platform } from "@/lib/platform/ipc";
 import { currentProject } from "@/lib/platform/project/store";
 import { navigation } from "../platform/navigation/actions";
@@ -50,11 +51,19 @@ const TAKEN_BY_AN_EDITOR: Record<string, string | undefined> = {
 /** On macOS the window's own menu closes tabs and windows, and tells the page with "zuvo:close-tab". */
 const LEFT_TO_THE_MAC_MENU = new Set(["Ctrl+W", "Ctrl+Shift+W"]);
 
+/**
+ * The keys that work on the sign-in screen too. The others open what only a signed-in window shows, which would
+ * otherwise wait unseen and come up all at once after signing in. While the session is still being checked they
+ * work, for the window that is about to show.
+ */
+const WINDOW_KEYS = new Set(["Ctrl+W", "Ctrl+Shift+W"]);
+
 /** A key that the terminal or an editor has used is theirs. */
 function runShortcut(event: KeyboardEvent): void {
   const chord = chordOf(event);
   const action = SHORTCUTS[chord];
   if (!action || event.defaultPrevented || (LEFT_TO_THE_MAC_MENU.has(chord) && platform.isMac())) return;
+  if (!WINDOW_KEYS.has(chord) && isSignedOut()) return;
   event.preventDefault();
   action();
 }

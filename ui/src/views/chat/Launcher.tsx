@@ -1,4 +1,5 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
+import { typeIntoMessageBox } from "@/lib/base/early-keys";
 import { DRAFT_PLACES, keptDraft } from "@/lib/chat/drafts";
 import { startChat } from "@/lib/chat/store";
 import { contextReport, DEFAULT_WINDOW } from "@/lib/code/run/context-report";
@@ -6,7 +7,7 @@ import { catalogueModelOf, contextWindowOf, useKnownModels } from "@/lib/models/
 import { useNavigation } from "@/lib/platform/navigation";
 import { useSettings } from "@/lib/settings";
 import { ContextRing } from "@/views/composer/context/ContextRing";
-import { Logo } from "@/views/ui";
+import { Logo, takeKeptKeys } from "@/views/ui";
 import { ChatComposer } from "./ChatComposer";
 import { ModelAvailabilityNotice } from "../composer/ModelAvailabilityNotice";
 
@@ -35,6 +36,12 @@ export function Launcher() {
   const [kept] = useState(() => keptDraft(DRAFT_PLACES.launcher));
   const [draft, setDraft] = useState(kept.draft);
   const report = useDraftReport(draft);
+  // The message box has taken the focus by now: what was typed while the launcher loaded goes into it.
+  useEffect(() => {
+    const typedEarly = takeKeptKeys();
+    if (typedEarly.length > 0 && document.activeElement?.matches("[data-composer-input]"))
+      typeIntoMessageBox(typedEarly);
+  }, []);
   return (
     <div className="launcher">
       <h1>

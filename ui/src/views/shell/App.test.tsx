@@ -153,6 +153,18 @@ test("the window's shortcuts work on the sign-in screen", async () => {
   expect(bridge.callsOf("plugin:window|close")).toHaveLength(1);
 });
 
+test("on the sign-in screen, the workspace's shortcuts leave nothing to open once signed in", async () => {
+  offMac();
+  bridge.tokens = undefined;
+  render(<App />);
+  await screen.findByRole("button", { name: "Continue in browser" });
+  const before = useNavigation.getState();
+  for (const keys of ["k", ",", "b", "`", "{Shift>}f{/Shift}", "{Shift>}g{/Shift}"])
+    await userEvent.keyboard(`{Control>}${keys}{/Control}`);
+  expect(useNavigation.getState()).toEqual(before);
+  expect(bridge.callsOf("workspace_pick_folder")).toHaveLength(0);
+});
+
 test("Ctrl+W on a folder's listing closes no file's tab", async () => {
   offMac();
   await startWithProject();

@@ -80,4 +80,5 @@ export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
  */
 export const FIELD_VIEWS: Partial<Record<Slot, (state: NavigationState) => boolean>> = {
   searchDrawer: ({ area, drawer }) => area === "code" && drawer === "search",
+  launcher: ({ area }) => area === "chat",
 };

@@ -18,6 +18,7 @@ export type AuthStatus = "loading" | "authenticated" | "unauthenticated";
 const useAuth = create<{ status: AuthStatus }>(() => ({ status: "loading" }));
 
 export const isSignedIn = () => useAuth.getState().status === "authenticated";
+export const isSignedOut = () => useAuth.getState().status === "unauthenticated";
 export const useSignedIn = () => useAuth(({ status }) => status === "authenticated");
 export const setAuthStatus = (status: AuthStatus) => useAuth.setState({ status });
 

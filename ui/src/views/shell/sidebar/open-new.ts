@@ -1,18 +1,7 @@
 import type { MouseEvent } from "react";
 import { flushSync } from "react-dom";
-import { holdKeysTypedIn } from "@/lib/base/early-keys";
+import { holdKeysTypedIn, typeIntoMessageBox } from "@/lib/base/early-keys";
 import { focusMainArea } from "@/lib/base/main-focus";
-
-/** Types the keys into the message box that has the focus, as the person typed them: Return sends. */
-function typeIntoMessageBox(keys: readonly string[]): void {
-  for (const key of keys) {
-    if (key === "Enter") {
-      const enter = { key, code: "Enter", bubbles: true, cancelable: true };
-      document.activeElement?.dispatchEvent(new KeyboardEvent("keydown", enter));
-    } else if (key === "Backspace") document.execCommand("delete");
-    else if (key !== "Tab") document.execCommand("insertText", false, key);
-  }
-}
 
 /**
  * Runs a button's opening of a new conversation, then puts the focus in the message box of what is shown, where
