@@ -34,6 +34,7 @@ TEST(GitStatus, ReadsEveryKindOfHeader) {
       {"## a/b...origin/a/b [ahead 2, behind 1]",
        R"({"branch": "a/b", "upstream": "origin/a/b", "ahead": 2, "behind": 1})"},
       {"## main...origin/main [gone]", R"({"upstream": "origin/main", "ahead": 0, "behind": 0})"},
+      {"## main...origin/main [ahead 3, behind x, ahead]", R"({"ahead": 3, "behind": 0})"},
       {"## No commits yet on trunk", R"({"branch": "trunk", "upstream": null})"},
       {"## HEAD (no branch)", R"({"branch": "HEAD"})"},
       {"!! ignored", R"({"branch": null, "entries": []})"},
