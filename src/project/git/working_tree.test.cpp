@@ -107,6 +107,8 @@ TEST(GitDiffs, AFileLongerThanTheRunnerKeepsIsShownFromItsStartWithEveryLineInPl
   auto untracked = must(file_diff(project.open(), "big"));
   EXPECT_EQ(counts({tracked, untracked}), (Words{"tracked +70000 -1", "big +70000 -0"}));
   EXPECT_EQ(counts(must(all_diffs(project.open()))), (Words{"tracked +70000 -1", "big +70000 -0"}));
+  project.git({"add", "tracked"});
+  EXPECT_EQ(counts(must(staged_diff(project.open()))), Words{"tracked +70000 -1"});
   constexpr std::size_t cap = 2 << 20;
   for (const auto& file : {tracked, untracked}) {
     int next = 1;
