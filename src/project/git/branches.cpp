@@ -11,8 +11,10 @@ namespace {
 Result<Words> reference_names(const Repository& repository, const std::string& under) {
   auto listing =
       TRY(repository.output({"for-each-ref", "--format=%(refname:short)", "--sort=-committerdate", under}));
-  auto lines = text::lines(listing);
-  return Words(lines.begin(), lines.end());
+  Words names;
+  for (auto line : text::lines(listing))
+    if (!line.empty()) names.emplace_back(line);
+  return names;
 }
 
 bool has_reference(const Repository& repository, const std::string& name) {

@@ -87,7 +87,10 @@ Result<Words> untracked_files(const Repository& repository) {
 }
 
 Result<std::vector<GitFileDiff>> staged_diff(const Repository& repository) {
-  return split_diff(TRY(repository.output(repository.diff_arguments({"--cached"}))), in_a_list.cap);
+  auto staged = TRY(repository.output(repository.diff_arguments({"--cached"})));
+  auto files = split_diff(staged, in_a_list.cap);
+  recount_cut(repository, staged, files, {"--cached"});
+  return files;
 }
 
 Result<std::vector<GitFileDiff>> all_diffs(const Repository& repository) {

@@ -110,6 +110,14 @@ TEST(GitClone, AFailureShowsNeitherTheTokenNorItsHeaderAndLeavesNoFolder) {
   EXPECT_FALSE(parent.has("app"));
 }
 
+TEST(GitBranches, ABlankLineOfTheListingIsNoBranch) {
+  TempDir programs;
+  programs.script("git", R"sh([ "$1 $4" != "for-each-ref refs/heads" ] || printf 'main\r\n\ntopic\n')sh");
+  ScopedEnv search_path("PATH", programs.path().string());
+  EXPECT_THAT(must(branches(Repository(programs.path(), Trust::Trusted, {}))), IsJson(R"({"current": null,
+      "branches": [{"name": "main", "remote": false}, {"name": "topic", "remote": false}]})"));
+}
+
 TEST(GitDiscovery, FindsRepositoriesShallowestFirstWithinItsBounds) {
   TestRepository project;
   for (Path folder :

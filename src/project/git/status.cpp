@@ -18,11 +18,12 @@ void read_header(std::string_view header, protocol::GitStatusResult& result) {
 
   auto [upstream, counts] = cut_at(tracking, " [");
   if (!upstream.empty()) result.upstream = upstream;
+  auto commits = [](std::string_view digits) {
+    return text::parse_number<std::uint32_t>(digits).value_or(0);
+  };
   for (auto count : text::split(text::trim_end(counts, "]"), ", ")) {
-    auto [direction, digits] = cut_at(count, " ");
-    auto commits = text::parse_number<std::uint32_t>(digits).value_or(0);
-    if (direction == "ahead") result.ahead = commits;
-    if (direction == "behind") result.behind = commits;
+    if (auto digits = text::strip_prefix(count, "ahead ")) result.ahead = commits(*digits);
+    if (auto digits = text::strip_prefix(count, "behind ")) result.behind = commits(*digits);
   }
 }
 

@@ -34,6 +34,7 @@ TEST(GitStatus, ReadsEveryKindOfHeader) {
       {"## a/b...origin/a/b [ahead 2, behind 1]",
        R"({"branch": "a/b", "upstream": "origin/a/b", "ahead": 2, "behind": 1})"},
       {"## main...origin/main [gone]", R"({"upstream": "origin/main", "ahead": 0, "behind": 0})"},
+      {"## main...origin/main [ahead 3, behind x, ahead]", R"({"ahead": 3, "behind": 0})"},
       {"## No commits yet on trunk", R"({"branch": "trunk", "upstream": null})"},
       {"## HEAD (no branch)", R"({"branch": "HEAD"})"},
       {"!! ignored", R"({"branch": null, "entries": []})"},
@@ -106,6 +107,8 @@ TEST(GitDiffs, AFileLongerThanTheRunnerKeepsIsShownFromItsStartWithEveryLineInPl
   auto untracked = must(file_diff(project.open(), "big"));
   EXPECT_EQ(counts({tracked, untracked}), (Words{"tracked +70000 -1", "big +70000 -0"}));
   EXPECT_EQ(counts(must(all_diffs(project.open()))), (Words{"tracked +70000 -1", "big +70000 -0"}));
+  project.git({"add", "tracked"});
+  EXPECT_EQ(counts(must(staged_diff(project.open()))), Words{"tracked +70000 -1"});
   constexpr std::size_t cap = 2 << 20;
   for (const auto& file : {tracked, untracked}) {
     int next = 1;
