@@ -98,6 +98,20 @@ it("puts a mention from the editor into the box with its selected text as code",
   );
 });
 
+it.each([false, true])("draws a mention's line range apart from its name, rich: %s", async (rich) => {
+  const handle = createRef<ComposerHandle>();
+  const { container } = setUp({
+    ref: handle,
+    rich,
+    mentions: { search: async () => [], isKnownPath: () => false },
+  });
+  await act(vi.dynamicImportSettled);
+  act(() => handle.current?.insertMention("src/app.ts#L3-4"));
+  act(() => handle.current?.insertMention("src/README.md"));
+  const ranges = [...container.querySelectorAll(".composer-token-range")].map((range) => range.textContent);
+  expect(ranges).toEqual(["(3-4)"]);
+});
+
 it.each([
   ["a web page as its lines of text", "<p><b>Ripe</b> ones</p><ul><li>pears</li></ul>", "Ripe ones\npears"],
   ["markdown as the formatting that it spells", "", "**Ripe** ones\n\n- pears"],

@@ -62,7 +62,10 @@ export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
   const mirror: ReactNode[] = tokens.flatMap((token, index) => [
     value.slice(tokens[index - 1]?.end ?? 0, token.start),
     <span key={token.start} className="composer-token" data-kind={token.kind}>
-      {value.slice(token.start, token.end)}
+      {value.slice(token.start, token.rangeStart ?? token.end)}
+      {token.rangeStart !== undefined && (
+        <span className="composer-token-range">{value.slice(token.rangeStart, token.end)}</span>
+      )}
     </span>,
   ]);
 
