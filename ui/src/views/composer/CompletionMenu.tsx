@@ -128,7 +128,7 @@ export function CompletionMenu({ kind, entries, index, caret, onHighlight, onPic
           <Kbd>Tab</Kbd> to complete
         </footer>
       </div>
-      {isMention && place && highlighted?.id.includes("/") && pathTree(highlighted, place)}
+      {isMention && place && highlighted && pathTree(highlighted, place)}
     </div>
   );
 }

@@ -37,6 +37,21 @@ it("shows mentions short and sends them in full", async () => {
   expect(onSubmit).toHaveBeenCalledWith("me@home @src/a/index.ts @src/b/index.ts ", []);
 });
 
+it.each([
+  ["README.md", ["README.md"]],
+  ["src/app.ts", ["src", "app.ts"]],
+  ["a/b/c/d/e/f.ts", ["a", "…", "d", "e", "f.ts"]],
+])("shows the highlighted file %s as a tree of its path", async (path, rows) => {
+  const file = { path, name: path.split("/").at(-1)!, isDir: false, depth: 1 };
+  const { user } = setUp({
+    mentions: { search: async (query) => searchMentions([file], query), isKnownPath: () => false },
+  });
+  await user.keyboard("@");
+  await screen.findByRole("option");
+  const tree = document.querySelector(".completion-tree");
+  expect([...(tree?.children ?? [])].map((row) => row.textContent)).toEqual(rows);
+});
+
 it("runs a built-in command at once, and leaves a skill to be completed", async () => {
   const onCommand = vi.fn();
   const { user, box } = setUp({
