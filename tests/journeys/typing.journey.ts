@@ -491,3 +491,82 @@ journey("what is typed right after choosing the chat area goes whole into its me
   const { content } = JSON.parse(lastMessage(vendor.requests.at(-1)!));
   assert.match(content, /(^|\n)a question typed at once$/);
 });
+
+/** Where the file menu stands against the caret, its path tree and what the window shows. */
+const mentionMenuFaults = (app: App, treeSide: "left" | "right") =>
+  app.evaluate((treeSide) => {
+    const box = (css: string) => document.querySelector(css)!.getBoundingClientRect();
+    const menu = box(".completion-menu > .ui-floating");
+    const tree = box(".completion-tree");
+    // The caret follows the last character typed; a collapsed range has no box here.
+    const texts = document.createTreeWalker(document.querySelector(".composer-input [contenteditable]")!, 4);
+    let last: Node | null = null;
+    while (texts.nextNode()) last = texts.currentNode;
+    const range = document.createRange();
+    range.setStart(last!, last!.textContent!.length - 1);
+    range.setEnd(last!, last!.textContent!.length);
+    const caret = range.getBoundingClientRect();
+    const faults = [];
+    if (caret.height === 0 || menu.bottom > caret.top)
+      faults.push(`the menu reaches ${menu.bottom}, below the caret at ${caret.top}`);
+    // Seen means drawn where it is, not cut off by the edge of the window or of a column, nor covered.
+    for (const [css, shown] of [
+      [".completion-menu > .ui-floating", menu],
+      [".completion-tree", tree],
+    ] as const) {
+      const corners = [
+        [shown.left + 4, shown.top + 4],
+        [shown.right - 4, shown.bottom - 4],
+      ];
+      if (corners.some(([x, y]) => !document.elementFromPoint(x, y)?.closest(css)))
+        faults.push(`${css} at ${shown.left},${shown.top}..${shown.right},${shown.bottom} is not all seen`);
+    }
+    if (Math.abs(tree.bottom - menu.bottom) > 2)
+      faults.push(`the tree ends at ${tree.bottom}, the menu at ${menu.bottom}`);
+    const apart = treeSide === "right" ? tree.left - menu.right : menu.left - tree.right;
+    if (apart < 0 || apart > 12)
+      faults.push(
+        `the tree at ${tree.left}..${tree.right} is not on the ${treeSide} of ${menu.left}..${menu.right}`,
+      );
+    return faults;
+  }, treeSide);
+
+journey(
+  "the file menu floats above the caret within the window, its path tree on the side with room",
+  async (app) => {
+    await startInProject(app, { "orchard/trees/old/apple/notes.md": "" });
+    const openMenu = async () => {
+      await app.clickOnScreen({ css: ".composer-input" });
+      await app.typeOnKeyboard("@notes");
+      await app.find({ css: ".completion-tree" });
+    };
+    // Beside a menu at the box's left edge there is room on the right in a wide window, and none in a small one.
+    for (const [width, height, side] of [
+      [1280, 800, "right"],
+      [900, 600, "left"],
+    ] as const) {
+      await app.resizeWindow(width, height);
+      await eventually("the window's size", async () => (await app.evaluate(() => innerHeight)) <= height);
+      await openMenu();
+      assert.deepEqual(await mentionMenuFaults(app, side), [], `at ${width}x${height}`);
+      await app.pressOnKeyboard("ctrl+a", "BackSpace");
+    }
+
+    // Rows of attached files and eight lines raise the box's top near the window's, while the caret's line has
+    // room above it.
+    await app.evaluate(() => {
+      const chosen = new DataTransfer();
+      for (let note = 0; note < 12; note++)
+        chosen.items.add(new File([`note ${note}`], `harvest-${note}.txt`, { type: "text/plain" }));
+      const input = document.querySelector<HTMLInputElement>("main input[type=file]")!;
+      input.files = chosen.files;
+      input.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    await app.see("harvest-11.txt");
+    await app.clickOnScreen({ css: ".composer-input" });
+    for (let line = 1; line < 8; line++) await app.pressOnKeyboard("shift+Return");
+    await app.typeOnKeyboard("@notes");
+    await app.find({ css: ".completion-tree" });
+    assert.deepEqual(await mentionMenuFaults(app, "left"), []);
+  },
+);

@@ -35,6 +35,8 @@ export interface TextToken {
   kind: "command" | "pdf" | "doc" | "code" | "other";
   /** The full path of a mention. */
   path?: string;
+  /** Where a mention's line range begins, when it has one. */
+  rangeStart?: number;
 }
 
 function mentionKind(path: string): TextToken["kind"] {
@@ -46,7 +48,11 @@ function mentionKind(path: string): TextToken["kind"] {
 export function findMentions(text: string, isKnownPath: (path: string) => boolean): TextToken[] {
   return [...text.matchAll(MENTION)].flatMap(({ 0: mention, 1: token = "", index }) => {
     const path = fullPaths.get(token) ?? (isKnownPath(token) ? token : undefined);
-    return path ? [{ start: index, end: index + mention.length, kind: mentionKind(path), path }] : [];
+    const end = index + mention.length;
+    const rangeStart = index + 1 + token.length;
+    return path
+      ? [{ start: index, end, kind: mentionKind(path), path, ...(rangeStart < end && { rangeStart }) }]
+      : [];
   });
 }
 

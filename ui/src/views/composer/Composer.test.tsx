@@ -37,6 +37,21 @@ it("shows mentions short and sends them in full", async () => {
   expect(onSubmit).toHaveBeenCalledWith("me@home @src/a/index.ts @src/b/index.ts ", []);
 });
 
+it.each([
+  ["README.md", ["README.md"]],
+  ["src/app.ts", ["src", "app.ts"]],
+  ["a/b/c/d/e/f.ts", ["a", "…", "d", "e", "f.ts"]],
+])("shows the highlighted file %s as a tree of its path", async (path, rows) => {
+  const file = { path, name: path.split("/").at(-1)!, isDir: false, depth: 1 };
+  const { user } = setUp({
+    mentions: { search: async (query) => searchMentions([file], query), isKnownPath: () => false },
+  });
+  await user.keyboard("@");
+  await screen.findByRole("option");
+  const tree = document.querySelector(".completion-tree");
+  expect([...(tree?.children ?? [])].map((row) => row.textContent)).toEqual(rows);
+});
+
 it("runs a built-in command at once, and leaves a skill to be completed", async () => {
   const onCommand = vi.fn();
   const { user, box } = setUp({
@@ -96,6 +111,20 @@ it("puts a mention from the editor into the box with its selected text as code",
     "Look at @src/app.ts#L3-4\n````\nconst a = `x`;\n  ```\n````\n@README.md ",
     [],
   );
+});
+
+it.each([false, true])("draws a mention's line range apart from its name, rich: %s", async (rich) => {
+  const handle = createRef<ComposerHandle>();
+  const { container } = setUp({
+    ref: handle,
+    rich,
+    mentions: { search: async () => [], isKnownPath: () => false },
+  });
+  await act(vi.dynamicImportSettled);
+  act(() => handle.current?.insertMention("src/app.ts#L3-4"));
+  act(() => handle.current?.insertMention("src/README.md"));
+  const ranges = [...container.querySelectorAll(".composer-token-range")].map((range) => range.textContent);
+  expect(ranges).toEqual(["(3-4)"]);
 });
 
 it.each([

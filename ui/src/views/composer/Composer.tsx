@@ -249,6 +249,7 @@ export function Composer({
           kind={menu.trigger.kind}
           entries={menu.entries}
           index={menu.index}
+          caret={() => input.current?.caretBox()}
           onHighlight={menu.highlight}
           onPick={pick}
         />

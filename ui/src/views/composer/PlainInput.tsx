@@ -3,9 +3,25 @@ import { pastedMarkdown } from "@/lib/composer/paste";
 import { fenced } from "@/lib/composer/rich-text";
 import { INPUT_LABEL, type InputProps, takePastedPictures } from "./input";
 
+/** The box of the caret at `offset`: the text box draws no caret that a page can measure, so its mirror is read. */
+function caretInMirror(mirror: HTMLElement, offset: number) {
+  const texts = document.createTreeWalker(mirror, NodeFilter.SHOW_TEXT);
+  for (let left = offset, node = texts.nextNode(); node; node = texts.nextNode()) {
+    const length = node.textContent?.length ?? 0;
+    if (left <= length) {
+      const range = document.createRange();
+      range.setStart(node, left);
+      return range.getBoundingClientRect();
+    }
+    left -= length;
+  }
+  return mirror.getBoundingClientRect();
+}
+
 /** A text box over a mirror of its text. The mirror gives it its height, its highlights and its ghost. */
 export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
   const box = useRef<HTMLTextAreaElement>(null);
+  const shown = useRef<HTMLDivElement>(null);
   const tokens = props.tokensOf(value, true);
 
   function report({ value: text, selectionStart, selectionEnd }: HTMLTextAreaElement) {
@@ -24,6 +40,8 @@ export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
 
   useImperativeHandle(ref, () => ({
     focus: () => box.current?.focus(),
+    caretBox: () =>
+      box.current && shown.current ? caretInMirror(shown.current, box.current.selectionStart) : undefined,
     replaceBeforeCaret,
     insertCode: (code) => replaceBeforeCaret(0, `\n${fenced(code)}\n`),
   }));
@@ -44,13 +62,16 @@ export function PlainInput({ ref, value, ghost, ...props }: InputProps) {
   const mirror: ReactNode[] = tokens.flatMap((token, index) => [
     value.slice(tokens[index - 1]?.end ?? 0, token.start),
     <span key={token.start} className="composer-token" data-kind={token.kind}>
-      {value.slice(token.start, token.end)}
+      {value.slice(token.start, token.rangeStart ?? token.end)}
+      {token.rangeStart !== undefined && (
+        <span className="composer-token-range">{value.slice(token.rangeStart, token.end)}</span>
+      )}
     </span>,
   ]);
 
   return (
     <div className="composer-plain">
-      <div aria-hidden>
+      <div ref={shown} aria-hidden>
         {mirror}
         {value.slice(tokens.at(-1)?.end ?? 0)}
         {ghost && <span className="composer-ghost">{ghost}</span>}{" "}

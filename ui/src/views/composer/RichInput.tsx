@@ -36,25 +36,33 @@ export function RichInput({ ref, ...props }: InputProps) {
     if (editor && !editor.isDestroyed) editor.setEditable(!disabled, false);
   }, [editor, disabled, ghost, placeholder, tokensOf]);
 
-  useImperativeHandle(ref, () => ({
-    focus: () => editor?.commands.focus(),
-    replaceBeforeCaret(count, text) {
-      const { from, to } = editor?.state.selection ?? { from: 0, to: 0 };
-      const chain = editor
-        ?.chain()
-        .focus()
-        .deleteRange({ from: from - count, to });
-      (text ? chain?.insertContent(literalContent(text)) : chain)?.run();
-    },
-    insertCode(code) {
-      const block = { type: "codeBlock", content: code ? [{ type: "text", text: code }] : [] };
-      editor
-        ?.chain()
-        .focus()
-        .insertContent([block, { type: "paragraph" }])
-        .run();
-    },
-  }));
+  // Made anew only with the editor: a handle made anew is attached after the completion menu, drawn above this
+  // field, has read the caret from it.
+  useImperativeHandle(
+    ref,
+    () => ({
+      focus: () => editor?.commands.focus(),
+      caretBox: () =>
+        editor && !editor.isDestroyed ? editor.view.coordsAtPos(editor.state.selection.head) : undefined,
+      replaceBeforeCaret(count, text) {
+        const { from, to } = editor?.state.selection ?? { from: 0, to: 0 };
+        const chain = editor
+          ?.chain()
+          .focus()
+          .deleteRange({ from: from - count, to });
+        (text ? chain?.insertContent(literalContent(text)) : chain)?.run();
+      },
+      insertCode(code) {
+        const block = { type: "codeBlock", content: code ? [{ type: "text", text: code }] : [] };
+        editor
+          ?.chain()
+          .focus()
+          .insertContent([block, { type: "paragraph" }])
+          .run();
+      },
+    }),
+    [editor],
+  );
 
   return (
     <div

@@ -9,8 +9,16 @@ export interface Caret {
   atEnd: boolean;
 }
 
+/** Where the caret's line stands in the window. */
+export interface CaretBox {
+  top: number;
+  bottom: number;
+}
+
 export interface InputHandle {
   focus(): void;
+  /** Undefined while the field is not drawn. */
+  caretBox(): CaretBox | undefined;
   replaceBeforeCaret(count: number, text: string): void;
   /** Puts a block of code at the caret, and the caret on a new line after it. */
   insertCode(code: string): void;

@@ -42,6 +42,12 @@ function decorations(state: EditorState, { tokensOf, ghost, placeholder }: Input
     for (const token of tokensOf(text, position === 0)) {
       const attributes = { class: "composer-token", "data-kind": token.kind, "data-path": token.path };
       found.push(Decoration.inline(position + 1 + token.start, position + 1 + token.end, attributes));
+      if (token.rangeStart !== undefined)
+        found.push(
+          Decoration.inline(position + 1 + token.rangeStart, position + 1 + token.end, {
+            class: "composer-token-range",
+          }),
+        );
     }
     return false;
   });
