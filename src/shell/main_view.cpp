@@ -18,7 +18,10 @@ constexpr unsigned unload_limit_millis = 3000;
 // collecting its whole heap each time (see the shell), it stays at some 550-850 MB through an hour of use,
 // and far below at rest.
 constexpr unsigned page_memory_limit_mib = 1024;
-constexpr double page_memory_poll_seconds = 10;
+// Each look at the page's memory reads the whole of its process's memory map on the page's own thread: some
+// 30 to 70 ms during a terminal's flood, a turn in which no key is taken and no frame drawn. Memory grows
+// over minutes, so looking twice a minute, as WebKit does by default, frees it hardly later.
+constexpr double page_memory_poll_seconds = 30;
 
 WebKitWebContext* make_context(const MainView::Options& options) {
   // The transcripts of the sessions are kept there.

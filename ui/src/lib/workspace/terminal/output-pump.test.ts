@@ -131,6 +131,54 @@ it("parses a flood every other frame, and what follows it or an interrupt in the
   expect(frames).toHaveLength(1);
 });
 
+it("parses what a program printed before an interrupt in every frame, for longer in each, until it has caught up", () => {
+  const { frames, clock, wait } = stubFrames();
+  const written: number[] = [];
+  const pump = new OutputPump({
+    write(slice, onParsed) {
+      written.push(slice.at(-1) ?? 0);
+      clock.now += 1;
+      onParsed?.();
+    },
+  });
+  /** How long the frame asked for parses. */
+  const parseFrame = () => {
+    const began = clock.now;
+    frames.shift()?.();
+    return clock.now - began;
+  };
+
+  pump.push(new Uint8Array(2 ** 20));
+  expect(parseFrame()).toBe(1 + 4);
+  pump.discardWaiting();
+  // The rest of the flood comes after the interrupt, the prompt behind it.
+  pump.push(new Uint8Array(2 ** 18));
+  pump.push(Uint8Array.of(1));
+  const times: number[] = [];
+  while (frames.length > 0) times.push(parseFrame());
+  expect(written.at(-1)).toBe(1);
+  expect(times.length).toBeGreaterThan(1);
+  expect(times.slice(0, -1).every((time) => time === 1 + 8)).toBe(true);
+  // Once caught up, a flood is a flood again.
+  const pacedAsAFlood = () => {
+    expect(parseFrame()).toBe(1 + 4);
+    // The next, 25 ms after that frame's parsing began.
+    wait(19);
+    expect(frames).toHaveLength(0);
+    wait(1);
+    expect(frames).toHaveLength(1);
+  };
+  pump.push(new Uint8Array(2 ** 20));
+  pacedAsAFlood();
+  // So it is half a second after an interrupt that the program took no notice of.
+  pump.discardWaiting();
+  pump.push(new Uint8Array(2 ** 26));
+  const interrupted = clock.now;
+  while (clock.now - interrupted < 500) expect(parseFrame()).toBe(1 + 8);
+  wait(25);
+  pacedAsAFlood();
+});
+
 it("drops what waits to be parsed when told, without acknowledging it, and goes on with what follows", () => {
   const { frames } = stubFrames();
   const written: number[] = [];

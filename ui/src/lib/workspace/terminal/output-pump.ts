@@ -28,6 +28,14 @@ const INPUT_FLUSH_INTERVAL_MS = 100;
  * frame, which is as often as anyone can follow a flood.
  */
 const FLOOD_FLUSH_INTERVAL_MS = 25;
+/**
+ * What a program printed before an interrupt took it, and the kernel still held, comes after the interrupt,
+ * and the prompt comes behind it: the person waits for that prompt, so it is parsed in every frame and with a
+ * larger share of it until the emulator has caught up.
+ */
+const CATCH_UP_BUDGET_MS = 8;
+/** A program that takes no notice of the interrupt floods on: from then on, its output is a flood again. */
+const CATCH_UP_LASTS_MS = 500;
 
 interface Screen {
   write(data: Uint8Array, onParsed?: () => void): void;
@@ -69,6 +77,9 @@ export class OutputPump {
   private parsing = false;
   /** The last frame's share of parsing left output waiting. */
   private behind = false;
+  /** Output came after an interrupt, and the emulator has not yet parsed all of it. */
+  private catchingUp = false;
+  private catchUpEnds = -Infinity;
   private sliceBytes = FIRST_SLICE_BYTES;
 
   constructor(
@@ -90,6 +101,8 @@ export class OutputPump {
     this.pending = [];
     // What comes next, such as the prompt after an interrupt, is no flood and goes in the next frame.
     this.behind = false;
+    this.catchingUp = true;
+    this.catchUpEnds = performance.now() + CATCH_UP_LASTS_MS;
     clearTimeout(this.timer);
     this.timer = undefined;
     return discarded;
@@ -105,7 +118,7 @@ export class OutputPump {
     if (this.rafId || this.timer !== undefined || this.parsing || this.pending.length === 0) return;
     const interval = this.personIsActive()
       ? INPUT_FLUSH_INTERVAL_MS
-      : this.behind
+      : this.behind && !this.catchingUp
         ? FLOOD_FLUSH_INTERVAL_MS
         : 0;
     const wait = this.lastFlush + interval - performance.now();
@@ -128,9 +141,14 @@ export class OutputPump {
       parsed.forEach((bytes, acknowledge) => acknowledge(bytes));
       this.parsing = false;
       this.behind = this.pending.length > 0;
+      this.catchingUp &&= this.behind && performance.now() < this.catchUpEnds;
       this.schedule();
     };
-    const budget = this.personIsActive() ? INPUT_BUDGET_MS : FRAME_BUDGET_MS;
+    const budget = this.personIsActive()
+      ? INPUT_BUDGET_MS
+      : this.catchingUp
+        ? CATCH_UP_BUDGET_MS
+        : FRAME_BUDGET_MS;
     // The first write waits for the emulator's turn, so the time is taken from its end.
     let began: number | undefined;
     let timedBytes = 0;
