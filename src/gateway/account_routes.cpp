@@ -1,4 +1,5 @@
 // The one account: who it is, its settings and what it remembers.
+#include "base/text.h"
 #include "gateway/services.h"
 #include "os/environment.h"
 
@@ -77,6 +78,14 @@ Served<std::string> personal_instructions(Records& records) {
     if (auto value = json::View(document)[field].text_or(); !value.empty() && value != "default")
       lines += fmt::format("\n- {}: {}", label, value);
   return lines.empty() ? lines : "## About the user\n" + lines;
+}
+
+Served<std::optional<std::string>> chat_reasoning_effort(Records& records) {
+  constexpr std::string_view levels[] = {"low", "medium", "high"};
+  auto settings = TRY(records.get(account, "settings")).value_or(json::Object());
+  auto effort = json::View(settings)["defaultEffort"].text_or();
+  if (!text::is_one_of(effort, levels)) return std::nullopt;
+  return effort;
 }
 
 void add_account_routes(Routes& routes) {

@@ -85,6 +85,33 @@ TEST_F(Chats, AReplyIsToldOfToolsUserAndProjectAndCountsAsUsage) {
   EXPECT_THAT(ask("GET", "/usage/me/chart?groupBy=feature").body, HasSubstr(R"({"chat":120})"));
 }
 
+TEST_F(Chats, AReplyReasonsWithTheEffortTheUserChose) {
+  struct Case {
+    const char* settings;
+    const char* model;
+    std::optional<std::string> sent;
+  };
+  const Case cases[] = {
+      {R"({"defaultEffort": "low"})", "gpt-5", "low"},
+      {R"({"defaultEffort": "high"})", "o3", "high"},
+      {R"({"defaultEffort": "high"})", "gpt-4o", std::nullopt},  // a model that takes no effort
+      {R"({"defaultEffort": "xhigh"})", "gpt-5", std::nullopt},  // not a level that the account keeps
+      {R"({"defaultEffort": null})", "gpt-5", std::nullopt},
+  };
+  std::size_t call = 0;
+  for (const auto& [settings, model, sent] : cases) {
+    ask("PATCH", "/user-settings", settings);
+    vendor.then(say("Roses."));
+    ask("POST", "/agent/v1/chat/stream",
+        fmt::format(R"({{"model": "{}", "messages": [{{"role": "user", "content": [{{"type": "text",
+                       "text": "What grows?"}}]}}]}})",
+                    model));
+    auto request = vendor.request(call++);
+    EXPECT_EQ(request["model"].text(), model);
+    EXPECT_EQ(request["reasoning_effort"].text(), sent) << settings << " " << model;
+  }
+}
+
 TEST_F(Chats, AFailureIsAStatusBeforeTheFirstWordAndALineAfterIt) {
   vendor.then(testing::refuse(401)).then(say("Ro").cut());
   EXPECT_EQ(send().status, 424);

@@ -64,6 +64,10 @@ Served<model::CompletionRequest> completion_for(Request& request, json::View bod
     if (message["role"].text() != "system") append_message(completion.messages, message);
   if (completion.model.empty() || completion.messages.empty())
     return refuse(400, "The request needs a model and a message.");
+  // The effort chosen beside the chat's model picker is kept with the account; a client sends it only to a
+  // model that takes one.
+  if (auto effort = TRY(chat_reasoning_effort(*request.services.records)))
+    completion.options["reasoning_effort"] = *effort;
   return completion;
 }
 

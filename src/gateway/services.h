@@ -38,6 +38,9 @@ void add_hosted_only_routes(Routes& routes);
 Served<std::string> personal_instructions(Records& records);
 Served<std::string> project_instructions(Records& records, std::string_view project_id);
 
+// The reasoning effort that the user chose for chat replies: "low", "medium" or "high", or nothing.
+Served<std::optional<std::string>> chat_reasoning_effort(Records& records);
+
 // The page on which the user approves a sign-in. It is opened in the system's browser, so it lies outside
 // the secret base address.
 inline constexpr std::string_view verification_path = "/authorize";

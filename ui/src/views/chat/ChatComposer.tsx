@@ -1,7 +1,7 @@
 import { useMemo, useRef } from "react";
 import type { ReasoningEffort } from "@/lib/platform/ipc";
 import { navigation } from "@/lib/platform/navigation";
-import { settingsStore, useSettings } from "@/lib/settings";
+import { effectiveBackend, settingsStore, useSettings } from "@/lib/settings";
 import { chatCommands } from "@/lib/composer/slash/commands";
 import { useSlashSources } from "@/lib/composer/slash/sources";
 import {
@@ -19,6 +19,8 @@ interface ChatComposerProps extends Omit<ComposerProps, "ref"> {
 }
 
 const CHAT_EFFORTS = ["low", "medium", "high"] as const;
+/** The effort is kept with the account, and the service applies it; a local model's chat takes none. */
+const LOCAL_EFFORTS = [] as const;
 
 function chooseEffort(level: ReasoningEffort): void {
   if (level !== "xhigh") settingsStore.updateApp({ defaultEffort: level });
@@ -29,6 +31,7 @@ export function ChatComposer({ offersVoice, hasWarmCache, ...composer }: ChatCom
   const box = useRef<ComposerHandle>(null);
   const { activeProvider, activeModelId, activeModelLabel } = useSettings(({ model }) => model);
   const effort = useSettings(({ app }) => app.defaultEffort);
+  const local = useSettings(({ app }) => effectiveBackend(app) === "ollama");
   const [sources, readSourcesAgain] = useSlashSources(undefined, composer.running);
   const commands = useMemo(() => chatCommands(sources), [sources]);
   const attachments = useAttachmentPolicy(activeModelId);
@@ -36,7 +39,7 @@ export function ChatComposer({ offersVoice, hasWarmCache, ...composer }: ChatCom
     <ModelPicker
       audience="chat"
       value={{ provider: activeProvider, modelId: activeModelId, label: activeModelLabel }}
-      effort={{ value: effort, levels: CHAT_EFFORTS, onChange: chooseEffort }}
+      effort={{ value: effort, levels: local ? LOCAL_EFFORTS : CHAT_EFFORTS, onChange: chooseEffort }}
       hasWarmCache={hasWarmCache}
       onChange={settingsStore.setActiveModel}
       onChosen={() => box.current?.focus()}

@@ -13,7 +13,8 @@ import { useNavigation } from "@/lib/platform/navigation";
 import { settingsStore } from "@/lib/settings";
 import { ChatArea } from "@/views/shell/ChatArea";
 import { NewChatProjectDialog } from "@/views/shell/NewChatProjectDialog";
-import { installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
+import { resetOllamaHealth } from "@/lib/models/inference/ollama";
+import { type FakeBridge, installFakeBridge, installScriptedService, type ScriptedService } from "@/testing";
 import { AvatarsView } from "./avatars/AvatarsView";
 import { GeneratedFiles } from "./documents/GeneratedFiles";
 import { ProjectView } from "./project/ProjectView";
@@ -36,9 +37,10 @@ vi.mock("@/views/composer/RichInput", async () => ({
 }));
 
 let service: ScriptedService;
+let bridge: FakeBridge;
 
 beforeEach(() => {
-  installFakeBridge();
+  bridge = installFakeBridge();
   service = installScriptedService()
     .answer("GET /conversations", { items: [] })
     .answer("GET /projects/p/files", []);
@@ -227,4 +229,33 @@ test("the start screen greets by the account's name, never by the name to be cal
   settingsStore.updateProfile({ name: "Samantha Reyes" });
   render(<Launcher />);
   expect(await screen.findByRole("heading", { level: 1 })).toHaveTextContent("Welcome back, Samantha Reyes");
+});
+
+test("an effort chosen on the start screen is kept with the account, and a local model's chat offers none", async () => {
+  service
+    .answer("GET /agent/v1/models", {
+      models: [{ id: "gpt-5", version: "GPT-5", provider: "openai", providerName: "OpenAI", allowed: true }],
+    })
+    .answer("PATCH /user-settings", {});
+  settingsStore.setActiveModel({ provider: "OpenAI", modelId: "gpt-5", label: "GPT-5" });
+  render(<Launcher />);
+  await click(/^Model: GPT-5/);
+  await userEvent.type(screen.getByRole("textbox", { name: "Search models" }), "gpt");
+  await click(/^Effort/);
+  await click(/^Low/);
+  await waitFor(() =>
+    expect(service.requestsTo("PATCH /user-settings").map(({ body }) => body)).toContainEqual({
+      defaultEffort: "low",
+    }),
+  );
+  expect(screen.getByRole("button", { name: /^Model: GPT-5/ })).toHaveTextContent("Low");
+
+  resetOllamaHealth();
+  bridge.answer("ollama_http", { status: 200, body: '{"models":[{"name":"m"}]}' });
+  act(() => {
+    settingsStore.updateApp({ localRuntime: "ollama" });
+    settingsStore.setActiveModel({ provider: "Ollama", modelId: "m", label: "m" });
+  });
+  const trigger = await screen.findByRole("button", { name: "Model: M" });
+  expect(trigger).not.toHaveTextContent("Low");
 });

@@ -585,6 +585,19 @@ it("offers the next step of a run that ended while its conversation was out of s
   await waitFor(() => expect(document.querySelector(".composer-ghost")?.textContent).toBe("run the tests"));
 });
 
+it("offers no next step for a run that ends while an input method composes in the box", async () => {
+  service.answer("POST /zuvo/suggest-next", { s: "ship the pears", c: 0.9 });
+  await show();
+  await type("sort the pears");
+  const run = await started(1);
+  const box = screen.getByRole("textbox", { name: "Message" });
+  fireEvent.compositionStart(box);
+  await act(() => run.say("Sorted.\n\nNext: run the tests").complete());
+  fireEvent.compositionEnd(box);
+  expect(document.querySelector(".composer-ghost")).toBeNull();
+  expect(service.requestsTo("POST /zuvo/suggest-next")).toEqual([]);
+});
+
 it("asks for a next step with the newest messages only", async () => {
   service.answer("POST /zuvo/suggest-next", { s: "ship the pears", c: 0.9 });
   for (const n of [1, 2, 3, 4]) recordRun(id, `ask ${n}`).say(`answer ${n}`).complete();

@@ -50,6 +50,8 @@ export interface ComposerProps {
   /** The text to start with. Give the composer a `key` for each conversation. */
   draft?: string;
   onDraftChange?(text: string): void;
+  /** Told when an input method begins and ends composing in the box. */
+  onComposing?(composing: boolean): void;
   placeholder?: string;
   disabled?: boolean;
   autoFocus?: boolean;
@@ -229,7 +231,10 @@ export function Composer({
     onChange: setText,
     onCaret: setCaret,
     onKeyDown,
-    onComposing: setComposing,
+    onComposing(now: boolean) {
+      setComposing(now);
+      props.onComposing?.(now);
+    },
     onFiles: props.attachments && attachments.add,
     onOpenMention: mentions?.open,
   };

@@ -76,6 +76,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const running = status === "running";
   const preparing = usePreparedSends((sends) => sends[conversationId] === true);
   const [boxIsEmpty, setBoxIsEmpty] = useState(!draft);
+  const [composing, setComposing] = useState(false);
   const hasSendError = useSendErrors((errors) => errors[conversationId] !== undefined);
   const inSight = useNavigation((state) => state.area === "code");
   const browserArmed = useBrowserMode((state) => state.armed);
@@ -86,7 +87,8 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
   const attachments = useAttachmentPolicy(model.modelId);
   const options = useModelOptions(modelTarget(model, project !== undefined));
   const meter = useContextMeter(conversationId, project?.path, choices, running);
-  const nextStep = useNextStep(conversationId, boxIsEmpty);
+  // Text that an input method is still composing is in the box, although no draft holds it yet.
+  const nextStep = useNextStep(conversationId, boxIsEmpty && !composing);
 
   const requestedMention = useMentionRequest();
   useEffect(() => {
@@ -227,6 +229,7 @@ export function ComposerDock({ conversationId, project, readOnly, onSend }: Comp
         voiceInput
         draft={draft}
         onDraftChange={saveDraft}
+        onComposing={setComposing}
         placeholder={placeholderFor(mode, project, readOnly)}
         disabled={readOnly}
         running={running}
