@@ -242,6 +242,23 @@ test("a page that goes away before its save adds to local storage just what the 
   expect(turnsOf("c0")).toBe(4);
 });
 
+test("a run that starts is kept at once, so a page whose process dies before the database has it still shows it", async () => {
+  await storeMany(1);
+  await restart();
+  const put = vi.spyOn(HistoryDatabase.prototype, "put").mockReturnValue(new Promise(() => {}));
+  talk("c0", 1, { finish: false });
+  history.noteChange();
+  await vi.waitUntil(() => put.mock.calls.length > 0);
+  // No page-hide: the process died.
+  put.mockRestore();
+  await openPage();
+  // Outside the desktop nothing can re-attach the run, so it is settled rather than left running.
+  expect([
+    turnsOf("c0"),
+    state().runs.some((run) => run.conversationId === "c0" && run.id === `run-${runCount}`),
+  ]).toEqual([4, true]);
+});
+
 test("a page that goes away while its save is being written keeps the turns that the save paged out", async () => {
   talk("long", 75);
   const put = vi.spyOn(HistoryDatabase.prototype, "put").mockReturnValue(new Promise(() => {}));

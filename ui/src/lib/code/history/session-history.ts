@@ -121,8 +121,10 @@ export class SessionHistory implements HistoryStorage {
     const newest = getState().runs.at(-1);
     const started = newest?.id !== this.newestRunId && newest?.status === "running";
     this.newestRunId = newest?.id;
-    if (started) void this.saves.flush();
-    else this.saves.schedule();
+    if (!started) return this.saves.schedule();
+    // The database's write takes a while, and a page that dies meanwhile would lose the run and its approvals.
+    this.keepUnsavedLocally();
+    void this.saves.flush();
   }
 
   isPaging(): boolean {
