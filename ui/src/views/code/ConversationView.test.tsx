@@ -410,6 +410,26 @@ it("queues a message sent during a compaction, then still compacts a context tha
   expect(bridge.callsOf("compact_session")).toHaveLength(2);
 });
 
+it("starts a message with the mode chosen while the conversation was being compacted for it", async () => {
+  fillContext();
+  const compaction = deferred<ReturnType<typeof summarised>>();
+  bridge.on("compact_session", () => compaction.promise);
+  await show();
+  await type("go on");
+  await waitFor(() => expect(bridge.callsOf("compact_session")).toHaveLength(1));
+  await userEvent.click(screen.getByRole("combobox", { name: "Run mode: Auto" }));
+  const modes = screen.getByRole("listbox", { name: "Run mode" });
+  await userEvent.click(within(modes).getByRole("option", { name: /^Manual/ }));
+  compaction.resolve(summarised(bridge.callsOf("compact_session")[0]!));
+  await started(1);
+  expect(requests()[0]?.permissions).toMatchObject({
+    approvalLevel: "manual",
+    requireDiffApproval: true,
+    sessionAllowCommonShell: false,
+  });
+  expect(bridge.callsOf("run_set_approval_level")).toEqual([]);
+});
+
 it("stops a server from the dock, and follows a background agent's finish up exactly once", async () => {
   onTestFinished(watchAgentCompletions());
   onTestFinished(subscribeBackgroundAgents());

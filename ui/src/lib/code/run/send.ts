@@ -243,7 +243,9 @@ export async function sendMessage(conversationId: string, given: Message): Promi
     setSendError(conversationId, problem);
     if (problem) return undefined;
     await autoCompactBeforeSend(conversationId, choices.model.label);
-    return await launch(conversationId, message, choices, project, browserMode);
+    // A mode or a model chosen while the way was being cleared, during a compaction above all, is the one that the
+    // composer shows, so the message goes out with it.
+    return await launch(conversationId, message, currentChoices(conversationId), project, browserMode);
   } finally {
     usePreparedSends.setState({ [conversationId]: undefined });
   }
