@@ -1,7 +1,14 @@
 import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { askForANote, NOTE_PREAMBLE, send, sendInManual, startInProject } from "./harness/user.ts";
+import {
+  askForANote,
+  chooseMode,
+  NOTE_PREAMBLE,
+  send,
+  sendInManual,
+  startInProject,
+} from "./harness/user.ts";
 import { call, lastMessage, type Reply, say } from "./harness/vendor.ts";
 
 const never = new Promise(() => {});
@@ -544,3 +551,28 @@ journey(
     assert.match(lastMessage(vendor.requests.at(-1)!), /Sent during the compaction/);
   },
 );
+
+journey("a message that waits for its compaction goes out in the mode chosen meanwhile", async (app) => {
+  const { vendor } = await startInProject(app, {});
+  // More than any window holds, so that the next message is compacted for before it goes.
+  for (let turn = 1; turn <= 6; turn++) {
+    vendor.will({ ...say(`Answer ${turn}.`), promptTokens: 250_000 });
+    await send(app, `Question ${turn}`);
+    await app.see(`Answer ${turn}.`);
+  }
+  let summarised = () => {};
+  vendor.when(/conversation history to summarize/, {
+    text: "The gist.",
+    until: new Promise<void>((resolve) => (summarised = resolve)),
+  });
+  vendor.will(call("run_command", { command: "echo hi" }), say("Left alone."));
+  await send(app, "Greet me");
+  await eventually("the summary asked for", () =>
+    vendor.requests.some((request) => /conversation history to summarize/.test(request)),
+  );
+  await chooseMode(app, "Manual");
+  summarised();
+  await app.see("Approval required");
+  await app.click("Deny");
+  await app.see("Left alone.");
+});
