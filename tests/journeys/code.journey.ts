@@ -1,7 +1,14 @@
 import assert from "node:assert/strict";
 import { type App, journey } from "./harness/app.ts";
 import { eventually } from "./harness/eventually.ts";
-import { askForANote, NOTE_PREAMBLE, send, sendInManual, startInProject } from "./harness/user.ts";
+import {
+  askForANote,
+  chooseMode,
+  NOTE_PREAMBLE,
+  send,
+  sendInManual,
+  startInProject,
+} from "./harness/user.ts";
 import { call, lastMessage, type Reply, say } from "./harness/vendor.ts";
 
 const never = new Promise(() => {});
@@ -516,20 +523,26 @@ journey(
   },
 );
 
+/** Six exchanges of that many tokens each, after which a summary of them waits for `summarised`. */
+async function fillContext(app: App, promptTokens: number) {
+  const { vendor } = await startInProject(app, {});
+  for (let turn = 1; turn <= 6; turn++) {
+    vendor.will({ ...say(`Answer ${turn}.`), promptTokens });
+    await send(app, `Question ${turn}`);
+    await app.see(`Answer ${turn}.`);
+  }
+  let summarised = () => {};
+  vendor.when(/conversation history to summarize/, {
+    text: "The gist.",
+    until: new Promise<void>((resolve) => (summarised = resolve)),
+  });
+  return { vendor, summarised: () => summarised() };
+}
+
 journey(
   "a message sent during a compaction waits in sight, and goes once the summary has come",
   async (app) => {
-    const { vendor } = await startInProject(app, {});
-    for (let turn = 1; turn <= 6; turn++) {
-      vendor.will({ ...say(`Answer ${turn}.`), promptTokens: 150_000 });
-      await send(app, `Question ${turn}`);
-      await app.see(`Answer ${turn}.`);
-    }
-    let summarised = () => {};
-    vendor.when(/conversation history to summarize/, {
-      text: "The gist.",
-      until: new Promise<void>((resolve) => (summarised = resolve)),
-    });
+    const { vendor, summarised } = await fillContext(app, 150_000);
     await send(app, "/compact");
     await app.see("Summarising the older messages…");
 
@@ -544,3 +557,18 @@ journey(
     assert.match(lastMessage(vendor.requests.at(-1)!), /Sent during the compaction/);
   },
 );
+
+journey("a message that waits for its compaction goes out in the mode chosen meanwhile", async (app) => {
+  // More than any window holds, so that the next message is compacted for before it goes.
+  const { vendor, summarised } = await fillContext(app, 250_000);
+  vendor.will(call("run_command", { command: "echo hi" }), say("Left alone."));
+  await send(app, "Greet me");
+  await eventually("the summary asked for", () =>
+    vendor.requests.some((request) => /conversation history to summarize/.test(request)),
+  );
+  await chooseMode(app, "Manual");
+  summarised();
+  await app.see("Approval required");
+  await app.click("Deny");
+  await app.see("Left alone.");
+});

@@ -74,6 +74,12 @@ async function type(text: string) {
   await userEvent.type(await screen.findByRole("textbox", { name: "Message" }), `${text}{Enter}`);
 }
 
+async function chooseManual() {
+  await userEvent.click(await screen.findByRole("combobox", { name: "Run mode: Auto" }));
+  const modes = screen.getByRole("listbox", { name: "Run mode" });
+  await userEvent.click(within(modes).getByRole("option", { name: /^Manual/ }));
+}
+
 /** Waits for the run with that number to be started. */
 async function started(number: number) {
   await waitFor(() => expect(requests()).toHaveLength(number));
@@ -82,9 +88,7 @@ async function started(number: number) {
 
 it("in Manual mode applies an edit, denies a command, answers a question, and rewinds", async () => {
   await show();
-  await userEvent.click(await screen.findByRole("combobox", { name: "Run mode: Auto" }));
-  const modes = screen.getByRole("listbox", { name: "Run mode" });
-  await userEvent.click(within(modes).getByRole("option", { name: /^Manual/ }));
+  await chooseManual();
   localStorage.setItem(`draft_${id}`, "fix it");
   await type("fix it");
   const run = await started(1);
@@ -408,6 +412,43 @@ it("queues a message sent during a compaction, then still compacts a context tha
   await screen.findByText("The conversation was too full for Model: 96k → 6k tokens.");
   await started(1);
   expect(bridge.callsOf("compact_session")).toHaveLength(2);
+});
+
+it("starts a message with the mode chosen while the conversation was being compacted for it", async () => {
+  fillContext();
+  const compaction = deferred<ReturnType<typeof summarised>>();
+  bridge.on("compact_session", () => compaction.promise);
+  await show();
+  await type("go on");
+  await waitFor(() => expect(bridge.callsOf("compact_session")).toHaveLength(1));
+  await chooseManual();
+  compaction.resolve(summarised(bridge.callsOf("compact_session")[0]!));
+  await started(1);
+  expect(requests()[0]?.permissions).toMatchObject({
+    approvalLevel: "manual",
+    requireDiffApproval: true,
+    sessionAllowCommonShell: false,
+  });
+  expect(bridge.callsOf("run_set_approval_level")).toEqual([]);
+});
+
+it("gives a run the approval level chosen while the back end was starting it, which refused it until then", async () => {
+  const starting = deferred();
+  let hasBegun = false;
+  const applied: unknown[] = [];
+  bridge.on("run_start", () => starting.promise.then(() => void (hasBegun = true)));
+  bridge.on("run_set_approval_level", ({ level }) => {
+    if (!hasBegun) return Promise.reject({ type: "NotFound", message: "No active run" });
+    applied.push(level);
+  });
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  await show();
+  await type("go on");
+  await waitFor(() => expect(bridge.callsOf("run_start")).toHaveLength(1));
+  await chooseManual();
+  expect(requests()[0]?.permissions?.approvalLevel).toBe("auto");
+  starting.resolve(undefined);
+  await waitFor(() => expect(applied).toEqual(["manual"]));
 });
 
 it("stops a server from the dock, and follows a background agent's finish up exactly once", async () => {

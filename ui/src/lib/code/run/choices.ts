@@ -1,5 +1,5 @@
 // The mode, model and options with which a conversation's next message goes out.
-import type { ApprovalLevel, ReasoningEffort, RunMode } from "@/lib/platform/ipc";
+import { type ApprovalLevel, ipcClient, type ReasoningEffort, type RunMode } from "@/lib/platform/ipc";
 import { oneOf } from "@/lib/base/json";
 import { type ComposerMode, type ComposerModel, type ComposerRecord, sessionStore } from "@/lib/session";
 import { type AppSettings, EFFORT_LEVELS, settingsStore } from "@/lib/settings";
@@ -41,6 +41,13 @@ export function chooseModel(conversationId: string, model: ComposerModel): void 
 }
 
 export const approvalLevelOf = (mode: ComposerMode): ApprovalLevel => (mode === "Auto" ? "auto" : "manual");
+
+/** Asks the conversation's running run for more approvals, or fewer, from now on. A failure is only logged. */
+export function applyApprovalLevel(conversationId: string, level: ApprovalLevel): void {
+  ipcClient.run
+    .setApprovalLevel(conversationId, level)
+    .catch((error: unknown) => console.error("Failed to apply the approval mode to the running run:", error));
+}
 
 export function requestModeOf(mode: ComposerMode, hasProject: boolean): RunMode {
   if (mode === "Chat") return hasProject ? "ask" : "chat";

@@ -6,7 +6,7 @@ import { plansOf } from "@/lib/session/reply/plan";
 import { rawText } from "@/lib/session/reply/reply-text";
 import { type ComposerMode, selectActiveRun, selectTranscript, sessionStore } from "@/lib/session";
 import { settingsStore } from "@/lib/settings";
-import { approvalLevelOf, currentChoices } from "./choices";
+import { applyApprovalLevel, approvalLevelOf, currentChoices } from "./choices";
 import { planIdOf, selectPlanStanding } from "./plans";
 import { messageQueue } from "@/lib/composer/queue";
 import { lastSend, sendMessage, setSendError } from "./send";
@@ -34,11 +34,7 @@ export function chooseMode(conversationId: string, mode: ComposerMode): void {
   const changesLevel = level !== approvalLevelOf(currentChoices(conversationId).mode);
   sessionStore.updateComposer(conversationId, { mode });
   if (changesLevel && selectActiveRun(sessionStore.getState(), conversationId))
-    ipcClient.run
-      .setApprovalLevel(conversationId, level)
-      .catch((error: unknown) =>
-        console.error("Failed to apply the approval mode to the running run:", error),
-      );
+    applyApprovalLevel(conversationId, level);
 }
 
 export async function retry(conversationId: string, assistantTurnId: string): Promise<void> {

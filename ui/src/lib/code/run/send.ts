@@ -6,7 +6,7 @@ import { handleUnauthorized } from "@/lib/platform/cloud";
 import { autoCompactBeforeSend } from "@/lib/code/run/compact";
 import { codeConversations } from "@/lib/session/conversations";
 import { chatErrorText, isOffline } from "@/lib/platform/errors";
-import { ipcClient, isSignedOutStart, type PlanContext } from "@/lib/platform/ipc";
+import { type ApprovalLevel, ipcClient, isSignedOutStart, type PlanContext } from "@/lib/platform/ipc";
 import { useModelAvailability } from "@/lib/models/availability";
 import { memoryProblem } from "@/lib/models/memory-check";
 import { currentProject, type Project } from "@/lib/platform/project/store";
@@ -16,7 +16,7 @@ import { recogniseSlashPrompt, type SlashPrompt } from "@/lib/composer/slash/com
 import { loadSlashSources } from "@/lib/composer/slash/sources";
 import { addToast } from "@/lib/base/toasts";
 import { dismissHint } from "@/lib/composer/hints";
-import { currentChoices, type RunChoices } from "./choices";
+import { applyApprovalLevel, approvalLevelOf, currentChoices } from "./choices";
 import { backgroundDigest, BROWSER_MODE_PREFIX } from "./prompt";
 import { buildRunRequest, runHistory, startManagedRun } from "./request";
 import { editInline, useBrowserMode } from "./view-requests";
@@ -159,16 +159,26 @@ function reportStartFailure(conversationId: string, runId: string, error: unknow
   if (!sessionStore.failRun(runId, chatErrorText(error))) setSendError(conversationId, chatErrorText(error));
 }
 
+/** The back end takes a change of the approval level only for a run that it has begun, so one made while the run
+ * was being started is sent once it has. */
+function applyLevelChosenWhileStarting(conversationId: string, runId: string, sent: ApprovalLevel): void {
+  const level = approvalLevelOf(currentChoices(conversationId).mode);
+  if (level !== sent && selectRun(sessionStore.getState(), runId)?.status === "running")
+    applyApprovalLevel(conversationId, level);
+}
+
 async function launch(
   conversationId: string,
   message: Message,
-  choices: RunChoices,
   project: Project | undefined,
   browserMode: boolean,
 ): Promise<string> {
   const { app } = settingsStore.get();
   const { hidden, planContext } = message;
   const { prompt, ...invocation } = await promptFor(message, project, browserMode);
+  // Read once the way is clear: a mode or a model chosen meanwhile, during a compaction above all, is the one that
+  // the composer shows, so the message goes out with it.
+  const choices = currentChoices(conversationId);
   const history = runHistory(conversationId, choices.model);
   const notices = sessionStore.takePendingNotices(conversationId);
   const run = { runId: crypto.randomUUID(), conversationId, workspaceRoot: project?.path };
@@ -212,6 +222,7 @@ async function launch(
       browserPriority: app.browserPriority === "chrome" ? app.browserPriority : undefined,
     };
     await startManagedRun({ ...request, ...browser });
+    applyLevelChosenWhileStarting(conversationId, run.runId, approvalLevelOf(choices.mode));
   } catch (error) {
     sessionStore.requeuePendingNotices(conversationId, notices);
     reportStartFailure(conversationId, run.runId, error);
@@ -243,7 +254,7 @@ export async function sendMessage(conversationId: string, given: Message): Promi
     setSendError(conversationId, problem);
     if (problem) return undefined;
     await autoCompactBeforeSend(conversationId, choices.model.label);
-    return await launch(conversationId, message, choices, project, browserMode);
+    return await launch(conversationId, message, project, browserMode);
   } finally {
     usePreparedSends.setState({ [conversationId]: undefined });
   }
