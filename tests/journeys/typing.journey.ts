@@ -496,3 +496,22 @@ for (const question of ["a question typed at once", "About plums"])
       assert.match(content, new RegExp(`(^|\\n)${question}$`));
     },
   );
+
+journey(
+  "what is typed right after first choosing the code area goes whole into its message box",
+  async (app) => {
+    const { vendor } = await startInProject(app, { "README.md": "" });
+    await app.clickOnScreen({ name: "Chat", within: "[aria-label='Product area']" });
+    await app.find("Message");
+    // Started again in the chat area, the code area's conversation loads on its first showing.
+    await app.restart();
+    await app.find({ css: ".launcher" });
+    vendor.will(say("The answer in the code area."));
+    await app.clickOnScreen({ name: "Code", within: "[aria-label='Product area']" });
+    await app.typeOnKeyboard("a question typed at once");
+    await app.pressOnKeyboard("Return");
+    await app.see("The answer in the code area.");
+    const { content } = JSON.parse(lastMessage(vendor.requests.at(-1)!));
+    assert.match(content, /(^|\n)a question typed at once$/);
+  },
+);

@@ -1,5 +1,5 @@
-import { type ReactNode, Suspense, useLayoutEffect } from "react";
-import { type HeldKeys, holdKeysTypedIn } from "@/lib/base/early-keys";
+import { type ReactNode, Suspense, useEffect, useLayoutEffect } from "react";
+import { type HeldKeys, holdKeysTypedIn, typeIntoMessageBox } from "@/lib/base/early-keys";
 import { type NavigationState, useNavigation } from "@/lib/platform/navigation";
 
 /** The keys kept for the field of the view that is on its way. */
@@ -87,4 +87,17 @@ export function takeKeptKeys(): readonly string[] {
   kept?.handTo((typed) => keys.push(...typed));
   letGo();
   return keys;
+}
+
+/**
+ * For a view whose message box takes the focus when it comes: types what was typed while the view was on its way
+ * into the box, as the person typed it.
+ */
+export function useKeptKeysInMessageBox(): void {
+  // The box has taken the focus by now, when the view was drawn.
+  useEffect(() => {
+    const typedEarly = takeKeptKeys();
+    if (typedEarly.length > 0 && document.activeElement?.matches("[data-composer-input]"))
+      typeIntoMessageBox(typedEarly);
+  }, []);
 }
