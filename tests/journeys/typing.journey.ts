@@ -480,17 +480,41 @@ journey("what is typed right after New goes whole into the message box, in both 
   }
 });
 
-journey("what is typed right after choosing the chat area goes whole into its message box", async (app) => {
-  const { vendor } = await startInProject(app, { "README.md": "" });
-  vendor.will(say("The answer in the chat area."));
-  // The launcher loads on its first showing, and takes the focus once it is drawn.
-  await app.clickOnScreen({ name: "Chat", within: "[aria-label='Product area']" });
-  await app.typeOnKeyboard("a question typed at once");
-  await app.pressOnKeyboard("Return");
-  await app.see("The answer in the chat area.");
-  const { content } = JSON.parse(lastMessage(vendor.requests.at(-1)!));
-  assert.match(content, /(^|\n)a question typed at once$/);
-});
+// A short question is all in before the launcher is up, its Return too.
+for (const question of ["a question typed at once", "About plums"])
+  journey(
+    `what is typed right after choosing the chat area goes whole into its message box: ${question}`,
+    async (app) => {
+      const { vendor } = await startInProject(app, { "README.md": "" });
+      vendor.will(say("The answer in the chat area."));
+      // The launcher loads on its first showing, and takes the focus once it is drawn.
+      await app.clickOnScreen({ name: "Chat", within: "[aria-label='Product area']" });
+      await app.typeOnKeyboard(question);
+      await app.pressOnKeyboard("Return");
+      await app.see("The answer in the chat area.");
+      const { content } = JSON.parse(lastMessage(vendor.requests.at(-1)!));
+      assert.match(content, new RegExp(`(^|\\n)${question}$`));
+    },
+  );
+
+journey(
+  "what is typed right after first choosing the code area goes whole into its message box",
+  async (app) => {
+    const { vendor } = await startInProject(app, { "README.md": "" });
+    await app.clickOnScreen({ name: "Chat", within: "[aria-label='Product area']" });
+    await app.find("Message");
+    // Started again in the chat area, the code area's conversation loads on its first showing.
+    await app.restart();
+    await app.find({ css: ".launcher" });
+    vendor.will(say("The answer in the code area."));
+    await app.clickOnScreen({ name: "Code", within: "[aria-label='Product area']" });
+    await app.typeOnKeyboard("a question typed at once");
+    await app.pressOnKeyboard("Return");
+    await app.see("The answer in the code area.");
+    const { content } = JSON.parse(lastMessage(vendor.requests.at(-1)!));
+    assert.match(content, /(^|\n)a question typed at once$/);
+  },
+);
 
 /** Where the file menu stands against the caret, its path tree and what the window shows. */
 const mentionMenuFaults = (app: App, treeSide: "left" | "right") =>

@@ -15,6 +15,8 @@ export interface HeldKeys {
   handTo(take: (keys: readonly string[]) => void): void;
   /** Lets go of the keys, as when what they were kept for did not come. */
   stop(): void;
+  /** Whether keys typed now are still kept: the focus has not moved, and nothing stopped the holding. */
+  readonly holding: boolean;
 }
 
 /**
@@ -27,6 +29,7 @@ export interface HeldKeys {
 export function holdKeysTypedIn(element: Element = document.activeElement ?? document.body): HeldKeys {
   const typed: string[] = [];
   let take: ((keys: readonly string[]) => void) | undefined;
+  let holding = true;
   const keep = (event: KeyboardEvent) => {
     const key = typedKeyOf(event);
     if (key === undefined || document.activeElement !== element) return;
@@ -36,6 +39,7 @@ export function holdKeysTypedIn(element: Element = document.activeElement ?? doc
     else typed.push(key);
   };
   const stop = () => {
+    holding = false;
     window.removeEventListener("keydown", keep, { capture: true });
     document.removeEventListener("focusin", stop, { capture: true });
     element.removeEventListener("blur", stop);
@@ -49,6 +53,9 @@ export function holdKeysTypedIn(element: Element = document.activeElement ?? doc
       if (typed.length > 0) to(typed.splice(0));
     },
     stop,
+    get holding() {
+      return holding;
+    },
   };
 }
 

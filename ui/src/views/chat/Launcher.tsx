@@ -1,5 +1,4 @@
-import { useEffect, useState } from "react";
-import { typeIntoMessageBox } from "@/lib/base/early-keys";
+import { useState } from "react";
 import { DRAFT_PLACES, keptDraft } from "@/lib/chat/drafts";
 import { startChat } from "@/lib/chat/store";
 import { contextReport, DEFAULT_WINDOW } from "@/lib/code/run/context-report";
@@ -7,7 +6,7 @@ import { catalogueModelOf, contextWindowOf, useKnownModels } from "@/lib/models/
 import { useNavigation } from "@/lib/platform/navigation";
 import { useSettings } from "@/lib/settings";
 import { ContextRing } from "@/views/composer/context/ContextRing";
-import { Logo, takeKeptKeys } from "@/views/ui";
+import { Logo, useKeptKeysInMessageBox } from "@/views/ui";
 import { ChatComposer } from "./ChatComposer";
 import { ModelAvailabilityNotice } from "../composer/ModelAvailabilityNotice";
 
@@ -36,12 +35,7 @@ export function Launcher() {
   const [kept] = useState(() => keptDraft(DRAFT_PLACES.launcher));
   const [draft, setDraft] = useState(kept.draft);
   const report = useDraftReport(draft);
-  // The message box has taken the focus by now: what was typed while the launcher loaded goes into it.
-  useEffect(() => {
-    const typedEarly = takeKeptKeys();
-    if (typedEarly.length > 0 && document.activeElement?.matches("[data-composer-input]"))
-      typeIntoMessageBox(typedEarly);
-  }, []);
+  useKeptKeysInMessageBox();
   return (
     <div className="launcher">
       <h1>

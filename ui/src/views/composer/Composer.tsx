@@ -92,6 +92,9 @@ export function Composer({
   const input = useRef<InputHandle>(null);
   const frame = useRef<HTMLDivElement>(null);
   const [text, setTextState] = useState(props.draft ?? "");
+  // What the box holds now. Keys typed while the box was on its way are put in all at once, and a Return among
+  // them comes before the box is drawn again with the text before it.
+  const typedText = useRef(text);
   const [caret, setCaret] = useState(START);
   const [composing, setComposing] = useState(false);
   const [recording, setRecording] = useState(false);
@@ -105,10 +108,13 @@ export function Composer({
     canSuggest && suggestion.toLowerCase().startsWith(text.toLowerCase())
       ? suggestion.slice(text.length)
       : "";
-  const hasContent = text.trim() !== "" || attachments.files.length > 0;
-  const canSend = hasContent && !attachments.isReading && !disabled;
+  const hasContentIn = (message: string) => message.trim() !== "" || attachments.files.length > 0;
+  const canSendIn = (message: string) => hasContentIn(message) && !attachments.isReading && !disabled;
+  const hasContent = hasContentIn(text);
+  const canSend = canSendIn(text);
 
   function setText(next: string) {
+    typedText.current = next;
     setTextState(next);
     props.onDraftChange?.(next);
   }
@@ -139,12 +145,13 @@ export function Composer({
   }));
 
   function submit() {
+    const message = typedText.current;
     const deliver = running ? props.onQueue : props.onSubmit;
-    if (!canSend || !deliver) return;
+    if (!canSendIn(message) || !deliver) return;
     setText("");
     setCaret(START);
     attachments.replace([]);
-    deliver(expandMentions(text), attachments.files);
+    deliver(expandMentions(message), attachments.files);
   }
 
   function pick(entry: MenuEntry | undefined, completeOnly = false) {

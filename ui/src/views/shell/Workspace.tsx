@@ -1,7 +1,7 @@
-import { lazy, Suspense } from "react";
+import { lazy } from "react";
 import { type NavigationState, useNavigation } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
-import { KeepKeys } from "@/views/ui";
+import { KeepingKeysWhileLoading } from "@/views/ui";
 import { ChatArea } from "./ChatArea";
 import { CodeArea } from "./CodeArea";
 import { Hosted } from "./Hosted";
@@ -28,7 +28,7 @@ function Dialogs() {
       {trustDialogOpen && <Hosted slot="trustDialog" quiet />}
       {shown.shareChatId && <Hosted slot="shareDialog" quiet />}
       {shown.newChatProjectDialogOpen && <NewChatProjectDialog />}
-      <Suspense fallback={<KeepKeys wanted={searchWanted} />}>{hasSearch && <GlobalSearch />}</Suspense>
+      <KeepingKeysWhileLoading wanted={searchWanted}>{hasSearch && <GlobalSearch />}</KeepingKeysWhileLoading>
     </>
   );
 }

@@ -79,6 +79,7 @@ export const HOSTED_VIEWS: Partial<Record<Slot, ComponentType>> = {
  * while one loads goes into its field.
  */
 export const FIELD_VIEWS: Partial<Record<Slot, (state: NavigationState) => boolean>> = {
+  conversation: ({ area }) => area === "code",
   searchDrawer: ({ area, drawer }) => area === "code" && drawer === "search",
   launcher: ({ area }) => area === "chat",
 };

@@ -39,5 +39,5 @@ export { useFollowWindow } from "./use-follow-window";
 export { isTextField, useEscape } from "./use-escape";
 export { useAction } from "./use-action";
 export { useDesktopDrop } from "./use-desktop-drop";
-export { KeepKeys, takeKeptKeys } from "./kept-keys";
+export { KeepingKeysWhileLoading, takeKeptKeys, useKeptKeysInMessageBox } from "./kept-keys";
 export { SideScroll } from "./SideScroll";

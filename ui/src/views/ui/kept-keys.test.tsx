@@ -1,6 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { lazy, Suspense } from "react";
+import { lazy } from "react";
 import { beforeEach, expect, test } from "vitest";
 import { navigation, type NavigationState } from "@/lib/platform/navigation";
 import { useProject } from "@/lib/platform/project/store";
@@ -8,33 +8,41 @@ import { deferred, installFakeBridge } from "@/testing";
 import { FIELD_VIEWS } from "@/views/shell/hosted-views";
 import { GlobalSearch } from "@/views/shell/search/GlobalSearch";
 import { SearchDrawer } from "@/views/workspace/search/SearchDrawer";
-import { KeepKeys } from "./kept-keys";
+import { KeepingKeysWhileLoading } from "./kept-keys";
 
 const composer = () => screen.getByRole("textbox", { name: "Message", hidden: true });
 const dialogWanted = ({ searchDialogOpen }: NavigationState) => searchDialogOpen;
 
-/** The composer has the focus, and the search has been asked for but not loaded yet. */
-const renderWhileLoading = () =>
-  render(
+/** The composer has the focus, and the search has been asked for: it comes up once `loaded` is resolved. */
+function renderWhileLoading() {
+  const loaded = deferred<{ default: typeof GlobalSearch }>();
+  const Search = lazy(() => loaded.promise);
+  const shown = (search: boolean) => (
     <>
       <textarea aria-label="Message" autoFocus />
-      <KeepKeys wanted={dialogWanted} />
-    </>,
+      {search && (
+        <KeepingKeysWhileLoading wanted={dialogWanted}>
+          <Search />
+        </KeepingKeysWhileLoading>
+      )}
+    </>
   );
+  const view = render(shown(true));
+  return {
+    comeUp: () => act(async () => loaded.resolve({ default: GlobalSearch })),
+    /** Shows something else in its place, as a click elsewhere does before the view is up. */
+    drop: () => view.rerender(shown(false)),
+  };
+}
 
 beforeEach(() => act(() => navigation.setSearchDialogOpen(true)));
 
 test("what is typed while the search loads goes to its field, not to the composer", async () => {
-  const { rerender } = renderWhileLoading();
+  const { comeUp } = renderWhileLoading();
   await userEvent.keyboard("greet");
   expect(composer()).toHaveValue("");
 
-  rerender(
-    <>
-      <textarea aria-label="Message" />
-      <GlobalSearch />
-    </>,
-  );
+  await comeUp();
   const field = await screen.findByRole("combobox", { name: "Search" });
   expect(field).toHaveValue("greet");
   await userEvent.keyboard("ing");
@@ -43,12 +51,25 @@ test("what is typed while the search loads goes to its field, not to the compose
 });
 
 test("a search closed before it is up leaves the keys to the composer", async () => {
-  const { rerender } = renderWhileLoading();
+  renderWhileLoading();
   await userEvent.keyboard("ab");
   act(() => navigation.setSearchDialogOpen(false));
-  rerender(<textarea aria-label="Message" autoFocus />);
   await userEvent.keyboard("cd");
   expect(composer()).toHaveValue("cd");
+});
+
+test("keys held for a view that will not come are let go, and the next view gets only what is typed for it", async () => {
+  const { drop } = renderWhileLoading();
+  await userEvent.keyboard("old");
+  drop();
+  await act(async () => {});
+  await userEvent.keyboard("cd");
+  expect(composer()).toHaveValue("cd");
+
+  const { comeUp } = renderWhileLoading();
+  await userEvent.keyboard("new");
+  await comeUp();
+  expect(await screen.findByRole("combobox", { name: "Search" })).toHaveValue("new");
 });
 
 test("the search drawer's first opening takes what is typed while it loads, corrections included", async () => {
@@ -61,9 +82,9 @@ test("the search drawer's first opening takes what is typed while it loads, corr
   render(
     <>
       <textarea aria-label="Message" autoFocus />
-      <Suspense fallback={<KeepKeys wanted={FIELD_VIEWS.searchDrawer!} />}>
+      <KeepingKeysWhileLoading wanted={FIELD_VIEWS.searchDrawer!}>
         <Drawer />
-      </Suspense>
+      </KeepingKeysWhileLoading>
     </>,
   );
   await userEvent.keyboard("prnt{Backspace}{Backspace}int");

@@ -28,7 +28,7 @@ import { ModelAvailabilityNotice } from "@/views/composer/ModelAvailabilityNotic
 import { Composer, type ComposerHandle, ModelPicker, useAttachmentPolicy } from "@/views/composer";
 import { FastToggle } from "@/views/composer/FastToggle";
 import { ModePicker } from "@/views/composer/ModePicker";
-import { Icon } from "@/views/ui";
+import { Icon, useKeptKeysInMessageBox } from "@/views/ui";
 import { NextStepCard } from "../cards/NextStepCard";
 import { QuestionCard } from "../cards/QuestionCard";
 import { ContextBanner } from "@/views/composer/context/ContextBanner";
@@ -61,6 +61,8 @@ function placeholderFor(mode: ComposerMode, project: Project | undefined, readOn
 /** The composer of a code conversation, with everything that docks above it. */
 export function ComposerDock({ conversationId, project, readOnly, onSend }: ComposerDockProps) {
   const composer = useRef<ComposerHandle>(null);
+  // The code area's conversation loads on its first showing, and its box comes once the conversation has.
+  useKeptKeysInMessageBox();
   const settings = useSettings();
   const { runId, status, question, draft } = useSessionParts((state) => {
     const run = selectLatestRun(state, conversationId);
