@@ -102,6 +102,12 @@ TEST(JsonView, AnyPathIsSafeAndKindsAreExact) {
   EXPECT_EQ(view["list"]["n"][7]["deeper"].text_or("fallback"), "fallback");
   EXPECT_TRUE(view["nothing"].exists());
   EXPECT_THAT(view["nothing"].or_else(view["list"]).strings(), ElementsAre("x"));
+
+  auto [nothing, absent, list] = view.pick({"nothing", "absent", "list"});
+  EXPECT_TRUE(nothing.exists() && !nothing.has_value());
+  EXPECT_FALSE(absent.exists());
+  EXPECT_EQ(list.array(), view["list"].array());
+  EXPECT_FALSE(view["list"].pick({"n"})[0].exists());
 }
 
 enum class Speed { Normal, Fast };
