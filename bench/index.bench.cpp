@@ -76,7 +76,7 @@ void cold_index() {
     index::CodeIndex index(project.root(), cache.path());
     bench::keep(project.build(index));
   };
-  bench::compare("cold index of 5,000 files / bare parsing", 1.3, index_from_nothing,
+  bench::compare("cold index of 5,000 files / bare parsing", 1.1, index_from_nothing,
                  [&] { parse_only(project); });
 }
 

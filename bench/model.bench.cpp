@@ -37,7 +37,7 @@ int main() {
   auto read = [&](const char* name) { bench::keep(provider->complete({.model = name}, {}).value()); };
 
   bench::compare(
-      "read and accumulate 100,000 deltas / bare parse", 2, [&] { read("short"); },
+      "read and accumulate 100,000 deltas / bare parse", 1.1, [&] { read("short"); },
       [] {
         for (int index = 0; index < deltas; ++index) bench::keep(json::parse(chunk));
       });

@@ -41,6 +41,24 @@ TEST(JsonParse, FirstValueStopsBeforeWhatFollows) {
   EXPECT_EQ(first.length, 11u);
 }
 
+// Whatever a text leaves behind, half-built values after a failure above all, must not reach the next.
+TEST(JsonParser, ReadsEachTextOfASeriesAsAFreshParseDoes) {
+  Parser parser;
+  for (const std::string& text :
+       std::vector<std::string>{R"({"a":[1,{"b":"c"}],"d":{"e":null}})", R"({"a":[1,{"b":)", R"({"x":1})",
+                                "[[[[[[", "7", R"({"k":1,"k":2})", "{} {}", R"(["\u00e9",-0.5,true])",
+                                std::string(200, '[') + std::string(200, ']'), R"({"last":"one"})"}) {
+    auto fresh = parse(text);
+    auto reused = parser.parse(text);
+    ASSERT_EQ(reused.has_value(), fresh.has_value()) << text.substr(0, 20);
+    if (fresh) {
+      EXPECT_EQ(write(*reused), write(*fresh)) << text;
+    } else {
+      EXPECT_EQ(reused.error().message, fresh.error().message) << text.substr(0, 20);
+    }
+  }
+}
+
 TEST(JsonWrite, SortsKeysByByteAndEscapesOnlyWhatItMust) {
   auto value =
       R"({"é":"\u00e9\ud83d\ude00/\u007f", "b":1, "b":{"z":[],"a":{}}, "B":"\"\\\n\u0000\u001f"})"_json;
@@ -84,6 +102,12 @@ TEST(JsonView, AnyPathIsSafeAndKindsAreExact) {
   EXPECT_EQ(view["list"]["n"][7]["deeper"].text_or("fallback"), "fallback");
   EXPECT_TRUE(view["nothing"].exists());
   EXPECT_THAT(view["nothing"].or_else(view["list"]).strings(), ElementsAre("x"));
+
+  auto [nothing, absent, list] = view.pick({"nothing", "absent", "list"});
+  EXPECT_TRUE(nothing.exists() && !nothing.has_value());
+  EXPECT_FALSE(absent.exists());
+  EXPECT_EQ(list.array(), view["list"].array());
+  EXPECT_FALSE(view["list"].pick({"n"})[0].exists());
 }
 
 enum class Speed { Normal, Fast };

@@ -11,7 +11,7 @@ void DataLineDecoder::feed(std::string_view bytes, StreamEvents& events) {
     auto data = net::sse_payload(*line, "data: ");
     if (!data) continue;
     auto payload = text::trim_end(*data);
-    auto chunk = json::parse(payload);
+    auto chunk = parser_.parse(payload);
     if (!chunk) {
       apply_mark(payload, events);
     } else if (auto error = json::View(*chunk)["error"]; error.object()) {

@@ -20,6 +20,7 @@ class DataLineDecoder : public ReplyDecoder {
 
  private:
   net::LineReader lines_;
+  json::Parser parser_;
 };
 
 }  // namespace zuvo::model

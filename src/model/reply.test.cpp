@@ -49,6 +49,14 @@ TEST(OpenAiDecoder, GathersCallsFromPiecesAndPingsMeanwhile) {
                                   MessageDelta{StopReason::ToolUse}, MessageStop{}}));
 }
 
+TEST(OpenAiDecoder, ReadsReasoningUnderEitherNameAndPassesOverABlankOne) {
+  EXPECT_EQ(
+      openai({delta(R"("reasoning_content": " ", "reasoning": "why")"),
+              delta(R"("reasoning_content": "how", "reasoning": "not this", "content": "x")"), "[DONE]"}),
+      (StreamEvents{BlockThinkingDelta{0, "why"}, BlockThinkingDelta{0, "how"}, BlockStart{0, "text"},
+                    BlockTextDelta{0, "x"}, BlockStop{0}, MessageDelta{StopReason::EndTurn}, MessageStop{}}));
+}
+
 TEST(OpenAiDecoder, EndsWithTheTrueReason) {
   EXPECT_EQ(openai({delta(R"("tool_calls": [])"), "[DONE]"}),
             (StreamEvents{MessageDelta{StopReason::EndTurn}, MessageStop{}}));

@@ -80,6 +80,27 @@ TEST(Http, APieceArrivesBeforeTheReplyEndsAndABrokenReplyIsAnError) {
   EXPECT_EQ(failure_of(response.read(patience())), Kind::Transport);
 }
 
+// The client holds back what a fast peer sends until the reader has taken the piece before.
+TEST(Http, ABodyThatOutrunsItsReaderArrivesWholeAndInOrderAndTheConnectionServesAgain) {
+  std::string body;
+  for (int line = 0; body.size() < (8 << 20); ++line) body += fmt::format("line {}\n", line);
+  auto server = serve([&](HttpExchange& exchange) {
+    exchange.begin(200, {});
+    constexpr size_t piece = 16 * 1024;
+    for (std::string_view rest = body; !rest.empty(); rest.remove_prefix(std::min(rest.size(), piece)))
+      exchange.write(rest.substr(0, piece));
+    exchange.finish();
+  });
+  HttpClient client;
+  for (int round = 0; round < 2; ++round) {
+    auto response = client.send({.url = server.origin()}, patience()).value();
+    std::string received;
+    while (auto piece = response.read(patience()).value()) received += *piece;
+    EXPECT_TRUE(received == body) << received.size() << " of " << body.size() << " bytes";
+  }
+  EXPECT_EQ(server.connections_accepted(), 1);
+}
+
 TEST(Http, ACancelWakesASilentReadAndTheHandlerLearnsOfTheHangUp) {
   OneShot<bool> hung_up;
   auto server = serve([&](HttpExchange& exchange) {

@@ -19,6 +19,9 @@ using Kind = HttpError::Kind;
 constexpr std::size_t max_idle_handles = 8;
 constexpr std::size_t max_head_bytes = 512 * 1024;
 constexpr long receive_buffer_bytes = 64 * 1024;
+// A piece of the body that stays this small is still in the processor's cache when the caller reads it;
+// libcurl would otherwise gather megabytes from a fast peer in one step.
+constexpr std::size_t max_piece_bytes = receive_buffer_bytes;
 
 // The body's framing is libcurl's to choose; a caller's copy, as a relay may pass on, would contradict it.
 constexpr std::string_view framing_headers[] = {"content-length", "transfer-encoding", "expect"};
@@ -110,6 +113,7 @@ class Transfer {
   bool head_complete_ = false;
   std::string arrived_;
   bool handed_out_ = false;  // whether the caller has seen arrived_
+  bool paused_ = false;      // libcurl holds bytes back until arrived_ has been handed out
   std::optional<CURLcode> outcome_;
 };
 
@@ -145,8 +149,13 @@ Transfer::Transfer(std::shared_ptr<ConnectionPool> pool, const HttpClientOptions
     transfer.receive_head_line({bytes, count});
     return count;
   };
-  curl_write_callback on_body = [](char* bytes, size_t, size_t count, void* self) {
-    static_cast<Transfer*>(self)->arrived_.append(bytes, count);
+  curl_write_callback on_body = [](char* bytes, size_t, size_t count, void* self) -> size_t {
+    auto& transfer = *static_cast<Transfer*>(self);
+    if (!transfer.arrived_.empty() && transfer.arrived_.size() + count > max_piece_bytes) {
+      transfer.paused_ = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    transfer.arrived_.append(bytes, count);
     return count;
   };
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, on_head);
@@ -232,6 +241,10 @@ Result<void, HttpError> Transfer::await_head(const Cancel& cancel) {
 
 Result<std::optional<std::string_view>, HttpError> Transfer::read(const Cancel& cancel) {
   if (std::exchange(handed_out_, false)) arrived_.clear();
+  if (std::exchange(paused_, false)) {
+    // The bytes held back arrive at once, from within this call.
+    if (auto resumed = curl_easy_pause(easy_, CURLPAUSE_CONT); resumed != CURLE_OK) outcome_ = resumed;
+  }
   TRY(drive([this] { return !arrived_.empty(); }, deadline_after(Clock::now(), timeouts_.idle), cancel));
   if (!arrived_.empty()) {
     handed_out_ = true;

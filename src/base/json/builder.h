@@ -30,6 +30,15 @@ class Builder {
   explicit Builder(RepeatJudge judge) : judge_(std::move(judge)) {}
 
   Value take_value() { return std::move(stack_.back()); }
+  // Readies it for the next text, keeping the room that it has grown.
+  void reset() {
+    stack_.clear();
+    pieces_.clear();
+    containers_.clear();
+    repeated_keys_.clear();
+    saw_repeat_ = false;
+    refused_field_.clear();
+  }
   std::vector<RepeatedKey> take_repeated_keys() { return std::move(repeated_keys_); }
   // Whether any object, however deep, gave a key twice.
   bool saw_repeat() const { return saw_repeat_; }

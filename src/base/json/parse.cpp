@@ -29,10 +29,14 @@ std::unexpected<Error> fail_at(std::string_view problem, std::string_view text, 
               before.size() - line_start + 1);
 }
 
-Result<FirstValue> parse_first(std::string_view text, std::vector<RepeatedKey>& repeated_keys) {
+boost::json::parse_options limits() {
   boost::json::parse_options options;
   options.max_depth = max_depth;
-  boost::json::basic_parser<Builder> parser(options);
+  return options;
+}
+
+Result<FirstValue> parse_first(std::string_view text, std::vector<RepeatedKey>& repeated_keys) {
+  boost::json::basic_parser<Builder> parser(limits());
   error_code error;
   std::size_t length = parser.write_some(false, text.empty() ? "" : text.data(), text.size(), error);
   if (error) return fail_at(describe(error), text, length);
@@ -41,6 +45,25 @@ Result<FirstValue> parse_first(std::string_view text, std::vector<RepeatedKey>& 
 }
 
 }  // namespace
+
+struct Parser::State {
+  boost::json::basic_parser<Builder> parser{limits()};
+};
+
+Parser::Parser() : state_(std::make_unique<State>()) {}
+
+Parser::~Parser() = default;
+
+Result<Value> Parser::parse(std::string_view text) {
+  auto& parser = state_->parser;
+  parser.reset();
+  parser.handler().reset();
+  error_code error;
+  std::size_t length = parser.write_some(false, text.empty() ? "" : text.data(), text.size(), error);
+  if (error) return fail_at(describe(error), text, length);
+  if (length < text.size()) return fail_at("trailing characters", text, length);
+  return parser.handler().take_value();
+}
 
 Result<FirstValue> parse_first(std::string_view text) {
   std::vector<RepeatedKey> repeated_keys;
@@ -54,9 +77,7 @@ Result<Value> parse(std::string_view text, std::vector<RepeatedKey>& repeated_ke
 }
 
 Result<Value> parse_record(std::string_view text, const RepeatJudge& judge) {
-  boost::json::parse_options options;
-  options.max_depth = max_depth;
-  boost::json::basic_parser<Builder> parser(options, judge);
+  boost::json::basic_parser<Builder> parser(limits(), judge);
   error_code error;
   std::size_t length = parser.write_some(false, text.empty() ? "" : text.data(), text.size(), error);
   if (!parser.handler().refused_field().empty())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,22 @@ struct FirstValue {
 
 // The value that the text starts with, whatever follows it.
 Result<FirstValue> parse_first(std::string_view text);
+
+// As parse(), for one text after another: the working memory of a parse is kept for the next, which spares
+// a stream of many small values, such as the lines of a model's reply, growing it again for each. Used by
+// one thread at a time.
+class Parser {
+ public:
+  Parser();
+  ~Parser();
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  Result<Value> parse(std::string_view text);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace zuvo::json

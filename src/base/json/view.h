@@ -1,6 +1,7 @@
 // Picks at JSON whose shape is not guaranteed. Include "base/json.h" to use it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,6 +26,22 @@ class View {
 
   View operator[](std::string_view key) const;
   View operator[](std::size_t index) const;
+
+  // The members of these names, each nowhere when it is not there, found in one pass over the object:
+  // cheaper than a step to each where an object is stepped into several times for every line of a stream.
+  //   auto [choices, usage] = chunk.pick({"choices", "usage"});
+  template <std::size_t N>
+  std::array<View, N> pick(const std::string_view (&keys)[N]) const {
+    std::array<View, N> found;
+    if (!object_) return found;
+    for (const auto& member : *object_) {
+      std::string_view key(member.key().data(), member.key().size());
+      for (std::size_t each = 0; each < N; ++each) {
+        if (key == keys[each]) found[each] = View(&member.value());
+      }
+    }
+    return found;
+  }
 
   bool exists() const { return value_ || object_; }                             // also when it is null
   bool has_value() const { return object_ || (value_ && !value_->is_null()); }  // there, and not null

@@ -61,26 +61,28 @@ class OpenAiDecoder final : public DataLineDecoder {
     if (mark == "[DONE]") close(events);
   }
 
+  // Every delta passes here, so each object is looked through once for the members that it needs.
   void apply_chunk(json::View chunk, StreamEvents& events) override {
-    auto choice = chunk["choices"][0];
-    auto delta = choice["delta"];
-    auto finish_reason = choice["finish_reason"].text().value_or("");
+    auto [choices, usage] = chunk.pick({"choices", "usage"});
+    auto [delta, finish] = choices[0].pick({"delta", "finish_reason"});
+    auto finish_reason = finish.text().value_or("");
     if (!finish_reason.empty()) finish_reason_ = finish_reason;
 
     if (auto reasoning = openai_reasoning_text(delta)) {
       events.emplace_back(BlockThinkingDelta{0, std::string(*reasoning)});
     }
-    if (auto content = delta["content"].string()) {
+    auto [content, tool_calls] = delta.pick({"content", "tool_calls"});
+    if (auto text = content.string()) {
       if (!std::exchange(text_started_, true)) events.emplace_back(BlockStart{0, "text"});
-      events.emplace_back(BlockTextDelta{0, *std::move(content)});
+      events.emplace_back(BlockTextDelta{0, *std::move(text)});
     }
-    if (auto pieces = delta["tool_calls"].items(); !pieces.empty()) {
+    if (auto pieces = tool_calls.items(); !pieces.empty()) {
       for (json::View piece : pieces) gather_tool_call(piece);
       events.emplace_back(Ping{});  // a long call must not look like a stalled stream
     }
-    if (chunk["usage"].object()) {
-      auto usage = proxy_usage_apply(openai_usage_from_json(chunk["usage"]), chunk["zuvo_usage"]);
-      events.emplace_back(MessageDelta{stop_reason_of(finish_reason), usage});
+    if (usage.object()) {
+      auto figures = proxy_usage_apply(openai_usage_from_json(usage), chunk["zuvo_usage"]);
+      events.emplace_back(MessageDelta{stop_reason_of(finish_reason), figures});
     }
   }
 
@@ -125,8 +127,8 @@ std::unique_ptr<ReplyDecoder> openai_decoder() {
 }
 
 std::optional<std::string_view> openai_reasoning_text(json::View delta) {
-  for (std::string_view key : {"reasoning_content", "reasoning"}) {
-    if (auto reasoning = delta[key].text(); reasoning && !text::is_blank(*reasoning)) return reasoning;
+  for (json::View named : delta.pick({"reasoning_content", "reasoning"})) {
+    if (auto reasoning = named.text(); reasoning && !text::is_blank(*reasoning)) return reasoning;
   }
   return std::nullopt;
 }
