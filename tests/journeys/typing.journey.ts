@@ -517,8 +517,16 @@ journey(
 );
 
 /** Where the file menu stands against the caret, its path tree and what the window shows. */
-const mentionMenuFaults = (app: App, treeSide: "left" | "right") =>
-  app.evaluate((treeSide) => {
+const mentionMenuFaults = async (app: App, treeSide: "left" | "right") => {
+  // Both pop in scaled, and a busy machine can measure them halfway.
+  await eventually("the menu and its tree drawn at their size", () =>
+    app.evaluate(() =>
+      [...document.querySelectorAll(".completion-menu > .ui-floating, .completion-tree")].every((shown) =>
+        shown.getAnimations().every((animation) => animation.playState === "finished"),
+      ),
+    ),
+  );
+  return app.evaluate((treeSide) => {
     const box = (css: string) => document.querySelector(css)!.getBoundingClientRect();
     const menu = box(".completion-menu > .ui-floating");
     const tree = box(".completion-tree");
@@ -554,6 +562,7 @@ const mentionMenuFaults = (app: App, treeSide: "left" | "right") =>
       );
     return faults;
   }, treeSide);
+};
 
 journey(
   "the file menu floats above the caret within the window, its path tree on the side with room",
