@@ -161,6 +161,29 @@ journey("a click anywhere in the message box puts what is typed next in it", asy
   }
 });
 
+journey(
+  "the message box keeps the line being typed in sight once it holds more than it shows",
+  async (app) => {
+    await startInProject(app, { "README.md": "" });
+    await app.clickOnScreen({ css: ".composer-input" });
+    for (let line = 1; line <= 12; line++) {
+      if (line > 1) await app.pressOnKeyboard("shift+Return");
+      await app.typeOnKeyboard(`line ${line}`);
+    }
+    // The caret is at the end, so its line is in sight when the box is scrolled to the end.
+    const lastLineInSight = () =>
+      app.evaluate(() => {
+        const box = document.querySelector(".composer-input")!;
+        const overflows = box.scrollHeight > box.clientHeight;
+        const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
+        return box.textContent?.endsWith("line 12") === true && overflows && atEnd;
+      });
+    await eventually("the last line in sight", lastLineInSight);
+    await app.press("Control+a");
+    await app.press("Backspace");
+  },
+);
+
 journey("what is typed right after choosing a run mode goes into the message box", async (app) => {
   await startInProject(app, { "README.md": "" });
   await app.resizeWindow(1280, 800);
