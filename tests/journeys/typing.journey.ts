@@ -170,14 +170,20 @@ journey(
       if (line > 1) await app.pressOnKeyboard("shift+Return");
       await app.typeOnKeyboard(`line ${line}`);
     }
-    // The caret is at the end, so its line is in sight when the box is scrolled to the end.
+    // A last line long enough to wrap, so that the keys themselves take the caret below what is shown.
+    const wrapping = " and more".repeat(60);
+    await app.typeOnKeyboard(wrapping);
     const lastLineInSight = () =>
-      app.evaluate(() => {
+      app.evaluate((wrapping) => {
         const box = document.querySelector(".composer-input")!;
-        const overflows = box.scrollHeight > box.clientHeight;
-        const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
-        return box.textContent?.endsWith("line 12") === true && overflows && atEnd;
-      });
+        const last = [...box.querySelectorAll("p")].at(-1)?.lastChild;
+        if (box.scrollHeight <= box.clientHeight || last?.textContent !== `line 12${wrapping}`) return false;
+        const line = document.createRange();
+        line.setStart(last, last.textContent.length - 1);
+        line.setEnd(last, last.textContent.length);
+        const [shown, drawn] = [box.getBoundingClientRect(), line.getBoundingClientRect()];
+        return drawn.top >= shown.top && drawn.bottom <= shown.bottom;
+      }, wrapping);
     await eventually("the last line in sight", lastLineInSight);
     await app.press("Control+a");
     await app.press("Backspace");
