@@ -161,6 +161,35 @@ journey("a click anywhere in the message box puts what is typed next in it", asy
   }
 });
 
+journey(
+  "the message box keeps the line being typed in sight once it holds more than it shows",
+  async (app) => {
+    await startInProject(app, { "README.md": "" });
+    await app.clickOnScreen({ css: ".composer-input" });
+    for (let line = 1; line <= 12; line++) {
+      if (line > 1) await app.pressOnKeyboard("shift+Return");
+      await app.typeOnKeyboard(`line ${line}`);
+    }
+    // A last line long enough to wrap, so that the keys themselves take the caret below what is shown.
+    const wrapping = " and more".repeat(60);
+    await app.typeOnKeyboard(wrapping);
+    const lastLineInSight = () =>
+      app.evaluate((wrapping) => {
+        const box = document.querySelector(".composer-input")!;
+        const last = [...box.querySelectorAll("p")].at(-1)?.lastChild;
+        if (box.scrollHeight <= box.clientHeight || last?.textContent !== `line 12${wrapping}`) return false;
+        const line = document.createRange();
+        line.setStart(last, last.textContent.length - 1);
+        line.setEnd(last, last.textContent.length);
+        const [shown, drawn] = [box.getBoundingClientRect(), line.getBoundingClientRect()];
+        return drawn.top >= shown.top && drawn.bottom <= shown.bottom;
+      }, wrapping);
+    await eventually("the last line in sight", lastLineInSight);
+    await app.press("Control+a");
+    await app.press("Backspace");
+  },
+);
+
 journey("what is typed right after choosing a run mode goes into the message box", async (app) => {
   await startInProject(app, { "README.md": "" });
   await app.resizeWindow(1280, 800);

@@ -78,6 +78,21 @@ function paste(editor: Editor, clipboard: DataTransfer, { onFiles }: InputProps)
   return editor.commands.insertContent(formatted ?? literalContent(text));
 }
 
+const scrollsDue = new WeakSet<EditorView>();
+
+/**
+ * Brings the caret into sight when the next frame is laid out. Scrolling to it at once lays the whole page out
+ * for that one key, which took half of a key's time, and again for each key typed before the frame.
+ */
+function scrollAtFrame(view: EditorView): void {
+  if (scrollsDue.has(view)) return;
+  scrollsDue.add(view);
+  requestAnimationFrame(() => {
+    scrollsDue.delete(view);
+    if (!view.isDestroyed) view.dispatch(view.state.tr.scrollIntoView());
+  });
+}
+
 /**
  * Puts typed characters in the document directly, as the editor does for a key over a selected node. Letting
  * the web view insert them first and reading them back from the page costs about as much again as the edit,
@@ -89,8 +104,10 @@ function typeText(view: EditorView, event: InputEvent): boolean {
   const { from, to } = view.state.selection;
   event.preventDefault();
   const typed = () => view.state.tr.insertText(text, from, to);
-  if (!view.someProp("handleTextInput", (handle) => handle(view, from, to, text, typed)))
-    view.dispatch(typed().scrollIntoView());
+  if (!view.someProp("handleTextInput", (handle) => handle(view, from, to, text, typed))) {
+    view.dispatch(typed());
+    scrollAtFrame(view);
+  }
   return true;
 }
 
