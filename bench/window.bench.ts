@@ -68,10 +68,14 @@ function comm(pid: string): string {
   }
 }
 
-/** The process and WebKit's processes that it started, which live as long as it does. */
+/**
+ * The process and the processes that live as long as it does: WebKit's, and the copy of itself that watches
+ * over its children.
+ */
 async function family(app: App, pid: number): Promise<string[]> {
   const children = (await app.desktop.run("pgrep", "-P", `${pid}`)).split("\n");
-  return [`${pid}`, ...children.filter((id) => comm(id).startsWith("WebKit"))];
+  const own = comm(`${pid}`);
+  return [`${pid}`, ...children.filter((id) => comm(id).startsWith("WebKit") || (own && comm(id) === own))];
 }
 
 /** Of the application and its children. */
