@@ -47,7 +47,8 @@ export function useTranscriptScroll(turnWindow: TurnWindow) {
     const turn = turns.find((element) => element.offsetTop + element.offsetHeight > box.scrollTop);
     anchor.current = turn && { turn, top: turn.offsetTop };
 
-    if (moved > 0 && below <= AT_BOTTOM_PX && turnWindow.endsAtNewest) return showNewest();
+    // At the bottom the view is pinned, however it got there: a transcript that shrank under it scrolls it up.
+    if (below <= AT_BOTTOM_PX && turnWindow.endsAtNewest) return showNewest();
     if (moved < 0 && below > AT_BOTTOM_PX) setPinned(false);
     if (moved < 0 && box.scrollTop < LOAD_WITHIN_PX) turnWindow.showEarlier();
     if (moved > 0 && below < LOAD_WITHIN_PX) turnWindow.showLater();
