@@ -16,7 +16,7 @@ export function PrivacyPage() {
       <Section>
         <ToggleRow
           label="Usage analytics"
-          summary="Help improve Zuvo with anonymous usage data."
+          summary="Only stored: this application sends no usage data of its own; a hosted Zuvo service reads this choice."
           checked={privacy.telemetryEnabled}
           onChange={(telemetryEnabled) => update({ telemetryEnabled })}
         />

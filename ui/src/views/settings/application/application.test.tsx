@@ -50,7 +50,7 @@ test("a check for updates that the service cannot make says why, never that this
   expect(screen.queryByText("You are on the latest version.")).toBeNull();
 });
 
-test("the settings claim nothing that this build does not do: no isolation, region, retention, administrator or other modes", async () => {
+test("the settings claim nothing that this build does not do: no isolation, region, retention, analytics, administrator or other modes", async () => {
   settingsOn("workspace").show();
   const said: string[] = [];
   const hearPage = () => {
@@ -71,7 +71,7 @@ test("the settings claim nothing that this build does not do: no isolation, regi
     hearPage();
   }
   const untrue =
-    /sandbox namespaces|in sandbox|air-gapped|google search|cdp|audit log|SQLite|Agent, Build|admin|organization default/i;
+    /sandbox namespaces|in sandbox|air-gapped|google search|cdp|audit log|SQLite|Agent, Build|admin|organization default|anonymous usage/i;
   expect(said.filter((text) => untrue.test(text))).toEqual([]);
   expect(said.join("\n")).toContain("drives Auto, Manual, Plan, and Ask runs");
 });
