@@ -9,9 +9,13 @@ import {
   sendInManual,
   startInProject,
 } from "./harness/user.ts";
-import { call, lastMessage, type Reply, say } from "./harness/vendor.ts";
+import { call, lastMessage, type Reply, say, type Vendor } from "./harness/vendor.ts";
 
 const never = new Promise(() => {});
+
+/** Of each request after the first, which of the words the latest message names last: the order they were sent. */
+const askedInTurn = (vendor: Vendor, words: RegExp) =>
+  vendor.requests.slice(1).map((request) => lastMessage(request).match(words)?.at(-1));
 
 const SMALLEST_PDF = `%PDF-1.4
 1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj
@@ -90,12 +94,7 @@ journey("a reordered queue stays paused through a stop and a restart, then sends
   await app.restart();
   await app.click("Send next");
   await app.see("Third done.");
-  const asked = vendor.requests.slice(1).map((request) =>
-    lastMessage(request)
-      .match(/apples|pears|plums/g)
-      ?.at(-1),
-  );
-  assert.deepEqual(asked, ["apples", "plums", "pears"]);
+  assert.deepEqual(askedInTurn(vendor, /apples|pears|plums/g), ["apples", "plums", "pears"]);
 });
 
 journey(
@@ -113,12 +112,7 @@ journey(
     await app.see("1 queued · paused");
     await app.click("Send next");
     await app.see("Pears done.");
-    const asked = vendor.requests.slice(1).map((request) =>
-      lastMessage(request)
-        .match(/figs|pears/g)
-        ?.at(-1),
-    );
-    assert.deepEqual(asked, ["figs", "pears"]);
+    assert.deepEqual(askedInTurn(vendor, /figs|pears/g), ["figs", "pears"]);
   },
 );
 
@@ -139,12 +133,7 @@ journey("a message sent the moment a reply ends goes out after the one queued du
   await app.typeOnKeyboard("short tres");
   await app.pressOnKeyboard("Return");
   await app.see("Tres done.");
-  const asked = vendor.requests.slice(1).map((request) =>
-    lastMessage(request)
-      .match(/dos|tres/g)
-      ?.at(-1),
-  );
-  assert.deepEqual(asked, ["dos", "tres"]);
+  assert.deepEqual(askedInTurn(vendor, /dos|tres/g), ["dos", "tres"]);
 });
 
 journey("a run stopped with Escape leaves the queued message to go out", async (app) => {

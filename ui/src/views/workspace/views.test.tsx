@@ -524,16 +524,17 @@ it("names the search's close button in full, under the short tooltip of every dr
   expect(screen.getByRole("button", { name: "Close search" })).toHaveAttribute("data-tooltip", "Close");
 });
 
-it("keeps each conversation's own search", async () => {
-  const match = { line: 1, column: 3, length: 4, preview: "🍎 pear", previewStart: 2, previewLength: 4 };
-  bridge.answer("workspace_search", {
-    files: [{ path: "a", matches: [match] }],
-    totalMatches: 1,
-    limitHit: true,
-  });
+/** Types a query into the search drawer, whose search answers as given. */
+async function searchFor(query: string, answer: unknown) {
+  bridge.answer("workspace_search", answer);
   navigation.openDrawer("search");
   render(<SearchDrawer />);
-  await userEvent.keyboard("pear");
+  await userEvent.keyboard(query);
+}
+
+it("keeps each conversation's own search", async () => {
+  const match = { line: 1, column: 3, length: 4, preview: "🍎 pear", previewStart: 2, previewLength: 4 };
+  await searchFor("pear", { files: [{ path: "a", matches: [match] }], totalMatches: 1, limitHit: true });
   await screen.findByText("1+ result in 1 file (showing the first ones; narrow the search)");
 
   act(() => navigation.showConversation("other"));
@@ -545,7 +546,7 @@ it("keeps each conversation's own search", async () => {
 
 it("hides the results of a search that failed behind its reason, and clears the search back to its field", async () => {
   const match = { line: 2, column: 1, length: 4, preview: "pear", previewStart: 0, previewLength: 4 };
-  bridge.answer("workspace_search", {
+  await searchFor("pear", {
     files: [
       { path: "a.ts", matches: [match] },
       { path: "b.ts", matches: [match, { ...match, line: 9 }] },
@@ -553,9 +554,6 @@ it("hides the results of a search that failed behind its reason, and clears the 
     totalMatches: 3,
     limitHit: false,
   });
-  navigation.openDrawer("search");
-  render(<SearchDrawer />);
-  await userEvent.keyboard("pear");
   await screen.findByText("3 results in 2 files");
   await press("Collapse all");
   expect(screen.queryByTitle("b.ts:9")).toBeNull();
